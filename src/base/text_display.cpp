@@ -1,0 +1,81 @@
+#include "base/text_display.hpp"
+
+#include <cstdio>
+#include <utf8proc.h>
+
+#include "base/utf8.hpp"
+
+namespace vt {
+
+std::string display_safe(std::string_view raw) {
+    std::string text = utf8_lossy(raw);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto d = decode_utf8_at(text, i);
+        char32_t c = d ? d->scalar : U'\uFFFD';
+        std::size_t len = d ? d->length : 1;
+        if (c < 0x20) append_utf8(out, 0x2400 + c);
+        else if (c == 0x7F || (c >= 0x80 && c <= 0x9F)) append_utf8(out, 0xFFFD);
+        else out.append(text, i, len);
+        i += len;
+    }
+    return out;
+}
+
+static bool is_printable(char32_t c) {
+    if (c == U' ') return true;
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_CS:
+        case UTF8PROC_CATEGORY_CO:
+        case UTF8PROC_CATEGORY_CN:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+        case UTF8PROC_CATEGORY_ZS:
+            return false;
+        default:
+            return true;
+    }
+}
+
+static bool is_grapheme_extend(char32_t c) {
+    auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+    return cat == UTF8PROC_CATEGORY_MN || cat == UTF8PROC_CATEGORY_ME || c == 0x200C;
+}
+
+std::string debug_quote(std::string_view raw) {
+    std::string text = utf8_lossy(raw);
+    std::string out = "\"";
+    std::size_t i = 0;
+    bool first = true;
+    while (i < text.size()) {
+        auto d = decode_utf8_at(text, i);
+        char32_t c = d ? d->scalar : U'\uFFFD';
+        std::size_t len = d ? d->length : 1;
+        switch (c) {
+            case U'\0': out += "\\0"; break;
+            case U'\t': out += "\\t"; break;
+            case U'\r': out += "\\r"; break;
+            case U'\n': out += "\\n"; break;
+            case U'"': out += "\\\""; break;
+            case U'\\': out += "\\\\"; break;
+            default:
+                if (!is_printable(c) || (first && is_grapheme_extend(c))) {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
+                    out += buf;
+                } else {
+                    out.append(text, i, len);
+                }
+        }
+        first = false;
+        i += len;
+    }
+    out += "\"";
+    return out;
+}
+
+}  // namespace vt

@@ -1,0 +1,20 @@
+// Text shown to the user: the display-safe mapping of control characters and
+// the quoted form of values inside messages.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+// C0 controls become the Control Pictures block (U+2400 plus the code), DEL
+// and C1 controls become U+FFFD; invalid UTF-8 is converted lossily first.
+std::string display_safe(std::string_view text);
+
+// The quoted form of a value: the text between double quotes, with a
+// backslash before an embedded double quote or backslash, \t \r \n \0 for
+// those controls and \u{...} (lower-case hex) for other control and
+// non-printable characters, and for a combining mark at the start.
+std::string debug_quote(std::string_view text);
+
+}  // namespace vt

@@ -1,0 +1,43 @@
+// UTF-8 helpers: validation, decoding to scalars, encoding, lossy conversion.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.hpp"
+
+namespace vt {
+
+bool is_valid_utf8(std::string_view text);
+inline bool is_valid_utf8(ByteView bytes) {
+    return is_valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Appends the UTF-8 form of a Unicode scalar (surrogates and values above
+// U+10FFFF become U+FFFD).
+void append_utf8(std::string& out, char32_t scalar);
+std::string utf8_of(char32_t scalar);
+
+// Scalars of valid UTF-8; none when the text is not valid UTF-8.
+std::optional<std::u32string> utf8_to_scalars(std::string_view text);
+std::string scalars_to_utf8(std::u32string_view scalars);
+
+// Decodes one scalar at offset; gives the scalar and its length, or none for
+// an invalid sequence there.
+struct DecodedScalar {
+    char32_t scalar;
+    std::size_t length;
+};
+std::optional<DecodedScalar> decode_utf8_at(std::string_view text, std::size_t offset);
+
+// Every invalid sequence replaced by U+FFFD, maximal subparts as the usual
+// lossy conversion does.
+std::string utf8_lossy(std::string_view bytes);
+
+// Number of scalars in valid UTF-8.
+std::size_t utf8_scalar_count(std::string_view text);
+
+}  // namespace vt
