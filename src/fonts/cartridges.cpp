@@ -1,0 +1,7 @@
+#include "fonts/cartridges.hpp"
+
+namespace vt {
+
+void load_font_cartridges() {}
+
+}  // namespace vt
