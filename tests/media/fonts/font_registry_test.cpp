@@ -186,6 +186,17 @@ TEST(FontRegistration, LabelAndNoticeFromSidecars) {
     }
 }
 
+TEST(FontRegistration, AFontFileOfExactly16MiBIsRead) {
+    TempDir dir;
+    Bytes padded = test::font_named("Sixteen");
+    padded.resize(max_font_bytes, 0);
+    test::write_file(dir.file("sixteen.ttf"), padded);
+    FontRegistry registry;
+    EXPECT_EQ(registry.register_local_font(dir.file("sixteen.ttf")), "Sixteen");
+    ASSERT_EQ(registry.size(), 11u);
+    EXPECT_EQ(registry.face_at(10)->bytes->size(), max_font_bytes);
+}
+
 TEST(FontRegistration, FailuresLeaveTheRegistryUnchanged) {
     TempDir dir;
     test::write_file(dir.file("long.ttf"), test::font_named("Long Notice"));
