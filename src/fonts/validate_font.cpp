@@ -79,6 +79,7 @@ IoResult<ShaperFont> build_shaper_font(const SharedBytes& bytes) {
     }
     hb_face_make_immutable(face);
     hb_font_t* font = hb_font_create(face);
+    hb_ot_font_set_funcs(font);  // glyph metrics from the font's own tables
     hb_font_make_immutable(font);
     return ShaperFont(face, font);
 }
@@ -87,7 +88,8 @@ IoResult<ShaperFont> build_shaper_font(const SharedBytes& bytes) {
 
 IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> family,
                                  std::string_view label) {
-    if (!bytes || bytes->size() > max_font_bytes) {
+    if (!bytes) bytes = std::make_shared<const Bytes>();
+    if (bytes->size() > max_font_bytes) {
         return std::unexpected(IoError::other("Font exceeds 16 MiB"));
     }
 

@@ -98,6 +98,18 @@ TEST(ValidateFont, ShaperDataSharesTheFontBytes) {
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(data), face.bytes->data());
     EXPECT_EQ(length, face.bytes->size());
     hb_blob_destroy(blob);
+
+    // The prepared font shapes text: "office" in Latin Modern Roman takes the
+    // "ffi" ligature.
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf8(buffer, "office", -1, 0, -1);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(builtin_font_faces()[2]->shaper_data.font(), buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
+    EXPECT_EQ(count, 4u);
+    for (unsigned i = 0; i < count; ++i) EXPECT_NE(glyphs[i].codepoint, 0u);
+    hb_buffer_destroy(buffer);
 }
 
 TEST(ValidateFont, SizeLimitComesBeforeParsing) {
