@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.hpp"
 #include "equation/equation_dump.hpp"
 #include "equation/equation_preview.hpp"
 #include "equation/equation_token.hpp"
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t tokens = vt::tokenize_equation(source, vt::equation_token_budget + 1).size();
     if (tokens > vt::equation_token_budget) {
         check(preview.diagnostics.size() == 1);
-        check(preview.root == vt::equation_text(source));
+        check(preview.root == vt::equation_text(vt::utf8_lossy(source)));
         return 0;
     }
     // Every token makes at most a node and a missing argument or two.

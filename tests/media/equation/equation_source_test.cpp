@@ -229,10 +229,15 @@ TEST(EquationPreview, BudgetHoldsForHugeSourcesAndKeepsInvalidBytes) {
     EXPECT_EQ(preview.diagnostics, std::vector<std::string>{kBudget});
     EXPECT_EQ(preview.root, equation_text(huge));
 
+    // Bytes that are not UTF-8 stay in the source; Text nodes hold U+FFFD.
     const std::string broken = "a\xFF b";
     const EquationPreview kept = equation_from_source(broken);
     EXPECT_EQ(kept.source, broken);
-    EXPECT_EQ(dump_equation_node(kept.root), "['a' '\xEF\xBF\xBD' 'b']");
+    EXPECT_EQ(kept.root, (EquationNode::Row{{equation_text("a"), equation_text("\uFFFD"), equation_text("b")}}));
+    const std::string broken_long = words(600) + "\xC3";
+    const EquationPreview kept_long = equation_from_source(broken_long);
+    EXPECT_EQ(kept_long.source, broken_long);
+    EXPECT_EQ(kept_long.root, equation_text(words(600) + "\uFFFD"));
 }
 
 TEST(EquationPreview, BothEntryPointsAgree) {
