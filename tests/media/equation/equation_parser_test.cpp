@@ -258,6 +258,16 @@ TEST(EquationParser, NestingLimitBoundaryForKeywordsAndLeft) {
     EXPECT_EQ(bold64.diagnostics, std::vector<std::string>{kNesting});
     EXPECT_EQ(dump_equation_node(bold64.root), repeat("(bold ", 64) + "()" + std::string(64, ')'));
 
+    // The guard looks at the depth before it looks for tokens: the 64th
+    // BOLD trips it with nothing left to read, and a BINOM at depth 64 trips
+    // it once for each argument.
+    EXPECT_TRUE(equation_from_source(repeat("BOLD ", 63)).diagnostics.empty());
+    EXPECT_EQ(equation_from_source(repeat("BOLD ", 64)).diagnostics, std::vector<std::string>{kNesting});
+    const EquationPreview binom = equation_from_source(repeat("BOLD ", 63) + "BINOM a b");
+    EXPECT_EQ(binom.diagnostics, (std::vector<std::string>{kNesting, kNesting}));
+    EXPECT_EQ(dump_equation_node(binom.root), repeat("(bold ", 63) + "(binom () ())" + std::string(63, ')'));
+    EXPECT_TRUE(equation_from_source(repeat("BOLD ", 62) + "BINOM a b").diagnostics.empty());
+
     const EquationPreview left63 = equation_from_source(repeat("LEFT ( ", 63) + "x");
     EXPECT_EQ(left63.diagnostics, std::vector<std::string>(63, "LEFT has no matching RIGHT"));
 
