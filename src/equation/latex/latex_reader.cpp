@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "base/bytes.hpp"
 #include "base/utf8.hpp"
 #include "equation/latex/latex_vocabulary.hpp"
+#include "equation/latexhex.hpp"
 
 namespace vt {
 namespace {
@@ -458,16 +458,10 @@ std::optional<std::string> convert_latex_to_source(std::string_view latex) {
     return latex_to_equation_source(reader, std::nullopt);
 }
 
-std::string latexhex_source(std::string_view latex) {
-    std::string out = "LATEXHEX ";
-    out += hex_lower(ByteView(reinterpret_cast<const std::uint8_t*>(latex.data()), latex.size()));
-    return out;
-}
-
 std::string latex_equation_source(std::string_view latex) {
     const std::string text = is_valid_utf8(latex) ? std::string(latex) : utf8_lossy(latex);
     if (auto source = convert_latex_to_source(text)) return std::move(*source);
-    return latexhex_source(text);
+    return encode_latexhex(text);
 }
 
 }  // namespace vt

@@ -58,9 +58,6 @@ bool centered_column_spec(std::u32string_view spec);
 // is too long or does not convert. Invalid UTF-8 is taken lossily.
 std::optional<std::string> convert_latex_to_source(std::string_view latex);
 
-// "LATEXHEX " and every byte of the text as two lower-case hex digits.
-std::string latexhex_source(std::string_view latex);
-
 // The converted source, or the LATEXHEX form when conversion fails; invalid
 // UTF-8 is replaced by U+FFFD first, so the retained text is always UTF-8.
 std::string latex_equation_source(std::string_view latex);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "equation/latex/latex_reader.hpp"
+#include "equation/latexhex.hpp"
 
 namespace vt {
 namespace {
@@ -117,7 +118,7 @@ TEST(LatexReader, FailuresKeepTheWholeInputAsLowerCaseHex) {
     };
     for (const std::string& latex : failing) {
         EXPECT_EQ(convert_latex_to_source(latex), std::nullopt) << latex;
-        EXPECT_EQ(latex_equation_source(latex), latexhex_source(latex)) << latex;
+        EXPECT_EQ(latex_equation_source(latex), encode_latexhex(latex)) << latex;
     }
     EXPECT_EQ(latex_equation_source("\\foo"), "LATEXHEX 5c666f6f");
     EXPECT_EQ(latex_equation_source("\\begin{array}{lc}a\\end{array}"),
