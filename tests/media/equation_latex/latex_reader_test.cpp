@@ -205,3 +205,32 @@ TEST(LatexReader, HelpersFollowTheirTemplates) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(LatexReader, EveryWordCommandHasItsSource) {
+    const Conversion cases[] = {
+        {"\\sin\\cos\\tan\\log\\ln\\exp",
+         "FUNC { sin } FUNC { cos } FUNC { tan } FUNC { log } FUNC { ln } FUNC { exp }"},
+        {"\\lim\\max\\min\\det\\sinh\\cosh",
+         "FUNC { lim } FUNC { max } FUNC { min } FUNC { det } FUNC { sinh } FUNC { cosh }"},
+        {"\\Vert\\lVert\\rVert\\|", "DLINE DLINE DLINE DLINE"},
+        {"\\vert\\lvert\\rvert", "LINE LINE LINE"},
+        {"\\dbinom{a}{b}", "BINOM { a } { b }"},
+        // Table words pass through as written, case included.
+        {"\\Sigma\\varphi\\OMICRON\\in\\div\\partial\\infinity\\dotslow\\intersect",
+         "Sigma varphi OMICRON in div partial infinity dotslow intersect"},
+    };
+    for (const Conversion& c : cases) {
+        EXPECT_EQ(convert_latex_to_source(c.latex), std::optional<std::string>(c.source)) << c.latex;
+    }
+    // Names are compared with their case: only the table words fold.
+    for (const char* failing :
+         {"\\Sin", "\\FRAC{a}{b}", "\\Sqrt x", "\\LEFT(", "\\Infty", "\\Begin{matrix}"}) {
+        EXPECT_EQ(convert_latex_to_source(failing), std::nullopt) << failing;
+    }
+}
+
+}  // namespace
+}  // namespace vt
