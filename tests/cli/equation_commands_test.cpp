@@ -89,6 +89,16 @@ TEST(LatexWpCommand, PrintsSourceThenWarnings) {
     for (const auto& c : cases) expect_success(c);
 }
 
+TEST(LatexWpCommand, TakesExactlyOneUtf8Argument) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"latex-wp"}, {"latex-wp", "x", "y"}, {"latex-wp", "x^\xff"}}) {
+        const auto r = run_program(args);
+        EXPECT_EQ(r.exit_status, 1) << args.size();
+        EXPECT_EQ(r.out, "") << args.size();
+        EXPECT_EQ(r.err, "velloc-tessaron: usage: velloc-tessaron latex-wp 'MATH_SOURCE'\n") << args.size();
+    }
+}
+
 TEST(LatexWpCommand, ConvertedSourceOverTheBudgetIsKeptAsText) {
     std::string latex;
     for (int i = 0; i < 513; ++i) latex += "x";
