@@ -99,6 +99,13 @@ std::expected<std::string, EquationBoxError> equation_box_source(ByteView box) {
     return std::unexpected(EquationBoxError::MissingNestedFunction);
 }
 
+std::expected<EquationPreview, EquationBoxError> equation_from_box(const CodeToken& token) {
+    if (token.kind.tag != CodeTokenKindTag::VariableLength) return std::unexpected(EquationBoxError::NotEquationBox);
+    auto source = equation_box_source(token.bytes);
+    if (!source) return std::unexpected(source.error());
+    return equation_from_source(std::move(*source));
+}
+
 std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view source, ByteView old_box) {
     auto built = build_equation_function(source, 1);
     if (!built) return std::unexpected(built.error());

@@ -16,6 +16,8 @@
 
 #include "base/bytes.hpp"
 #include "equation/box/equation_box_error.hpp"
+#include "equation/equation_preview.hpp"
+#include "wp5/stream/code_token.hpp"
 
 namespace vt {
 
@@ -40,6 +42,10 @@ bool is_equation_box(ByteView bytes);
 // or after offset 121 (with at least 16 bytes from it to the end of the box)
 // is read as the nested function, and its outcome is final.
 std::expected<std::string, EquationBoxError> equation_box_source(ByteView box);
+
+// The equation of a box token (a well-formed DA 04 function): its source
+// made into a preview, whose parse problems are diagnostics, never errors.
+std::expected<EquationPreview, EquationBoxError> equation_from_box(const CodeToken& token);
 
 // The old box with its nested function replaced by one for the new source;
 // every other byte of the box (its number, the bytes around the nested

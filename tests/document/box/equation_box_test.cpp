@@ -3,6 +3,7 @@
 #include <string>
 
 #include "equation/box/equation_box.hpp"
+#include "wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 namespace {
@@ -199,6 +200,23 @@ TEST(EquationBox, RewriteRefusals) {
     EXPECT_EQ(rewrite_equation_box(std::string(1000, 'a'), padded),
               std::unexpected(EquationBoxError::SourceTooLong));
     EXPECT_EQ(rewrite_equation_box("y", box).value(), box_for("y"));
+}
+
+TEST(EquationBox, TokenGivesAPreviewWithTheSource) {
+    const Bytes box = box_for("x", 3);
+    const auto tokens = tokenize_codes(box);
+    ASSERT_EQ(tokens.size(), 1u);
+    const auto preview = equation_from_box(tokens[0]);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->source, "x");
+    // Parse problems of the equation itself are diagnostics, not failures.
+    const auto odd = equation_from_box(tokenize_codes(box_for("{ x", 1))[0]);
+    ASSERT_TRUE(odd.has_value());
+    EXPECT_EQ(odd->source, "{ x");
+
+    Bytes damaged = box;
+    damaged.back() = 0xDB;  // closing gate differs: a malformed token
+    EXPECT_EQ(equation_from_box(tokenize_codes(damaged)[0]), std::unexpected(EquationBoxError::NotEquationBox));
 }
 
 }  // namespace
