@@ -4,7 +4,17 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include <ostream>
+
 #include "base/bytes.hpp"
+#include "wp5/file/wp_file_error.hpp"
+
+namespace vt {
+
+// Readable failures in test output (internal linkage: one per test file).
+[[maybe_unused]] static void PrintTo(const WpFileError& e, std::ostream* os) { *os << e.message(); }
+
+}  // namespace vt
 
 namespace vt::test {
 
