@@ -192,6 +192,15 @@ std::optional<FormatCode> decode_format_bytes(std::span<const CatalogFont> fonts
     return FormatCode{Bytes(code.begin(), code.end()), std::move(*kind)};
 }
 
+std::optional<FormatCode> decode_format_code(std::span<const CatalogFont> fonts, const CodeToken& token) {
+    switch (token.kind.tag) {
+        case CodeTokenKindTag::SingleByte:
+        case CodeTokenKindTag::FixedLength:
+        case CodeTokenKindTag::VariableLength: return decode_format_bytes(fonts, token.bytes);
+        default: return std::nullopt;
+    }
+}
+
 std::optional<std::string> resolve_code_font(std::span<const CatalogFont> fonts, std::uint8_t name_hash,
                                              std::uint16_t match_word, std::uint8_t font_number) {
     if (name_hash != 0) {

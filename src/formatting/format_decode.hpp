@@ -11,8 +11,15 @@
 #include "base/bytes.hpp"
 #include "formatting/catalog_font.hpp"
 #include "formatting/format_code.hpp"
+#include "wp5/stream/code_token.hpp"
 
 namespace vt {
+
+// Decodes one token of a code stream: single-byte, fixed-length and
+// variable-length functions may be formatting codes; characters, controls
+// and malformed stretches never are. The code keeps a copy of the token's
+// bytes.
+std::optional<FormatCode> decode_format_code(std::span<const CatalogFont> fonts, const CodeToken& token);
 
 // Decodes the bytes of one whole code-stream function (single-byte,
 // fixed-length or variable-length, told apart by the first byte). None when

@@ -75,3 +75,13 @@ std::optional<std::expected<Wpu8Record, Wpu8Error>> read_wpu8_bytes(ByteView cod
 }
 
 }  // namespace vt
+
+namespace vt {
+
+std::optional<std::expected<Wpu8Record, Wpu8Error>> read_wpu8(const CodeToken& token) {
+    if (token.kind.tag != CodeTokenKindTag::VariableLength || token.kind.code != 0xFE || token.kind.subcode != 0xFE)
+        return std::nullopt;
+    return read_wpu8_bytes(token.bytes);
+}
+
+}  // namespace vt

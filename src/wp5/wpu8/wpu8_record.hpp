@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/bytes.hpp"
+#include "wp5/stream/code_token.hpp"
 #include "wp5/wpu8/wpu8_error.hpp"
 
 namespace vt {
@@ -35,6 +36,10 @@ std::uint32_t crc32(ByteView data);
 // The record's bytes; fails for a kind other than 1 or 2, or a payload of
 // more than 65,511 bytes.
 std::expected<Bytes, Wpu8Error> write_wpu8(std::uint8_t kind, std::string_view payload);
+
+// Reads one token: none when it is not a well-formed 0xFE/0xFE function
+// carrying the "WPU8" mark; an error when it is a damaged record.
+std::optional<std::expected<Wpu8Record, Wpu8Error>> read_wpu8(const CodeToken& token);
 
 // Reads the bytes of one whole code-stream function. None when they are not a
 // WPU8 record at all (another code, or a 0xFE/0xFE function without the

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "wp5/stream/tokenize_codes.hpp"
 #include "wp5/wpu8/wpu8_record.hpp"
 
 namespace vt {
@@ -131,6 +132,31 @@ TEST(Wpu8Test, OtherCodesAreNotRecords) {
         {0xFE, 0xFE, 'W', 'P', 'U', '8'},                                          // too short for the mark
     };
     for (const auto& bytes : cases) EXPECT_FALSE(read_wpu8_bytes(bytes).has_value()) << hex_lower(bytes);
+}
+
+// In a code stream only a well-formed 0xFE/0xFE function is read as a record.
+TEST(Wpu8Test, TokensOfAStream) {
+    Bytes stream = {0x41};
+    const Bytes record = *write_wpu8(2, "\\alpha");
+    stream.insert(stream.end(), record.begin(), record.end());
+    Bytes bad_gate = record;
+    bad_gate.back() = 0xFD;  // a closing gate that does not match
+    stream.insert(stream.end(), bad_gate.begin(), bad_gate.end());
+    Bytes damaged = record;
+    damaged[9] = 7;
+    stream.insert(stream.end(), damaged.begin(), damaged.end());
+
+    std::vector<std::string> results;
+    for (const CodeToken& token : tokenize_codes(stream)) {
+        auto read = read_wpu8(token);
+        if (!read)
+            results.push_back("-");
+        else if (*read)
+            results.push_back(std::to_string((*read)->kind) + ":" + (*read)->payload);
+        else
+            results.push_back(describe(read->error()));
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"-", "2:\\alpha", "-", "unsupported WPU8 kind 7"}));
 }
 
 }  // namespace
