@@ -1,5 +1,7 @@
 #include "equation/equation_preview.hpp"
 
+#include "base/utf8.hpp"
+
 #include "equation/equation_parser.hpp"
 #include "equation/equation_token.hpp"
 #include "equation/latexhex.hpp"
@@ -18,7 +20,8 @@ EquationPreview equation_from_source(std::string&& source) {
     // full token list, without holding the tokens of a huge source.
     std::vector<EquationToken> tokens = tokenize_equation(source, equation_token_budget + 1);
     if (tokens.size() > equation_token_budget) {
-        preview.root = equation_text(source);
+        // Text nodes always hold UTF-8; the source field keeps the bytes.
+        preview.root = equation_text(is_valid_utf8(source) ? source : utf8_lossy(source));
         preview.source = std::move(source);
         preview.diagnostics.emplace_back(equation_budget_diagnostic);
         return preview;
