@@ -41,16 +41,19 @@ static bool is_printable(char32_t c) {
     }
 }
 
+// Grapheme_Extend: the marks that attach to the character before them. The
+// grapheme-break class Extend is that property plus the emoji skin-tone
+// modifiers, which are left out here.
 static bool is_grapheme_extend(char32_t c) {
-    auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-    return cat == UTF8PROC_CATEGORY_MN || cat == UTF8PROC_CATEGORY_ME || c == 0x200C;
+    if (c >= 0x1F3FB && c <= 0x1F3FF) return false;
+    const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(c));
+    return property->boundclass == UTF8PROC_BOUNDCLASS_EXTEND;
 }
 
 std::string debug_quote(std::string_view raw) {
     std::string text = utf8_lossy(raw);
     std::string out = "\"";
     std::size_t i = 0;
-    bool first = true;
     while (i < text.size()) {
         auto d = decode_utf8_at(text, i);
         char32_t c = d ? d->scalar : U'\uFFFD';
@@ -63,7 +66,7 @@ std::string debug_quote(std::string_view raw) {
             case U'"': out += "\\\""; break;
             case U'\\': out += "\\\\"; break;
             default:
-                if (!is_printable(c) || (first && is_grapheme_extend(c))) {
+                if (!is_printable(c) || is_grapheme_extend(c)) {
                     char buf[16];
                     std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
                     out += buf;
@@ -71,7 +74,6 @@ std::string debug_quote(std::string_view raw) {
                     out.append(text, i, len);
                 }
         }
-        first = false;
         i += len;
     }
     out += "\"";

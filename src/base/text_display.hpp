@@ -14,7 +14,8 @@ std::string display_safe(std::string_view text);
 // The quoted form of a value: the text between double quotes, with a
 // backslash before an embedded double quote or backslash, \t \r \n \0 for
 // those controls and \u{...} (lower-case hex) for other control and
-// non-printable characters, and for a combining mark at the start.
+// non-printable characters and for combining marks (which would otherwise
+// join the quote or the character before them).
 std::string debug_quote(std::string_view text);
 
 }  // namespace vt

@@ -1,16 +1,32 @@
 #include "main/cli_main.hpp"
 
+#include <cerrno>
 #include <cstdio>
-#include <string>
+#include <fmt/format.h>
+
+#include "base/io_error.hpp"
+#include "fonts/cartridges.hpp"
+#include "main/dispatch.hpp"
 
 namespace vt {
 
 int cli_main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--version") {
-        std::printf("velloc-tessaron 0.1.0\n");
-        return 0;
+    // Before anything else, for every run, help and --version included.
+    load_font_cartridges();
+
+    ArgumentList arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+
+    CommandOutcome outcome = dispatch_arguments(arguments);
+    // Output that could not be written (a full disk, a closed pipe) is a
+    // failure, not a success with nothing shown.
+    if (std::fflush(stdout) != 0 && outcome) {
+        outcome = command_error(
+            fmt::format("cannot write to standard output: {}", IoError::from_errno(errno).text()));
     }
-    std::fprintf(stderr, "velloc-tessaron: not yet available in this build\n");
+    if (outcome) return 0;
+    fmt::print(stderr, "velloc-tessaron: {}\n", outcome.error());
+    std::fflush(stderr);
     return 1;
 }
 

@@ -4,7 +4,8 @@
 
 namespace vt {
 
-// Gives the process exit status.
+// Gives the process exit status: 0 after success, 1 after a failure, whose
+// text went to standard error behind "velloc-tessaron: ".
 int cli_main(int argc, char** argv);
 
 }  // namespace vt

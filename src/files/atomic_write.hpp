@@ -1,0 +1,20 @@
+// Writing a file so that a crash leaves either the old file or the new one:
+// a hidden temporary file beside the target, made durable, then renamed over
+// the target.
+#pragma once
+
+#include <filesystem>
+
+#include "base/bytes.hpp"
+#include "base/io_error.hpp"
+
+namespace vt {
+
+// Writes the bytes to ".{name}.ru51-tmp-{stamp}" in the target's folder
+// (mode 0600, or the target's permission bits when it exists), syncs and
+// closes it, renames it over the target and syncs the folder. On failure
+// the temporary file is removed and the target is untouched; only a failed
+// folder sync is reported after the target was replaced.
+IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes);
+
+}  // namespace vt

@@ -1,0 +1,30 @@
+// Saving a document over its file: refused when the file changed on disk
+// since it was loaded, with a copy of the old file kept in a hidden backup
+// folder beside it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "base/bytes.hpp"
+#include "base/io_error.hpp"
+
+namespace vt {
+
+// The message of the already-exists refusal (the file appeared, vanished or
+// differs from the expected bytes).
+inline constexpr const char* kFileChangedOnDisk =
+    "file changed on disk or destination already exists; save under a new name";
+// The message when the file changed between the backup and the write.
+inline constexpr const char* kFileChangedWhileSaving = "file changed while saving; original and backup retained";
+
+// Writes new_bytes to the document at path (through a symbolic link, to the
+// file it finally names). expected holds the bytes the caller loaded from
+// the file, or none when it expects no file there. Gives the path of the
+// backup ".{name}.ru51-backups/{stamp}.wp" made of the old file, or none
+// when there was no old file.
+IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
+                                                                ByteView new_bytes,
+                                                                std::optional<ByteView> expected);
+
+}  // namespace vt

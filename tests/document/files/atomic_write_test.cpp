@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "files/atomic_write.hpp"
+#include "files/file_step_hook.hpp"
+#include "file_tree.hpp"
+
+namespace vt {
+namespace {
+
+using test::folder_entries;
+using test::read_text;
+using test::view_of;
+using test::write_text;
+
+unsigned mode_of(const std::string& path) {
+    struct stat status;
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+ino_t inode_of(const std::string& path) {
+    struct stat status;
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+TEST(AtomicWrite, NewFileGoesThroughHiddenTemporaryBesideIt) {
+    test::TempDir dir;
+    test::ScopedWorkingFolder here(dir.path());
+    std::filesystem::path seen_temporary;
+    unsigned temporary_mode = 0;
+    std::vector<std::string> entries_before_rename;
+    ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+        if (step == FileStep::Rename) {
+            seen_temporary = path;
+            temporary_mode = mode_of(path.string());
+            entries_before_rename = folder_entries(".");
+        }
+        return 0;
+    });
+
+    ASSERT_TRUE(write_atomically("out.tex", view_of("hello")).has_value());
+
+    std::string temporary = seen_temporary.string();
+    EXPECT_TRUE(test::is_stamped(temporary, "./.out.tex.ru51-tmp-", "")) << temporary;
+    EXPECT_EQ(temporary_mode, 0600u);
+    EXPECT_EQ(entries_before_rename, std::vector<std::string>{seen_temporary.filename().string()});
+
+    EXPECT_EQ(folder_entries("."), std::vector<std::string>{"out.tex"});
+    EXPECT_EQ(read_text("out.tex"), "hello");
+    EXPECT_EQ(mode_of("out.tex"), 0600u);
+}
+
+TEST(AtomicWrite, ReplacementTakesTheTargetsPermissionBits) {
+    test::TempDir dir;
+    for (unsigned mode : {0644u, 0751u, 0600u, 0444u}) {
+        std::string target = dir.file("doc.wp");
+        write_text(target, "old contents");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ino_t before = inode_of(target);
+
+        ASSERT_TRUE(write_atomically(target, view_of("new")).has_value());
+
+        EXPECT_EQ(read_text(target), "new");
+        EXPECT_EQ(mode_of(target), mode);
+        // A new file took the old one's place; nothing was written in place.
+        EXPECT_NE(inode_of(target), before);
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"doc.wp"});
+        ::unlink(target.c_str());
+    }
+}
+
+TEST(AtomicWrite, EmptyContentsAndLargeContents) {
+    test::TempDir dir;
+    ASSERT_TRUE(write_atomically(dir.file("empty"), ByteView{}).has_value());
+    EXPECT_EQ(read_text(dir.file("empty")), "");
+    std::string big(3 << 20, 'x');
+    for (std::size_t i = 0; i < big.size(); i += 4097) big[i] = static_cast<char>(i);
+    ASSERT_TRUE(write_atomically(dir.file("big"), view_of(big)).has_value());
+    EXPECT_EQ(read_text(dir.file("big")), big);
+}
+
+TEST(AtomicWrite, PathWithoutFileNameIsRefused) {
+    test::TempDir dir;
+    test::ScopedWorkingFolder here(dir.path());
+    for (std::string path : {"/", "", "..", "sub/..", "sub/", ".", "sub/."}) {
+        auto result = write_atomically(path, view_of("x"));
+        ASSERT_FALSE(result.has_value()) << path;
+        EXPECT_EQ(result.error(), IoError::other("output needs a filename")) << path;
+    }
+    EXPECT_TRUE(folder_entries(".").empty());
+}
+
+struct Fault {
+    FileStep step;
+    bool replaces;  // the target has been replaced when this step fails
+};
+
+const Fault kWriteFaults[] = {
+    {FileStep::CreateTemporary, false}, {FileStep::CopyPermissions, false}, {FileStep::WriteData, false},
+    {FileStep::SyncData, false},        {FileStep::CloseFile, false},       {FileStep::Rename, false},
+    {FileStep::SyncFolder, true},
+};
+
+TEST(AtomicWrite, EveryFailedStepLeavesNoTemporaryAndAWholeTarget) {
+    for (const Fault& fault : kWriteFaults) {
+        for (bool target_exists : {true, false}) {
+            SCOPED_TRACE(std::string(file_step_name(fault.step)) + (target_exists ? ", replacing" : ", new"));
+            test::TempDir dir;
+            std::string target = dir.file("doc.wp");
+            if (target_exists) write_text(target, "old contents");
+            bool reached = false;
+            ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path&) {
+                if (step != fault.step) return 0;
+                reached = true;
+                return EIO;
+            });
+
+            auto result = write_atomically(target, view_of("new contents"));
+
+            if (!reached) {
+                // Permissions are copied only from an existing target.
+                EXPECT_EQ(fault.step, FileStep::CopyPermissions);
+                EXPECT_TRUE(result.has_value());
+                continue;
+            }
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error(), IoError::from_errno(EIO));
+            bool present = target_exists || fault.replaces;
+            EXPECT_EQ(folder_entries(dir.path()),
+                      present ? std::vector<std::string>{"doc.wp"} : std::vector<std::string>{});
+            if (present) {
+                EXPECT_EQ(read_text(target), fault.replaces ? "new contents" : "old contents");
+            }
+        }
+    }
+}
+
+TEST(AtomicWrite, RealFailuresCleanUpToo) {
+    // Failures that need no permission bits, so that they happen as root.
+    test::TempDir dir;
+
+    // A non-empty folder where the file should go: the rename fails.
+    std::string folder_target = dir.file("taken");
+    std::filesystem::create_directory(folder_target);
+    write_text(folder_target + "/inside", "keep");
+    auto renamed = write_atomically(folder_target, view_of("x"));
+    ASSERT_FALSE(renamed.has_value());
+    EXPECT_EQ(renamed.error(), IoError::from_errno(EISDIR));
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(read_text(folder_target + "/inside"), "keep");
+
+    // A missing folder: nothing can be created.
+    auto missing = write_atomically(dir.file("no/such/doc.wp"), view_of("x"));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind, IoErrorKind::NotFound);
+
+    // A file where a folder should be.
+    auto not_folder = write_atomically(dir.file("taken/inside/doc.wp"), view_of("x"));
+    ASSERT_FALSE(not_folder.has_value());
+    EXPECT_EQ(not_folder.error(), IoError::from_errno(ENOTDIR));
+    EXPECT_EQ(read_text(folder_target + "/inside"), "keep");
+}
+
+TEST(AtomicWrite, ReplacingALinkReplacesTheLinkItself) {
+    // Links are resolved by the document save; a plain atomic write puts a
+    // file where the link was and leaves the linked file alone.
+    test::TempDir dir;
+    write_text(dir.file("real"), "real");
+    std::filesystem::create_symlink("real", dir.file("link"));
+    ASSERT_TRUE(write_atomically(dir.file("link"), view_of("new")).has_value());
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link")));
+    EXPECT_EQ(read_text(dir.file("link")), "new");
+    EXPECT_EQ(read_text(dir.file("real")), "real");
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "files/recovery_files.hpp"
+#include "file_tree.hpp"
+
+namespace vt {
+namespace {
+
+using test::write_text;
+
+void set_mtime(const std::string& path, long seconds, long nanos = 0) {
+    timespec times[2] = {{seconds, nanos}, {seconds, nanos}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST(RecoveryFiles, PathIsBesideTheDocumentWithAStamp) {
+    const std::pair<std::optional<std::filesystem::path>, std::string> cases[] = {
+        {std::nullopt, "./.UNTITLED.WP.ru51-recovery-"},
+        {std::filesystem::path("/home/u/Report.wp"), "/home/u/.Report.wp.ru51-recovery-"},
+        {std::filesystem::path("Report.wp"), "./.Report.wp.ru51-recovery-"},
+        {std::filesystem::path("sub/caf\xe9.wp"), "sub/.caf\xef\xbf\xbd.wp.ru51-recovery-"},
+    };
+    for (const auto& [document, prefix] : cases) {
+        std::string path = recovery_path(document).string();
+        EXPECT_TRUE(test::is_stamped(path, prefix, ".wp")) << path;
+    }
+}
+
+TEST(RecoveryFiles, ListsTheDocumentsSnapshotsNewestFirst) {
+    test::TempDir dir;
+    std::string doc = dir.file("doc.wp");
+    std::string prefix = dir.file(".doc.wp.ru51-recovery-");
+    write_text(prefix + "a.wp", "a");
+    set_mtime(prefix + "a.wp", 1000);
+    write_text(prefix + "b.wp", "b");
+    set_mtime(prefix + "b.wp", 3000);
+    write_text(prefix + "c.wp", "c");
+    set_mtime(prefix + "c.wp", 2000, 5);
+    write_text(prefix + "d.wp", "d");
+    set_mtime(prefix + "d.wp", 2000, 4);
+    // A link to a regular file counts, with the time of that file.
+    write_text(dir.file("target"), "t");
+    set_mtime(dir.file("target"), 4000);
+    std::filesystem::create_symlink("target", prefix + "link.wp");
+    // Not counted: a folder or a dangling link with the prefix, another
+    // document's snapshot, a name without the prefix.
+    std::filesystem::create_directory(prefix + "folder.wp");
+    std::filesystem::create_symlink("missing", prefix + "dangling.wp");
+    write_text(dir.file(".other.wp.ru51-recovery-1-1.wp"), "o");
+    write_text(dir.file("doc.wp.ru51-recovery-1-1.wp"), "o");
+    write_text(dir.file(".doc.wp.ru51-recover-1-1.wp"), "o");
+
+    auto listed = list_recovery_files(std::filesystem::path(doc));
+    ASSERT_TRUE(listed.has_value()) << listed.error().message;
+    std::vector<std::filesystem::path> expected = {prefix + "link.wp", prefix + "b.wp", prefix + "c.wp",
+                                                   prefix + "d.wp", prefix + "a.wp"};
+    EXPECT_EQ(*listed, expected);
+}
+
+TEST(RecoveryFiles, EqualTimesComeInReverseListingOrder) {
+    test::TempDir dir;
+    std::string prefix = dir.file(".doc.wp.ru51-recovery-");
+    for (int i = 0; i < 8; ++i) {
+        write_text(prefix + std::to_string(i), "x");
+        set_mtime(prefix + std::to_string(i), 5000);
+    }
+    std::vector<std::filesystem::path> listing_order;
+    DIR* d = ::opendir(dir.path().c_str());
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") listing_order.push_back(dir.file(name));
+    }
+    ::closedir(d);
+
+    auto listed = list_recovery_files(std::filesystem::path(dir.file("doc.wp")));
+    ASSERT_TRUE(listed.has_value());
+    std::vector<std::filesystem::path> reversed(listing_order.rbegin(), listing_order.rend());
+    EXPECT_EQ(*listed, reversed);
+}
+
+TEST(RecoveryFiles, UntitledDocumentLooksInTheWorkingFolder) {
+    test::TempDir dir;
+    test::ScopedWorkingFolder here(dir.path());
+    write_text(".UNTITLED.WP.ru51-recovery-1-77.wp", "old");
+    set_mtime(".UNTITLED.WP.ru51-recovery-1-77.wp", 100);
+    write_text(".UNTITLED.WP.ru51-recovery-2-77.wp", "new");
+    set_mtime(".UNTITLED.WP.ru51-recovery-2-77.wp", 200);
+    std::filesystem::create_directory(".UNTITLED.WP.ru51-recovery-3-77.wp");
+
+    auto listed = list_recovery_files(std::nullopt);
+    ASSERT_TRUE(listed.has_value());
+    std::vector<std::filesystem::path> expected = {"./.UNTITLED.WP.ru51-recovery-2-77.wp",
+                                                   "./.UNTITLED.WP.ru51-recovery-1-77.wp"};
+    EXPECT_EQ(*listed, expected);
+
+    // recovery_path names a file that the listing then finds first.
+    std::filesystem::path fresh = recovery_path(std::nullopt);
+    write_text(fresh.string(), "now");
+    auto again = list_recovery_files(std::nullopt);
+    ASSERT_TRUE(again.has_value());
+    ASSERT_EQ(again->size(), 3u);
+    EXPECT_EQ(again->front(), fresh);
+}
+
+TEST(RecoveryFiles, FolderThatCannotBeListedIsAnError) {
+    test::TempDir dir;
+    auto missing = list_recovery_files(std::filesystem::path(dir.file("gone/doc.wp")));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error(), IoError::from_errno(ENOENT));
+    write_text(dir.file("file"), "x");
+    auto not_folder = list_recovery_files(std::filesystem::path(dir.file("file/doc.wp")));
+    ASSERT_FALSE(not_folder.has_value());
+    EXPECT_EQ(not_folder.error(), IoError::from_errno(ENOTDIR));
+}
+
+}  // namespace
+}  // namespace vt

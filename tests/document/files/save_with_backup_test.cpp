@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/stat.h>
+
+#include "files/file_step_hook.hpp"
+#include "files/save_with_backup.hpp"
+#include "file_tree.hpp"
+
+namespace vt {
+namespace {
+
+using test::folder_entries;
+using test::read_text;
+using test::view_of;
+using test::write_text;
+
+std::optional<ByteView> expect_bytes(const std::string& text) { return view_of(text); }
+
+const std::vector<std::string> kOnlyDoc = {"doc.wp"};
+
+TEST(SaveWithBackup, NewDocumentNeedsAFreeName) {
+    test::TempDir dir;
+    std::string doc = dir.file("doc.wp");
+    auto saved = save_with_backup(doc, view_of("first"), std::nullopt);
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    EXPECT_FALSE(saved->has_value());
+    EXPECT_EQ(read_text(doc), "first");
+    EXPECT_EQ(folder_entries(dir.path()), kOnlyDoc);
+
+    // The name is taken now: a new document may not go there.
+    auto again = save_with_backup(doc, view_of("second"), std::nullopt);
+    ASSERT_FALSE(again.has_value());
+    EXPECT_EQ(again.error(), IoError::already_exists(kFileChangedOnDisk));
+    EXPECT_EQ(read_text(doc), "first");
+    EXPECT_EQ(folder_entries(dir.path()), kOnlyDoc);
+}
+
+TEST(SaveWithBackup, RefusesWhenTheFileIsNotWhatWasLoaded) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> on_disk;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"edited by another program", "edited elsewhere", "as loaded"},
+        {"grown", "as loaded!", "as loaded"},
+        {"truncated", "", "as loaded"},
+        {"removed", std::nullopt, "as loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        std::string doc = dir.file("doc.wp");
+        if (c.on_disk) write_text(doc, *c.on_disk);
+        auto saved = save_with_backup(doc, view_of("new"), expect_bytes(c.expected));
+        ASSERT_FALSE(saved.has_value());
+        EXPECT_EQ(saved.error(), IoError::already_exists(kFileChangedOnDisk));
+        // Nothing written, no backup made.
+        EXPECT_EQ(folder_entries(dir.path()), c.on_disk ? kOnlyDoc : std::vector<std::string>{});
+        if (c.on_disk) {
+            EXPECT_EQ(read_text(doc), *c.on_disk);
+        }
+    }
+}
+
+TEST(SaveWithBackup, EverySaveOverAFileKeepsABackup) {
+    test::TempDir dir;
+    std::string doc = dir.file("Report.wp");
+    write_text(doc, "version 1");
+
+    auto first = save_with_backup(doc, view_of("version 2"), expect_bytes("version 1"));
+    ASSERT_TRUE(first.has_value()) << first.error().message;
+    ASSERT_TRUE(first->has_value());
+    std::string backup = (*first)->string();
+    EXPECT_TRUE(test::is_stamped(backup, dir.path() + "/.Report.wp.ru51-backups/", ".wp")) << backup;
+    EXPECT_EQ(read_text(backup), "version 1");
+    EXPECT_EQ(read_text(doc), "version 2");
+
+    auto second = save_with_backup(doc, view_of("version 3"), expect_bytes("version 2"));
+    ASSERT_TRUE(second.has_value() && second->has_value());
+    EXPECT_NE(**second, **first);
+    EXPECT_EQ(read_text((*second)->string()), "version 2");
+    EXPECT_EQ(read_text(backup), "version 1");
+    EXPECT_EQ(read_text(doc), "version 3");
+    EXPECT_EQ(folder_entries(dir.file(".Report.wp.ru51-backups")).size(), 2u);
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{".Report.wp.ru51-backups", "Report.wp"}));
+}
+
+TEST(SaveWithBackup, SavesThroughALinkToTheFileItNames) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("real/place"));
+    std::string real = dir.file("real/place/doc.wp");
+    write_text(real, "old");
+    std::filesystem::create_symlink("real/place/doc.wp", dir.file("hop"));
+    std::filesystem::create_symlink("hop", dir.file("link.wp"));
+
+    auto saved = save_with_backup(dir.file("link.wp"), view_of("new"), expect_bytes("old"));
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.wp")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("link.wp")), "hop");
+    EXPECT_EQ(read_text(real), "new");
+    ASSERT_TRUE(saved->has_value());
+    EXPECT_EQ((*saved)->parent_path().filename(), ".doc.wp.ru51-backups");
+    EXPECT_EQ(read_text((*saved)->string()), "old");
+    EXPECT_EQ(folder_entries(dir.file("real/place")), (std::vector<std::string>{".doc.wp.ru51-backups", "doc.wp"}));
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"hop", "link.wp", "real"}));
+}
+
+TEST(SaveWithBackup, DanglingLinkIsAnError) {
+    test::TempDir dir;
+    std::filesystem::create_symlink("missing.wp", dir.file("link.wp"));
+    auto saved = save_with_backup(dir.file("link.wp"), view_of("new"), std::nullopt);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().kind, IoErrorKind::NotFound);
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"link.wp"});
+}
+
+TEST(SaveWithBackup, ChangeDuringTheBackupKeepsBoth) {
+    test::TempDir dir;
+    std::string doc = dir.file("doc.wp");
+    write_text(doc, "loaded");
+    ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path&) {
+        if (step == FileStep::ReadAgain) write_text(doc, "written by someone else");
+        return 0;
+    });
+
+    auto saved = save_with_backup(doc, view_of("mine"), expect_bytes("loaded"));
+
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), IoError::other(kFileChangedWhileSaving));
+    EXPECT_EQ(read_text(doc), "written by someone else");
+    auto backups = folder_entries(dir.file(".doc.wp.ru51-backups"));
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(read_text(dir.file(".doc.wp.ru51-backups/" + backups[0])), "loaded");
+}
+
+TEST(SaveWithBackup, FileAppearingDuringTheSaveIsNotOverwritten) {
+    test::TempDir dir;
+    std::string doc = dir.file("doc.wp");
+    ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path&) {
+        if (step == FileStep::ReadAgain) write_text(doc, "theirs");
+        return 0;
+    });
+    auto saved = save_with_backup(doc, view_of("mine"), std::nullopt);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), IoError::other(kFileChangedWhileSaving));
+    EXPECT_EQ(read_text(doc), "theirs");
+    EXPECT_EQ(folder_entries(dir.path()), kOnlyDoc);
+}
+
+TEST(SaveWithBackup, RealFailuresLeaveTheDocumentAlone) {
+    // As root permission bits stop nothing, so these use things in the way.
+    test::TempDir dir;
+    std::string doc = dir.file("doc.wp");
+    write_text(doc, "old");
+
+    // A file where the backup folder should be.
+    write_text(dir.file(".doc.wp.ru51-backups"), "not a folder");
+    auto blocked = save_with_backup(doc, view_of("new"), expect_bytes("old"));
+    ASSERT_FALSE(blocked.has_value());
+    EXPECT_EQ(blocked.error(), IoError::from_errno(ENOTDIR));
+    EXPECT_EQ(read_text(doc), "old");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{".doc.wp.ru51-backups", "doc.wp"}));
+
+    // A folder where the document should be: it cannot be read.
+    std::filesystem::create_directory(dir.file("folder.wp"));
+    auto folder = save_with_backup(dir.file("folder.wp"), view_of("new"), expect_bytes("old"));
+    ASSERT_FALSE(folder.has_value());
+    EXPECT_EQ(folder.error(), IoError::from_errno(EISDIR));
+    EXPECT_TRUE(folder_entries(dir.file("folder.wp")).empty());
+}
+
+// Every temporary file name anywhere under the folder.
+std::vector<std::string> temporaries_under(const std::string& root) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().filename().string().find(".ru51-tmp-") != std::string::npos) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+std::string fmt_trace(const char* what, FileStep step, const std::filesystem::path& path) {
+    return std::string(what) + ": " + std::string(file_step_name(step)) + " fails at " + path.string();
+}
+
+struct SaveScenario {
+    const char* what;
+    bool old_file;       // a file to replace (else a new document)
+    bool through_link;   // the path given is a link to the document
+    bool backups_exist;  // the backup folder is already there
+};
+
+const SaveScenario kScenarios[] = {
+    {"new document", false, false, false},
+    {"first save over a file", true, false, false},
+    {"later save over a file", true, false, true},
+    {"save through a link", true, true, false},
+};
+
+TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
+    // Fails the n-th step of a save for n = 1, 2, ... until a save runs
+    // through without reaching the injected step.
+    std::set<FileStep> failed_steps;
+    for (const SaveScenario& scenario : kScenarios) {
+        for (int fail_at = 1;; ++fail_at) {
+            test::TempDir dir;
+            std::string doc = dir.file("doc.wp");
+            std::string given = scenario.through_link ? dir.file("link.wp") : doc;
+            std::string backups = dir.file(".doc.wp.ru51-backups");
+            if (scenario.old_file) write_text(doc, "old");
+            if (scenario.through_link) std::filesystem::create_symlink("doc.wp", given);
+            if (scenario.backups_exist) {
+                std::filesystem::create_directory(backups);
+                write_text(backups + "/1-1.wp", "older");
+            }
+
+            int calls = 0;
+            std::optional<FileStep> failed;
+            std::filesystem::path failed_path;
+            ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+                if (++calls != fail_at) return 0;
+                failed = step;
+                failed_path = path;
+                return EIO;
+            });
+            auto saved = save_with_backup(given, view_of("new"),
+                                          scenario.old_file ? expect_bytes("old") : std::nullopt);
+            if (!failed) {
+                ASSERT_TRUE(saved.has_value()) << saved.error().message;
+                break;
+            }
+            failed_steps.insert(*failed);
+            SCOPED_TRACE(fmt_trace(scenario.what, *failed, failed_path));
+            ASSERT_FALSE(saved.has_value());
+            EXPECT_EQ(saved.error(), IoError::from_errno(EIO));
+            EXPECT_TRUE(temporaries_under(dir.path()).empty());
+
+            // Only the sync of the document's folder comes after the
+            // document was replaced; the backup's folder sync comes before.
+            bool replaced = *failed == FileStep::SyncFolder && failed_path == dir.path();
+            if (replaced) {
+                EXPECT_EQ(read_text(doc), "new");
+            } else if (scenario.old_file) {
+                EXPECT_EQ(read_text(doc), "old");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(doc));
+            }
+            if (scenario.through_link) {
+                EXPECT_TRUE(std::filesystem::is_symlink(given));
+            }
+            if (scenario.backups_exist) {
+                EXPECT_EQ(read_text(backups + "/1-1.wp"), "older");
+            }
+            // A backup that was made holds the old bytes whole.
+            if (std::filesystem::is_directory(backups)) {
+                for (const auto& name : folder_entries(backups)) {
+                    if (name != "1-1.wp") {
+                        EXPECT_EQ(read_text(backups + "/" + name), "old");
+                    }
+                }
+            }
+        }
+    }
+    // Every step of a save was made to fail at least once.
+    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::ReadAgain) + 1);
+}
+
+}  // namespace
+}  // namespace vt
