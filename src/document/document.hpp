@@ -30,7 +30,7 @@ struct Element {
     std::optional<std::uint32_t> run_group;
     std::uint8_t origin = 0;  // 1 when decoded from a WP 6.0 file (its bytes are WP 6.0 bytes)
 
-    Element();
+    // No default: an element is always made with its kind.
     Element(ElementKind kind);
     Element(ElementKind kind, SourceBytes source_bytes);
 
@@ -64,7 +64,6 @@ struct Subdocument {
 };
 
 // Defined here, where every payload type is complete.
-inline Element::Element() = default;
 inline Element::Element(ElementKind kind) : kind(std::move(kind)) {}
 inline Element::Element(ElementKind kind, SourceBytes source_bytes)
     : source_bytes(std::move(source_bytes)), kind(std::move(kind)) {}
