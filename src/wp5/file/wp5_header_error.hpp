@@ -1,0 +1,33 @@
+// The error of the WP header check: a file too short for the 16-byte header,
+// or one that does not start with the WP magic FF 57 50 43.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vt {
+
+inline constexpr std::size_t kWpHeaderSize = 16;
+
+enum class Wp5HeaderErrorKind {
+    TooShort,
+    BadMagic,
+};
+
+struct Wp5HeaderError {
+    Wp5HeaderErrorKind kind = Wp5HeaderErrorKind::TooShort;
+    std::uint64_t actual = 0;                // TooShort: the file length
+    std::array<std::uint8_t, 4> found = {};  // BadMagic: the first four bytes
+
+    static Wp5HeaderError too_short(std::uint64_t actual) { return {Wp5HeaderErrorKind::TooShort, actual, {}}; }
+    static Wp5HeaderError bad_magic(std::array<std::uint8_t, 4> found) {
+        return {Wp5HeaderErrorKind::BadMagic, 0, found};
+    }
+
+    std::string message() const;
+
+    friend bool operator==(const Wp5HeaderError&, const Wp5HeaderError&) = default;
+};
+
+}  // namespace vt

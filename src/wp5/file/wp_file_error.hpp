@@ -1,0 +1,38 @@
+// The error of the raw WP file layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+enum class WpFileErrorKind {
+    Encrypted,
+    Unsupported,
+    PrefixRewrite,
+    InvalidDocumentOffset,
+};
+
+struct WpFileError {
+    WpFileErrorKind kind = WpFileErrorKind::Encrypted;
+    // Unsupported and PrefixRewrite: their fixed text.
+    std::string_view detail;
+    // InvalidDocumentOffset: the document offset and the file length.
+    std::uint64_t offset = 0;
+    std::uint64_t file_len = 0;
+
+    static WpFileError encrypted() { return {}; }
+    static WpFileError unsupported(std::string_view text) { return {WpFileErrorKind::Unsupported, text, 0, 0}; }
+    static WpFileError prefix_rewrite(std::string_view text) { return {WpFileErrorKind::PrefixRewrite, text, 0, 0}; }
+    static WpFileError invalid_document_offset(std::uint64_t offset, std::uint64_t file_len) {
+        return {WpFileErrorKind::InvalidDocumentOffset, {}, offset, file_len};
+    }
+
+    // The display text.
+    std::string message() const;
+
+    friend bool operator==(const WpFileError&, const WpFileError&) = default;
+};
+
+}  // namespace vt

@@ -1,0 +1,19 @@
+// Cutting a WP 5.1 code stream into tokens. Never fails and never loses a
+// byte: the tokens' bytes laid end to end are always the input.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "wp5/stream/code_token.hpp"
+
+namespace vt {
+
+// Total length (both gates included) of the fixed-length function with this
+// code, 0xC0 to 0xCF; none for any other byte.
+std::optional<std::size_t> fixed_function_length(std::uint8_t code);
+
+std::vector<CodeToken> tokenize_codes(ByteView stream);
+
+}  // namespace vt
