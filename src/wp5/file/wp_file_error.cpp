@@ -9,7 +9,7 @@ std::string WpFileError::message() const {
         case WpFileErrorKind::Encrypted:
             return "encrypted WP files are preserved by the raw reader but cannot be edited";
         case WpFileErrorKind::Unsupported:
-            return std::string(detail);
+            return detail;
         case WpFileErrorKind::PrefixRewrite:
             return fmt::format("cannot update prefix resources: {}", detail);
         case WpFileErrorKind::InvalidDocumentOffset:

@@ -17,14 +17,18 @@ enum class WpFileErrorKind {
 struct WpFileError {
     WpFileErrorKind kind = WpFileErrorKind::Encrypted;
     // Unsupported and PrefixRewrite: their fixed text.
-    std::string_view detail;
+    std::string detail;
     // InvalidDocumentOffset: the document offset and the file length.
     std::uint64_t offset = 0;
     std::uint64_t file_len = 0;
 
     static WpFileError encrypted() { return {}; }
-    static WpFileError unsupported(std::string_view text) { return {WpFileErrorKind::Unsupported, text, 0, 0}; }
-    static WpFileError prefix_rewrite(std::string_view text) { return {WpFileErrorKind::PrefixRewrite, text, 0, 0}; }
+    static WpFileError unsupported(std::string_view text) {
+        return {WpFileErrorKind::Unsupported, std::string(text), 0, 0};
+    }
+    static WpFileError prefix_rewrite(std::string_view text) {
+        return {WpFileErrorKind::PrefixRewrite, std::string(text), 0, 0};
+    }
     static WpFileError invalid_document_offset(std::uint64_t offset, std::uint64_t file_len) {
         return {WpFileErrorKind::InvalidDocumentOffset, {}, offset, file_len};
     }

@@ -189,8 +189,11 @@ std::expected<WpFile, WpFileError> rewrite_prefix(const WpFile& file, std::span<
     } else {
         prefix.insert(prefix.end(), file.bytes.begin() + file.document_offset, file.bytes.end());
     }
+    // The new index must walk cleanly, or later rewrites (and readers) would
+    // find a damaged prefix: a type-8 packet shorter than its listed 2 bytes
+    // at the end of the prefix is the one way to get there.
     auto rewritten = parse_wp_file(std::move(prefix));
-    if (!rewritten) return refuse("invalid regenerated header");
+    if (!rewritten || !rewritten->index.warnings.empty()) return refuse("invalid regenerated header");
     return std::move(*rewritten);
 }
 

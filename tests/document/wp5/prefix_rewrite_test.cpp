@@ -224,6 +224,8 @@ TEST(PrefixRewrite, Refusals) {
         {"original image over another packet",
          [] { return with_original(100, 10, [](Bytes& b) { put_entry(b, 36, 3, 10, 105); }); },
          {}, drop_originals, WpFileError::prefix_rewrite("overlapping original image packet")},
+        {"graphics packet shorter than its listed count", blank_ru51_file, {{3, {1}}, {8, {0}}}, {},
+         WpFileError::prefix_rewrite("invalid regenerated header")},
         {"too many packets",
          [] {
              Bytes b = wp_file_image(66, 66);
