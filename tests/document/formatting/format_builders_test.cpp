@@ -325,6 +325,13 @@ TEST(FormatBuildersTest, ResizedFontCodes) {
         value.size = c.new_size;
         EXPECT_EQ(std::get<fk::Font>(resized.kind), value);
     }
+    // A font value without the bytes of a font code cannot be patched: a new
+    // nameless code is made.
+    FormatCode stub{Bytes{0xD1, 0x01}, fk::Font{"Courier", 600, 1, 0x48, 0, 0, 0}};
+    FormatCode fresh = resized_font_code(stub, 700);
+    EXPECT_EQ(fresh.raw, resized_font_code(std::nullopt, 700).raw);
+    EXPECT_EQ(std::get<fk::Font>(fresh.kind).name, std::nullopt);
+
     // A longer font code keeps its length and the bytes past 39.
     FormatCode longer = *base;
     longer.raw.insert(longer.raw.begin() + 35, {1, 2, 3});
