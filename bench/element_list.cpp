@@ -17,6 +17,8 @@ std::atomic<std::size_t> allocations{0};
 
 }  // namespace
 
+// Counts every allocation, to show that character elements make none.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

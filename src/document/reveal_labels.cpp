@@ -219,7 +219,10 @@ std::string inline_element_text(const Element& element, bool bracketed) {
     namespace k = element_kind;
     if (bracketed) {
         if (const auto* c = std::get_if<k::Char>(&element.kind)) return utf8_of(c->scalar);
-        return "[" + reveal_code_label(element) + "]";
+        std::string text = "[";
+        text += reveal_code_label(element);
+        text += ']';
+        return text;
     }
     return std::visit(
         Overloaded{

@@ -5,6 +5,7 @@
 #include "document/document.hpp"
 #include "document/edits.hpp"
 #include "document/text_attribute.hpp"
+#include "graphic/originals/original_image.hpp"
 #include "wp5/unicode/wp_charset.hpp"
 
 namespace vt {
@@ -273,6 +274,22 @@ TEST(Document, CopiesAreIndependent) {
     EXPECT_EQ(d, before);
     EXPECT_NE(copy, d);
     EXPECT_EQ(members_kept(d, 7), 5u);
+}
+
+TEST(Document, CopiesShareOnlyAPicturesBytesAndRenditions) {
+    Document d;
+    insert_element(d, 0, graphic_kind(new_original_image(std::make_shared<const Bytes>(Bytes{1, 2, 3}), 10, 20)));
+    Document copy = d;
+    auto& copied = *std::get<element_kind::Graphic>(copy.elements[0].kind).image;
+    const auto& original = *std::get<element_kind::Graphic>(d.elements[0].kind).image;
+    EXPECT_EQ(copied.bytes().get(), original.bytes().get());
+    // Offering a rendition through one copy is seen by the other.
+    EXPECT_TRUE(copied.offer_wpg1_rendition(std::make_shared<const Bytes>(Bytes{9})));
+    EXPECT_FALSE(original.offer_wpg1_rendition(std::make_shared<const Bytes>(Bytes{8})));
+    // The display size is the copy's own.
+    copied.set_display_size(99, 99);
+    EXPECT_EQ(original.display_width(), 10);
+    EXPECT_NE(copy, d);
 }
 
 TEST(CollectAlphabeticChars, KeepsLettersOnly) {
