@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,21 @@ private:
     hb_font_t* font_ = nullptr;
 };
 
+// A text computed the first time it is asked for and then kept; safe when
+// several threads ask at once.
+class OnceText {
+public:
+    template <typename Make>
+    const std::string& get(Make&& make) const {
+        std::call_once(flag_, [&] { value_ = make(); });
+        return value_;
+    }
+
+private:
+    mutable std::once_flag flag_;
+    mutable std::string value_;
+};
+
 // Created only by validate_font. Never changed once shared; it holds no
 // FreeType object, so nothing in it is mutable across threads.
 struct FontFace {
@@ -69,6 +85,9 @@ struct FontFace {
     std::optional<FontNotice> notice;
     SharedBytes bytes;
     ShaperFont shaper_data;
+    // The file name under which an export writes the font (font_export_name);
+    // a face moved before it is shared takes its cell along.
+    std::unique_ptr<OnceText> export_name = std::make_unique<OnceText>();
 };
 
 using SharedFontFace = std::shared_ptr<const FontFace>;

@@ -1,8 +1,74 @@
 #include "main/cmd_export.hpp"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/latex/export_assets.hpp"
+#include "document/latex/export_caveats.hpp"
 #include "main/not_yet_available.hpp"
+#include "wp5/decode/decode_document.hpp"
+#include "wp5/file/wp_file.hpp"
 
 namespace vt {
+
+namespace {
+
+constexpr std::string_view replaces_input_message = "export output must not replace the native input document";
+
+// The components of a path as written: repeated and trailing separators
+// and "." after the first component do not count; nothing is resolved.
+std::vector<std::string> lexical_components(const std::string& path) {
+    std::vector<std::string> parts;
+    if (!path.empty() && path.front() == '/') parts.emplace_back("/");
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t next = path.find('/', at);
+        if (next == std::string::npos) next = path.size();
+        std::string part = path.substr(at, next - at);
+        if (!part.empty() && !(part == "." && !parts.empty())) parts.push_back(std::move(part));
+        at = next + 1;
+    }
+    return parts;
+}
+
+bool output_names_input(const std::filesystem::path& input, const std::filesystem::path& output) {
+    if (lexical_components(input.native()) == lexical_components(output.native())) return true;
+    struct stat info {};
+    if (::stat(output.c_str(), &info) != 0) return false;
+    std::error_code error;
+    const std::filesystem::path a = std::filesystem::canonical(input, error);
+    if (error) return false;
+    const std::filesystem::path b = std::filesystem::canonical(output, error);
+    if (error) return false;
+    return a == b;
+}
+
+// Reads and decodes a WP document; the error text alone on failure.
+std::expected<Document, std::string> load_wp_document(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::unexpected(IoError::last_os_error().message);
+    Bytes bytes;
+    std::uint8_t buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool failed = std::ferror(file) != 0;
+    const IoError error = IoError::last_os_error();
+    std::fclose(file);
+    if (failed) return std::unexpected(error.message);
+    auto wp = parse_wp_file(std::move(bytes));
+    if (!wp) return std::unexpected(wp.error().message());
+    auto document = decode_document(*wp);
+    if (!document) return std::unexpected(document.error().message());
+    return std::move(*document);
+}
+
+}  // namespace
 
 std::string_view export_format_subcommand(ExportFormat format) {
     switch (format) {
@@ -12,8 +78,17 @@ std::string_view export_format_subcommand(ExportFormat format) {
     return "export";
 }
 
-CommandOutcome cmd_export(const std::filesystem::path&, const std::filesystem::path&, ExportFormat format) {
-    return not_yet_available(export_format_subcommand(format));
+CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
+                          ExportFormat format) {
+    if (format == ExportFormat::Pdf) return not_yet_available(export_format_subcommand(format));
+    if (output_names_input(input, output)) return command_error(std::string(replaces_input_message));
+    auto document = load_wp_document(input);
+    if (!document) return command_error(document.error());
+    for (const std::string& caveat : export_caveats(*document)) fmt::print(stderr, "export warning: {}\n", caveat);
+    std::fflush(stderr);
+    if (auto written = export_assets(*document, output); !written) return command_error(written.error().message);
+    fmt::print(stdout, "wrote {}\n", output.native());
+    return {};
 }
 
 }  // namespace vt

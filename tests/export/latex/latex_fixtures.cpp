@@ -1,0 +1,256 @@
+#include "export/latex/latex_fixtures.hpp"
+
+#include <memory>
+#include <mutex>
+
+#include "base/utf8.hpp"
+#include "equation/equation_preview.hpp"
+#include "fonts/font_registry.hpp"
+#include "fonts/validate_font.hpp"
+#include "graphic/originals/original_image.hpp"
+#include "graphic/png_encoder.hpp"
+#include "support/test_support.hpp"
+
+namespace vt::test {
+
+namespace fk = format_kind;
+
+DocBuilder& DocBuilder::text(std::string_view utf8) {
+    const std::u32string scalars = utf8_to_scalars(utf8).value();
+    for (char32_t c : scalars) ch(c);
+    return *this;
+}
+DocBuilder& DocBuilder::ch(char32_t c) { return element(char_kind(c)); }
+DocBuilder& DocBuilder::hard_return() { return element(break_kind(BreakKind::HardReturn)); }
+DocBuilder& DocBuilder::soft_return() { return element(break_kind(BreakKind::SoftReturn)); }
+DocBuilder& DocBuilder::hard_page() { return element(break_kind(BreakKind::HardPage)); }
+DocBuilder& DocBuilder::on(std::uint8_t attribute) {
+    return element(element_kind::Attribute{true, attribute, attribute});
+}
+DocBuilder& DocBuilder::off(std::uint8_t attribute) {
+    return element(element_kind::Attribute{false, attribute, attribute});
+}
+DocBuilder& DocBuilder::format(FormatKind kind) { return element(format_kind_of(FormatCode{{}, std::move(kind)})); }
+DocBuilder& DocBuilder::element(ElementKind kind) {
+    document_.elements.emplace_back(std::move(kind));
+    return *this;
+}
+DocBuilder& DocBuilder::note(SubdocumentKind kind, std::uint16_t number, Document nested) {
+    Subdocument sub;
+    sub.document = std::move(nested);
+    sub.kind = kind;
+    sub.note_number = number;
+    return element(subdocument_kind(std::move(sub)));
+}
+DocBuilder& DocBuilder::header(SubdocumentKind kind, std::uint8_t occurrence, Document nested) {
+    Subdocument sub;
+    sub.document = std::move(nested);
+    sub.kind = kind;
+    sub.occurrence = occurrence;
+    return element(subdocument_kind(std::move(sub)));
+}
+DocBuilder& DocBuilder::equation(std::string_view source) { return element(equation_kind(equation_from_source(source))); }
+DocBuilder& DocBuilder::picture(std::uint16_t width, std::uint16_t height, std::uint8_t shade) {
+    const Bytes pixels = {shade, 0, 0, 0, shade, 0, 0, 0, shade, shade, shade, 0};
+    auto png = std::make_shared<const Bytes>(encode_rgb_png(pixels, 2, 2));
+    return element(graphic_kind(new_original_image(png, width, height)));
+}
+DocBuilder& DocBuilder::initial(FormatKind kind) {
+    document_.initial_codes.push_back(FormatCode{{}, std::move(kind)});
+    return *this;
+}
+
+FormatKind font_code(std::string_view name, std::uint16_t size, std::uint8_t flags) {
+    fk::Font font;
+    font.name = std::string(name);
+    font.size = size;
+    font.flags = flags;
+    return font;
+}
+
+std::string_view test_cartridge_family() {
+    static constexpr std::string_view family = "Vt Plex Test";
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char* file : {"IBMPlexMono-Regular.ttf", "IBMPlexMono-Bold.ttf"}) {
+            auto bytes = std::make_shared<const Bytes>(read_file(data_path(std::string("../../assets/fonts/") + file)));
+            auto face = validate_font(bytes, std::string(family), label_local);
+            if (!face) continue;
+            face->notice = FontNotice{Bytes{'O', 'F', 'L', '\n'}, "license.txt"};
+            (void)FontRegistry::global().add_local_face(std::move(*face));
+        }
+    });
+    return family;
+}
+
+namespace {
+
+Document paragraph(std::string_view text) { return DocBuilder().text(text).build(); }
+
+// Text, breaks, every attribute with a note inside it, characters that need
+// escaping or a fallback font, fonts, and the paragraph formatting codes.
+Document text_fixture() {
+    DocBuilder b;
+    // The leading run: page geometry for the preamble, plus codes that write
+    // into the body wherever they stand.
+    b.format(fk::LeftRightMargins{1500, 1350});
+    b.format(fk::TopBottomMargins{900, 1200});
+    b.format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 240});
+    b.format(fk::Justification{JustificationValue::Left});
+    b.text("Plus, a paragraph that starts with a glue keyword.").hard_return();
+    b.text("minus too.").hard_return();
+    b.text("Wrapped line").soft_return().text("[bracket] starts this line").soft_return();
+    b.text("* and a star starts this one.").hard_return();
+    b.text("Specials: # $ % & \\ ^ _ { } ~ and a tab\there.").hard_return();
+    b.text("Controls \x01\x1b\x7f dropped; accents: e\xCC\x81 a\xCC\x80\xCC\xA3 \xC3\xA9 \xCE\xB1\xCE\xB2 "
+           "emoji \xF0\x9F\x98\x80 and \xF0\x9F\xAC\x80.")
+        .hard_return();
+    b.ch(0x301).text(" a mark without base.").hard_return();
+    b.element(element_kind::HardSpace{}).text("hard").element(element_kind::HardHyphen{}).text("hyphen soft");
+    b.element(element_kind::SoftHyphen{}).text("hyphen ").element(element_kind::UnmappedChar{4, 17});
+    b.element(code_kind("Comment", Bytes{0xD4, 0x00})).hard_return();
+    // Every attribute, each holding a footnote and a paragraph break.
+    std::uint16_t number = 1;
+    for (std::uint8_t attribute = 0; attribute <= 16; ++attribute) {
+        b.on(attribute).text("attr ");
+        b.note(SubdocumentKind::Footnote, number, paragraph("note in attribute"));
+        b.text(" continues").hard_return().text("Plus next paragraph").soft_return().text("[wrapped]").off(attribute);
+        b.hard_return();
+        ++number;
+    }
+    b.element(element_kind::Attribute{true, 16, 40}).text("unknown attribute 40");
+    b.element(element_kind::Attribute{false, 16, 41}).text(" still open");
+    b.element(element_kind::Attribute{false, 16, 40}).hard_return();
+    // Out-of-order closing.
+    b.on(9).on(7).text("bold italic").off(9).text(" italic").off(7).off(11).hard_return();
+    // Fonts: a local cartridge, installed-font tests with both fallbacks, a
+    // name that is never written, italic and bold flags with sizes.
+    b.on(11).text("underlined ");
+    b.format(font_code(test_cartridge_family(), 600, 0x80)).text("cartridge bold");
+    b.format(font_code("Arial", 1100)).text(" arial");
+    b.format(font_code("Times New Roman", 0, 0x08)).text(" times");
+    b.format(fk::LineHeight{240});
+    b.format(font_code("Bad}Name(x)", 500)).text(" bad name");
+    b.format(font_code(test_cartridge_family(), 0, 0x08)).text(" cartridge italic").off(11).hard_return();
+    b.format(fk::LineHeight{0});
+    // Paragraph codes.
+    b.format(fk::LineSpacing{384}).format(fk::Leading{0, -120}).text("Spaced with leading").hard_return();
+    b.format(fk::Leading{0, 0}).format(fk::LineSpacing{256});
+    fk::TabSet tabs;
+    tabs.stops = {TabStop{TabType::from_nibble(0), 600}, TabStop{TabType::from_nibble(1), 2400},
+                  TabStop{TabType::from_nibble(0), 4200}};
+    b.format(tabs);
+    b.format(fk::TabAlign{0, true, false, false, false, 0, 0, 0}).text("auto tab");
+    b.format(fk::TabAlign{0, false, false, true, false, 0, 3600, 0}).text("dotted tab");
+    b.format(fk::TabAlign{1, false, false, false, false, 0, 4800, 0}).text("12.5");
+    b.format(fk::EndAlign{false}).hard_return();
+    b.format(fk::TabAlign{3, false, false, false, false, 0, 0, 0}).text("centred");
+    b.format(fk::EndAlign{false}).hard_return();
+    b.format(fk::TabAlign{2, false, false, false, false, 0, 1200, 0}).text("relative").hard_return();
+    b.format(fk::Indent{true, false, 0, 0, 2700, 0}).text("Plus indented both sides").hard_return();
+    b.format(fk::Indent{false, true, 0, 0, 3300, 0}).text("dotted indent");
+    b.format(fk::EndIndent{}).text("minus after end indent").hard_return();
+    b.format(fk::Justification{JustificationValue::Full}).text("full ");
+    b.format(fk::Justification{JustificationValue::Center}).text("centre ");
+    b.format(fk::Justification{JustificationValue::Right}).text("right ");
+    b.format(fk::Justification{JustificationValue::Decimal}).text("decimal ");
+    b.format(fk::Justification{JustificationValue::from_byte(9)}).text("unknown ");
+    b.format(fk::RightJustification{true}).format(fk::RightJustification{false});
+    b.format(fk::WidowOrphan{true}).format(fk::WidowOrphan{false});
+    b.format(fk::UnderlineMode{true, true}).hard_return();
+    // Equations: limits over a plain letter, a sum, retained LaTeX that must
+    // stay text, and one with a syntax problem.
+    b.text("Equations ").equation("x FROM a TO b").text(" and ").equation("SUM FROM {i=1} TO n i^2");
+    b.text(" and ").equation("LATEXHEX 5c696e7075747b2f6574632f7061737377647d").text(" and ").equation("x OVER");
+    b.hard_return();
+    // Pictures: the same image twice shares one file.
+    b.picture(1800, 1200, 200).text(" ").picture(600, 600, 200).text(" ").picture(1200, 900, 90).hard_return();
+    // Layout changes after the leading run.
+    b.format(fk::LeftRightMargins{1200, 1200}).text("new margins").hard_return();
+    b.on(9).text("bold across a page break").hard_page().text("Plus bold on the next page").off(9).hard_return();
+    b.format(fk::PaperSize{std::string("A4"), PaperOrientation{}, 9920, 14030}).text("on A4").hard_return();
+    b.format(fk::PageNumberPosition{PageNumberPlace::AlternatingTop, 0});
+    b.text("The end.");
+    return b.build();
+}
+
+// Tables with spans and a table inside newspaper columns, and more columns
+// than multicols takes.
+Document table_fixture() {
+    DocBuilder b;
+    b.text("Before the table.").hard_return();
+    b.format(fk::TableDefinition{{2400, 1800, 120, 0}});
+    b.format(fk::TableRow{});
+    b.format(fk::TableCell{0, 1, 1}).text("a & b");
+    b.format(fk::TableCell{1, 2, 1}).text("spans two");
+    b.format(fk::TableCell{3, 0, 1}).text("span 0");
+    b.format(fk::TableRow{});
+    b.format(fk::TableCell{0, 5, 1}).text("spans all");
+    b.format(fk::TableRow{});
+    b.format(fk::TableCell{0, 1, 1}).text("note");
+    b.note(SubdocumentKind::Footnote, 1, paragraph("in a cell"));
+    b.format(fk::TableCell{7, 1, 1}).text("past the end");
+    b.format(fk::TableOff{}).text("After the table.").hard_return();
+    // Newspaper columns holding a table.
+    b.format(fk::ColumnDefinition{false, {{1200, 4000}, {4400, 7200}, {7600, 9000}}});
+    b.format(fk::Columns{true}).text("Plus text in three columns.").hard_return();
+    b.format(fk::TableDefinition{{1200, 1200}});
+    b.format(fk::TableCell{0, 1, 1}).text("in");
+    b.format(fk::TableCell{1, 1, 1}).text("columns");
+    b.format(fk::TableOff{});
+    b.text("after the column table").hard_return();
+    b.format(fk::Columns{false}).text("Back to one column.").hard_return();
+    // A column code in the middle of a table ends the table first.
+    b.format(fk::TableDefinition{{3000}});
+    b.format(fk::TableCell{0, 1, 1}).text("cut short");
+    b.format(fk::ColumnDefinition{true, {{1200, 2000}, {2400, 3200}}});
+    b.format(fk::Columns{true}).text("parallel columns flow").hard_return();
+    // 22 columns become 20.
+    std::vector<ColumnEdges> many;
+    for (std::uint16_t c = 0; c < 22; ++c) many.push_back({static_cast<std::uint16_t>(1200 + c * 300), static_cast<std::uint16_t>(1200 + c * 300 + 250)});
+    b.format(fk::ColumnDefinition{false, many});
+    b.format(fk::Columns{true}).text("many narrow columns").hard_return();
+    // The body ends inside a cell of a table inside multicols.
+    b.format(fk::TableDefinition{{1200, 1200}});
+    b.format(fk::TableRow{});
+    b.format(fk::TableCell{0, 1, 1}).text("last");
+    return b.build();
+}
+
+// Headers and footers with occurrence masks, notes, page numbers.
+Document notes_fixture() {
+    DocBuilder b;
+    b.header(SubdocumentKind::HeaderA, 2, paragraph("Odd header"));
+    b.header(SubdocumentKind::HeaderB, 4, paragraph("Even header"));
+    b.header(SubdocumentKind::FooterA, 1, paragraph("Every footer"));
+    b.header(SubdocumentKind::FooterB, 0, paragraph("Never shown"));
+    b.text("Body with a footnote");
+    b.note(SubdocumentKind::Footnote, 1,
+           DocBuilder()
+               .text("Footnote holding ")
+               .on(9)
+               .text("bold")
+               .off(9)
+               .text(" & an endnote")
+               .note(SubdocumentKind::Endnote, 9, paragraph("endnote from a footnote"))
+               .build());
+    b.text(" and an endnote");
+    b.note(SubdocumentKind::Endnote, 1, paragraph("Plus endnote text"));
+    b.text(".").hard_return();
+    b.note(SubdocumentKind::Footnote, 2, Document{});
+    b.text("Empty footnote before this.").hard_page();
+    b.text("Second page").hard_return();
+    b.format(fk::PageNumberPosition{PageNumberPlace::TopRight, 0});
+    b.text("Page numbers at top right clear the header lines.").hard_page();
+    b.header(SubdocumentKind::HeaderA, 1, paragraph("New header A"));
+    b.text("Third page.");
+    return b.build();
+}
+
+}  // namespace
+
+std::vector<Fixture> golden_fixtures() {
+    return {{"text", text_fixture()}, {"tables", table_fixture()}, {"notes", notes_fixture()}};
+}
+
+}  // namespace vt::test

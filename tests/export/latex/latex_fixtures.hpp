@@ -1,0 +1,51 @@
+// Documents built element by element for the LaTeX export tests, and the
+// fixture documents whose exports are kept as golden files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.hpp"
+#include "formatting/format_code.hpp"
+
+namespace vt::test {
+
+// Appends elements to a document.
+class DocBuilder {
+public:
+    DocBuilder& text(std::string_view utf8);
+    DocBuilder& ch(char32_t c);
+    DocBuilder& hard_return();
+    DocBuilder& soft_return();
+    DocBuilder& hard_page();
+    DocBuilder& on(std::uint8_t attribute);
+    DocBuilder& off(std::uint8_t attribute);
+    DocBuilder& format(FormatKind kind);
+    DocBuilder& element(ElementKind kind);
+    DocBuilder& note(SubdocumentKind kind, std::uint16_t number, Document nested);
+    DocBuilder& header(SubdocumentKind kind, std::uint8_t occurrence, Document nested);
+    DocBuilder& equation(std::string_view source);
+    DocBuilder& picture(std::uint16_t width, std::uint16_t height, std::uint8_t shade);
+    DocBuilder& initial(FormatKind kind);
+    Document build() const { return document_; }
+
+private:
+    Document document_;
+};
+
+// A font code naming a family, with a size in 1/50 point and flags.
+FormatKind font_code(std::string_view name, std::uint16_t size = 0, std::uint8_t flags = 0);
+
+// The family of the local cartridge the fixtures use; registers it (the
+// Plex Mono regular and bold files) in the process-wide registry once.
+std::string_view test_cartridge_family();
+
+// Fixture documents, each holding many constructs, exported to golden files.
+struct Fixture {
+    std::string name;
+    Document document;
+};
+std::vector<Fixture> golden_fixtures();
+
+}  // namespace vt::test

@@ -1,0 +1,82 @@
+// The exports of the fixture documents and of the WP 5.x corpus files,
+// compared with the golden files in tests/data/latex; and every one of them
+// typeset by lualatex. VT_UPDATE_GOLDEN=1 rewrites the golden files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "document/latex/export_assets.hpp"
+#include "document/latex/export_latex.hpp"
+#include "export/latex/latex_fixtures.hpp"
+#include "support/test_support.hpp"
+#include "wp5/decode/decode_document.hpp"
+#include "wp5/file/wp_file.hpp"
+
+namespace vt {
+namespace {
+
+Document decode_corpus(const std::string& name) {
+    auto file = parse_wp_file(test::read_file(test::data_path("corpus/" + name)));
+    EXPECT_TRUE(file.has_value()) << name;
+    if (!file) return {};
+    auto document = decode_document(*file);
+    EXPECT_TRUE(document.has_value()) << name;
+    return document ? std::move(*document) : Document{};
+}
+
+// Every document whose export is kept as a golden file.
+std::vector<test::Fixture> all_fixtures() {
+    std::vector<test::Fixture> fixtures = test::golden_fixtures();
+    fixtures.push_back({"corpus_wp50", decode_corpus("testWordPerfect_50.doc")});
+    fixtures.push_back({"corpus_wp51", decode_corpus("testWordPerfect_51_52.doc")});
+    return fixtures;
+}
+
+std::string read_text(const std::string& path) {
+    const Bytes bytes = test::read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(LatexGolden, ExportsMatchTheGoldenFiles) {
+    const bool update = std::getenv("VT_UPDATE_GOLDEN") != nullptr;
+    for (const test::Fixture& fixture : all_fixtures()) {
+        const std::string text = export_latex(fixture.document);
+        const std::string path = test::data_path("latex/" + fixture.name + ".tex");
+        if (update) test::write_file(path, Bytes(text.begin(), text.end()));
+        EXPECT_EQ(text, read_text(path)) << fixture.name;
+    }
+}
+
+// lualatex must be there: the export is only proven by typesetting it.
+TEST(LatexGolden, EveryExportTypesetsWithLualatex) {
+    ASSERT_EQ(std::system("command -v lualatex >/dev/null 2>&1"), 0) << "lualatex is not installed";
+    test::TempDir dir;
+    std::vector<std::pair<std::string, std::future<int>>> runs;
+    for (const test::Fixture& fixture : all_fixtures()) {
+        const std::string folder = dir.file(fixture.name);
+        std::filesystem::create_directory(folder);
+        auto written = export_assets(fixture.document, folder + "/document.tex");
+        ASSERT_TRUE(written.has_value()) << fixture.name << ": " << written.error().message;
+        const std::string command = "cd '" + folder +
+                                    "' && lualatex -interaction=nonstopmode -halt-on-error document.tex "
+                                    ">/dev/null 2>&1 </dev/null";
+        runs.emplace_back(fixture.name, std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
+    }
+    for (auto& [name, run] : runs) {
+        const int status = run.get();
+        const std::string folder = dir.file(name);
+        EXPECT_EQ(status, 0) << name << " failed to typeset; log:\n" << [&] {
+            if (!std::filesystem::exists(folder + "/document.log")) return std::string();
+            const std::string log = read_text(folder + "/document.log");
+            return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        }();
+        EXPECT_TRUE(std::filesystem::exists(folder + "/document.pdf")) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vt
