@@ -151,6 +151,19 @@ IoResult<SharedBytes> check_font_embedding(const FontFace& face) {
     return face.bytes;
 }
 
+IoResult<std::vector<SharedBytes>> check_export_fonts(const std::vector<SharedFontFace>& faces) {
+    std::vector<SharedBytes> font_bytes;
+    std::size_t total = 0;
+    for (const SharedFontFace& face : faces) {
+        IoResult<SharedBytes> bytes = check_font_embedding(*face);
+        if (!bytes) return std::unexpected(bytes.error());
+        total += (*bytes)->size();
+        if (total > max_export_font_bytes) return std::unexpected(IoError::other(std::string(font_budget_message)));
+        font_bytes.push_back(std::move(*bytes));
+    }
+    return font_bytes;
+}
+
 IoResult<void> export_assets(const Document& document, const std::filesystem::path& tex_path) {
     const std::string text = export_latex(document);
     std::filesystem::path folder = tex_path.parent_path();
@@ -161,19 +174,12 @@ IoResult<void> export_assets(const Document& document, const std::filesystem::pa
         for (SharedFontFace& face : font_family_faces(name)) faces.push_back(std::move(face));
     }
     // Every font is checked before anything is written.
-    std::vector<SharedBytes> font_bytes;
-    std::size_t total = 0;
-    for (const SharedFontFace& face : faces) {
-        IoResult<SharedBytes> bytes = check_font_embedding(*face);
-        if (!bytes) return std::unexpected(bytes.error());
-        total += (*bytes)->size();
-        if (total > max_export_font_bytes) return std::unexpected(IoError::other(std::string(font_budget_message)));
-        font_bytes.push_back(std::move(*bytes));
-    }
+    IoResult<std::vector<SharedBytes>> font_bytes = check_export_fonts(faces);
+    if (!font_bytes) return std::unexpected(font_bytes.error());
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const FontFace& face = *faces[i];
         const std::filesystem::path font_path = folder / font_export_name(face);
-        if (auto written = write_export_asset(font_path, *font_bytes[i]); !written) return written;
+        if (auto written = write_export_asset(font_path, *(*font_bytes)[i]); !written) return written;
         if (face.notice) {
             std::filesystem::path notice_path = font_path;
             notice_path.replace_extension(std::string(face.notice->suffix));

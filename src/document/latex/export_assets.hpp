@@ -40,6 +40,11 @@ std::set<std::string> collect_export_fonts(const Document& document);
 // The pictures of the document and its nested documents, in document order.
 std::vector<OriginalImage> collect_export_graphics(const Document& document);
 
+// The first pass of an export over its fonts: every face's embedding
+// permission, then the running total against the 128 MiB budget. Gives the
+// bytes of each face, in order; nothing is written.
+IoResult<std::vector<SharedBytes>> check_export_fonts(const std::vector<SharedFontFace>& faces);
+
 // The font bytes when the face's OS/2 embedding permission allows a printer
 // to embed its outlines as a subset; else an error naming the family.
 IoResult<SharedBytes> check_font_embedding(const FontFace& face);

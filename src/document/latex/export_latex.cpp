@@ -235,12 +235,10 @@ private:
                 reopen_attributes();
                 break;
             case BreakKind::SoftReturn:
-                close_attributes();
                 if (!line_content_) body_ += "\\mbox{}";
                 // \newline ends its own scanning, so a following "*" or "["
                 // stays text.
                 body_ += "\\newline\n";
-                reopen_attributes();
                 break;
             case BreakKind::HardReturn:
                 close_attributes();

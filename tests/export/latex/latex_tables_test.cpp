@@ -1,0 +1,143 @@
+// Tables, newspaper columns and page numbers in the LaTeX text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/latex/export_latex.hpp"
+#include "document/latex/latex_tables.hpp"
+#include "export/latex/latex_fixtures.hpp"
+
+namespace vt {
+namespace {
+
+namespace fk = format_kind;
+using test::DocBuilder;
+
+std::string body(const DocBuilder& builder) {
+    const std::string text = export_latex(builder.build());
+    const std::size_t start = text.find("\\begin{document}\n") + 17;
+    return text.substr(start, text.rfind("\n\\end{document}") - start);
+}
+
+std::string run_codes(const std::vector<FormatKind>& codes, std::size_t newspaper_columns = 0) {
+    LatexTableState state;
+    FormatState running;
+    running.columns.resize(newspaper_columns);
+    std::string out;
+    for (const FormatKind& code : codes) latex_table_column_code(state, code, running, out);
+    latex_close_environments(state, out);
+    return out;
+}
+
+TEST(LatexTables, CodesOutsideATableWriteNothing) {
+    EXPECT_EQ(run_codes({fk::TableCell{0, 1, 1}, fk::TableRow{}, fk::TableOff{}}), "");
+    // A definition without columns opens nothing.
+    EXPECT_EQ(run_codes({fk::TableDefinition{}, fk::TableCell{0, 1, 1}, fk::TableOff{}}), "");
+}
+
+TEST(LatexTables, ColumnWidths) {
+    EXPECT_EQ(latex_column_width(0), "0.05000");
+    EXPECT_EQ(latex_column_width(120), "0.05000");
+    EXPECT_EQ(latex_column_width(1200), "0.90000");
+    EXPECT_EQ(latex_column_width(2400), "1.90000");
+    EXPECT_EQ(latex_column_width(65535), "54.51250");
+}
+
+TEST(LatexTables, CellsAndSpans) {
+    const std::string out = run_codes({fk::TableDefinition{{2400, 1200, 1200}}, fk::TableRow{}, fk::TableCell{0, 1, 1},
+                                       fk::TableCell{1, 5, 1}, fk::TableRow{}, fk::TableCell{3, 2, 1},
+                                       fk::TableCell{0, 0, 1}});
+    EXPECT_EQ(out,
+              "\n\\begin{longtable}{p{1.90000in}p{0.90000in}p{0.90000in}}\n"
+              "\\multicolumn{1}{p{1.90000in}}{} & \\multicolumn{2}{p{1.90000in}}{}\\\\\n"
+              "\\multicolumn{1}{p{0.05000in}}{} & \\multicolumn{1}{p{1.90000in}}{}\\\\\n"
+              "\\end{longtable}\n");
+}
+
+TEST(LatexTables, CellWidthSumSaturates) {
+    const std::string out = run_codes({fk::TableDefinition{{60000, 60000}}, fk::TableCell{0, 2, 1}});
+    EXPECT_NE(out.find("\\multicolumn{2}{p{54.51250in}}{"), std::string::npos);
+}
+
+TEST(LatexTables, NewDefinitionEndsTheOpenTable) {
+    EXPECT_EQ(run_codes({fk::TableDefinition{{1200}}, fk::TableCell{0, 1, 1}, fk::TableDefinition{{2400}}}),
+              "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n\\end{longtable}\n"
+              "\n\\begin{longtable}{p{1.90000in}}\n\\end{longtable}\n");
+}
+
+TEST(LatexTables, NewspaperColumns) {
+    // One defined column: any open multicols closes and none opens.
+    EXPECT_EQ(run_codes({fk::Columns{true}}, 1), "");
+    EXPECT_EQ(run_codes({fk::Columns{true}}, 3), "\\begin{multicols}{3}\n\n\\end{multicols}\n");
+    EXPECT_EQ(run_codes({fk::Columns{true}}, 25), "");
+    // multicols takes at most 20 columns.
+    EXPECT_EQ(run_codes({fk::Columns{true}}, 24), "\\begin{multicols}{20}\n\n\\end{multicols}\n");
+    EXPECT_EQ(run_codes({fk::Columns{true}, fk::Columns{false}}, 2),
+              "\\begin{multicols}{2}\n\n\\end{multicols}\n");
+}
+
+TEST(LatexTables, TableInsideColumnsIsATabularAndClosesFirst) {
+    // The body ends inside a cell of an open row inside multicols.
+    EXPECT_EQ(run_codes({fk::Columns{true}, fk::TableDefinition{{1200}}, fk::TableRow{}, fk::TableCell{0, 1, 1}}, 2),
+              "\\begin{multicols}{2}\n\n\\begin{tabular}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n"
+              "\\end{tabular}\n\n\\end{multicols}\n");
+    // A column code inside a table ends the table before the columns.
+    EXPECT_EQ(run_codes({fk::TableDefinition{{1200}}, fk::TableCell{0, 1, 1}, fk::Columns{true}}, 2),
+              "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n\\end{longtable}\n"
+              "\\begin{multicols}{2}\n\n\\end{multicols}\n");
+    EXPECT_EQ(run_codes({fk::Columns{true}, fk::TableDefinition{{1200}}, fk::Columns{false}, fk::TableDefinition{{1200}}},
+                        2),
+              "\\begin{multicols}{2}\n\n\\begin{tabular}{p{0.90000in}}\n\\end{tabular}\n\n\\end{multicols}\n"
+              "\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
+}
+
+TEST(LatexTables, CellTextFollowsInTheBody) {
+    EXPECT_EQ(body(DocBuilder()
+                       .text("x")
+                       .format(fk::TableDefinition{{1200, 1200}})
+                       .format(fk::TableCell{0, 1, 1})
+                       .text("a&b")
+                       .format(fk::TableCell{1, 1, 1})
+                       .text("c")
+                       .format(fk::TableOff{})
+                       .text("y")),
+              "x\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a\\&b} & "
+              "\\multicolumn{1}{p{0.90000in}}{c}\\\\\n\\end{longtable}\ny");
+}
+
+TEST(LatexTables, PageNumbers) {
+    auto commands = [](PageNumberPlace place, std::uint16_t height) {
+        std::string out;
+        latex_header_footer(place, height, out);
+        return out;
+    };
+    const std::string head = "\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n";
+    EXPECT_EQ(commands(PageNumberPlace::None, 0), "\\pagestyle{empty}\n");
+    EXPECT_EQ(commands(PageNumberPlace::from_byte(9), 0), "");
+    EXPECT_EQ(commands(PageNumberPlace::BottomCenter, 0), head + "\\fancyfoot[C]{\\thepage}\n\\pagestyle{fancy}\n");
+    EXPECT_EQ(commands(PageNumberPlace::BottomCenter, 240),
+              head + "\\fancyfoot[C]{{\\fontsize{14.4bp}{14.4bp}\\selectfont\\thepage}}\n\\pagestyle{fancy}\n");
+    EXPECT_EQ(commands(PageNumberPlace::TopLeft, 0), head + "\\fancyhead[L]{\\thepage}\n\\pagestyle{fancy}\n");
+    EXPECT_EQ(commands(PageNumberPlace::TopRight, 0), head + "\\fancyhead[R]{\\thepage}\n\\pagestyle{fancy}\n");
+    EXPECT_EQ(commands(PageNumberPlace::BottomRight, 0), head + "\\fancyfoot[R]{\\thepage}\n\\pagestyle{fancy}\n");
+    EXPECT_EQ(commands(PageNumberPlace::AlternatingBottom, 100),
+              head +
+                  "\\fancyfoot[L]{\\ifodd\\value{page}\\else{\\fontsize{6bp}{6bp}\\selectfont\\thepage}\\fi}\n"
+                  "\\fancyfoot[R]{\\ifodd\\value{page}{\\fontsize{6bp}{6bp}\\selectfont\\thepage}\\fi}\n"
+                  "\\pagestyle{fancy}\n");
+}
+
+TEST(LatexTables, NestedBodies) {
+    Subdocument empty;
+    EXPECT_EQ(export_subdocument_latex(empty), "");
+    Subdocument note;
+    note.document = DocBuilder().format(fk::LeftRightMargins{2400, 2400}).format(fk::Justification{}).text("n").build();
+    // Margin codes of the nested leading run touch only the discarded preamble.
+    EXPECT_EQ(export_subdocument_latex(note), "\\RaggedRight{}n");
+    note.document = DocBuilder().text("x").format(fk::TableDefinition{{1200}}).format(fk::TableCell{0, 1, 1}).build();
+    EXPECT_EQ(export_subdocument_latex(note),
+              "x\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n\\end{longtable}\n");
+}
+
+}  // namespace
+}  // namespace vt

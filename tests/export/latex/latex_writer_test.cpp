@@ -1,0 +1,359 @@
+// The LaTeX text of single constructs: characters, breaks, attributes,
+// formatting codes, fonts, notes and headers, and the caveats.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/latex/export_caveats.hpp"
+#include "document/latex/export_latex.hpp"
+#include "document/latex/format_trimmed.hpp"
+#include "export/latex/latex_fixtures.hpp"
+
+namespace vt {
+namespace {
+
+namespace fk = format_kind;
+using test::DocBuilder;
+
+// The part between "\begin{document}" LF and LF "\end{document}".
+std::string body(const Document& document) {
+    const std::string text = export_latex(document);
+    const std::size_t start = text.find("\\begin{document}\n") + 17;
+    const std::size_t stop = text.rfind("\n\\end{document}");
+    return text.substr(start, stop - start);
+}
+std::string body(const DocBuilder& builder) { return body(builder.build()); }
+
+constexpr std::string_view kPreambleTail =
+    "\\setmainfont{Latin Modern Roman}\n"
+    "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}{\\IfFontExistsTF{Arial "
+    "Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}{\\IfFontExistsTF{DejaVu "
+    "Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
+    "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color "
+    "Emoji}[Renderer=HarfBuzz]}{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color "
+    "Emoji}[Renderer=HarfBuzz]}{\\let\\wpemoji\\wpunicode}}\n"
+    "\\setlength{\\parindent}{0pt}\n"
+    "\\setlength{\\parskip}{0pt}\n"
+    "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
+
+TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
+    const std::string expected =
+        "% Velloc Tessaron export: Modern font metrics and pagination are not a WP printer-driver facsimile.\n"
+        "\\documentclass[12pt,twoside]{article}\n"
+        "\\usepackage{amsmath,amssymb}\n"
+        "\\usepackage{xcolor}\n"
+        "\\usepackage{graphicx}\n"
+        "\\usepackage[normalem]{ulem}\n"
+        "\\usepackage{fontspec}\n"
+        "\\usepackage{ragged2e}\n"
+        "\\usepackage{setspace}\n"
+        "\\usepackage{tabto}\n"
+        "\\usepackage{fancyhdr}\n"
+        "\\usepackage{endnotes}\n"
+        "\\usepackage{longtable,multicol}\n"
+        "\\usepackage[paperwidth=8.5in,paperheight=11in,left=1in,right=1in,top=1in,bottom=1in]{geometry}\n" +
+        std::string(kPreambleTail) + "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
+    EXPECT_EQ(export_latex(Document{}), expected);
+}
+
+TEST(LatexWriter, PreambleLinesHaveTheirFixedLengths) {
+    const std::string text = export_latex(Document{});
+    EXPECT_NE(text.find(std::string(kPreambleTail)), std::string::npos);
+    const std::size_t unicode = text.find("\\IfFontExistsTF{Noto Serif");
+    EXPECT_EQ(text.find('\n', unicode) - unicode, 273u);
+    const std::size_t emoji = text.find("\\IfFontExistsTF{Noto Color");
+    EXPECT_EQ(text.find('\n', emoji) - emoji, 216u);
+}
+
+TEST(LatexWriter, FormatTrimmed) {
+    struct Case {
+        double value;
+        unsigned decimals;
+        const char* text;
+    };
+    for (const Case& c : {Case{1.5, 5, "1.5"}, Case{1.0, 5, "1"}, Case{0.00000001, 5, "0"}, Case{-0.000001, 5, "0"},
+                          Case{0.3333333, 5, "0.33333"}, Case{2.0 / 3.0, 5, "0.66667"}, Case{-0.1, 5, "-0.1"},
+                          Case{14.4, 3, "14.4"}, Case{0.0005, 3, "0.001"}, Case{0.125, 2, "0.12"},
+                          Case{-0.004, 2, "0"}, Case{10, 1, "10"}, Case{1200, 5, "1200"}}) {
+        EXPECT_EQ(format_trimmed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+    }
+}
+
+TEST(LatexWriter, Characters) {
+    EXPECT_EQ(body(DocBuilder().text("a#b")), "a\\#b");
+    EXPECT_EQ(body(DocBuilder().text("#$%&\\^_{}~")),
+              "\\#\\$\\%\\&\\textbackslash{}\\textasciicircum{}\\_\\{\\}\\textasciitilde{}");
+    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9")), "{\\wpunicode \xC3\xA9}");
+    EXPECT_EQ(body(DocBuilder().ch(0x1F600)), "{\\wpemoji \xF0\x9F\x98\x80}");
+    EXPECT_EQ(body(DocBuilder().ch(0x1FB00)), "{\\wpunicode \xF0\x9F\xAC\x80}");
+    // Every character outside ASCII gets its own group.
+    EXPECT_EQ(body(DocBuilder().text("\xCE\xB1\xCE\xB2")), "{\\wpunicode \xCE\xB1}{\\wpunicode \xCE\xB2}");
+}
+
+TEST(LatexWriter, ControlCharactersNeverReachTheText) {
+    // A tab is a space; other C0 controls, DEL and C1 controls are dropped.
+    EXPECT_EQ(body(DocBuilder().text("a\tb\x01\x1b\x7f").ch(0x85).text("c")), "a b{\\wpunicode }c");
+    const std::string text = body(DocBuilder().ch(0).ch(0x0C).ch(0x9F));
+    for (char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << int(c);
+}
+
+TEST(LatexWriter, CombiningMarksStayWithTheirBase) {
+    // e + acute: the ASCII base joins the group of its mark.
+    EXPECT_EQ(body(DocBuilder().text("e\xCC\x81")), "{\\wpunicode e\xCC\x81}");
+    // Two marks on a non-ASCII base, then a plain letter.
+    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9\xCC\xA3\xCC\x80x")), "{\\wpunicode \xC3\xA9\xCC\xA3\xCC\x80}x");
+    // An escaped base keeps its escape inside the group.
+    EXPECT_EQ(body(DocBuilder().text("#\xCC\x81")), "{\\wpunicode \\#\xCC\x81}");
+    // A mark without a base character stands alone.
+    EXPECT_EQ(body(DocBuilder().ch(0x301)), "{\\wpunicode \xCC\x81}");
+    EXPECT_EQ(body(DocBuilder().text("a").format(fk::EndIndent{}).ch(0x301)),
+              "a\\par\\leftskip=0pt\\rightskip=0pt\\relax {\\wpunicode \xCC\x81}");
+}
+
+TEST(LatexWriter, Breaks) {
+    // At the start the line is empty: \mbox{} first, and again for a second
+    // return right after. \relax ends the glue assignments.
+    const std::string hard = "\\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ";
+    EXPECT_EQ(body(DocBuilder().hard_return().hard_return()), hard + hard);
+    EXPECT_EQ(body(DocBuilder().text("a").hard_return().text("Plus b")),
+              "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax Plus b");
+    // A soft return is \newline, so a following "*" or "[" stays text.
+    EXPECT_EQ(body(DocBuilder().text("a").soft_return().text("[b]").soft_return().text("*c")),
+              "a\\newline\n[b]\\newline\n*c");
+    EXPECT_EQ(body(DocBuilder().soft_return()), "\\mbox{}\\newline\n");
+    EXPECT_EQ(body(DocBuilder().text("a").hard_page().hard_page()), "a\\par\n\\newpage\n\\newpage\n");
+    EXPECT_EQ(body(DocBuilder().element(element_kind::HardSpace{}).element(element_kind::HardHyphen{})
+                       .element(element_kind::SoftHyphen{}).element(element_kind::UnmappedChar{4, 17})
+                       .element(code_kind("x", {0xD4}))),
+              "~\\mbox{-}\\-[WPChar 4:17]");
+    // A soft hyphen leaves the line empty, a hard space fills it.
+    EXPECT_EQ(body(DocBuilder().element(element_kind::SoftHyphen{}).soft_return()), "\\-\\mbox{}\\newline\n");
+    EXPECT_EQ(body(DocBuilder().element(element_kind::HardSpace{}).soft_return()), "~\\newline\n");
+}
+
+TEST(LatexWriter, LeadingAfterHardReturns) {
+    EXPECT_EQ(body(DocBuilder().format(fk::Leading{0, -120}).text("a").hard_return()),
+              "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\vspace*{-0.1in}\n");
+    EXPECT_EQ(body(DocBuilder().format(fk::LineSpacing{384})), "\\setstretch{1.5}");
+}
+
+TEST(LatexWriter, Attributes) {
+    EXPECT_EQ(body(DocBuilder().on(9).on(7).off(9)), "\\textbf{\\textit{}}\\textit{}");
+    EXPECT_EQ(body(DocBuilder().off(9).text("a")), "a");
+    EXPECT_EQ(body(DocBuilder().on(11).text("u").off(11).on(8).off(8).on(10).off(10)),
+              "\\uline{u}\\uuline{}\\sout{}");
+    // Attribute 16 closes only with the same WP number.
+    EXPECT_EQ(body(DocBuilder()
+                       .element(element_kind::Attribute{true, 16, 30})
+                       .element(element_kind::Attribute{false, 16, 31})
+                       .element(element_kind::Attribute{false, 16, 30})),
+              "{}");
+    // Three open, the lowest switched off: the two above reopen in order.
+    EXPECT_EQ(body(DocBuilder().on(0).on(5).on(14).off(0).text("x")),
+              "{\\Huge \\textsuperscript{{\\color{red} }}}\\textsuperscript{{\\color{red} x}}");
+    // Groups still open at the end are closed.
+    EXPECT_EQ(body(DocBuilder().on(9).on(15).text("x")), "\\textbf{\\textsc{x}}");
+}
+
+TEST(LatexWriter, AttributeGroupsCloseAroundParagraphBreaksAndNotes) {
+    EXPECT_EQ(body(DocBuilder().on(11).on(5).text("a").hard_return().text("b")),
+              "\\uline{\\textsuperscript{a}}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax "
+              "\\uline{\\textsuperscript{b}}");
+    EXPECT_EQ(body(DocBuilder().on(10).text("a").hard_page().text("b")),
+              "\\sout{a}\\par\n\\newpage\n\\sout{b}");
+    EXPECT_EQ(body(DocBuilder().on(8).text("a").note(SubdocumentKind::Footnote, 3, DocBuilder().text("n").build())
+                       .text("b")),
+              "\\uuline{a}\\footnote[3]{n}\\uuline{b}");
+    EXPECT_EQ(body(DocBuilder().on(9).format(fk::EndIndent{}).text("b")),
+              "\\textbf{}\\par\\leftskip=0pt\\rightskip=0pt\\relax \\textbf{b}");
+    // A soft return stays inside the groups.
+    EXPECT_EQ(body(DocBuilder().on(11).text("a").soft_return().text("b")), "\\uline{a\\newline\nb}");
+}
+
+TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {
+    const Document leading = DocBuilder()
+                                 .format(fk::LeftRightMargins{1800, 600})
+                                 .format(fk::PaperSize{std::nullopt, PaperOrientation{}, 12000, 14400})
+                                 .format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 0})
+                                 .format(fk::Justification{JustificationValue::Center})
+                                 .text("x")
+                                 .build();
+    const std::string text = export_latex(leading);
+    EXPECT_NE(text.find("paperwidth=10in,paperheight=12in,left=1.5in,right=0.5in,top=1in,bottom=1in"),
+              std::string::npos);
+    EXPECT_NE(text.find("\\fancyfoot[C]{\\thepage}\n\\pagestyle{fancy}\n\\begin{document}\n"), std::string::npos);
+    EXPECT_EQ(body(leading), "\\Centering{}x");
+
+    // After the first other element the same codes write into the body.
+    EXPECT_EQ(body(DocBuilder().text("x").format(fk::LeftRightMargins{1800, 600})),
+              "x\\par\n\\newgeometry{left=1.5in,right=0.5in,top=1in,bottom=1in}\n");
+    EXPECT_EQ(body(DocBuilder().text("x").format(fk::PaperSize{std::nullopt, PaperOrientation{}, 12000, 14400})),
+              "x\\par\n\\clearpage\n\\setlength{\\paperwidth}{10in}\n\\setlength{\\paperheight}{12in}\n"
+              "\\pagewidth=10in\\pageheight=12in\n\\newgeometry{left=1in,right=1in,top=1in,bottom=1in}\n");
+    const std::string page = body(DocBuilder().text("x").format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 240}));
+    EXPECT_EQ(page, "x\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n"
+                    "\\fancyfoot[C]{{\\fontsize{14.4bp}{14.4bp}\\selectfont\\thepage}}\n\\pagestyle{fancy}\n");
+}
+
+TEST(LatexWriter, TabsAndIndents) {
+    fk::TabSet tabs;
+    tabs.stops = {TabStop{TabType::from_nibble(0), 600}, TabStop{TabType::from_nibble(0), 3000}};
+    EXPECT_EQ(body(DocBuilder().format(tabs)), "\\TabPositions{0in,1.5in}");
+    EXPECT_EQ(body(DocBuilder().format(fk::TabSet{})), "");
+    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{3, false, false, false, false, 0, 0, 0}).text("c")
+                       .format(fk::EndAlign{true}).format(fk::EndAlign{true})),
+              "\\hfill{}c\\hfill\\mbox{}");
+    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{2, false, false, false, false, 0, 600, 0})),
+              "\\hspace*{-0.5in}");
+    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})), "\\dotfill{}\\tab{}");
+    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{1, true, false, false, false, 0, 600, 0})
+                       .format(fk::EndAlign{false})),
+              "\\tabto{0in}");
+    EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
+              "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
+    // An indent fills the line: no \mbox{} before the next return.
+    EXPECT_EQ(body(DocBuilder().format(fk::Indent{false, true, 0, 0, 1800, 0}).soft_return()),
+              "\\dotfill{}\\leftskip=0.5in\\relax \\newline\n");
+}
+
+TEST(LatexWriter, FontChanges) {
+    EXPECT_EQ(body(DocBuilder().format(test::font_code("Arial"))),
+              "{\\IfFontExistsTF{Arial}{\\fontspec{Arial}}{\\sffamily}}");
+    EXPECT_EQ(body(DocBuilder().format(test::font_code("Times New Roman"))),
+              "{\\IfFontExistsTF{Times New Roman}{\\fontspec{Times New Roman}}{\\rmfamily}}");
+    EXPECT_EQ(body(DocBuilder().format(test::font_code("Univers_Condensed-2.0"))),
+              "{\\IfFontExistsTF{Univers_Condensed-2.0}{\\fontspec{Univers_Condensed-2.0}}{\\sffamily}}");
+    // Names with other characters write no family, only size and style.
+    for (const char* name : {"Helvetica (WN)", "a}\\input{x", "", "Caf\xC3\xA9"}) {
+        EXPECT_EQ(body(DocBuilder().format(test::font_code(name, 1000, 0x88))),
+                  "{\\itshape{}\\bfseries{}\\fontsize{20bp}{24bp}\\selectfont{}}")
+            << name;
+    }
+    // Attribute groups close before the font group and reopen inside the new one.
+    EXPECT_EQ(body(DocBuilder().on(9).format(fk::LineHeight{300}).format(test::font_code("-", 550)).text("x")),
+              "\\textbf{\\setlength{\\baselineskip}{0.25in}}{\\IfFontExistsTF{-}{\\fontspec{-}}{\\rmfamily}"
+              "\\fontsize{11bp}{18bp}\\selectfont{}\\textbf{x}}");
+    EXPECT_EQ(body(DocBuilder().format(test::font_code("A")).format(test::font_code("B"))),
+              "{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}}{\\IfFontExistsTF{B}{\\fontspec{B}}{\\rmfamily}}");
+}
+
+TEST(LatexWriter, EquationsAreEscapedNeverRun) {
+    const std::string text = body(DocBuilder().equation("LATEXHEX 5c696e7075747b2f6574632f7061737377647d"));
+    EXPECT_EQ(text.find("\\input"), std::string::npos);
+    EXPECT_EQ(text.rfind("\\(\\displaystyle ", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\\)");
+    EXPECT_NE(text.find("\\{/etc/passwd\\}"), std::string::npos);
+}
+
+TEST(LatexWriter, Pictures) {
+    EXPECT_EQ(body(DocBuilder().picture(1800, 1, 7)).substr(0, 76),
+              "\\includegraphics[width=1.50000in,height=0.00083in,keepaspectratio]{vt-image-");
+}
+
+TEST(LatexWriter, NotesAndHeaders) {
+    // An empty nested document gives an empty argument.
+    EXPECT_EQ(body(DocBuilder().note(SubdocumentKind::Footnote, 2, Document{})), "\\footnote[2]{}");
+    EXPECT_EQ(body(DocBuilder().note(SubdocumentKind::Footnote, 7, DocBuilder().text("e").build()).soft_return()),
+              "\\footnote[7]{e}\\newline\n");
+    // Only a top-level endnote brings \theendnotes.
+    const Document inner = DocBuilder()
+                               .note(SubdocumentKind::Footnote, 1,
+                                     DocBuilder().note(SubdocumentKind::Endnote, 1, DocBuilder().text("e").build())
+                                         .build())
+                               .build();
+    EXPECT_EQ(export_latex(inner).find("\\theendnotes"), std::string::npos);
+    EXPECT_EQ(body(inner), "\\footnote[1]{\\endnote[1]{e}}");
+    const std::string top = export_latex(DocBuilder().note(SubdocumentKind::Endnote, 1, Document{}).build());
+    EXPECT_NE(top.find("\\endnote[1]{}\n\\theendnotes\n\n\\end{document}\n"), std::string::npos);
+
+    const std::string headers = body(DocBuilder()
+                                         .header(SubdocumentKind::HeaderA, 2, DocBuilder().text("A").build())
+                                         .header(SubdocumentKind::HeaderB, 4, DocBuilder().text("B").build())
+                                         .header(SubdocumentKind::FooterA, 1, DocBuilder().text("F").build())
+                                         .header(SubdocumentKind::FooterB, 0, DocBuilder().text("G").build()));
+    const std::string last =
+        "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
+        "\\fancyhead[CO]{\\parbox{\\headwidth}{A}}\n"
+        "\\fancyhead[CE]{\\parbox{\\headwidth}{B}}\n"
+        "\\fancyfoot[CO]{\\parbox{\\headwidth}{F}}\n"
+        "\\fancyfoot[CE]{\\parbox{\\headwidth}{F}}\n";
+    EXPECT_EQ(headers.substr(headers.size() - last.size()), last);
+    // Every header element writes all four lines, with the slots filled so far.
+    EXPECT_EQ(headers.rfind("\\fancyhead[CE]{\\parbox{\\headwidth}{}}\n\\fancyfoot[CO]{\\parbox{\\headwidth}{}}\n", 0),
+              std::string::npos);
+    EXPECT_NE(headers.find("\\fancyhead[CO]{\\parbox{\\headwidth}{A}}\n\\fancyhead[CE]{\\parbox{\\headwidth}{}}\n"
+                           "\\fancyfoot[CO]{\\parbox{\\headwidth}{}}\n"),
+              std::string::npos);
+    const std::string both = body(DocBuilder()
+                                      .header(SubdocumentKind::HeaderA, 1, DocBuilder().text("A").build())
+                                      .header(SubdocumentKind::HeaderB, 6, DocBuilder().text("B").build()));
+    EXPECT_NE(both.find("\\fancyhead[CO]{\\parbox{\\headwidth}{A\\par B}}\n"), std::string::npos);
+    EXPECT_NE(both.find("\\fancyhead[CE]{\\parbox{\\headwidth}{A\\par B}}\n"), std::string::npos);
+}
+
+TEST(LatexCaveats, SortedOnceAndCollectedFromNestedDocuments) {
+    EXPECT_EQ(export_caveats(Document{}), std::vector<std::string>{std::string(caveat_font_metrics)});
+    const Document document = DocBuilder()
+                                  .equation("x OVER")
+                                  .format(test::font_code("Arial"))
+                                  .format(test::font_code("Times"))
+                                  .note(SubdocumentKind::Footnote, 1,
+                                        DocBuilder().element(element_kind::UnmappedChar{1, 2}).build())
+                                  .header(SubdocumentKind::HeaderA, 1,
+                                          DocBuilder().element(code_kind("c", {0xD4})).on(13).build())
+                                  .build();
+    const std::vector<std::string> expected = {std::string(caveat_equation), std::string(caveat_fonts),
+                                               std::string(caveat_font_metrics), std::string(caveat_attributes),
+                                               std::string(caveat_unmapped), std::string(caveat_codes)};
+    EXPECT_EQ(export_caveats(document), expected);
+    // The caveats head the text as comment lines, in the same order.
+    const std::string text = export_latex(document);
+    std::string lines;
+    for (const std::string& caveat : expected) lines += "% Velloc Tessaron export: " + caveat + "\n";
+    EXPECT_EQ(text.substr(0, lines.size()), lines);
+}
+
+TEST(LatexCaveats, LayoutCaveats) {
+    fk::TabSet right;
+    right.stops = {TabStop{TabType::from_nibble(0), 600}, TabStop{TabType::from_nibble(2), 1200}};
+    fk::TabSet left;
+    left.stops = {TabStop{TabType::from_nibble(0), 600}};
+    auto has = [](const Document& d, std::string_view caveat) {
+        for (const std::string& c : export_caveats(d)) {
+            if (c == caveat) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has(DocBuilder().format(right).build(), caveat_tabs));
+    EXPECT_FALSE(has(DocBuilder().format(left).build(), caveat_tabs));
+    EXPECT_TRUE(has(DocBuilder().format(fk::ColumnDefinition{true, {}}).build(), caveat_parallel));
+    EXPECT_FALSE(has(DocBuilder().format(fk::ColumnDefinition{false, {}}).build(), caveat_parallel));
+    EXPECT_TRUE(has(DocBuilder().format(fk::TableDefinition{}).build(), caveat_tables));
+    EXPECT_FALSE(has(DocBuilder().on(12).off(11).equation("x").build(), caveat_equation));
+    EXPECT_TRUE(has(DocBuilder().off(12).build(), caveat_attributes));
+
+    // A table inside newspaper columns, and columns beyond 20.
+    const std::vector<ColumnEdges> three(3), many(21);
+    EXPECT_TRUE(has(DocBuilder()
+                        .format(fk::ColumnDefinition{false, three})
+                        .format(fk::Columns{true})
+                        .format(fk::TableDefinition{{1200}})
+                        .build(),
+                    caveat_table_in_columns));
+    EXPECT_FALSE(has(DocBuilder()
+                         .format(fk::ColumnDefinition{false, three})
+                         .format(fk::Columns{true})
+                         .format(fk::Columns{false})
+                         .format(fk::TableDefinition{{1200}})
+                         .build(),
+                     caveat_table_in_columns));
+    EXPECT_TRUE(has(DocBuilder().format(fk::ColumnDefinition{false, many}).format(fk::Columns{true}).build(),
+                    caveat_many_columns));
+    EXPECT_FALSE(has(DocBuilder().format(fk::ColumnDefinition{false, std::vector<ColumnEdges>(20)})
+                         .format(fk::Columns{true})
+                         .build(),
+                     caveat_many_columns));
+}
+
+}  // namespace
+}  // namespace vt
