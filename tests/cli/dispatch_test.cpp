@@ -95,7 +95,7 @@ const FailureCase kFailures[] = {
     {{"save-copy", "a.wp", "b.md"}, "save-copy is not yet available in this build"},
     {{"inspect", "\xff.wp"}, "inspect is not yet available in this build"},
     {{"verify-roundtrip", "a.wp"}, "verify-roundtrip is not yet available in this build"},
-    {{"export-latex", "a.wp", "a.tex"}, "export-latex is not yet available in this build"},
+    {{"export-latex", "no-such-input.wp", "a.tex"}, "No such file or directory (os error 2)"},
     {{"export-pdf", "a.wp", "a.pdf"}, "export-pdf is not yet available in this build"},
     {{"check-theme", "t.theme"}, "check-theme is not yet available in this build"},
     {{"doctor"}, "doctor is not yet available in this build"},

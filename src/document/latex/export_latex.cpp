@@ -165,9 +165,10 @@ private:
         return false;
     }
 
-    // The attribute groups cannot hold a paragraph or page break (ulem's
-    // commands, super- and subscripts) nor a note (ulem), so they are closed
-    // around such output and opened again after it, as around font changes.
+    // The attribute groups cannot hold a paragraph, page or line break
+    // (ulem's commands, super- and subscripts) nor a note (ulem), so they are
+    // closed around such output and opened again after it, as around font
+    // changes.
     void close_attributes() {
         for (std::size_t k = 0; k < stack_.size(); ++k) body_ += "}";
     }
@@ -235,10 +236,13 @@ private:
                 reopen_attributes();
                 break;
             case BreakKind::SoftReturn:
+                // A line break cannot stand inside a super- or subscript box.
+                close_attributes();
                 if (!line_content_) body_ += "\\mbox{}";
                 // \newline ends its own scanning, so a following "*" or "["
                 // stays text.
                 body_ += "\\newline\n";
+                reopen_attributes();
                 break;
             case BreakKind::HardReturn:
                 close_attributes();

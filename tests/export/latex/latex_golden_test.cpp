@@ -69,10 +69,13 @@ TEST(LatexGolden, EveryExportTypesetsWithLualatex) {
     for (auto& [name, run] : runs) {
         const int status = run.get();
         const std::string folder = dir.file(name);
-        EXPECT_EQ(status, 0) << name << " failed to typeset; log:\n" << [&] {
-            if (!std::filesystem::exists(folder + "/document.log")) return std::string();
+        EXPECT_EQ(status, 0) << name << " failed to typeset:\n" << [&] {
+            // The error lines of the log, "!" first, with a little context.
+            if (!std::filesystem::exists(folder + "/document.log")) return std::string("no log");
             const std::string log = read_text(folder + "/document.log");
-            return log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+            const std::size_t error = log.find("\n!");
+            if (error == std::string::npos) return log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+            return log.substr(error, 1500);
         }();
         EXPECT_TRUE(std::filesystem::exists(folder + "/document.pdf")) << name;
     }

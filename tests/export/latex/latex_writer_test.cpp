@@ -166,8 +166,9 @@ TEST(LatexWriter, AttributeGroupsCloseAroundParagraphBreaksAndNotes) {
               "\\uuline{a}\\footnote[3]{n}\\uuline{b}");
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::EndIndent{}).text("b")),
               "\\textbf{}\\par\\leftskip=0pt\\rightskip=0pt\\relax \\textbf{b}");
-    // A soft return stays inside the groups.
-    EXPECT_EQ(body(DocBuilder().on(11).text("a").soft_return().text("b")), "\\uline{a\\newline\nb}");
+    // So does a soft return: a superscript cannot hold a line break.
+    EXPECT_EQ(body(DocBuilder().on(5).text("a").soft_return().text("b")),
+              "\\textsuperscript{a}\\newline\n\\textsuperscript{b}");
 }
 
 TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {
