@@ -1,7 +1,18 @@
 #include "fonts/cartridges.hpp"
 
+#include <cstdlib>
+
+#include "fonts/font_cache_dir.hpp"
+#include "fonts/font_registry.hpp"
+
 namespace vt {
 
-void load_font_cartridges() {}
+void load_font_cartridges() {
+    FontRegistry& registry = FontRegistry::global();
+    registry.scan_font_dir(font_cache_dir(), true);
+    if (const char* private_dir = std::getenv("RU51_PRIVATE_FONT_DIR")) {
+        registry.scan_font_dir(private_dir, false);
+    }
+}
 
 }  // namespace vt

@@ -1,9 +1,31 @@
 #include "main/cmd_equation_latex.hpp"
 
-#include "main/not_yet_available.hpp"
+#include <cstdio>
+#include <fmt/format.h>
+#include <string>
+
+#include "base/utf8.hpp"
+#include "equation/equation_preview.hpp"
+#include "equation/latex/latex_writer.hpp"
 
 namespace vt {
 
-CommandOutcome cmd_equation_latex(const ArgumentList&) { return not_yet_available("equation-latex"); }
+CommandOutcome cmd_equation_latex(const ArgumentList& arguments) {
+    if (arguments.empty()) return command_error("usage: velloc-tessaron equation-latex SOURCE");
+    // The equation may come as one quoted argument or as several words.
+    std::string source;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) source += ' ';
+        source += utf8_lossy(arguments[i]);
+    }
+    const EquationPreview preview = equation_from_source(std::move(source));
+    fmt::print(stdout, "{}\n", equation_to_latex(preview));
+    // The LaTeX line goes out before the warnings that follow it.
+    std::fflush(stdout);
+    for (const std::string& diagnostic : preview.diagnostics) {
+        fmt::print(stderr, "\twarning: {}\n", diagnostic);
+    }
+    return {};
+}
 
 }  // namespace vt

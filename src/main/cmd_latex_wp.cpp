@@ -1,9 +1,21 @@
 #include "main/cmd_latex_wp.hpp"
 
-#include "main/not_yet_available.hpp"
+#include <cstdio>
+#include <fmt/format.h>
+#include <string>
+
+#include "equation/latex/equation_from_latex.hpp"
 
 namespace vt {
 
-CommandOutcome cmd_latex_wp(std::string_view) { return not_yet_available("latex-wp"); }
+CommandOutcome cmd_latex_wp(std::string_view source) {
+    const EquationPreview preview = equation_from_latex(source);
+    fmt::print(stdout, "{}\n", preview.source);
+    std::fflush(stdout);
+    for (const std::string& diagnostic : preview.diagnostics) {
+        fmt::print(stderr, "\twarning: {}\n", diagnostic);
+    }
+    return {};
+}
 
 }  // namespace vt

@@ -87,6 +87,7 @@ const FailureCase kFailures[] = {
     {{"latex-wp"}, "usage: velloc-tessaron latex-wp 'MATH_SOURCE'"},
     {{"latex-wp", "x", "y"}, "usage: velloc-tessaron latex-wp 'MATH_SOURCE'"},
     {{"latex-wp", "\\frac{1}{\xff}"}, "usage: velloc-tessaron latex-wp 'MATH_SOURCE'"},
+    {{"equation-latex"}, "usage: velloc-tessaron equation-latex SOURCE"},
     // Subcommands this build does not have yet name themselves.
     {{"new", "a.wp"}, "new is not yet available in this build"},
     {{"create-demo", "a.wp"}, "create-demo is not yet available in this build"},
@@ -96,9 +97,6 @@ const FailureCase kFailures[] = {
     {{"verify-roundtrip", "a.wp"}, "verify-roundtrip is not yet available in this build"},
     {{"export-latex", "a.wp", "a.tex"}, "export-latex is not yet available in this build"},
     {{"export-pdf", "a.wp", "a.pdf"}, "export-pdf is not yet available in this build"},
-    {{"equation-latex"}, "equation-latex is not yet available in this build"},
-    {{"equation-latex", "x over y"}, "equation-latex is not yet available in this build"},
-    {{"latex-wp", "x^2"}, "latex-wp is not yet available in this build"},
     {{"check-theme", "t.theme"}, "check-theme is not yet available in this build"},
     {{"doctor"}, "doctor is not yet available in this build"},
     {{"doctor", "a", "b"}, "doctor is not yet available in this build"},

@@ -1,0 +1,76 @@
+// A validated text font held in memory, shared read-only between threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/bytes.hpp"
+
+struct hb_face_t;
+struct hb_font_t;
+
+namespace vt {
+
+// Font file bytes, shared without copying by every user of a face.
+using SharedBytes = std::shared_ptr<const Bytes>;
+
+// Source labels. The middle dot is U+00B7.
+inline constexpr std::string_view label_builtin_tex = "TeX \xC2\xB7 GUST/LPPL";
+inline constexpr std::string_view label_builtin_google = "Google Fonts \xC2\xB7 OFL";
+inline constexpr std::string_view label_local = "Local font";
+inline constexpr std::string_view label_private_local =
+    "Private local font \xC2\xB7 redistribution unverified";
+
+// The notice that travels with a local font: the sidecar's bytes (or the
+// default text) and the suffix of the file it came from ("license.txt",
+// "private.txt" or "notice.txt").
+struct FontNotice {
+    Bytes bytes;
+    std::string_view suffix;
+};
+
+// The OpenType shaper's prepared data for one font: a HarfBuzz face and font
+// built once over the shared bytes. Both are made immutable, so they may be
+// used for shaping from several threads at once. Move-only.
+class ShaperFont {
+public:
+    ShaperFont() = default;
+    ShaperFont(hb_face_t* face, hb_font_t* font) : face_(face), font_(font) {}
+    ShaperFont(ShaperFont&& other) noexcept;
+    ShaperFont& operator=(ShaperFont&& other) noexcept;
+    ShaperFont(const ShaperFont&) = delete;
+    ShaperFont& operator=(const ShaperFont&) = delete;
+    ~ShaperFont();
+
+    hb_face_t* face() const { return face_; }
+    hb_font_t* font() const { return font_; }
+
+private:
+    void reset();
+    hb_face_t* face_ = nullptr;
+    hb_font_t* font_ = nullptr;
+};
+
+// Created only by validate_font. Never changed once shared; it holds no
+// FreeType object, so nothing in it is mutable across threads.
+struct FontFace {
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+    std::uint16_t units_per_em = 0;
+    std::int16_t ascender = 0;
+    std::int16_t descender = 0;
+    std::int16_t line_gap = 0;
+    std::string_view label;
+    // Present exactly for local cartridges.
+    std::optional<FontNotice> notice;
+    SharedBytes bytes;
+    ShaperFont shaper_data;
+};
+
+using SharedFontFace = std::shared_ptr<const FontFace>;
+
+}  // namespace vt

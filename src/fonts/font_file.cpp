@@ -1,0 +1,94 @@
+#include "fonts/font_file.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "fonts/validate_font.hpp"
+
+namespace vt {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
+int open_without_blocking(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Reads until the end of the file or until max_bytes are read.
+IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected) {
+    Bytes data;
+    data.reserve(std::min(expected, max_bytes));
+    constexpr std::size_t chunk = 64 * 1024;
+    while (data.size() < max_bytes) {
+        const std::size_t want = std::min(chunk, max_bytes - data.size());
+        const std::size_t old_size = data.size();
+        data.resize(old_size + want);
+        const ssize_t got = ::read(fd, data.data() + old_size, want);
+        if (got < 0) {
+            const int error = errno;
+            data.resize(old_size);
+            if (error == EINTR) continue;
+            return std::unexpected(IoError::from_errno(error));
+        }
+        data.resize(old_size + static_cast<std::size_t>(got));
+        if (got == 0) break;
+    }
+    return data;
+}
+
+}  // namespace
+
+IoResult<Bytes> read_font_file(const std::filesystem::path& path) {
+    Descriptor fd(open_without_blocking(path));
+    if (fd.get() < 0) return std::unexpected(IoError::last_os_error());
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last_os_error());
+    if (!S_ISREG(info.st_mode)) return std::unexpected(IoError::other("Font is not a regular file"));
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_font_bytes) {
+        return std::unexpected(IoError::other("Font exceeds 16 MiB"));
+    }
+    auto data = read_up_to(fd.get(), max_font_bytes + 1, static_cast<std::size_t>(info.st_size));
+    if (!data) return data;
+    if (data->size() > max_font_bytes) return std::unexpected(IoError::other("Font exceeds 16 MiB"));
+    return data;
+}
+
+IoResult<Bytes> read_file_prefix(const std::filesystem::path& path, std::size_t max_bytes) {
+    Descriptor fd(open_without_blocking(path));
+    if (fd.get() < 0) return std::unexpected(IoError::last_os_error());
+    struct stat info {};
+    std::size_t expected = 0;
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        expected = static_cast<std::size_t>(info.st_size);
+    }
+    return read_up_to(fd.get(), max_bytes, expected);
+}
+
+bool is_regular_file_path(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace vt
