@@ -30,10 +30,9 @@ struct Element {
     std::optional<std::uint32_t> run_group;
     std::uint8_t origin = 0;  // 1 when decoded from a WP 6.0 file (its bytes are WP 6.0 bytes)
 
-    Element() = default;
-    Element(ElementKind kind) : kind(std::move(kind)) {}
-    Element(ElementKind kind, SourceBytes source_bytes)
-        : source_bytes(std::move(source_bytes)), kind(std::move(kind)) {}
+    // No default: an element is always made with its kind.
+    Element(ElementKind kind);
+    Element(ElementKind kind, SourceBytes source_bytes);
 
     // Equal elements have equal kinds, groups, origins and kept bytes.
     friend bool operator==(const Element&, const Element&) = default;
@@ -64,6 +63,20 @@ struct Subdocument {
     friend bool operator==(const Subdocument&, const Subdocument&) = default;
 };
 
+// Defined here, where every payload type is complete.
+inline Element::Element(ElementKind kind) : kind(std::move(kind)) {}
+inline Element::Element(ElementKind kind, SourceBytes source_bytes)
+    : source_bytes(std::move(source_bytes)), kind(std::move(kind)) {}
+
+// Convenience constructors.
+inline ElementKind char_kind(char32_t scalar) { return element_kind::Char{scalar}; }
+inline ElementKind break_kind(BreakKind kind) { return element_kind::Break{kind}; }
+inline ElementKind code_kind(std::string label, Bytes bytes) {
+    return element_kind::Code{element_kind::KeptCode{std::move(label), std::move(bytes)}};
+}
+inline ElementKind format_kind_of(FormatCode code) { return element_kind::Format{std::move(code)}; }
+inline ElementKind equation_kind(EquationPreview preview) { return element_kind::Equation{std::move(preview)}; }
+inline ElementKind graphic_kind(OriginalImage image) { return element_kind::Graphic{std::move(image)}; }
 inline ElementKind subdocument_kind(Subdocument subdocument) {
     return element_kind::Subdocument{std::move(subdocument)};
 }

@@ -1,6 +1,8 @@
 // What a document element is, with its payload. The variant's index is the
 // element kind number (0 Subdocument .. 11 Code) that the encoder and the
-// labels use.
+// labels use. A Subdocument payload owns a nested document, so values of
+// this type are made and dropped only where "document/document.hpp" has
+// completed that type; the constructors below live there.
 #pragma once
 
 #include <cstdint>
@@ -97,15 +99,5 @@ static_assert(sizeof(ElementKind) == 16);
 
 // The element kind number, 0 to 11.
 inline std::size_t element_kind_number(const ElementKind& kind) { return kind.index(); }
-
-// Convenience constructors.
-inline ElementKind char_kind(char32_t scalar) { return element_kind::Char{scalar}; }
-inline ElementKind break_kind(BreakKind kind) { return element_kind::Break{kind}; }
-inline ElementKind code_kind(std::string label, Bytes bytes) {
-    return element_kind::Code{element_kind::KeptCode{std::move(label), std::move(bytes)}};
-}
-inline ElementKind format_kind_of(FormatCode code) { return element_kind::Format{std::move(code)}; }
-inline ElementKind equation_kind(EquationPreview preview) { return element_kind::Equation{std::move(preview)}; }
-inline ElementKind graphic_kind(OriginalImage image) { return element_kind::Graphic{std::move(image)}; }
 
 }  // namespace vt

@@ -60,7 +60,15 @@ Bytes to_rgba8(const CodecImage& image) {
     return out;
 }
 
-DecodedImage flatten_onto_white(const CodecImage& image) {
+DecodedImage flatten_onto_white(CodecImage image) {
+    // Opaque 8-bit pictures need no blending: white * 0 + c * 255 over 255 is c.
+    if (image.layout == PixelLayout::Rgb8) return {std::move(image.data), image.width, image.height};
+    if (image.layout == PixelLayout::Gray8) {
+        DecodedImage out{Bytes(image.data.size() * 3), image.width, image.height};
+        for (std::size_t i = 0; i < image.data.size(); ++i)
+            out.pixels[3 * i] = out.pixels[3 * i + 1] = out.pixels[3 * i + 2] = image.data[i];
+        return out;
+    }
     const Bytes rgba = to_rgba8(image);
     const std::size_t count = rgba.size() / 4;
     DecodedImage out;

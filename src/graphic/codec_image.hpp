@@ -34,6 +34,6 @@ Bytes to_rgba8(const CodecImage& image);
 
 // The picture as 8-bit RGB flattened onto white: each channel becomes
 // ((255 - a) * 255 + a * c + 127) / 255 for the pixel's alpha a.
-DecodedImage flatten_onto_white(const CodecImage& image);
+DecodedImage flatten_onto_white(CodecImage image);
 
 }  // namespace vt

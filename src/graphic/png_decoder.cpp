@@ -103,7 +103,11 @@ bool run_png(PngReadState& state) {
     }
     png_set_read_fn(png, &state, on_read);
     png_set_user_limits(png, kImageSideLimit, kImageSideLimit);
-    png_set_chunk_malloc_max(png, kDecoderMemoryLimit);
+    // Text, colour profiles and suggested palettes are not used: skip them
+    // rather than decompress them.
+    static const png_byte kSkipped[] = {'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0, 't', 'E', 'X', 't', 0,
+                                        'z', 'T', 'X', 't', 0, 's', 'P', 'L', 'T', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);

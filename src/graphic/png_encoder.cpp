@@ -99,8 +99,9 @@ void write_png_chunk(Bytes& out, const char (&type)[5], ByteView data) {
 Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height) {
     const std::size_t row_bytes = 3 * std::size_t{width};
     Bytes filtered;
-    filtered.reserve(pixels.size() + pixels.size() / row_bytes + 1);
-    for (std::size_t at = 0; at < pixels.size(); at += row_bytes) {
+    filtered.reserve(pixels.size() + (row_bytes ? pixels.size() / row_bytes : 0) + 1);
+    // A zero width (a caller error) gives no rows rather than an endless loop.
+    for (std::size_t at = 0; row_bytes > 0 && at < pixels.size(); at += row_bytes) {
         filtered.push_back(0);
         const std::size_t n = std::min(row_bytes, pixels.size() - at);
         filtered.insert(filtered.end(), pixels.begin() + static_cast<std::ptrdiff_t>(at),

@@ -6,6 +6,7 @@
 #include "formatting/format_decode.hpp"
 #include "wp5/prefix/prefix_packet.hpp"
 #include "wp5/prefix/rewrite_prefix.hpp"
+#include "wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 namespace {
@@ -115,7 +116,9 @@ std::optional<FormatCode> font_code_from_record(std::size_t index, ByteView reco
     code[36] = 0x00;
     code[37] = 0x01;
     code[38] = 0xD1;
-    return decode_format_bytes(fonts, code);
+    const auto tokens = tokenize_codes(code);
+    if (tokens.empty()) return std::nullopt;
+    return decode_format_code(fonts, tokens.front());
 }
 
 std::vector<FormatCode> font_change_codes_from_prefix(const WpFile& file) {

@@ -90,7 +90,7 @@ IoResult<DecodedImage> decode_image_rgba(const OriginalImage& image) {
     if (is_wpg(bytes)) return decode_wpg(bytes);
     auto decoded = decode_with_codecs(bytes);
     if (!decoded) return std::unexpected(decoded.error());
-    return flatten_onto_white(*decoded);
+    return flatten_onto_white(std::move(*decoded));
 }
 
 IoResult<SharedBytes> original_wpg1_bytes(const OriginalImage& image) {

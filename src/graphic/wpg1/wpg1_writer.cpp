@@ -49,12 +49,12 @@ IoResult<Bytes> encode_wpg1(ByteView pixels, std::uint32_t width, std::uint32_t 
 
     const IndexedPixels indexed = choose_palette(pixels.first(pixel_count * 3));
 
-    Bytes out;
     const std::uint8_t head[] = {0xFF, 0x57, 0x50, 0x43, 0x10, 0, 0, 0, 0x01, 0x16, 0x01, 0x00, 0, 0, 0, 0};
-    out.insert(out.end(), std::begin(head), std::end(head));
+    Bytes out(std::begin(head), std::end(head));
 
     Bytes content;
-    content.insert(content.end(), {0x01, 0x00});
+    content.push_back(0x01);  // version
+    content.push_back(0x00);  // flags
     put_u16le(content, display_width);
     put_u16le(content, display_height);
     write_wpg_record(out, 0x0F, content);

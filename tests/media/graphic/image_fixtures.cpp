@@ -95,6 +95,17 @@ Bytes make_jpeg(const JpegSpec& spec) {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, spec.quality, TRUE);
     if (spec.progressive) jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> script;
+    if (spec.many_scans) {
+        script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k < 64; ++k) {
+                script.push_back({1, {c, 0, 0, 0}, k, k, 0, 5});
+                for (int al = 4; al >= 0; --al) script.push_back({1, {c, 0, 0, 0}, k, k, al + 1, al});
+            }
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
     jpeg_start_compress(&info, TRUE);
     if (spec.app1)
         jpeg_write_marker(&info, JPEG_APP0 + 1, spec.app1->data(), static_cast<unsigned>(spec.app1->size()));

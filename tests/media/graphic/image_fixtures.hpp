@@ -37,6 +37,9 @@ struct JpegSpec {
     Bytes samples;       // width * height * components bytes
     int quality = 95;
     bool progressive = false;
+    // A progressive script of over a thousand scans (RGB only): every AC
+    // coefficient of every component sent alone, in six bit planes.
+    bool many_scans = false;
     std::optional<Bytes> app1;  // an APP1 segment's content ("Exif\0\0" and a TIFF block)
 };
 

@@ -134,6 +134,18 @@ TEST(ImageImportTest, DecoderErrorsHaveTheGenericKind) {
     }
 }
 
+TEST(ImageImportTest, JpegWithThousandsOfScansIsRefused) {
+    test::JpegSpec spec;
+    spec.width = 8;
+    spec.height = 8;
+    spec.samples = solid_rgb(64, 10, 20, 30);
+    spec.many_scans = true;
+    auto result = import_image(test::make_jpeg(spec));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, IoErrorKind::Other);
+    EXPECT_EQ(result.error().message, "JPEG has too many scans");
+}
+
 TEST(ImageImportTest, WpgFilesImportThroughTheirReaders) {
     auto wpg1 = encode_wpg1(solid_rgb(6, 1, 2, 3), 3, 2, 1, 1);
     ASSERT_TRUE(wpg1.has_value());

@@ -31,12 +31,16 @@ void append_fingerprint(Bytes& out, ByteView data) {
     out.insert(out.end(), stored.begin(), stored.end());
 }
 
-// The first type-22100 entry whose bytes lie inside the file.
-std::optional<ByteView> existing_packet(const WpFile& file) {
+// The bytes of a type-22100 entry: the reader takes the first entry (none
+// when that one lies outside the file), the writer the first that lies inside.
+std::optional<ByteView> packet_bytes(const WpFile& file, bool skip_outside) {
     for (const PrefixIndexEntry& entry : file.index.entries) {
         if (entry.packet_type != kOriginalImagePacket) continue;
         const auto end = checked_add<std::uint32_t>(entry.offset, entry.length);
-        if (!end || *end > file.bytes.size()) return std::nullopt;
+        if (!end || *end > file.bytes.size()) {
+            if (skip_outside) continue;
+            return std::nullopt;
+        }
         return ByteView(file.bytes).subspan(entry.offset, entry.length);
     }
     return std::nullopt;
@@ -79,7 +83,7 @@ IoResult<OriginalImageSlots> parse_original_image_packet(ByteView packet, std::s
 }
 
 IoResult<OriginalImageSlots> read_original_images(const WpFile& file, std::span<const NativePicture> natives) {
-    const auto packet = existing_packet(file);
+    const auto packet = packet_bytes(file, false);
     if (!packet) return OriginalImageSlots(natives.size());
     return parse_original_image_packet(*packet, natives);
 }
@@ -114,7 +118,7 @@ std::expected<Bytes, WpFileError> build_original_image_packet(std::span<const Or
 
 std::expected<WpFile, WpFileError> write_original_images(WpFile file, std::span<const OriginalImage> pictures,
                                                          bool strip) {
-    const auto existing = existing_packet(file);
+    const auto existing = packet_bytes(file, true);
     const std::uint16_t remove[] = {kOriginalImagePacket};
     if (strip) {
         if (!existing) return file;
