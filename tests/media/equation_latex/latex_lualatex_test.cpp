@@ -1,5 +1,5 @@
-// Typesets the writer's output with lualatex (skipped where it is not
-// installed): every form the writer produces must compile, limits on a base
+// Typesets the writer's output with lualatex (a missing lualatex is a
+// failure: the install script provides it): every form the writer produces must compile, limits on a base
 // that is not a math operator included.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::string formula(const char* source) {
 }
 
 TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
-    if (!have_lualatex()) GTEST_SKIP() << "lualatex is not installed";
+    ASSERT_TRUE(have_lualatex()) << "lualatex is not installed; run scripts/install-deps";
     // The bare \limits after a letter is what LaTeX refuses; the check below
     // is meaningful only while that holds.
     ASSERT_FALSE(compiles("\\(x\\limits_{a}^{b}\\)\n"));
@@ -49,7 +49,7 @@ TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
              "BOLD x ITAL y FUNC z UNDERLINE u OVERLINE o PHANTOM p", "alpha Gamma ALPHA Omicron varsigma",
              "times union pm le approx infinity partial dotsaxis dotslow dotsvert dotsdiag intersect",
              "# $ % & _ \\{ \\} \\ ^", "\xE2\x84\x9D \xF0\x9D\x94\xB8 \xF0\x9D\x9F\x98 \xC2\xB1 \xE2\x88\x93",
-             "LATEXHEX 5c66726163",
+             "LATEXHEX 5c66726163", "{a b^2}^3", "{a b_i}_j",
          }) {
         formulas += formula(source);
     }
