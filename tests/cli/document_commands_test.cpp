@@ -187,6 +187,23 @@ TEST(DocumentCommands, NewWritesTheBlankDocumentExclusively) {
     EXPECT_EQ(passes.out, "byte-identical full no-op round trip: 76 bytes\n");
 }
 
+TEST(DocumentCommands, VerifyRoundtripAcceptsOddButReadableHeaders) {
+    // A document offset inside the header, a nonzero reserved word and
+    // version 5.0 are reported by inspect, yet the unchanged file still
+    // saves back byte for byte.
+    Bytes inside = blank_with_header(4, {10, 0, 0, 0});
+    inside.push_back('x');
+    const Bytes cases[] = {blank_with_header(4, {0, 0, 0, 0}), inside, blank_with_header(14, {7, 0}),
+                           blank_with_header(11, {0}), blank_with_area(text_bytes("text\n\xc3\x02"))};
+    for (const Bytes& file : cases) {
+        test::TempDir dir;
+        test::write_file(dir.file("f.wp"), file);
+        auto r = run_program({"verify-roundtrip", "f.wp"}, {}, dir.path());
+        EXPECT_EQ(r.exit_status, 0) << hex_lower(file) << ": " << r.err;
+        EXPECT_EQ(r.out, "byte-identical full no-op round trip: " + std::to_string(file.size()) + " bytes\n");
+    }
+}
+
 TEST(DocumentCommands, NewNeverFollowsADanglingLink) {
     test::TempDir dir;
     ASSERT_EQ(::symlink("target.wp", dir.file("link.wp").c_str()), 0);
