@@ -9,6 +9,7 @@
 #include "base/text_display.hpp"
 #include "document/format_state_at.hpp"
 #include "wp5/file/header_diagnostics.hpp"
+#include "wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 
@@ -55,6 +56,25 @@ std::size_t count_malformed_codes(std::span<const CodeToken> tokens) {
         std::count_if(tokens.begin(), tokens.end(), [](const CodeToken& token) { return token.is_malformed(); }));
 }
 
+CodeCounts count_codes(ByteView stream) {
+    CodeCounts counts;
+    std::size_t pos = 0;
+    while (pos < stream.size()) {
+        ++counts.tokens;
+        // Controls, characters and one-byte functions are one token each
+        // (0x7F never stands on its own).
+        const std::uint8_t b = stream[pos];
+        if (b >= 0x01 && b <= 0xBF && b != 0x7F) {
+            ++pos;
+            continue;
+        }
+        const CodeToken token = code_token_at(stream, pos);
+        if (token.is_malformed()) ++counts.malformed;
+        pos += token.bytes.size();
+    }
+    return counts;
+}
+
 std::size_t initial_format_index(const Document& document) {
     const auto& elements = document.elements;
     return static_cast<std::size_t>(std::find_if_not(elements.begin(), elements.end(), is_format) - elements.begin());
@@ -66,11 +86,13 @@ std::expected<std::vector<std::string>, std::string> inspect_report(const std::s
     const Document& document = loaded.document;
     const bool wp5 = file.major_version == 0;
 
-    std::vector<CodeToken> tokens;
+    // The document area's tokens; counted as they are cut, since a long
+    // document has millions of them.
+    CodeCounts codes;
     if (wp5) {
-        auto listed = document_tokens(file);
-        if (!listed) return std::unexpected(listed.error().message());
-        tokens = std::move(*listed);
+        auto area = document_area(file);
+        if (!area) return std::unexpected(area.error().message());
+        codes = count_codes(*area);
     }
 
     // Top-level elements only: notes and headers are not entered.
@@ -101,8 +123,8 @@ std::expected<std::vector<std::string>, std::string> inspect_report(const std::s
     std::vector<std::string> extra_warnings;
     std::size_t packets = 0;
     if (wp5) {
-        lines.push_back(fmt::format("document codes: {}", tokens.size()));
-        lines.push_back(fmt::format("malformed codes: {}", count_malformed_codes(tokens)));
+        lines.push_back(fmt::format("document codes: {}", codes.tokens));
+        lines.push_back(fmt::format("malformed codes: {}", codes.malformed));
         packets = file.index.entries.size();
     } else {
         lines.push_back("document parser: WP 6.0 (validated framing; unsupported codes retained)");

@@ -19,6 +19,14 @@ namespace vt {
 // gate mismatch).
 std::size_t count_malformed_codes(std::span<const CodeToken> tokens);
 
+// The tokens of a code stream and how many of them are malformed, counted
+// as `tokenize_codes` cuts them without holding them all at once.
+struct CodeCounts {
+    std::size_t tokens = 0;
+    std::size_t malformed = 0;
+};
+CodeCounts count_codes(ByteView stream);
+
 // The number of Format elements at the very start of the element list: the
 // index of the first element that is not one.
 std::size_t initial_format_index(const Document& document);

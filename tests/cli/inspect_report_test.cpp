@@ -2,6 +2,7 @@
 // reach in this build (WP 6.0 headers) or that are easier made directly.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ TEST(InspectReport, MalformedMeansTheTokenizersMalformedStretches) {
     EXPECT_GE(by_hand, 1u);
     EXPECT_LT(by_hand, tokens.size());
     EXPECT_EQ(count_malformed_codes(tokenize_codes(Bytes{'a', 'b', 0x0A, 0x80})), 0u);
+}
+
+TEST(InspectReport, StreamedCountsMatchTheTokenList) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 300);
+    for (int round = 0; round < 2000; ++round) {
+        Bytes stream;
+        for (int i = 0, n = length(rng); i < n; ++i) {
+            // Lean on function bytes and short lengths so that functions
+            // close, break and get cut off often.
+            const int r = byte(rng);
+            stream.push_back(static_cast<std::uint8_t>(r < 128 ? 0xC0 + r % 0x40 : r < 200 ? r % 12 : byte(rng)));
+        }
+        const auto tokens = tokenize_codes(stream);
+        const CodeCounts counts = count_codes(stream);
+        ASSERT_EQ(counts.tokens, tokens.size()) << hex_lower(stream);
+        ASSERT_EQ(counts.malformed, count_malformed_codes(tokens)) << hex_lower(stream);
+    }
 }
 
 TEST(InspectReport, WpSixLineReadsTheIndexCountOnlyInsideTheFile) {
