@@ -11,9 +11,8 @@
 
 #include "document/latex/export_assets.hpp"
 #include "document/latex/export_caveats.hpp"
+#include "main/load_input_document.hpp"
 #include "main/not_yet_available.hpp"
-#include "wp5/decode/decode_document.hpp"
-#include "wp5/file/wp_file.hpp"
 
 namespace vt {
 
@@ -49,25 +48,6 @@ bool output_names_input(const std::filesystem::path& input, const std::filesyste
     return a == b;
 }
 
-// Reads and decodes a WP document; the error text alone on failure.
-std::expected<Document, std::string> load_wp_document(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::unexpected(IoError::last_os_error().message);
-    Bytes bytes;
-    std::uint8_t buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    const bool failed = std::ferror(file) != 0;
-    const IoError error = IoError::last_os_error();
-    std::fclose(file);
-    if (failed) return std::unexpected(error.message);
-    auto wp = parse_wp_file(std::move(bytes));
-    if (!wp) return std::unexpected(wp.error().message());
-    auto document = decode_document(*wp);
-    if (!document) return std::unexpected(document.error().message());
-    return std::move(*document);
-}
-
 }  // namespace
 
 std::string_view export_format_subcommand(ExportFormat format) {
@@ -82,11 +62,12 @@ CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesys
                           ExportFormat format) {
     if (format == ExportFormat::Pdf) return not_yet_available(export_format_subcommand(format));
     if (output_names_input(input, output)) return command_error(std::string(replaces_input_message));
-    auto document = load_wp_document(input);
-    if (!document) return command_error(document.error());
-    for (const std::string& caveat : export_caveats(*document)) fmt::print(stderr, "export warning: {}\n", caveat);
+    auto loaded = load_input_document(input);
+    if (!loaded) return command_error(loaded.error());
+    const Document& document = loaded->document;
+    for (const std::string& caveat : export_caveats(document)) fmt::print(stderr, "export warning: {}\n", caveat);
     std::fflush(stderr);
-    if (auto written = export_assets(*document, output); !written) return command_error(written.error().message);
+    if (auto written = export_assets(document, output); !written) return command_error(written.error().message);
     fmt::print(stdout, "wrote {}\n", output.native());
     return {};
 }

@@ -1,9 +1,21 @@
 #include "main/cmd_inspect.hpp"
 
-#include "main/not_yet_available.hpp"
+#include <fmt/format.h>
+
+#include "main/inspect_report.hpp"
+#include "main/load_input_document.hpp"
+#include "main/path_text.hpp"
 
 namespace vt {
 
-CommandOutcome cmd_inspect(const std::filesystem::path&) { return not_yet_available("inspect"); }
+CommandOutcome cmd_inspect(const std::filesystem::path& file) {
+    auto loaded = load_input_document(file);
+    if (!loaded) return command_error(std::move(loaded.error()));
+    // Built whole before anything is printed, so a failure prints nothing.
+    auto lines = inspect_report(path_text(file), *loaded);
+    if (!lines) return command_error(std::move(lines.error()));
+    for (const std::string& line : *lines) fmt::print("{}\n", line);
+    return {};
+}
 
 }  // namespace vt

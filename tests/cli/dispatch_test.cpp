@@ -89,12 +89,7 @@ const FailureCase kFailures[] = {
     {{"latex-wp", "\\frac{1}{\xff}"}, "usage: velloc-tessaron latex-wp 'MATH_SOURCE'"},
     {{"equation-latex"}, "usage: velloc-tessaron equation-latex SOURCE"},
     // Subcommands this build does not have yet name themselves.
-    {{"new", "a.wp"}, "new is not yet available in this build"},
-    {{"create-demo", "a.wp"}, "create-demo is not yet available in this build"},
     {{"make-probes", "dir"}, "make-probes is not yet available in this build"},
-    {{"save-copy", "a.wp", "b.md"}, "save-copy is not yet available in this build"},
-    {{"inspect", "\xff.wp"}, "inspect is not yet available in this build"},
-    {{"verify-roundtrip", "a.wp"}, "verify-roundtrip is not yet available in this build"},
     {{"export-latex", "no-such-input.wp", "a.tex"}, "No such file or directory (os error 2)"},
     {{"export-pdf", "a.wp", "a.pdf"}, "export-pdf is not yet available in this build"},
     {{"check-theme", "t.theme"}, "check-theme is not yet available in this build"},

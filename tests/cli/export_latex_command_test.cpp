@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "main/markdown_note.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {
@@ -78,6 +79,23 @@ TEST(ExportLatexCommand, LoadFailuresAndOtherOutputs) {
     // export-pdf is not built yet.
     const auto pdf = run_program({"export-pdf", dir.file("doc.wp"), dir.file("out.pdf")});
     EXPECT_EQ(pdf.err, "velloc-tessaron: export-pdf is not yet available in this build\n");
+}
+
+TEST(ExportLatexCommand, MarkdownInputPrintsTheNoteFirst) {
+    test::TempDir dir;
+    const std::string markdown = "Plus one *two* [three]\n";
+    test::write_file(dir.file("in.md"), Bytes(markdown.begin(), markdown.end()));
+    const auto r = run_program({"export-latex", dir.file("in.md"), dir.file("out.tex")});
+    EXPECT_EQ(r.err.rfind(std::string(MARKDOWN_LOSS_NOTE) + "\n", 0), 0u) << r.err;
+    if (r.exit_status == 0) {
+        EXPECT_EQ(r.out, "wrote " + dir.file("out.tex") + "\n");
+        const Bytes tex = test::read_file(dir.file("out.tex"));
+        EXPECT_NE(std::string(tex.begin(), tex.end()).find("Plus one"), std::string::npos);
+    } else {
+        // Until Markdown import is built the load fails and nothing is written.
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir.file("out.tex")));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// The caveat shown whenever the command line reads or writes Markdown.
+#pragma once
+
+namespace vt {
+
+inline constexpr const char* MARKDOWN_LOSS_NOTE =
+    "Markdown is lossy: page/font settings, tables, native codes and exact Markdown syntax are not preserved; "
+    "unknown math is retained as LATEXHEX";
+
+// The note and a line feed on standard error.
+void print_markdown_loss_note();
+
+}  // namespace vt
