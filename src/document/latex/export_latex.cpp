@@ -54,6 +54,23 @@ bool is_combining_mark(char32_t c) {
 // stands as a space.
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// Appends UTF-8 text with every control character (C0, DEL, C1) replaced
+// by a space, which cannot join the tokens on either side of it.
+void append_without_controls(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += ' ';
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += ' ';
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
 void append_escaped_ascii(std::string& out, char32_t c) {
     switch (c) {
         case '#': out += "\\#"; break;
@@ -302,7 +319,9 @@ private:
         // The equation writer escapes every text it meets, retained LaTeX
         // included: an equation never runs as LaTeX.
         body_ += "\\(\\displaystyle ";
-        write_equation_latex(value.preview->root, body_);
+        std::string math;
+        write_equation_latex(value.preview->root, math);
+        append_without_controls(body_, math);
         body_ += "\\)";
         line_content_ = true;
         return i;

@@ -246,6 +246,15 @@ TEST(LatexWriter, EquationsAreEscapedNeverRun) {
     EXPECT_NE(text.find("\\{/etc/passwd\\}"), std::string::npos);
 }
 
+TEST(LatexWriter, EquationsCarryNoControlCharacters) {
+    // The equation's own text may hold control characters; each becomes a
+    // space, so no command name can run into the text after it.
+    const std::string text = body(DocBuilder().equation("x\x01y\x7f" "z"));
+    EXPECT_EQ(text, "\\(\\displaystyle x y z\\)");
+    const std::string hex = body(DocBuilder().equation("LATEXHEX 5c0178"));
+    for (char c : hex) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << hex;
+}
+
 TEST(LatexWriter, Pictures) {
     EXPECT_EQ(body(DocBuilder().picture(1800, 1, 7)).substr(0, 76),
               "\\includegraphics[width=1.50000in,height=0.00083in,keepaspectratio]{vt-image-");
