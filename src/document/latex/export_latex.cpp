@@ -131,8 +131,10 @@ public:
         write_preamble(out);
         out += "\\begin{document}\n";
         for (std::size_t i = 0; i < document_.elements.size(); ++i) i = write_element(i);
-        for (std::size_t k = 0; k < stack_.size(); ++k) body_ += "}";
-        if (font_group_) body_ += "}";
+        if (!groups_suspended_) {
+            close_attributes();
+            if (font_group_) body_ += "}";
+        }
         latex_close_environments(tables_, body_);
         out += body_;
         if (!nested && has_top_level_endnote()) out += "\n\\theendnotes\n";
@@ -197,7 +199,24 @@ private:
     // of the last element written.
     std::size_t write_element(std::size_t i) {
         const ElementKind& kind = document_.elements[i].kind;
+        if (groups_suspended_ && !is_environment_code(kind)) resume_groups();
         return std::visit([&](const auto& value) { return write(i, value); }, kind);
+    }
+
+    static bool is_environment_code(const ek::Format& format) {
+        const FormatKind& kind = format.code->kind;
+        return std::holds_alternative<fk::Columns>(kind) || std::holds_alternative<fk::TableDefinition>(kind) ||
+               std::holds_alternative<fk::TableRow>(kind) || std::holds_alternative<fk::TableCell>(kind) ||
+               std::holds_alternative<fk::TableOff>(kind);
+    }
+    static bool is_environment_code(const ElementKind& kind) {
+        const auto* format = std::get_if<ek::Format>(&kind);
+        return format && is_environment_code(*format);
+    }
+    void resume_groups() {
+        groups_suspended_ = false;
+        if (font_group_) body_ += font_opener_;
+        reopen_attributes();
     }
 
     char32_t combining_at(std::size_t i) const {
@@ -380,7 +399,19 @@ private:
     std::size_t write(std::size_t i, const ek::Format& value) {
         const FormatCode& code = *value.code;
         apply_format_code(running_, code);
-        latex_table_column_code(tables_, code.kind, running_, body_);
+        if (is_environment_code(value)) {
+            // Table cells and the column and table environments cannot cut
+            // through a group: the font and attribute groups close before
+            // them and open again inside the next cell, or after the
+            // environment; never between a row's start and its first cell.
+            if (!groups_suspended_ && (font_group_ || !stack_.empty())) {
+                close_attributes();
+                if (font_group_) body_ += "}";
+                groups_suspended_ = true;
+            }
+            latex_table_column_code(tables_, code.kind, running_, body_);
+            if (groups_suspended_ && (tables_.column_widths.empty() || tables_.cell_open)) resume_groups();
+        }
         const bool leading = i < leading_run_;
         std::visit([&](const auto& kind) { write_format(kind, leading); }, code.kind);
         return i;
@@ -465,6 +496,7 @@ private:
     void write_format(const fk::Font& code, bool) {
         close_attributes();
         if (font_group_) body_ += "}";
+        const std::size_t opener = body_.size();
         body_ += "{";
         if (code.name && usable_font_name(*code.name)) {
             const std::string& name = *code.name;
@@ -485,6 +517,7 @@ private:
             body_ += fmt::format("\\fontsize{{{}bp}}{{{}bp}}\\selectfont{{}}", format_trimmed(size, 3),
                                  format_trimmed(baseline, 3));
         }
+        font_opener_ = body_.substr(opener);
         reopen_attributes();
         font_group_ = true;
     }
@@ -533,6 +566,11 @@ private:
     FormatState running_;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> stack_;
     bool font_group_ = false;
+    // The text that opened the font group, written again to reopen it.
+    std::string font_opener_;
+    // The font and attribute groups are closed across a table or column
+    // code and not yet opened again.
+    bool groups_suspended_ = false;
     bool line_content_ = false;
     std::uint8_t pending_alignment_ = 255;
     std::array<std::optional<HeaderSlot>, 4> slots_;

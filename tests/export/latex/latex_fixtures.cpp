@@ -210,6 +210,17 @@ Document table_fixture() {
     for (std::uint16_t c = 0; c < 22; ++c) many.push_back({static_cast<std::uint16_t>(1200 + c * 300), static_cast<std::uint16_t>(1200 + c * 300 + 250)});
     b.format(fk::ColumnDefinition{false, many});
     b.format(fk::Columns{true}).text("many narrow columns").hard_return();
+    // Font and attribute groups open across cells, rows, tables and columns.
+    b.format(font_code("Times New Roman", 1000)).on(9).text("bold before");
+    b.format(fk::TableDefinition{{1800, 1800}});
+    b.format(fk::TableRow{});
+    b.format(fk::TableCell{0, 1, 1}).text("bold cell").on(5).text("sup");
+    b.format(fk::TableCell{1, 1, 1}).format(font_code("Arial", 900)).text("arial").off(5);
+    b.format(fk::TableRow{});
+    b.format(fk::TableCell{0, 2, 1}).on(11).text("underlined").soft_return().text("[row]");
+    b.format(fk::TableOff{}).text("after").off(11).off(9).hard_return();
+    b.on(7).format(fk::Columns{false}).text("italic single column");
+    b.format(fk::Columns{true}).text("italic in columns").off(7).hard_return();
     // The body ends inside a cell of a table inside multicols.
     b.format(fk::TableDefinition{{1200, 1200}});
     b.format(fk::TableRow{});

@@ -105,6 +105,33 @@ TEST(LatexTables, CellTextFollowsInTheBody) {
               "\\multicolumn{1}{p{0.90000in}}{c}\\\\\n\\end{longtable}\ny");
 }
 
+TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
+    // A bold group and a font group open before the table are closed before
+    // it, opened again in each cell (not at the row start) and after it.
+    EXPECT_EQ(body(DocBuilder()
+                       .text("x")
+                       .format(test::font_code("A"))
+                       .on(9)
+                       .format(fk::TableDefinition{{1200, 1200}})
+                       .format(fk::TableRow{})
+                       .format(fk::TableCell{0, 1, 1})
+                       .text("a")
+                       .format(fk::TableCell{1, 1, 1})
+                       .format(fk::TableOff{})
+                       .text("y")),
+              "x{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{}}"
+              "\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n"
+              "\\multicolumn{1}{p{0.90000in}}{{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{a}}} & "
+              "\\multicolumn{1}{p{0.90000in}}{{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{}}}\\\\\n"
+              "\\end{longtable}\n{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{y}}");
+    // Without open groups nothing extra is written.
+    EXPECT_EQ(body(DocBuilder().format(fk::TableDefinition{{1200}}).format(fk::TableCell{0, 1, 1}).text("a")),
+              "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n");
+    // Groups suspended at the end of the body are not closed twice.
+    EXPECT_EQ(body(DocBuilder().on(9).format(fk::TableDefinition{{1200}})),
+              "\\textbf{}\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
+}
+
 TEST(LatexTables, PageNumbers) {
     auto commands = [](PageNumberPlace place, std::uint16_t height) {
         std::string out;
