@@ -64,7 +64,10 @@ TEST(LatexGolden, EveryExportTypesetsWithLualatex) {
         const std::string command = "cd '" + folder +
                                     "' && lualatex -interaction=nonstopmode -halt-on-error document.tex "
                                     ">/dev/null 2>&1 </dev/null";
-        runs.emplace_back(fixture.name, std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
+        // The first run alone fills a fresh font cache; the rest run side by side.
+        const auto policy = runs.empty() ? std::launch::deferred : std::launch::async;
+        runs.emplace_back(fixture.name, std::async(policy, [command] { return std::system(command.c_str()); }));
+        if (runs.size() == 1) runs.front().second.wait();
     }
     for (auto& [name, run] : runs) {
         const int status = run.get();
