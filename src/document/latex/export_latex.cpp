@@ -233,12 +233,14 @@ private:
             append_utf8(marks, mark);
             ++last;
         }
+        if (marks.empty() && is_control(c)) {
+            // Nothing visible is written (a tab stands as a space, which
+            // starts no line), so the line stays as empty as it was.
+            if (c == '\t') body_ += ' ';
+            return last;
+        }
         if (c < 128 && marks.empty()) {
-            if (c == '\t') {
-                body_ += ' ';
-            } else if (!is_control(c)) {
-                append_escaped_ascii(body_, c);
-            }
+            append_escaped_ascii(body_, c);
             line_content_ = true;
             return last;
         }

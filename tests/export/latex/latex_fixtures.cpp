@@ -106,6 +106,7 @@ Document text_fixture() {
            "emoji \xF0\x9F\x98\x80 and \xF0\x9F\xAC\x80.")
         .hard_return();
     b.ch(0x301).text(" a mark without base.").hard_return();
+    b.text("\t\x02").soft_return().text("a line of controls before this one").hard_return();
     b.element(element_kind::HardSpace{}).text("hard").element(element_kind::HardHyphen{}).text("hyphen soft");
     b.element(element_kind::SoftHyphen{}).text("hyphen ").element(element_kind::UnmappedChar{4, 17});
     b.element(code_kind("Comment", Bytes{0xD4, 0x00})).hard_return();

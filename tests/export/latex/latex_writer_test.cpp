@@ -92,7 +92,9 @@ TEST(LatexWriter, Characters) {
 
 TEST(LatexWriter, ControlCharactersNeverReachTheText) {
     // A tab is a space; other C0 controls, DEL and C1 controls are dropped.
-    EXPECT_EQ(body(DocBuilder().text("a\tb\x01\x1b\x7f").ch(0x85).text("c")), "a b{\\wpunicode }c");
+    EXPECT_EQ(body(DocBuilder().text("a\tb\x01\x1b\x7f").ch(0x85).text("c")), "a bc");
+    // They leave the line empty: a line break after them still needs \mbox{}.
+    EXPECT_EQ(body(DocBuilder().text("\t\x01").ch(0x9F).soft_return()), " \\mbox{}\\newline\n");
     const std::string text = body(DocBuilder().ch(0).ch(0x0C).ch(0x9F));
     for (char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << int(c);
 }
