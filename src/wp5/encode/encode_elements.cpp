@@ -70,11 +70,22 @@ public:
         : elements_(elements), policy_(policy), boxes_(elements) {}
 
     std::expected<Bytes, SaveError> run() {
-        std::size_t capacity = 0;
-        for (const Element& e : elements_) capacity += e.source_bytes.has_value() ? e.source_bytes.size() : 1;
-        out_.reserve(capacity);
+        // Mostly one byte per element; a longer stream grows as it goes
+        // (cheaper than a pass over every element to size it exactly).
+        out_.reserve(elements_.size() + elements_.size() / 8);
         std::size_t i = 0;
         while (i < elements_.size()) {
+            const Element& element = elements_[i];
+            if (element.origin == 0 && policy_ == SavePolicy::UnicodeAndOriginals) {
+                // Kept bytes of anything but an equation: written as they are.
+                const ByteView kept = element.source_bytes.view();
+                if (kept.size() == 1 && element.source_bytes.has_value() &&
+                    !std::holds_alternative<element_kind::Equation>(element.kind)) {
+                    out_.push_back(kept[0]);
+                    ++i;
+                    continue;
+                }
+            }
             auto next = encode_at(i);
             if (!next) return std::unexpected(std::move(next.error()));
             i = *next;
