@@ -1,0 +1,74 @@
+// The WP bytes an element was decoded from, kept while it is unchanged.
+//
+// Absent and empty are different states: a later member of a stored run keeps
+// an empty byte list, while an element built by an edit keeps none. Up to 15
+// bytes (every character, attribute and short code) are held inside the value
+// itself without a heap allocation; longer byte lists (boxes, records,
+// functions) live in an immutable, reference-counted block that copies share.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "base/bytes.hpp"
+
+namespace vt {
+
+class SourceBytes {
+public:
+    static constexpr std::size_t inline_capacity = 15;
+
+    // Absent.
+    SourceBytes() noexcept { set_tag(absent_tag); }
+    // Present, holding a copy of the bytes (possibly none).
+    explicit SourceBytes(ByteView bytes);
+    SourceBytes(std::initializer_list<std::uint8_t> bytes)
+        : SourceBytes(ByteView(bytes.begin(), bytes.size())) {}
+    static SourceBytes empty() { return SourceBytes(ByteView{}); }
+
+    SourceBytes(const SourceBytes& other) noexcept;
+    SourceBytes(SourceBytes&& other) noexcept;
+    SourceBytes& operator=(const SourceBytes& other) noexcept;
+    SourceBytes& operator=(SourceBytes&& other) noexcept;
+    ~SourceBytes() { release(); }
+
+    bool has_value() const noexcept { return tag() != absent_tag; }
+    explicit operator bool() const noexcept { return has_value(); }
+    // The bytes; an empty view when absent.
+    ByteView view() const noexcept;
+    std::size_t size() const noexcept { return view().size(); }
+    Bytes to_bytes() const { ByteView v = view(); return Bytes(v.begin(), v.end()); }
+    // Makes it absent.
+    void reset() noexcept;
+
+    friend bool operator==(const SourceBytes& a, const SourceBytes& b) noexcept;
+    friend bool operator==(const SourceBytes& a, ByteView b) noexcept {
+        return a.has_value() && std::equal(a.view().begin(), a.view().end(), b.begin(), b.end());
+    }
+
+private:
+    struct Block {
+        std::atomic<std::uint32_t> references;
+        std::size_t size;
+        std::uint8_t data[1];
+    };
+    static constexpr std::uint8_t heap_tag = 0xFE;
+    static constexpr std::uint8_t absent_tag = 0xFF;
+
+    void release() noexcept;
+    std::uint8_t tag() const noexcept { return storage_[inline_capacity]; }
+    void set_tag(std::uint8_t tag) noexcept { storage_[inline_capacity] = tag; }
+    Block* block() const noexcept;
+    void set_block(Block* block) noexcept;
+
+    // Bytes 0..14 hold inline bytes, or the block pointer at the start; byte
+    // 15 is the tag: 0..15 the inline length, heap_tag in a block,
+    // absent_tag absent.
+    alignas(8) std::uint8_t storage_[inline_capacity + 1];
+};
+
+static_assert(sizeof(SourceBytes) == 16);
+
+}  // namespace vt
