@@ -8,10 +8,9 @@
 #include "formatting/catalog_font.hpp"
 #include "formatting/format_code.hpp"
 #include "wp5/file/wp_file.hpp"
+#include "wp5/prefix/prefix_packet.hpp"
 
 namespace vt {
-
-inline constexpr std::uint16_t kInitialCodesPacket = 3;
 
 // The formatting codes of the first initial-codes packet in index order;
 // empty when there is none or it does not lie within the file. Other codes

@@ -60,19 +60,23 @@ std::optional<std::size_t> fixed_function_length(std::uint8_t code) {
     return kFixedLengths[code - 0xC0];
 }
 
+CodeToken code_token_at(ByteView stream, std::size_t pos) {
+    Cut cut = cut_at(stream, pos);
+    CodeToken token;
+    token.kind = cut.kind;
+    token.lead_byte = stream[pos];
+    token.bytes.assign(stream.begin() + static_cast<std::ptrdiff_t>(pos),
+                       stream.begin() + static_cast<std::ptrdiff_t>(pos + cut.length));
+    token.offset = pos;
+    return token;
+}
+
 std::vector<CodeToken> tokenize_codes(ByteView stream) {
     std::vector<CodeToken> tokens;
     std::size_t pos = 0;
     while (pos < stream.size()) {
-        Cut cut = cut_at(stream, pos);
-        CodeToken token;
-        token.kind = cut.kind;
-        token.lead_byte = stream[pos];
-        token.bytes.assign(stream.begin() + static_cast<std::ptrdiff_t>(pos),
-                           stream.begin() + static_cast<std::ptrdiff_t>(pos + cut.length));
-        token.offset = pos;
-        tokens.push_back(std::move(token));
-        pos += cut.length;
+        tokens.push_back(code_token_at(stream, pos));
+        pos += tokens.back().bytes.size();
     }
     return tokens;
 }

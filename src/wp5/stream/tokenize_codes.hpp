@@ -16,4 +16,9 @@ std::optional<std::size_t> fixed_function_length(std::uint8_t code);
 
 std::vector<CodeToken> tokenize_codes(ByteView stream);
 
+// The one token that starts at `pos` (below the stream's size), exactly as
+// `tokenize_codes` cuts it when a token starts there. Lets a reader walk a
+// long stream without holding every token at once.
+CodeToken code_token_at(ByteView stream, std::size_t pos);
+
 }  // namespace vt

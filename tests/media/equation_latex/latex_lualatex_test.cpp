@@ -1,5 +1,5 @@
-// Typesets the writer's output with lualatex (skipped where it is not
-// installed): every form the writer produces must compile, limits on a base
+// Typesets the writer's output with lualatex (a missing lualatex is a
+// failure: the install script provides it): every form the writer produces must compile, limits on a base
 // that is not a math operator included.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::string formula(const char* source) {
 }
 
 TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
-    if (!have_lualatex()) GTEST_SKIP() << "lualatex is not installed";
+    ASSERT_TRUE(have_lualatex()) << "lualatex is not installed; run scripts/install-deps";
     // The bare \limits after a letter is what LaTeX refuses; the check below
     // is meaningful only while that holds.
     ASSERT_FALSE(compiles("\\(x\\limits_{a}^{b}\\)\n"));
