@@ -287,6 +287,20 @@ TEST(HistoryLimitsTest, RedoSkipsTheLimits) {
     EXPECT_EQ(big.byte_total, 0u);
 }
 
+// Sizes past 4 GiB stop at the largest 32-bit value instead of wrapping to
+// a small number that would let the history grow without bound.
+TEST(HistoryLimitsTest, SizesPast4GiBStopAtTheLargest) {
+    const Element huge = kept('a', Bytes(history_max_bytes, 0x61));
+    const std::vector<Element> many(70, huge);  // the copies share one block of kept bytes
+    EXPECT_EQ(change_size({}, many), 0xFFFFFFFFu);
+    History h;
+    record_change(h, {}, many, at(0), at(1));
+    EXPECT_EQ(h.byte_total, 0xFFFFFFFFu);
+    record_insertion(h, chr('b'), 1);
+    EXPECT_EQ(h.undo_list.size(), 1u);
+    EXPECT_LE(h.byte_total, history_max_bytes);
+}
+
 TEST(HistoryLimitsTest, ByteTotalStopsAtZero) {
     Document doc{chars(U"a"), {}, false};
     History h;
