@@ -130,6 +130,13 @@ void write_character(char32_t c, std::string& out) {
     if (c >= 0x1D538 && c <= 0x1D551) return write_double_struck(static_cast<char>('A' + (c - 0x1D538)), out);
     if (c >= 0x1D552 && c <= 0x1D56B) return write_double_struck(static_cast<char>('a' + (c - 0x1D552)), out);
     if (c >= 0x1D7D8 && c <= 0x1D7E1) return write_double_struck(static_cast<char>('0' + (c - 0x1D7D8)), out);
+    // A control character is a blank to the formula: raw, LaTeX refuses most
+    // of them as invalid characters, and the line breaks of an unparsed
+    // source would end the formula's paragraph at a blank line.
+    if (c < 0x20 || c == 0x7F) {
+        out += ' ';
+        return;
+    }
     append_utf8(out, c);
 }
 
@@ -195,13 +202,19 @@ bool ends_with_script(const Node& node) {
 void write_scripts(const Node::Scripts& scripts, std::string& out) {
     if (!scripts.limits) {
         // LaTeX refuses a second script on a base that already ends with
-        // one ("a b^2" raised again); such a base is grouped.
-        if (ends_with_script(*scripts.base)) {
+        // one ("a b^2" raised again); such a base is grouped. A prime is a
+        // superscript too: it takes a superscript written directly behind
+        // it, but not one that follows a subscript (x'_1^2).
+        std::string base;
+        write_equation_latex(*scripts.base, base);
+        const bool prime_then_both =
+            base.ends_with('\'') && scripts.subscript.has_value() && scripts.superscript.has_value();
+        if (ends_with_script(*scripts.base) || prime_then_both) {
             out += '{';
-            write_equation_latex(*scripts.base, out);
+            out += base;
             out += '}';
         } else {
-            write_equation_latex(*scripts.base, out);
+            out += base;
         }
     } else {
         // LaTeX takes \limits only after a math operator; any other base is

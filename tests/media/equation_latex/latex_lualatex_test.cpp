@@ -50,6 +50,8 @@ TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
              "times union pm le approx infinity partial dotsaxis dotslow dotsvert dotsdiag intersect",
              "# $ % & _ \\{ \\} \\ ^", "\xE2\x84\x9D \xF0\x9D\x94\xB8 \xF0\x9D\x9F\x98 \xC2\xB1 \xE2\x88\x93",
              "LATEXHEX 5c66726163", "{a b^2}^3", "{a b_i}_j",
+             "x' SUB 1 SUP 2", "{x'} SUB 1 SUP 2", "x' SUP 2", "a\x01" "b\x7f" "c",
+             "LATEXHEX 610a0a62",  // a blank line in retained LaTeX
          }) {
         formulas += formula(source);
     }

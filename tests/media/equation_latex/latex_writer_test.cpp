@@ -143,6 +143,9 @@ TEST(LatexWriter, TextGoesThroughFunctionGreekOperatorAndCharacterTables) {
          "\\mathbb{A}\\mathbb{Z}\\mathbb{a}\\mathbb{z}\\mathbb{0}\\mathbb{9}"},
         {"\U0001D537\U0001D56C\U0001D7D7\U0001D7E2", "\U0001D537\U0001D56C\U0001D7D7\U0001D7E2"},
         {"x\xff", "x\xff"},
+        // Control characters, the line breaks of an unparsed source among
+        // them, are blanks: LaTeX refuses them raw or ends the formula.
+        {"a\x01" "b\x7f" "c\td\n\ne\rf\x0c" "g", "a b c d  e f g"},
     };
     for (const Case& c : cases) EXPECT_EQ(latex_of(text(c.text)), c.latex) << c.text;
 }
@@ -220,6 +223,14 @@ TEST(LatexWriter, ConvertsParsedSources) {
         // A base that already ends with a script is grouped before the next.
         {"{a b^2}^3", "{ab^{2}}^{3}"},
         {"{a b_i}_j", "{ab_{i}}_{j}"},
+        // A prime before a subscript and a superscript is grouped, so that
+        // the superscript is not a second one on the prime.
+        {"x' SUB 1 SUP 2", "x{'}_{1}^{2}"},
+        {"{x'} SUB 1 SUP 2", "{x'}_{1}^{2}"},
+        {"x'' SUP 2 SUB 1", "x'{'}_{1}^{2}"},
+        {"x' SUP 2", "x'^{2}"},
+        {"x' SUB 1", "x'_{1}"},
+        {"LATEXHEX 610a0a62", "a  b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(equation_to_latex(equation_from_source(c.source)), c.latex) << c.source;
