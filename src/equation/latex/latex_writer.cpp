@@ -196,7 +196,22 @@ bool ends_with_script(const Node& node) {
         const auto& items = node.as<Node::Row>().items;
         return !items.empty() && ends_with_script(items.back());
     }
+    // An aligned node is written as its body alone.
+    if (node.kind() == EquationNodeKind::Aligned) return ends_with_script(*node.as<Node::Aligned>().body);
     return false;
+}
+
+// The items of a row, one after the other. A prime is a superscript to
+// LaTeX, so an item that begins with one gets an empty base of its own when
+// the item before it ends with a script (x^2 followed by ').
+void write_row(const Node::Row& row, std::string& out) {
+    for (std::size_t i = 0; i < row.items.size(); ++i) {
+        const std::size_t start = out.size();
+        write_equation_latex(row.items[i], out);
+        if (i > 0 && start < out.size() && out[start] == '\'' && ends_with_script(row.items[i - 1])) {
+            out.insert(start, "{}");
+        }
+    }
 }
 
 void write_scripts(const Node::Scripts& scripts, std::string& out) {
@@ -309,7 +324,7 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             out += "{}";
             return;
         case EquationNodeKind::Row:
-            for (const Node& item : node.as<Node::Row>().items) write_equation_latex(item, out);
+            write_row(node.as<Node::Row>(), out);
             return;
         case EquationNodeKind::Text:
             write_text(node.as<Node::Text>().text, out);

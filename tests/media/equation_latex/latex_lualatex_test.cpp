@@ -52,6 +52,7 @@ TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
              "LATEXHEX 5c66726163", "{a b^2}^3", "{a b_i}_j",
              "x' SUB 1 SUP 2", "{x'} SUB 1 SUP 2", "x' SUP 2", "a\x01" "b\x7f" "c",
              "LATEXHEX 610a0a62",  // a blank line in retained LaTeX
+             "ALIGNL {x^2} ^3", "{a ALIGNR {x_1}}_2", "x^2 '", "x^2 '^3", "ALIGNC {x^2} {' y}",
          }) {
         formulas += formula(source);
     }

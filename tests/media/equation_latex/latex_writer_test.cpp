@@ -231,6 +231,14 @@ TEST(LatexWriter, ConvertsParsedSources) {
         {"x' SUP 2", "x'^{2}"},
         {"x' SUB 1", "x'_{1}"},
         {"LATEXHEX 610a0a62", "a  b"},
+        // An aligned node is its body: a script inside it still ends the base.
+        {"ALIGNL {x^2} ^3", "{x^{2}}^{3}"},
+        {"{a ALIGNR {x_1}}_2", "{ax_{1}}_{2}"},
+        // A prime right after a script gets an empty base of its own.
+        {"x^2 '", "x^{2}{}'"},
+        {"x^2 '^3", "x^{2}{}'^{3}"},
+        {"ALIGNC {x^2} {' y}", "x^{2}{}'y"},
+        {"x' '", "x''"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(equation_to_latex(equation_from_source(c.source)), c.latex) << c.source;
