@@ -273,6 +273,15 @@ void write_multicolumn(const Node& node, std::string& out) {
     out += '}';
 }
 
+// Writes a row or cell that follows "\\" or an environment's opening.
+// Both read a "[" behind them as an optional argument (and "\\" a "*" as
+// its star), so such a row gets an empty group first to stay content.
+void write_after_break(const Node& node, std::string_view guarded, std::string& out) {
+    const std::size_t start = out.size();
+    write_equation_latex(node, out);
+    if (start < out.size() && guarded.find(out[start]) != std::string_view::npos) out.insert(start, "{}");
+}
+
 void write_stack(const Node::Stack& stack, std::string& out) {
     const bool aligned = std::any_of(stack.rows.begin(), stack.rows.end(), leads_left_or_right);
     out += aligned ? "\\begin{array}{c}" : "\\begin{gathered}";
@@ -281,7 +290,7 @@ void write_stack(const Node::Stack& stack, std::string& out) {
         if (aligned) {
             write_multicolumn(stack.rows[i], out);
         } else {
-            write_equation_latex(stack.rows[i], out);
+            write_after_break(stack.rows[i], i > 0 ? "[*" : "[", out);
         }
     }
     out += aligned ? "\\end{array}" : "\\end{gathered}";
@@ -308,6 +317,8 @@ void write_matrix(const Node::Matrix& matrix, std::string& out) {
             if (c > 0) out += '&';
             if (aligned) {
                 write_multicolumn(row[c], out);
+            } else if (r > 0 && c == 0) {
+                write_after_break(row[c], "[*", out);
             } else {
                 write_equation_latex(row[c], out);
             }

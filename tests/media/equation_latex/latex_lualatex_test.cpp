@@ -53,6 +53,7 @@ TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
              "x' SUB 1 SUP 2", "{x'} SUB 1 SUP 2", "x' SUP 2", "a\x01" "b\x7f" "c",
              "LATEXHEX 610a0a62",  // a blank line in retained LaTeX
              "ALIGNL {x^2} ^3", "{a ALIGNR {x_1}}_2", "x^2 '", "x^2 '^3", "ALIGNC {x^2} {' y}",
+             "STACK {a # [ b ]}", "STACK {[ # * c}", "MATRIX {a # [ & *}",
          }) {
         formulas += formula(source);
     }

@@ -239,6 +239,12 @@ TEST(LatexWriter, ConvertsParsedSources) {
         {"x^2 '^3", "x^{2}{}'^{3}"},
         {"ALIGNC {x^2} {' y}", "x^{2}{}'y"},
         {"x' '", "x''"},
+        // A row behind a line break or the opening of a stack that begins
+        // with "[" (or "*" behind a break) is not taken as an option.
+        {"STACK {a # [ b ]}", "\\begin{gathered}a\\\\{}[b]\\end{gathered}"},
+        {"STACK {[ b ] # * c}", "\\begin{gathered}{}[b]\\\\{}*c\\end{gathered}"},
+        {"MATRIX {[ & [ # [ & *}", "\\begin{matrix}[&[\\\\{}[&*\\end{matrix}"},
+        {"MATRIX {a # * b}", "\\begin{matrix}a\\\\{}*b\\end{matrix}"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(equation_to_latex(equation_from_source(c.source)), c.latex) << c.source;
