@@ -303,6 +303,10 @@ void write_matrix(const Node::Matrix& matrix, std::string& out) {
         columns = std::max(columns, row.size());
         aligned = aligned || std::any_of(row.begin(), row.end(), leads_left_or_right);
     }
+    // amsmath's matrix environment holds at most ten columns; a wider matrix
+    // takes the array form, which has a column for every cell.
+    constexpr std::size_t matrix_environment_columns = 10;
+    if (columns > matrix_environment_columns) aligned = true;
     if (aligned) {
         out += "\\begin{array}{";
         out.append(columns, 'c');

@@ -245,6 +245,16 @@ TEST(LatexWriter, ConvertsParsedSources) {
         {"STACK {[ b ] # * c}", "\\begin{gathered}{}[b]\\\\{}*c\\end{gathered}"},
         {"MATRIX {[ & [ # [ & *}", "\\begin{matrix}[&[\\\\{}[&*\\end{matrix}"},
         {"MATRIX {a # * b}", "\\begin{matrix}a\\\\{}*b\\end{matrix}"},
+        // The matrix environment holds ten columns; wider ones are arrays.
+        {"MATRIX {1&2&3&4&5&6&7&8&9&0}", "\\begin{matrix}1&2&3&4&5&6&7&8&9&0\\end{matrix}"},
+        {"MATRIX {a # 1&2&3&4&5&6&7&8&9&0&1}",
+         "\\begin{array}{ccccccccccc}\\multicolumn{1}{c}{\\displaystyle a}\\\\"
+         "\\multicolumn{1}{c}{\\displaystyle 1}&\\multicolumn{1}{c}{\\displaystyle 2}"
+         "&\\multicolumn{1}{c}{\\displaystyle 3}&\\multicolumn{1}{c}{\\displaystyle 4}"
+         "&\\multicolumn{1}{c}{\\displaystyle 5}&\\multicolumn{1}{c}{\\displaystyle 6}"
+         "&\\multicolumn{1}{c}{\\displaystyle 7}&\\multicolumn{1}{c}{\\displaystyle 8}"
+         "&\\multicolumn{1}{c}{\\displaystyle 9}&\\multicolumn{1}{c}{\\displaystyle 0}"
+         "&\\multicolumn{1}{c}{\\displaystyle 1}\\end{array}"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(equation_to_latex(equation_from_source(c.source)), c.latex) << c.source;
