@@ -376,9 +376,14 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             const auto& root = node.as<Node::Root>();
             out += "\\sqrt";
             if (root.degree) {
-                out += '[';
-                write_equation_latex(**root.degree, out);
-                out += ']';
+                // A "]" of the degree would end LaTeX's optional argument
+                // early; inside a group it is content.
+                std::string degree;
+                write_equation_latex(**root.degree, degree);
+                const bool group = degree.find(']') != std::string::npos;
+                out += group ? "[{" : "[";
+                out += degree;
+                out += group ? "}]" : "]";
             }
             out += '{';
             write_equation_latex(*root.body, out);

@@ -55,6 +55,7 @@ TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
              "ALIGNL {x^2} ^3", "{a ALIGNR {x_1}}_2", "x^2 '", "x^2 '^3", "ALIGNC {x^2} {' y}",
              "STACK {a # [ b ]}", "STACK {[ # * c}", "MATRIX {a # [ & *}",
              "MATRIX {1&2&3&4&5&6&7&8&9&0}", "MATRIX {a # 1&2&3&4&5&6&7&8&9&0&1}",
+             "NROOT ] x", "NROOT {[ 3 ]} x", "NROOT {] SUB 2} x",
          }) {
         formulas += formula(source);
     }

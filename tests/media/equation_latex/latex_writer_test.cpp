@@ -245,6 +245,10 @@ TEST(LatexWriter, ConvertsParsedSources) {
         {"STACK {[ b ] # * c}", "\\begin{gathered}{}[b]\\\\{}*c\\end{gathered}"},
         {"MATRIX {[ & [ # [ & *}", "\\begin{matrix}[&[\\\\{}[&*\\end{matrix}"},
         {"MATRIX {a # * b}", "\\begin{matrix}a\\\\{}*b\\end{matrix}"},
+        // A degree holding "]" is grouped, so the bracket stays in it.
+        {"NROOT ] x", "\\sqrt[{]}]{x}"},
+        {"NROOT {[ 3 ]} x", "\\sqrt[{[3]}]{x}"},
+        {"NROOT {] SUB 2} x", "\\sqrt[{]_{2}}]{x}"},
         // The matrix environment holds ten columns; wider ones are arrays.
         {"MATRIX {1&2&3&4&5&6&7&8&9&0}", "\\begin{matrix}1&2&3&4&5&6&7&8&9&0\\end{matrix}"},
         {"MATRIX {a # 1&2&3&4&5&6&7&8&9&0&1}",
