@@ -14,16 +14,17 @@ class Boxed {
 public:
     Boxed() : value_(std::make_unique<T>()) {}
     Boxed(T value) : value_(std::make_unique<T>(std::move(value))) {}
-    Boxed(const Boxed& other) : value_(std::make_unique<T>(*other.value_)) {}
+    Boxed(const Boxed& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
     Boxed(Boxed&& other) noexcept = default;
     Boxed& operator=(const Boxed& other) {
-        if (this != &other) value_ = std::make_unique<T>(*other.value_);
+        if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
         return *this;
     }
     Boxed& operator=(Boxed&& other) noexcept = default;
     ~Boxed() = default;
 
-    // A moved-from Boxed holds nothing and may only be assigned or dropped.
+    // A moved-from Boxed holds nothing: it may be copied, compared, assigned
+    // or dropped, but not dereferenced.
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }
     T* operator->() { return value_.get(); }

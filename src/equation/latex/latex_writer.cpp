@@ -181,9 +181,28 @@ bool is_math_operator(std::string_view latex) {
     return false;
 }
 
+// True when the node's LaTeX ends with a sub- or superscript, so that a
+// further script directly behind it would be a double script.
+bool ends_with_script(const Node& node) {
+    if (node.kind() == EquationNodeKind::Scripts) return true;
+    if (node.kind() == EquationNodeKind::Row) {
+        const auto& items = node.as<Node::Row>().items;
+        return !items.empty() && ends_with_script(items.back());
+    }
+    return false;
+}
+
 void write_scripts(const Node::Scripts& scripts, std::string& out) {
     if (!scripts.limits) {
-        write_equation_latex(*scripts.base, out);
+        // LaTeX refuses a second script on a base that already ends with
+        // one ("a b^2" raised again); such a base is grouped.
+        if (ends_with_script(*scripts.base)) {
+            out += '{';
+            write_equation_latex(*scripts.base, out);
+            out += '}';
+        } else {
+            write_equation_latex(*scripts.base, out);
+        }
     } else {
         // LaTeX takes \limits only after a math operator; any other base is
         // made one, so that its limits still go above and below.

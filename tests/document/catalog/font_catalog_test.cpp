@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formatting/fonts/font_catalog.hpp"
+#include "support/test_support.hpp"
 #include "wp5/file/blank_file.hpp"
 #include "wp5/prefix/prefix_packet.hpp"
 #include "wp5/prefix/rewrite_prefix.hpp"
@@ -298,6 +299,37 @@ TEST(FontCatalogWriting, OneRewriteWithNamesThenRecords) {
     const auto list = catalog_fonts(*written);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].name, "Courier");
+}
+
+TEST(FontCatalogWriting, RealFileWithoutCatalogueGainsOne) {
+    const auto parsed = parse_wp_file(test::read_file(test::data_path("corpus/testWordPerfect_51_52.doc")));
+    ASSERT_TRUE(parsed.has_value());
+    const WpFile& file = *parsed;
+    EXPECT_TRUE(catalog_fonts(file).empty());
+
+    // No new fonts: the file is returned as it was.
+    FontCatalog untouched = read_font_catalog(file);
+    std::vector<Element> kept;
+    kept.emplace_back(char_kind(U'a'), SourceBytes{'a'});
+    ASSERT_TRUE(register_document_fonts(untouched, kept));
+    EXPECT_EQ(write_font_catalog(untouched, file).value(), file);
+
+    FontCatalog catalog = read_font_catalog(file);
+    std::vector<Element> edited;
+    edited.emplace_back(format_kind_of(font_code("Times Roman", 1200)));
+    ASSERT_TRUE(register_document_fonts(catalog, edited));
+    const auto written = write_font_catalog(catalog, file);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->index.warnings.empty());
+    EXPECT_EQ(document_area(*written).value(), document_area(file).value());
+    const auto fonts = catalog_fonts(*written);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(fonts[0].name, "Times Roman");
+    // The code now names record 0, and decoding the record's code finds it.
+    const auto codes = font_change_codes_from_prefix(*written);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(std::get<format_kind::Font>(codes[0].kind).name, "Times Roman");
+    EXPECT_EQ(std::get<format_kind::Font>(codes[0].kind).size, 1200);
 }
 
 }  // namespace

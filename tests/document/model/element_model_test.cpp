@@ -93,6 +93,15 @@ TEST(Element, EqualityComparesKeptBytesGroupAndOrigin) {
     EXPECT_NE(Element(code_kind("Fn 8D", {0x8D})), Element(code_kind("Fn 8D", {0x8E})));
 }
 
+TEST(Element, MovedFromPayloadsCanStillBeCopiedAndCompared) {
+    Element code(code_kind("Fn 8D", {0x8D}), SourceBytes(Bytes(40, 0x8D)));
+    const Element taken = std::move(code);
+    const Element copy = code;  // NOLINT: a moved-from element stays safe to copy
+    EXPECT_EQ(copy, code);
+    EXPECT_NE(copy, taken);
+    EXPECT_EQ(taken.source_bytes.size(), 40u);
+}
+
 TEST(TextAttribute, WpNumbersMapThroughTheTable) {
     const std::uint8_t expected[] = {0, 1, 2, 3, 4, 5, 6, 12, 7, 13, 14, 8, 9, 10, 11, 15};
     for (std::uint8_t wp = 0; wp < 16; ++wp) EXPECT_EQ(text_attribute_of_wp(wp), expected[wp]) << int(wp);

@@ -27,6 +27,13 @@ Element graphic_element() {
     return Element(graphic_kind(new_original_image(std::make_shared<const Bytes>(Bytes{1, 2, 3}), 1200, 600)));
 }
 
+// A WP code kept as it is, labelled the way decoding labels it.
+Element kept_code(Bytes bytes) {
+    const auto tokens = tokenize_codes(bytes);
+    EXPECT_EQ(tokens.size(), 1u);
+    return Element(code_kind(code_label(tokens.at(0)), bytes), SourceBytes(bytes));
+}
+
 f::TabAlign tab(std::uint8_t type, bool right, bool margins, bool automatic, std::uint16_t position) {
     f::TabAlign t;
     t.align_type = type;
@@ -37,6 +44,7 @@ f::TabAlign tab(std::uint8_t type, bool right, bool margins, bool automatic, std
     return t;
 }
 
+// Every label template, for elements, formatting codes and kept WP codes.
 TEST(RevealCodes, EveryLabelAndTextForm) {
     // 60 scalars, two bytes each, with a line feed at the third place.
     std::string long_note = "ab\n";
@@ -101,6 +109,25 @@ TEST(RevealCodes, EveryLabelAndTextForm) {
         {graphic_element(), "Figure: embedded WPG image", "[Image]"},
         {Element(element_kind::UnmappedChar{12, 3}), "Char 3/12", "\uFFFD"},
         {Element(code_kind("Fn 8D", {0x8D})), "Fn 8D", ""},
+        {kept_code({0x09}), "Ctrl", ""},
+        {kept_code({0x8C}), "HRt-SPg", ""},
+        {kept_code({0x90}), "DSRt", ""},
+        {kept_code({0x91}), "DSPg", ""},
+        {kept_code({0x93}), "Invisible Return", ""},
+        {kept_code({0x99}), "Dormant HRt", ""},
+        {kept_code({0x8D}), "Fn 8D", ""},
+        {kept_code({0xBF}), "Fn BF", ""},
+        {kept_code({0xC7, 1, 2, 3, 4, 5, 0xC7}), "Fixed C7", ""},
+        {kept_code({0xDA, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0xDA}), "Box:0", ""},
+        {kept_code({0xD5, 0x03, 0x04, 0x00, 0x04, 0x00, 0x03, 0xD5}), "Header/Footer:3", ""},
+        {kept_code({0xDD, 0x0B, 0x04, 0x00, 0x04, 0x00, 0x0B, 0xDD}), "Table:11", ""},
+        {kept_code({0xE1, 0x01, 0x04, 0x00, 0x04, 0x00, 0x01, 0xE1}), "Tag:1", ""},
+        {kept_code({0xE0, 0x01, 0x04, 0x00, 0x04, 0x00, 0x01, 0xE0}), "Variable:1", ""},
+        {kept_code({0xFE, 0x02, 0x04, 0x00, 0x04, 0x00, 0x02, 0xFE}), "Unknown:2", ""},
+        {kept_code({0xFF}), "Bad FF: forbidden standalone byte", ""},
+        {kept_code({0xC1, 0, 0, 0, 0}), "Bad C1: truncated (5/9 bytes)", ""},
+        {kept_code({0xC3, 0x0C, 0xC4}), "Bad C3: closing gate mismatch", ""},
+        {kept_code({0xD0, 0x01, 0x02, 0x00}), "Bad D0: invalid variable length 2", ""},
         {format_element(newspaper), "Columns: 2 Newspaper", ""},
         {format_element(parallel), "Columns: 3 Parallel", ""},
         {format_element(f::Columns{true}), "Columns On", ""},
@@ -146,39 +173,6 @@ TEST(RevealCodes, EveryLabelAndTextForm) {
         EXPECT_EQ(inline_element_text(c.element, false), c.text) << c.label;
         const bool is_char = std::holds_alternative<element_kind::Char>(c.element.kind);
         EXPECT_EQ(inline_element_text(c.element, true), is_char ? c.label : "[" + c.label + "]");
-    }
-}
-
-TEST(RevealCodes, LabelsOfKeptWpCodes) {
-    struct Case {
-        Bytes bytes;
-        std::string label;
-    };
-    const Case cases[] = {
-        {{0x09}, "Ctrl"},
-        {{0x8C}, "HRt-SPg"},
-        {{0x90}, "DSRt"},
-        {{0x91}, "DSPg"},
-        {{0x93}, "Invisible Return"},
-        {{0x99}, "Dormant HRt"},
-        {{0x8D}, "Fn 8D"},
-        {{0xBF}, "Fn BF"},
-        {{0xC7, 1, 2, 3, 4, 5, 0xC7}, "Fixed C7"},
-        {{0xDA, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0xDA}, "Box:0"},
-        {{0xD5, 0x03, 0x04, 0x00, 0x04, 0x00, 0x03, 0xD5}, "Header/Footer:3"},
-        {{0xDD, 0x0B, 0x04, 0x00, 0x04, 0x00, 0x0B, 0xDD}, "Table:11"},
-        {{0xE1, 0x01, 0x04, 0x00, 0x04, 0x00, 0x01, 0xE1}, "Tag:1"},
-        {{0xE0, 0x01, 0x04, 0x00, 0x04, 0x00, 0x01, 0xE0}, "Variable:1"},
-        {{0xFE, 0x02, 0x04, 0x00, 0x04, 0x00, 0x02, 0xFE}, "Unknown:2"},
-        {{0xFF}, "Bad FF: forbidden standalone byte"},
-        {{0xC1, 0, 0, 0, 0}, "Bad C1: truncated (5/9 bytes)"},
-        {{0xC3, 0x0C, 0xC4}, "Bad C3: closing gate mismatch"},
-        {{0xD0, 0x01, 0x02, 0x00}, "Bad D0: invalid variable length 2"},
-    };
-    for (const auto& c : cases) {
-        const auto tokens = tokenize_codes(c.bytes);
-        ASSERT_FALSE(tokens.empty());
-        EXPECT_EQ(code_label(tokens[0]), c.label);
     }
 }
 

@@ -88,6 +88,15 @@ TEST(OriginalImagePacketReading, BindsByPositionAndFingerprint) {
     EXPECT_EQ(none->size(), 3u);
     EXPECT_FALSE((*none)[0] || (*none)[1] || (*none)[2]);
 
+    // An index entry that points outside the file counts as no packet, for
+    // the reader and for a strict save alike.
+    WpFile outside = blank_ru51_file();
+    outside.index.entries.push_back({kOriginalImagePacket, 100, 5000});
+    const auto ignored = read_original_images(outside, natives);
+    ASSERT_TRUE(ignored.has_value());
+    EXPECT_FALSE((*ignored)[0] || (*ignored)[1] || (*ignored)[2]);
+    EXPECT_EQ(write_original_images(outside, {}, true).value(), outside);
+
     Bytes twice = packet_header(2);
     add_entry(twice, 1, *natives[1], a);
     add_entry(twice, 1, *natives[1], b);

@@ -49,7 +49,7 @@ TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
              "BOLD x ITAL y FUNC z UNDERLINE u OVERLINE o PHANTOM p", "alpha Gamma ALPHA Omicron varsigma",
              "times union pm le approx infinity partial dotsaxis dotslow dotsvert dotsdiag intersect",
              "# $ % & _ \\{ \\} \\ ^", "\xE2\x84\x9D \xF0\x9D\x94\xB8 \xF0\x9D\x9F\x98 \xC2\xB1 \xE2\x88\x93",
-             "LATEXHEX 5c66726163",
+             "LATEXHEX 5c66726163", "{a b^2}^3", "{a b_i}_j",
          }) {
         formulas += formula(source);
     }

@@ -217,6 +217,9 @@ TEST(LatexWriter, ConvertsParsedSources) {
         {"LATEXHEX 5c66726163", "\\backslash frac"},
         {"x SUB i SUP 2", "x_{i}^{2}"},
         {"{a^b}^c", "a^{b^{c}}"},
+        // A base that already ends with a script is grouped before the next.
+        {"{a b^2}^3", "{ab^{2}}^{3}"},
+        {"{a b_i}_j", "{ab_{i}}_{j}"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(equation_to_latex(equation_from_source(c.source)), c.latex) << c.source;
