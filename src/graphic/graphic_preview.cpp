@@ -69,14 +69,17 @@ IoResult<CellImage> graphic_preview_image(const OriginalImage& image, std::uint1
 }
 
 IoResult<Bytes> graphic_export_png(const OriginalImage& image) {
+    // Every failure of the export, a refused picture included, reaches the
+    // caller with the generic kind and its own message.
+    auto generic = [](const IoError& error) { return std::unexpected(IoError::other(error.message)); };
     const ByteView bytes = image.view();
     if (is_wpg(bytes)) {
         auto decoded = decode_image_rgba(image);
-        if (!decoded) return std::unexpected(decoded.error());
+        if (!decoded) return generic(decoded.error());
         return encode_rgb_png_file(decoded->pixels, decoded->width, decoded->height);
     }
     auto decoded = decode_with_codecs(bytes);
-    if (!decoded) return std::unexpected(decoded.error());
+    if (!decoded) return generic(decoded.error());
     return encode_rgba_png_file(to_rgba8(*decoded), decoded->width, decoded->height);
 }
 

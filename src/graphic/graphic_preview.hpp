@@ -32,7 +32,8 @@ IoResult<CellImage> graphic_preview_image(const OriginalImage& image, std::uint1
                                           std::uint16_t cell_height);
 
 // The picture at full size as a PNG file: 8-bit RGBA for PNG and JPEG
-// originals (transparency kept), 8-bit RGB for WPG pictures.
+// originals (transparency kept), 8-bit RGB for WPG pictures. Every error,
+// a refused picture included, has the generic kind.
 IoResult<Bytes> graphic_export_png(const OriginalImage& image);
 
 }  // namespace vt

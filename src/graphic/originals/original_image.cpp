@@ -56,8 +56,15 @@ OriginalImage::OriginalImage()
       wpg2_(std::make_shared<RenditionCell>()) {}
 
 void OriginalImage::set_display_size(std::uint16_t width, std::uint16_t height) {
-    display_width_ = width ? width : 1;
-    display_height_ = height ? height : 1;
+    if (width == 0) width = 1;
+    if (height == 0) height = 1;
+    if (width == display_width_ && height == display_height_) return;
+    display_width_ = width;
+    display_height_ = height;
+    // The renditions carry the display size in their headers: a copy with
+    // another size gets cells of its own instead of the other copies' files.
+    wpg1_ = std::make_shared<RenditionCell>();
+    wpg2_ = std::make_shared<RenditionCell>();
 }
 
 bool OriginalImage::offer_wpg1_rendition(SharedBytes wpg1) const { return wpg1_->offer(std::move(wpg1)); }

@@ -37,8 +37,9 @@ public:
     // Size on the page in 1/1200 inch, each at least 1.
     std::uint16_t display_width() const { return display_width_; }
     std::uint16_t display_height() const { return display_height_; }
-    // Sets the size on the page of this copy (a 0 becomes 1); the renditions
-    // stay shared with the other copies.
+    // Sets the size on the page of this copy (a 0 becomes 1). The renditions
+    // hold the display size, so a copy whose size changes stops sharing them
+    // and converts its own on first use.
     void set_display_size(std::uint16_t width, std::uint16_t height);
 
     // Hands over a ready-made WPG 1 or WPG 2 rendition (the picture's own

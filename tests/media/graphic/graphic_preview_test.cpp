@@ -101,8 +101,21 @@ TEST(GraphicPreviewTest, ExportPngsAtFullSize) {
     EXPECT_EQ(back_wpg->layout, PixelLayout::Rgb8);
     EXPECT_EQ(back_wpg->data, Bytes({9, 8, 7, 6, 5, 4}));
 
-    auto broken = graphic_export_png(new_original_image(std::make_shared<const Bytes>(Bytes{1, 2}), 1, 1));
-    ASSERT_FALSE(broken.has_value());
+    // Refusals of the readers come back with the generic kind and their own
+    // message.
+    struct Broken {
+        Bytes bytes;
+        const char* message;
+    };
+    Bytes damaged_wpg = *wpg;
+    damaged_wpg.push_back(0);
+    for (const Broken& b : {Broken{Bytes{1, 2}, "Image import supports PNG, JPEG, and bitmap WPG 1"},
+                            Broken{damaged_wpg, "Missing WPG end record or trailing data"}}) {
+        auto broken = graphic_export_png(new_original_image(std::make_shared<const Bytes>(b.bytes), 1, 1));
+        ASSERT_FALSE(broken.has_value());
+        EXPECT_EQ(broken.error().kind, IoErrorKind::Other) << b.message;
+        EXPECT_EQ(broken.error().message, b.message);
+    }
 }
 
 CodecImage grey_row(Bytes values) {

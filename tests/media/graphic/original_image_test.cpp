@@ -131,6 +131,30 @@ TEST(OriginalImageTest, RenditionsAreComputedOnceAcrossThreadsAndCopies) {
     EXPECT_EQ(original_wpg1_bytes(original)->get(), wpg1[0]);
 }
 
+TEST(OriginalImageTest, ACopyResizedOnThePageGetsItsOwnRenditions) {
+    auto imported = import_image(test::make_rgb_png(2, 2, checker_rgb(2, 2)));
+    ASSERT_TRUE(imported.has_value());
+    const OriginalImage original = *imported;
+    auto first = original_wpg1_bytes(original);
+    auto first2 = original_wpg2_bytes(original);
+    ASSERT_TRUE(first && first2);
+    // The start records carry 25 x 25 (a 2-pixel side is 25 units).
+    EXPECT_EQ(Bytes((*first)->begin() + 20, (*first)->begin() + 24), Bytes({25, 0, 25, 0}));
+
+    OriginalImage resized = original;
+    resized.set_display_size(300, 0);
+    auto wpg1 = original_wpg1_bytes(resized);
+    auto wpg2 = original_wpg2_bytes(resized);
+    ASSERT_TRUE(wpg1 && wpg2);
+    EXPECT_EQ(Bytes((*wpg1)->begin() + 20, (*wpg1)->begin() + 24), Bytes({0x2C, 0x01, 1, 0}));
+    // WPG 2: W and H at offsets 39 and 41 of the start record's content.
+    EXPECT_EQ(Bytes((*wpg2)->begin() + 39, (*wpg2)->begin() + 43), Bytes({0x2C, 0x01, 1, 0}));
+    // The other copies keep theirs; setting the same size again keeps the cells.
+    EXPECT_EQ(original_wpg1_bytes(original)->get(), first->get());
+    resized.set_display_size(300, 1);
+    EXPECT_EQ(original_wpg1_bytes(resized)->get(), wpg1->get());
+}
+
 TEST(OriginalImageTest, AFailedConversionKeepsItsMessage) {
     // Bytes that never went through import: the conversion fails.
     const OriginalImage image = new_original_image(shared(text_bytes("not a picture")), 100, 100);

@@ -146,13 +146,15 @@ IoResult<OriginalImage> original_image_for_graphic(const OriginalImage& picture,
     if (has_wpg_signature(imported) && !is_wpg2(imported)) {
         return std::unexpected(IoError::invalid_data("Expected an original PNG/JPEG or WPG2 object"));
     }
+    // The size first: a new size starts fresh rendition cells, and the
+    // picture's own bytes already carry this size.
+    image->set_display_size(picture.display_width(), picture.display_height());
     const ByteView own = picture.view();
     if (own.size() > 10 && own[10] == 2) {
         image->offer_wpg2_rendition(picture.bytes());
     } else {
         image->offer_wpg1_rendition(picture.bytes());
     }
-    image->set_display_size(picture.display_width(), picture.display_height());
     return image;
 }
 
