@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -198,8 +199,9 @@ Document decode_tokens(std::span<const CodeToken> tokens, std::span<const Catalo
 
 Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth) {
     ElementDecoder decoder(fonts, depth);
-    // Text is mostly one byte per element; nested streams are small.
-    decoder.reserve(stream.size());
+    // Text is mostly one byte per element, so the stream's length is a close
+    // bound; past 16 Mi elements the list grows as it goes.
+    decoder.reserve(std::min<std::size_t>(stream.size(), std::size_t{1} << 24));
     std::size_t pos = 0;
     while (pos < stream.size()) {
         const std::uint8_t b = stream[pos];
@@ -214,6 +216,11 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
     }
     Document document;
     document.elements = decoder.take();
+    // Headers and notes may be few elements holding long codes: they do not
+    // keep the room their byte count reserved.
+    if (depth > 0 && document.elements.capacity() > 2 * document.elements.size()) {
+        document.elements.shrink_to_fit();
+    }
     return document;
 }
 
