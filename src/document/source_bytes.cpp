@@ -6,20 +6,9 @@
 
 namespace vt {
 
-SourceBytes::Block* SourceBytes::block() const noexcept {
-    Block* b;
-    std::memcpy(&b, storage_, sizeof b);
-    return b;
-}
-
 void SourceBytes::set_block(Block* block) noexcept { std::memcpy(storage_, &block, sizeof block); }
 
-SourceBytes::SourceBytes(ByteView bytes) {
-    if (bytes.size() <= inline_capacity) {
-        if (!bytes.empty()) std::memcpy(storage_, bytes.data(), bytes.size());
-        set_tag(static_cast<std::uint8_t>(bytes.size()));
-        return;
-    }
+void SourceBytes::init_heap(ByteView bytes) {
     void* memory = std::malloc(offsetof(Block, data) + bytes.size());
     if (!memory) throw std::bad_alloc();
     Block* block = static_cast<Block*>(memory);
@@ -33,11 +22,6 @@ SourceBytes::SourceBytes(ByteView bytes) {
 SourceBytes::SourceBytes(const SourceBytes& other) noexcept {
     std::memcpy(storage_, other.storage_, sizeof storage_);
     if (tag() == heap_tag) block()->references.fetch_add(1, std::memory_order_relaxed);
-}
-
-SourceBytes::SourceBytes(SourceBytes&& other) noexcept {
-    std::memcpy(storage_, other.storage_, sizeof storage_);
-    other.set_tag(absent_tag);
 }
 
 SourceBytes& SourceBytes::operator=(const SourceBytes& other) noexcept {
@@ -71,15 +55,6 @@ void SourceBytes::release() noexcept {
 
 void SourceBytes::reset() noexcept { release(); }
 
-ByteView SourceBytes::view() const noexcept {
-    const std::uint8_t t = tag();
-    if (t == absent_tag) return {};
-    if (t == heap_tag) {
-        const Block* b = block();
-        return ByteView(b->data, b->size);
-    }
-    return ByteView(storage_, t);
-}
 
 bool operator==(const SourceBytes& a, const SourceBytes& b) noexcept {
     if (a.has_value() != b.has_value()) return false;

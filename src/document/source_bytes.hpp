@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "base/bytes.hpp"
@@ -23,21 +24,42 @@ public:
     // Absent.
     SourceBytes() noexcept { set_tag(absent_tag); }
     // Present, holding a copy of the bytes (possibly none).
-    explicit SourceBytes(ByteView bytes);
+    explicit SourceBytes(ByteView bytes) {
+        // Short lists (every character and attribute) stay inline.
+        if (bytes.size() <= inline_capacity) {
+            if (!bytes.empty()) std::memcpy(storage_, bytes.data(), bytes.size());
+            set_tag(static_cast<std::uint8_t>(bytes.size()));
+        } else {
+            init_heap(bytes);
+        }
+    }
     SourceBytes(std::initializer_list<std::uint8_t> bytes)
         : SourceBytes(ByteView(bytes.begin(), bytes.size())) {}
     static SourceBytes empty() { return SourceBytes(ByteView{}); }
 
     SourceBytes(const SourceBytes& other) noexcept;
-    SourceBytes(SourceBytes&& other) noexcept;
+    SourceBytes(SourceBytes&& other) noexcept {
+        std::memcpy(storage_, other.storage_, sizeof storage_);
+        other.set_tag(absent_tag);
+    }
     SourceBytes& operator=(const SourceBytes& other) noexcept;
     SourceBytes& operator=(SourceBytes&& other) noexcept;
-    ~SourceBytes() { release(); }
+    ~SourceBytes() {
+        if (tag() == heap_tag) release();
+    }
 
     bool has_value() const noexcept { return tag() != absent_tag; }
     explicit operator bool() const noexcept { return has_value(); }
     // The bytes; an empty view when absent.
-    ByteView view() const noexcept;
+    ByteView view() const noexcept {
+        const std::uint8_t t = tag();
+        if (t == absent_tag) return {};
+        if (t == heap_tag) {
+            const Block* b = block();
+            return ByteView(b->data, b->size);
+        }
+        return ByteView(storage_, t);
+    }
     std::size_t size() const noexcept { return view().size(); }
     Bytes to_bytes() const { ByteView v = view(); return Bytes(v.begin(), v.end()); }
     // Makes it absent.
@@ -58,9 +80,14 @@ private:
     static constexpr std::uint8_t absent_tag = 0xFF;
 
     void release() noexcept;
+    void init_heap(ByteView bytes);
     std::uint8_t tag() const noexcept { return storage_[inline_capacity]; }
     void set_tag(std::uint8_t tag) noexcept { storage_[inline_capacity] = tag; }
-    Block* block() const noexcept;
+    Block* block() const noexcept {
+        Block* b;
+        std::memcpy(&b, storage_, sizeof b);
+        return b;
+    }
     void set_block(Block* block) noexcept;
 
     // Bytes 0..14 hold inline bytes, or the block pointer at the start; byte

@@ -1,12 +1,11 @@
 #include "main/cli_main.hpp"
 
-#include <cerrno>
 #include <cstdio>
 #include <fmt/format.h>
 
-#include "base/io_error.hpp"
 #include "fonts/cartridges.hpp"
 #include "main/dispatch.hpp"
+#include "main/standard_output.hpp"
 
 namespace vt {
 
@@ -20,10 +19,7 @@ int cli_main(int argc, char** argv) {
     CommandOutcome outcome = dispatch_arguments(arguments);
     // Output that could not be written (a full disk, a closed pipe) is a
     // failure, not a success with nothing shown.
-    if (std::fflush(stdout) != 0 && outcome) {
-        outcome = command_error(
-            fmt::format("cannot write to standard output: {}", IoError::from_errno(errno).text()));
-    }
+    if (CommandOutcome flushed = flush_standard_output(); !flushed && outcome) outcome = flushed;
     if (outcome) return 0;
     fmt::print(stderr, "velloc-tessaron: {}\n", outcome.error());
     std::fflush(stderr);

@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "equation/equation_preview.hpp"
 #include "equation/latex/latex_writer.hpp"
+#include "main/standard_output.hpp"
 
 namespace vt {
 
@@ -21,7 +22,7 @@ CommandOutcome cmd_equation_latex(const ArgumentList& arguments) {
     const EquationPreview preview = equation_from_source(std::move(source));
     fmt::print(stdout, "{}\n", equation_to_latex(preview));
     // The LaTeX line goes out before the warnings that follow it.
-    std::fflush(stdout);
+    if (CommandOutcome flushed = flush_standard_output(); !flushed) return flushed;
     for (const std::string& diagnostic : preview.diagnostics) {
         fmt::print(stderr, "\twarning: {}\n", diagnostic);
     }

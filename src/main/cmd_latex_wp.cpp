@@ -5,13 +5,14 @@
 #include <string>
 
 #include "equation/latex/equation_from_latex.hpp"
+#include "main/standard_output.hpp"
 
 namespace vt {
 
 CommandOutcome cmd_latex_wp(std::string_view source) {
     const EquationPreview preview = equation_from_latex(source);
     fmt::print(stdout, "{}\n", preview.source);
-    std::fflush(stdout);
+    if (CommandOutcome flushed = flush_standard_output(); !flushed) return flushed;
     for (const std::string& diagnostic : preview.diagnostics) {
         fmt::print(stderr, "\twarning: {}\n", diagnostic);
     }

@@ -175,15 +175,21 @@ TEST(CliDispatch, FontFoldersNeverAddOutput) {
 }
 
 TEST(CliDispatch, OutputThatCannotBeWrittenIsAFailure) {
-    test::TempDir dir;
-    std::string err = dir.file("err");
-    std::string command = std::string("'") + VT_PROGRAM_PATH + "' --version >/dev/full 2>'" + err + "'";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    Bytes text = test::read_file(err);
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              failure("cannot write to standard output: No space left on device (os error 28)"));
+    // The equation commands flush their result before their warnings; a
+    // write that failed there is still a failure of the run.
+    for (std::string args : {"--version", "help", "equation-latex x", "equation-latex 'a OVER'",
+                             "latex-wp x", "latex-wp '\\foo'"}) {
+        test::TempDir dir;
+        std::string err = dir.file("err");
+        std::string command = std::string("'") + VT_PROGRAM_PATH + "' " + args + " >/dev/full 2>'" + err + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+        Bytes text = test::read_file(err);
+        EXPECT_EQ(std::string(text.begin(), text.end()),
+                  failure("cannot write to standard output: No space left on device (os error 28)"))
+            << args;
+    }
 }
 
 TEST(CliDispatch, LoneThemeOptionReadsThemeFileRelativeToWorkingFolder) {

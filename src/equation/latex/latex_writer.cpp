@@ -130,6 +130,13 @@ void write_character(char32_t c, std::string& out) {
     if (c >= 0x1D538 && c <= 0x1D551) return write_double_struck(static_cast<char>('A' + (c - 0x1D538)), out);
     if (c >= 0x1D552 && c <= 0x1D56B) return write_double_struck(static_cast<char>('a' + (c - 0x1D552)), out);
     if (c >= 0x1D7D8 && c <= 0x1D7E1) return write_double_struck(static_cast<char>('0' + (c - 0x1D7D8)), out);
+    // A control character is a blank to the formula: raw, LaTeX refuses most
+    // of them as invalid characters, and the line breaks of an unparsed
+    // source would end the formula's paragraph at a blank line.
+    if (c < 0x20 || c == 0x7F) {
+        out += ' ';
+        return;
+    }
     append_utf8(out, c);
 }
 
@@ -189,19 +196,40 @@ bool ends_with_script(const Node& node) {
         const auto& items = node.as<Node::Row>().items;
         return !items.empty() && ends_with_script(items.back());
     }
+    // An aligned node is written as its body alone.
+    if (node.kind() == EquationNodeKind::Aligned) return ends_with_script(*node.as<Node::Aligned>().body);
     return false;
+}
+
+// The items of a row, one after the other. A prime is a superscript to
+// LaTeX, so an item that begins with one gets an empty base of its own when
+// the item before it ends with a script (x^2 followed by ').
+void write_row(const Node::Row& row, std::string& out) {
+    for (std::size_t i = 0; i < row.items.size(); ++i) {
+        const std::size_t start = out.size();
+        write_equation_latex(row.items[i], out);
+        if (i > 0 && start < out.size() && out[start] == '\'' && ends_with_script(row.items[i - 1])) {
+            out.insert(start, "{}");
+        }
+    }
 }
 
 void write_scripts(const Node::Scripts& scripts, std::string& out) {
     if (!scripts.limits) {
         // LaTeX refuses a second script on a base that already ends with
-        // one ("a b^2" raised again); such a base is grouped.
-        if (ends_with_script(*scripts.base)) {
+        // one ("a b^2" raised again); such a base is grouped. A prime is a
+        // superscript too: it takes a superscript written directly behind
+        // it, but not one that follows a subscript (x'_1^2).
+        std::string base;
+        write_equation_latex(*scripts.base, base);
+        const bool prime_then_both =
+            base.ends_with('\'') && scripts.subscript.has_value() && scripts.superscript.has_value();
+        if (ends_with_script(*scripts.base) || prime_then_both) {
             out += '{';
-            write_equation_latex(*scripts.base, out);
+            out += base;
             out += '}';
         } else {
-            write_equation_latex(*scripts.base, out);
+            out += base;
         }
     } else {
         // LaTeX takes \limits only after a math operator; any other base is
@@ -245,6 +273,15 @@ void write_multicolumn(const Node& node, std::string& out) {
     out += '}';
 }
 
+// Writes a row or cell that follows "\\" or an environment's opening.
+// Both read a "[" behind them as an optional argument (and "\\" a "*" as
+// its star), so such a row gets an empty group first to stay content.
+void write_after_break(const Node& node, std::string_view guarded, std::string& out) {
+    const std::size_t start = out.size();
+    write_equation_latex(node, out);
+    if (start < out.size() && guarded.find(out[start]) != std::string_view::npos) out.insert(start, "{}");
+}
+
 void write_stack(const Node::Stack& stack, std::string& out) {
     const bool aligned = std::any_of(stack.rows.begin(), stack.rows.end(), leads_left_or_right);
     out += aligned ? "\\begin{array}{c}" : "\\begin{gathered}";
@@ -253,7 +290,7 @@ void write_stack(const Node::Stack& stack, std::string& out) {
         if (aligned) {
             write_multicolumn(stack.rows[i], out);
         } else {
-            write_equation_latex(stack.rows[i], out);
+            write_after_break(stack.rows[i], i > 0 ? "[*" : "[", out);
         }
     }
     out += aligned ? "\\end{array}" : "\\end{gathered}";
@@ -266,6 +303,10 @@ void write_matrix(const Node::Matrix& matrix, std::string& out) {
         columns = std::max(columns, row.size());
         aligned = aligned || std::any_of(row.begin(), row.end(), leads_left_or_right);
     }
+    // amsmath's matrix environment holds at most ten columns; a wider matrix
+    // takes the array form, which has a column for every cell.
+    constexpr std::size_t matrix_environment_columns = 10;
+    if (columns > matrix_environment_columns) aligned = true;
     if (aligned) {
         out += "\\begin{array}{";
         out.append(columns, 'c');
@@ -280,6 +321,8 @@ void write_matrix(const Node::Matrix& matrix, std::string& out) {
             if (c > 0) out += '&';
             if (aligned) {
                 write_multicolumn(row[c], out);
+            } else if (r > 0 && c == 0) {
+                write_after_break(row[c], "[*", out);
             } else {
                 write_equation_latex(row[c], out);
             }
@@ -296,7 +339,7 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             out += "{}";
             return;
         case EquationNodeKind::Row:
-            for (const Node& item : node.as<Node::Row>().items) write_equation_latex(item, out);
+            write_row(node.as<Node::Row>(), out);
             return;
         case EquationNodeKind::Text:
             write_text(node.as<Node::Text>().text, out);
@@ -333,9 +376,14 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             const auto& root = node.as<Node::Root>();
             out += "\\sqrt";
             if (root.degree) {
-                out += '[';
-                write_equation_latex(**root.degree, out);
-                out += ']';
+                // A "]" of the degree would end LaTeX's optional argument
+                // early; inside a group it is content.
+                std::string degree;
+                write_equation_latex(**root.degree, degree);
+                const bool group = degree.find(']') != std::string::npos;
+                out += group ? "[{" : "[";
+                out += degree;
+                out += group ? "}]" : "]";
             }
             out += '{';
             write_equation_latex(*root.body, out);

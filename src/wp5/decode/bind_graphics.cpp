@@ -44,6 +44,7 @@ std::uint16_t largest_of(ByteView b, std::size_t x, std::size_t y, std::size_t z
 }  // namespace
 
 void bind_native_graphics(std::vector<Element>& elements, std::span<const NativePicture> natives) {
+    if (natives.empty()) return;
     std::size_t next = 0;
     auto visit = [&](Element& element) {
         if (next >= natives.size() || !holds_graphic_box(element)) return;
@@ -57,6 +58,7 @@ void bind_native_graphics(std::vector<Element>& elements, std::span<const Native
 }
 
 void bind_original_images(std::vector<Element>& elements, std::span<const SharedBytes> originals) {
+    if (std::ranges::none_of(originals, [](const SharedBytes& o) { return o != nullptr; })) return;
     std::size_t next = 0;
     auto visit = [&](Element& element) {
         auto* graphic = std::get_if<element_kind::Graphic>(&element.kind);

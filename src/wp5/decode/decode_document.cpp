@@ -1,5 +1,9 @@
 #include "wp5/decode/decode_document.hpp"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -21,6 +25,18 @@
 namespace vt {
 
 namespace {
+
+// A long document's element list takes hundreds of megabytes that are all
+// written once in order; with huge pages the kernel maps them in 2 MiB steps
+// instead of faulting in every 4 KiB page. Only a hint: nothing changes when
+// the kernel declines.
+void advise_huge_pages(void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kHuge) return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 // Decodes the tokens of one element list, numbering its WPU8 runs from 0.
 class ElementDecoder {
@@ -61,7 +77,10 @@ public:
         add_by_kind(token);
     }
 
-    void reserve(std::size_t n) { out_.reserve(n); }
+    void reserve(std::size_t n) {
+        out_.reserve(n);
+        advise_huge_pages(out_.data(), out_.capacity() * sizeof(Element));
+    }
     std::vector<Element> take() { return std::move(out_); }
 
 private:
@@ -161,7 +180,7 @@ private:
 
 void bind_pictures(const WpFile& file, std::vector<Element>& elements) {
     auto natives = read_native_graphics(file);
-    if (!natives) return;
+    if (!natives || natives->empty()) return;
     auto originals = read_original_images(file, *natives);
     bind_native_graphics(elements, *natives);
     if (originals) bind_original_images(elements, *originals);
@@ -180,8 +199,9 @@ Document decode_tokens(std::span<const CodeToken> tokens, std::span<const Catalo
 
 Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth) {
     ElementDecoder decoder(fonts, depth);
-    // Text is mostly one byte per element; nested streams are small.
-    decoder.reserve(stream.size());
+    // Text is mostly one byte per element, so the stream's length is a close
+    // bound; past 16 Mi elements the list grows as it goes.
+    decoder.reserve(std::min<std::size_t>(stream.size(), std::size_t{1} << 24));
     std::size_t pos = 0;
     while (pos < stream.size()) {
         const std::uint8_t b = stream[pos];
@@ -196,7 +216,11 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
     }
     Document document;
     document.elements = decoder.take();
-    document.elements.shrink_to_fit();
+    // Headers and notes may be few elements holding long codes: they do not
+    // keep the room their byte count reserved.
+    if (depth > 0 && document.elements.capacity() > 2 * document.elements.size()) {
+        document.elements.shrink_to_fit();
+    }
     return document;
 }
 

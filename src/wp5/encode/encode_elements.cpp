@@ -17,26 +17,44 @@ namespace {
 
 constexpr std::uint16_t kMaxBoxNumber = 0xFFFF;
 
+// Numbers the boxes written. It starts at 1 + the largest box number among
+// the list's kept box functions (or at 1) and stops at 65,535. The start is
+// only looked up when a box number is first needed, so that writing back an
+// unchanged list takes no extra pass over it; the steps counted before that
+// are added then.
 class BoxCounter {
 public:
-    explicit BoxCounter(std::span<const Element> elements) {
-        std::uint32_t largest = 0;
-        bool any = false;
-        for (const Element& element : elements) {
-            const ByteView b = element.source_bytes.view();
-            if (b.size() >= 6 && b[0] == 0xDA) {
-                largest = std::max<std::uint32_t>(largest, get_u16le(&b[4]));
-                any = true;
+    explicit BoxCounter(std::span<const Element> elements) : elements_(elements) {}
+    std::uint16_t value() {
+        if (!known_) {
+            std::uint32_t start = 1;
+            bool any = false;
+            std::uint32_t largest = 0;
+            for (const Element& element : elements_) {
+                const ByteView b = element.source_bytes.view();
+                if (b.size() >= 6 && b[0] == 0xDA) {
+                    largest = std::max<std::uint32_t>(largest, get_u16le(&b[4]));
+                    any = true;
+                }
             }
+            if (any) start = largest + 1;
+            next_ = static_cast<std::uint16_t>(std::min<std::uint64_t>(std::uint64_t{start} + steps_, kMaxBoxNumber));
+            known_ = true;
         }
-        next_ = any ? static_cast<std::uint16_t>(std::min<std::uint32_t>(largest + 1, kMaxBoxNumber)) : 1;
+        return next_;
     }
-    std::uint16_t value() const { return next_; }
     void advance() {
-        if (next_ < kMaxBoxNumber) ++next_;
+        if (!known_) {
+            ++steps_;
+        } else if (next_ < kMaxBoxNumber) {
+            ++next_;
+        }
     }
 
 private:
+    std::span<const Element> elements_;
+    bool known_ = false;
+    std::uint64_t steps_ = 0;
     std::uint16_t next_ = 1;
 };
 
@@ -70,11 +88,22 @@ public:
         : elements_(elements), policy_(policy), boxes_(elements) {}
 
     std::expected<Bytes, SaveError> run() {
-        std::size_t capacity = 0;
-        for (const Element& e : elements_) capacity += e.source_bytes.has_value() ? e.source_bytes.size() : 1;
-        out_.reserve(capacity);
+        // Mostly one byte per element; a longer stream grows as it goes
+        // (cheaper than a pass over every element to size it exactly).
+        out_.reserve(elements_.size() + elements_.size() / 8);
         std::size_t i = 0;
         while (i < elements_.size()) {
+            const Element& element = elements_[i];
+            if (element.origin == 0 && policy_ == SavePolicy::UnicodeAndOriginals) {
+                // Kept bytes of anything but an equation: written as they are.
+                const ByteView kept = element.source_bytes.view();
+                if (kept.size() == 1 && element.source_bytes.has_value() &&
+                    !std::holds_alternative<element_kind::Equation>(element.kind)) {
+                    out_.push_back(kept[0]);
+                    ++i;
+                    continue;
+                }
+            }
             auto next = encode_at(i);
             if (!next) return std::unexpected(std::move(next.error()));
             i = *next;

@@ -111,6 +111,20 @@ std::expected<void, SaveError> check_header_kept(const WpFile& before, const WpF
         before.document_offset, kWpHeaderSize)));
 }
 
+// One pass over the elements: whether any top-level element lost its kept
+// bytes or came from WP 6.0, and the pictures in depth-first order.
+bool scan_elements(std::span<const Element> elements, std::vector<OriginalImage>& pictures) {
+    bool edited = false;
+    for (const Element& e : elements) {
+        edited = edited || !e.source_bytes.has_value() || e.origin != 0;
+        if (e.kind.index() == 0 || e.kind.index() == 8) {
+            std::vector<OriginalImage> nested = document_pictures(std::span<const Element>(&e, 1));
+            pictures.insert(pictures.end(), nested.begin(), nested.end());
+        }
+    }
+    return edited;
+}
+
 }  // namespace
 
 std::expected<WpFile, SaveError> encode_for_save(const Document& document, const WpFile& file, SavePolicy policy) {
@@ -122,9 +136,8 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
     // Fonts named by new or edited codes join the prefix catalogue, which
     // writes their font numbers into the codes: that needs a copy of the
     // elements, made only when some element lost its kept bytes.
-    const bool edited = std::ranges::any_of(document.elements, [](const Element& e) {
-        return !e.source_bytes.has_value() || e.origin != 0;
-    });
+    std::vector<OriginalImage> pictures;
+    const bool edited = scan_elements(document.elements, pictures);
     std::vector<Element> edited_copy;
     if (edited) edited_copy = document.elements;
     const std::vector<Element>& elements = edited ? edited_copy : document.elements;
@@ -140,7 +153,6 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
         f = std::move(*written);
     }
 
-    const std::vector<OriginalImage> pictures = document_pictures(elements);
     auto g = wpg1_of(pictures);
     if (!g) return std::unexpected(std::move(g.error()));
 

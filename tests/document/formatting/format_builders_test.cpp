@@ -340,6 +340,27 @@ TEST(FormatBuildersTest, ResizedFontCodes) {
     EXPECT_EQ(resized.raw[36], 2);
 }
 
+// A font code read from a file, resized, reads back as the resized value:
+// the catalogue fields stay in the bytes, the size and flags follow.
+TEST(FormatBuildersTest, ResizedFileFontCodesDecodeBack) {
+    const std::vector<CatalogFont> catalogue = {{"Helvetica", 7, 0x11}, {"Courier (PS)", 0x0302, 0xC9}};
+    Bytes raw = font_change_code("Courier (PS)", 600)->raw;
+    raw[4] = 3;                    // byte4
+    raw[29] = 1;                   // font number
+    set_u16le(&raw[30], 0x0302);   // match word
+    raw[34] = 0x48;                // flags
+    set_u16le(&raw[7], 900);
+    auto existing = decode_format_bytes(catalogue, raw);
+    ASSERT_TRUE(existing);
+    ASSERT_EQ(std::get<fk::Font>(existing->kind).name, "Courier (PS)");
+    const FormatCode resized = resized_font_code(*existing, 1200);
+    EXPECT_EQ(get_u16le(&resized.raw[7]), 1800);
+    EXPECT_EQ(resized.raw[34], 0x48);
+    expect_decodes_to_itself(resized, catalogue);
+    // Without the catalogue the name is not in the bytes.
+    EXPECT_EQ(std::get<fk::Font>(decode_format_bytes({}, resized.raw)->kind).name, std::nullopt);
+}
+
 TEST(FormatBuildersTest, TableCodes) {
     auto codes = table_codes(kDefault, 3, 2);
     ASSERT_TRUE(codes);

@@ -215,6 +215,21 @@ TEST(OriginalImagePacketWriting, UnconvertiblePictureFailsTheWrite) {
     EXPECT_EQ(result.error(), WpFileError::prefix_rewrite("cannot convert original image to WPG"));
 }
 
+// The writer keeps to the reader's limits, so a saved packet always reads
+// back instead of losing every original on the next open.
+TEST(OriginalImagePacketWriting, RefusesWhatTheReaderWouldRefuse) {
+    const OriginalImage one = picture(png(5));
+    const std::vector<OriginalImage> at_limit(kMaxOriginalImages, one);
+    EXPECT_TRUE(build_original_image_packet(at_limit).has_value());
+    const std::vector<OriginalImage> too_many(kMaxOriginalImages + 1, one);
+    EXPECT_EQ(build_original_image_packet(too_many).error(),
+              WpFileError::prefix_rewrite("original image budget exceeded"));
+
+    const std::vector<OriginalImage> too_big = {picture(Bytes(kMaxOriginalImageLength + 1, 'x'))};
+    EXPECT_EQ(build_original_image_packet(too_big).error(),
+              WpFileError::prefix_rewrite("original image budget exceeded"));
+}
+
 TEST(OriginalImageForGraphic, ThePicturesOwnBytesBecomeTheRendition) {
     const Bytes native = wpg1(50);
     OriginalImage from_box = picture(native);

@@ -50,6 +50,12 @@ TEST(LatexWriterTypesets, EveryFormCompilesWithLualatex) {
              "times union pm le approx infinity partial dotsaxis dotslow dotsvert dotsdiag intersect",
              "# $ % & _ \\{ \\} \\ ^", "\xE2\x84\x9D \xF0\x9D\x94\xB8 \xF0\x9D\x9F\x98 \xC2\xB1 \xE2\x88\x93",
              "LATEXHEX 5c66726163", "{a b^2}^3", "{a b_i}_j",
+             "x' SUB 1 SUP 2", "{x'} SUB 1 SUP 2", "x' SUP 2", "a\x01" "b\x7f" "c",
+             "LATEXHEX 610a0a62",  // a blank line in retained LaTeX
+             "ALIGNL {x^2} ^3", "{a ALIGNR {x_1}}_2", "x^2 '", "x^2 '^3", "ALIGNC {x^2} {' y}",
+             "STACK {a # [ b ]}", "STACK {[ # * c}", "MATRIX {a # [ & *}",
+             "MATRIX {1&2&3&4&5&6&7&8&9&0}", "MATRIX {a # 1&2&3&4&5&6&7&8&9&0&1}",
+             "NROOT ] x", "NROOT {[ 3 ]} x", "NROOT {] SUB 2} x",
          }) {
         formulas += formula(source);
     }

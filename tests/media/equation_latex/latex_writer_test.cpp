@@ -143,6 +143,9 @@ TEST(LatexWriter, TextGoesThroughFunctionGreekOperatorAndCharacterTables) {
          "\\mathbb{A}\\mathbb{Z}\\mathbb{a}\\mathbb{z}\\mathbb{0}\\mathbb{9}"},
         {"\U0001D537\U0001D56C\U0001D7D7\U0001D7E2", "\U0001D537\U0001D56C\U0001D7D7\U0001D7E2"},
         {"x\xff", "x\xff"},
+        // Control characters, the line breaks of an unparsed source among
+        // them, are blanks: LaTeX refuses them raw or ends the formula.
+        {"a\x01" "b\x7f" "c\td\n\ne\rf\x0c" "g", "a b c d  e f g"},
     };
     for (const Case& c : cases) EXPECT_EQ(latex_of(text(c.text)), c.latex) << c.text;
 }
@@ -220,6 +223,42 @@ TEST(LatexWriter, ConvertsParsedSources) {
         // A base that already ends with a script is grouped before the next.
         {"{a b^2}^3", "{ab^{2}}^{3}"},
         {"{a b_i}_j", "{ab_{i}}_{j}"},
+        // A prime before a subscript and a superscript is grouped, so that
+        // the superscript is not a second one on the prime.
+        {"x' SUB 1 SUP 2", "x{'}_{1}^{2}"},
+        {"{x'} SUB 1 SUP 2", "{x'}_{1}^{2}"},
+        {"x'' SUP 2 SUB 1", "x'{'}_{1}^{2}"},
+        {"x' SUP 2", "x'^{2}"},
+        {"x' SUB 1", "x'_{1}"},
+        {"LATEXHEX 610a0a62", "a  b"},
+        // An aligned node is its body: a script inside it still ends the base.
+        {"ALIGNL {x^2} ^3", "{x^{2}}^{3}"},
+        {"{a ALIGNR {x_1}}_2", "{ax_{1}}_{2}"},
+        // A prime right after a script gets an empty base of its own.
+        {"x^2 '", "x^{2}{}'"},
+        {"x^2 '^3", "x^{2}{}'^{3}"},
+        {"ALIGNC {x^2} {' y}", "x^{2}{}'y"},
+        {"x' '", "x''"},
+        // A row behind a line break or the opening of a stack that begins
+        // with "[" (or "*" behind a break) is not taken as an option.
+        {"STACK {a # [ b ]}", "\\begin{gathered}a\\\\{}[b]\\end{gathered}"},
+        {"STACK {[ b ] # * c}", "\\begin{gathered}{}[b]\\\\{}*c\\end{gathered}"},
+        {"MATRIX {[ & [ # [ & *}", "\\begin{matrix}[&[\\\\{}[&*\\end{matrix}"},
+        {"MATRIX {a # * b}", "\\begin{matrix}a\\\\{}*b\\end{matrix}"},
+        // A degree holding "]" is grouped, so the bracket stays in it.
+        {"NROOT ] x", "\\sqrt[{]}]{x}"},
+        {"NROOT {[ 3 ]} x", "\\sqrt[{[3]}]{x}"},
+        {"NROOT {] SUB 2} x", "\\sqrt[{]_{2}}]{x}"},
+        // The matrix environment holds ten columns; wider ones are arrays.
+        {"MATRIX {1&2&3&4&5&6&7&8&9&0}", "\\begin{matrix}1&2&3&4&5&6&7&8&9&0\\end{matrix}"},
+        {"MATRIX {a # 1&2&3&4&5&6&7&8&9&0&1}",
+         "\\begin{array}{ccccccccccc}\\multicolumn{1}{c}{\\displaystyle a}\\\\"
+         "\\multicolumn{1}{c}{\\displaystyle 1}&\\multicolumn{1}{c}{\\displaystyle 2}"
+         "&\\multicolumn{1}{c}{\\displaystyle 3}&\\multicolumn{1}{c}{\\displaystyle 4}"
+         "&\\multicolumn{1}{c}{\\displaystyle 5}&\\multicolumn{1}{c}{\\displaystyle 6}"
+         "&\\multicolumn{1}{c}{\\displaystyle 7}&\\multicolumn{1}{c}{\\displaystyle 8}"
+         "&\\multicolumn{1}{c}{\\displaystyle 9}&\\multicolumn{1}{c}{\\displaystyle 0}"
+         "&\\multicolumn{1}{c}{\\displaystyle 1}\\end{array}"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(equation_to_latex(equation_from_source(c.source)), c.latex) << c.source;

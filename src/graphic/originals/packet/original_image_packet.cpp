@@ -94,6 +94,11 @@ std::expected<Bytes, WpFileError> build_original_image_packet(std::span<const Or
     const auto needed = static_cast<std::uint32_t>(
         std::count_if(pictures.begin(), pictures.end(),
                       [](const OriginalImage& picture) { return needs_original_entry(picture.view()); }));
+    // Held to the reader's own limits: a packet the reader refuses would
+    // lose every original on the next open.
+    if (needed > kMaxOriginalImages) {
+        return std::unexpected(WpFileError::prefix_rewrite("original image budget exceeded"));
+    }
     Bytes packet(std::begin(kMagic), std::end(kMagic));
     put_u32le(packet, kOriginalImagePacketVersion);
     put_u32le(packet, needed);
@@ -101,12 +106,12 @@ std::expected<Bytes, WpFileError> build_original_image_packet(std::span<const Or
         const OriginalImage& picture = pictures[i];
         const ByteView original = picture.view();
         if (!needs_original_entry(original)) continue;
-        const auto wpg1 = original_wpg1_bytes(picture);
-        if (!wpg1 || !*wpg1) return std::unexpected(WpFileError::prefix_rewrite("cannot convert original image to WPG"));
-        if (original.size() > kMaxOriginalImagePacket ||
+        if (original.size() > kMaxOriginalImageLength ||
             packet.size() + kOriginalImageEntryHeader + original.size() > kMaxOriginalImagePacket) {
             return std::unexpected(WpFileError::prefix_rewrite("original image budget exceeded"));
         }
+        const auto wpg1 = original_wpg1_bytes(picture);
+        if (!wpg1 || !*wpg1) return std::unexpected(WpFileError::prefix_rewrite("cannot convert original image to WPG"));
         put_u32le(packet, static_cast<std::uint32_t>(i));
         put_u32le(packet, static_cast<std::uint32_t>(original.size()));
         append_fingerprint(packet, **wpg1);

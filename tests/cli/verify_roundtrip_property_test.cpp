@@ -66,7 +66,7 @@ Bytes random_area(std::mt19937& rng) {
     return area;
 }
 
-TEST(RoundtripProperty, RandomAreasBehindTheBlankPrefixPassEveryCheck) {
+TEST(VerifyRoundtripProperty, RandomAreasBehindTheBlankPrefixPassEveryCheck) {
     std::mt19937 rng(0x5EED);
     for (int round = 0; round < 20000; ++round) {
         const Bytes area = random_area(rng);
@@ -76,7 +76,7 @@ TEST(RoundtripProperty, RandomAreasBehindTheBlankPrefixPassEveryCheck) {
     }
 }
 
-TEST(RoundtripProperty, ChecksRunInOrderAndTheFirstFailureDecides) {
+TEST(VerifyRoundtripProperty, ChecksRunInOrderAndTheFirstFailureDecides) {
     // Too short and wrong magic never reach the later checks.
     EXPECT_EQ(verify_roundtrip_bytes(Bytes(15, 0xFF)).error(), "file is 15 bytes; a WP 5.x header needs at least 16");
     Bytes encrypted = behind_blank_prefix({'a'});
