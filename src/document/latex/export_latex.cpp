@@ -535,7 +535,7 @@ private:
                 return;
             case 0:
             case 1:
-                if (code.bit4) body_ += "\\dotfill{}";
+                if (code.bit4) dot_leader();
                 if (code.position == 0 && code.align_type == 0 && code.auto_) {
                     body_ += "\\tab{}";
                 } else {
@@ -547,8 +547,14 @@ private:
             default: return;
         }
     }
+    // Leaders cannot stand inside ulem's underline and strike-out groups.
+    void dot_leader() {
+        close_attributes();
+        body_ += "\\dotfill{}";
+        reopen_attributes();
+    }
     void write_format(const fk::Indent& code, bool) {
-        if (code.bit4) body_ += "\\dotfill{}";
+        if (code.bit4) dot_leader();
         const std::string amount = inches(saturating_sub(code.position, running_.left_margin));
         body_ += fmt::format("\\leftskip={}in\\relax ", amount);
         if (code.both_sides) body_ += fmt::format("\\rightskip={}in\\relax ", amount);

@@ -143,7 +143,8 @@ Document text_fixture() {
     b.format(tabs);
     b.format(fk::TabAlign{0, true, false, false, false, 0, 0, 0}).text("auto tab");
     b.format(fk::TabAlign{0, false, false, true, false, 0, 3600, 0}).text("dotted tab");
-    b.format(fk::TabAlign{1, false, false, false, false, 0, 4800, 0}).text("12.5");
+    b.on(11).format(fk::TabAlign{1, false, false, false, false, 0, 4800, 0}).text("12.5");
+    b.format(fk::Indent{false, true, 0, 0, 3300, 0}).text(" underlined leaders").off(11);
     b.format(fk::EndAlign{false}).hard_return();
     b.format(fk::TabAlign{3, false, false, false, false, 0, 0, 0}).text("centred");
     b.format(fk::EndAlign{false}).hard_return();

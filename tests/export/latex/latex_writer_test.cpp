@@ -209,6 +209,9 @@ TEST(LatexWriter, TabsAndIndents) {
     EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{2, false, false, false, false, 0, 600, 0})),
               "\\hspace*{-0.5in}");
     EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})), "\\dotfill{}\\tab{}");
+    // Leaders stand outside underline groups.
+    EXPECT_EQ(body(DocBuilder().on(11).text("a").format(fk::TabAlign{0, false, false, true, false, 0, 2400, 0})),
+              "\\uline{a}\\dotfill{}\\uline{\\tabto{1in}}");
     EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{1, true, false, false, false, 0, 600, 0})
                        .format(fk::EndAlign{false})),
               "\\tabto{0in}");
