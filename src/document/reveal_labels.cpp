@@ -40,17 +40,6 @@ std::string_view break_label(BreakKind kind) {
     return "HRt";
 }
 
-std::string_view justification_name(JustificationValue value) {
-    switch (value.kind()) {
-        case JustificationValue::Left: return "Left";
-        case JustificationValue::Full: return "Full";
-        case JustificationValue::Center: return "Center";
-        case JustificationValue::Right: return "Right";
-        case JustificationValue::Decimal: return "Decimal";
-        case JustificationValue::Unknown: break;
-    }
-    return "Unknown";
-}
 
 std::string_view page_number_place_name(PageNumberPlace place) {
     switch (place.kind()) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/unique_fd.hpp"
+
 #include <algorithm>
 
 #include "fonts/validate_font.hpp"
@@ -13,19 +15,6 @@ namespace vt {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
 int open_without_blocking(const std::filesystem::path& path) {
@@ -61,7 +50,7 @@ IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected) 
 }  // namespace
 
 IoResult<Bytes> read_font_file(const std::filesystem::path& path) {
-    Descriptor fd(open_without_blocking(path));
+    UniqueFd fd(open_without_blocking(path));
     if (fd.get() < 0) return std::unexpected(IoError::last_os_error());
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last_os_error());
@@ -76,7 +65,7 @@ IoResult<Bytes> read_font_file(const std::filesystem::path& path) {
 }
 
 IoResult<Bytes> read_file_prefix(const std::filesystem::path& path, std::size_t max_bytes) {
-    Descriptor fd(open_without_blocking(path));
+    UniqueFd fd(open_without_blocking(path));
     if (fd.get() < 0) return std::unexpected(IoError::last_os_error());
     struct stat info {};
     std::size_t expected = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace vt {
 
@@ -25,6 +26,19 @@ private:
     constexpr JustificationValue(std::uint8_t b, int) : byte_(b) {}
     std::uint8_t byte_ = 0;
 };
+
+// The name shown for a justification ("Unknown" for a carried byte).
+constexpr std::string_view justification_name(JustificationValue value) {
+    switch (value.kind()) {
+        case JustificationValue::Left: return "Left";
+        case JustificationValue::Full: return "Full";
+        case JustificationValue::Center: return "Center";
+        case JustificationValue::Right: return "Right";
+        case JustificationValue::Decimal: return "Decimal";
+        case JustificationValue::Unknown: break;
+    }
+    return "Unknown";
+}
 
 // Where page numbers are printed (byte 7 of the 0xD0 subcode 8 function).
 class PageNumberPlace {

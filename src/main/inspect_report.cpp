@@ -15,17 +15,6 @@ namespace vt {
 
 namespace {
 
-std::string_view justification_name(JustificationValue value) {
-    switch (value.kind()) {
-        case JustificationValue::Left: return "Left";
-        case JustificationValue::Full: return "Full";
-        case JustificationValue::Center: return "Center";
-        case JustificationValue::Right: return "Right";
-        case JustificationValue::Decimal: return "Decimal";
-        case JustificationValue::Unknown: break;
-    }
-    return "Unknown";
-}
 
 bool is_format(const Element& element) { return std::holds_alternative<element_kind::Format>(element.kind); }
 

@@ -5,34 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/unique_fd.hpp"
+
 #include <algorithm>
 
 namespace vt {
-
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-}  // namespace
 
 IoResult<Bytes> read_document_bytes(const std::filesystem::path& path) {
     int raw;
     do {
         raw = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     } while (raw < 0 && errno == EINTR);
-    const Descriptor fd(raw);
+    const UniqueFd fd(raw);
     if (fd.get() < 0) return std::unexpected(IoError::last_os_error());
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last_os_error());
