@@ -12,6 +12,7 @@
 #include "files/atomic_write.hpp"
 #include "files/companion_names.hpp"
 #include "files/file_step_hook.hpp"
+#include "base/read_fd.hpp"
 #include "files/folder_sync.hpp"
 
 namespace vt {
@@ -26,21 +27,10 @@ IoResult<std::optional<Bytes>> read_if_present(const std::filesystem::path& path
         if (errno == ENOENT) return std::optional<Bytes>{};
         return std::unexpected(IoError::last_os_error());
     }
-    Bytes bytes;
-    std::array<std::uint8_t, 65536> buffer;
-    while (true) {
-        ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            IoError error = IoError::last_os_error();
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
-    }
+    auto bytes = read_up_to(fd);
     ::close(fd);
-    return std::optional<Bytes>(std::move(bytes));
+    if (!bytes) return std::unexpected(bytes.error());
+    return std::optional<Bytes>(std::move(*bytes));
 }
 
 // The file a symbolic link finally names; any other path as it is.

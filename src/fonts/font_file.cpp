@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/read_fd.hpp"
 #include "base/unique_fd.hpp"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace vt {
 
 namespace {
 
-
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
 int open_without_blocking(const std::filesystem::path& path) {
     int fd;
@@ -25,27 +25,6 @@ int open_without_blocking(const std::filesystem::path& path) {
     return fd;
 }
 
-// Reads until the end of the file or until max_bytes are read.
-IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected) {
-    Bytes data;
-    data.reserve(std::min(expected, max_bytes));
-    constexpr std::size_t chunk = 64 * 1024;
-    while (data.size() < max_bytes) {
-        const std::size_t want = std::min(chunk, max_bytes - data.size());
-        const std::size_t old_size = data.size();
-        data.resize(old_size + want);
-        const ssize_t got = ::read(fd, data.data() + old_size, want);
-        if (got < 0) {
-            const int error = errno;
-            data.resize(old_size);
-            if (error == EINTR) continue;
-            return std::unexpected(IoError::from_errno(error));
-        }
-        data.resize(old_size + static_cast<std::size_t>(got));
-        if (got == 0) break;
-    }
-    return data;
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "main/edit_options.hpp"
 
+#include "base/read_fd.hpp"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,24 +26,13 @@ constexpr std::size_t kThemeFileLimit = 1 << 20;
 IoResult<std::string> read_theme_file(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::unexpected(IoError::last_os_error());
-    std::string text;
-    std::array<char, 8192> buffer;
-    while (true) {
-        ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            IoError error = IoError::last_os_error();
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        if (n == 0) break;
-        text.append(buffer.data(), static_cast<std::size_t>(n));
-        if (text.size() > kThemeFileLimit) {
-            ::close(fd);
-            return std::unexpected(IoError::invalid_data("theme file exceeds the 1 MiB limit"));
-        }
-    }
+    auto bytes = read_up_to(fd, kThemeFileLimit + 1);
     ::close(fd);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (bytes->size() > kThemeFileLimit) {
+        return std::unexpected(IoError::invalid_data("theme file exceeds the 1 MiB limit"));
+    }
+    std::string text(bytes->begin(), bytes->end());
     if (!is_valid_utf8(text)) return std::unexpected(IoError::invalid_data("stream did not contain valid UTF-8"));
     return text;
 }
