@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/bytes.hpp"
@@ -33,6 +34,11 @@ struct Element {
     // No default: an element is always made with its kind.
     Element(ElementKind kind);
     Element(ElementKind kind, SourceBytes source_bytes);
+    // Builds the kind in place, with no variant moved or dropped on the way:
+    // the path for the millions of characters a long document decodes to.
+    template <class Kind>
+    Element(std::in_place_type_t<Kind>, Kind payload, SourceBytes source_bytes)
+        : source_bytes(std::move(source_bytes)), kind(std::in_place_type<Kind>, std::move(payload)) {}
 
     // Equal elements have equal kinds, groups, origins and kept bytes.
     friend bool operator==(const Element&, const Element&) = default;

@@ -43,18 +43,25 @@ class ElementDecoder {
 public:
     ElementDecoder(std::span<const CatalogFont> fonts, std::uint32_t depth) : fonts_(fonts), depth_(depth) {}
 
+    // A printable byte 0x20..0x7E: a character, one byte long.
+    [[gnu::always_inline]] void add_printable(std::uint8_t b) {
+        const std::uint8_t bytes[1] = {b};
+        out_.emplace_back(std::in_place_type<element_kind::Char>, element_kind::Char{b},
+                          SourceBytes(ByteView(bytes, 1)));
+    }
+
     // A byte 0x01..0x7E: a control or a printable character, one byte long.
     void add_ascii(std::uint8_t b) {
         const std::uint8_t bytes[1] = {b};
         if (b >= 0x20) {
-            out_.emplace_back(char_kind(b), SourceBytes(ByteView(bytes, 1)));
+            add_printable(b);
             return;
         }
         switch (b) {
-            case 0x0A: out_.emplace_back(break_kind(BreakKind::HardReturn), SourceBytes(ByteView(bytes, 1))); return;
-            case 0x0D: out_.emplace_back(break_kind(BreakKind::SoftReturn), SourceBytes(ByteView(bytes, 1))); return;
-            case 0x0C: out_.emplace_back(break_kind(BreakKind::HardPage), SourceBytes(ByteView(bytes, 1))); return;
-            case 0x0B: out_.emplace_back(break_kind(BreakKind::SoftPage), SourceBytes(ByteView(bytes, 1))); return;
+            case 0x0A: add_break(BreakKind::HardReturn, bytes); return;
+            case 0x0D: add_break(BreakKind::SoftReturn, bytes); return;
+            case 0x0C: add_break(BreakKind::HardPage, bytes); return;
+            case 0x0B: add_break(BreakKind::SoftPage, bytes); return;
             default: break;
         }
         CodeToken token;
@@ -84,6 +91,11 @@ public:
     std::vector<Element> take() { return std::move(out_); }
 
 private:
+    void add_break(BreakKind kind, const std::uint8_t (&bytes)[1]) {
+        out_.emplace_back(std::in_place_type<element_kind::Break>, element_kind::Break{kind},
+                          SourceBytes(ByteView(bytes, 1)));
+    }
+
     bool try_wpu8(const CodeToken& token) {
         if (token.kind.tag != CodeTokenKindTag::VariableLength || token.kind.code != 0xFE) return false;
         auto record = read_wpu8(token);
@@ -205,6 +217,11 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
     std::size_t pos = 0;
     while (pos < stream.size()) {
         const std::uint8_t b = stream[pos];
+        if (b >= 0x20 && b <= 0x7E) {
+            decoder.add_printable(b);
+            ++pos;
+            continue;
+        }
         if (b >= 0x01 && b <= 0x7E) {
             decoder.add_ascii(b);
             ++pos;

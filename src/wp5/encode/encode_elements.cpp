@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
+#include "wp5/decode/bind_graphics.hpp"
 #include "equation/box/equation_box.hpp"
 #include "wp5/subdocument/subdocument_codec.hpp"
 #include "wp5/unicode/wp_charset.hpp"
@@ -84,34 +85,78 @@ std::uint8_t break_byte(BreakKind kind) {
 
 class Encoder {
 public:
-    Encoder(std::span<const Element> elements, SavePolicy policy)
-        : elements_(elements), policy_(policy), boxes_(elements) {}
+    Encoder(std::span<const Element> elements, SavePolicy policy, SaveScan* scan = nullptr)
+        : elements_(elements), policy_(policy), boxes_(elements), scan_(scan) {}
 
     std::expected<Bytes, SaveError> run() {
         // Mostly one byte per element; a longer stream grows as it goes
         // (cheaper than a pass over every element to size it exactly).
         out_.reserve(elements_.size() + elements_.size() / 8);
+        const Element* const elements = elements_.data();
+        const std::size_t n = elements_.size();
         std::size_t i = 0;
-        while (i < elements_.size()) {
-            const Element& element = elements_[i];
-            if (element.origin == 0 && policy_ == SavePolicy::UnicodeAndOriginals) {
-                // Kept bytes of anything but an equation: written as they are.
-                const ByteView kept = element.source_bytes.view();
-                if (kept.size() == 1 && element.source_bytes.has_value() &&
-                    !std::holds_alternative<element_kind::Equation>(element.kind)) {
-                    out_.push_back(kept[0]);
+        while (i < n) {
+            if (policy_ == SavePolicy::UnicodeAndOriginals) {
+                // Kept single bytes of anything but an equation (characters
+                // and breaks, mostly) are written as they are, gathered in a
+                // local batch: stores into the output vector itself would make
+                // the compiler reload its pointers after every byte.
+                std::uint8_t batch[512];
+                std::size_t k = 0;
+                while (i < n && k < sizeof batch) {
+                    const Element& element = elements[i];
+                    const ByteView kept = element.source_bytes.view();
+                    // Equations renumber boxes; nested documents and
+                    // graphics go the long way, where a scan looks at them.
+                    const std::size_t kind = element.kind.index();
+                    if (element.origin != 0 || kept.size() != 1 || !element.source_bytes.has_value() ||
+                        kind == 7 || kind == 0 || kind == 8) {
+                        break;
+                    }
+                    batch[k++] = kept[0];
                     ++i;
+                }
+                if (k > 0) {
+                    out_.insert(out_.end(), batch, batch + k);
                     continue;
                 }
             }
+            if (scan_) {
+                const Element& element = elements[i];
+                if (!element.source_bytes.has_value() || element.origin != 0) {
+                    scan_->edited = true;
+                    scan_rest(i);
+                    return Bytes{};
+                }
+                add_pictures(element);
+            }
             auto next = encode_at(i);
-            if (!next) return std::unexpected(std::move(next.error()));
+            if (!next) {
+                if (scan_) scan_rest(i + 1);
+                return std::unexpected(std::move(next.error()));
+            }
             i = *next;
         }
         return std::move(out_);
     }
 
 private:
+    void add_pictures(const Element& element) {
+        const std::size_t kind = element.kind.index();
+        if (kind == 0 || kind == 8) {
+            std::vector<OriginalImage> nested = document_pictures(std::span<const Element>(&element, 1));
+            scan_->pictures.insert(scan_->pictures.end(), nested.begin(), nested.end());
+        }
+    }
+
+    // The scan of the elements from `from` on, once encoding has stopped.
+    void scan_rest(std::size_t from) {
+        for (const Element& element : elements_.subspan(from)) {
+            scan_->edited |= !element.source_bytes.has_value() | (element.origin != 0);
+            add_pictures(element);
+        }
+    }
+
     // Encodes the element at i (and a run of new characters starting there);
     // gives the position of the next element to encode.
     std::expected<std::size_t, SaveError> encode_at(std::size_t i) {
@@ -264,6 +309,7 @@ private:
     std::span<const Element> elements_;
     SavePolicy policy_;
     BoxCounter boxes_;
+    SaveScan* scan_;
     Bytes out_;
 };
 
@@ -271,6 +317,12 @@ private:
 
 std::expected<Bytes, SaveError> encode_elements(std::span<const Element> elements, SavePolicy policy) {
     return Encoder(elements, policy).run();
+}
+
+SaveScan encode_and_scan(std::span<const Element> elements, SavePolicy policy) {
+    SaveScan scan;
+    scan.area = Encoder(elements, policy, &scan).run();
+    return scan;
 }
 
 Bytes image_box_function(const OriginalImage& picture, std::uint16_t box_number) {

@@ -111,20 +111,6 @@ std::expected<void, SaveError> check_header_kept(const WpFile& before, const WpF
         before.document_offset, kWpHeaderSize)));
 }
 
-// One pass over the elements: whether any top-level element lost its kept
-// bytes or came from WP 6.0, and the pictures in depth-first order.
-bool scan_elements(std::span<const Element> elements, std::vector<OriginalImage>& pictures) {
-    bool edited = false;
-    for (const Element& e : elements) {
-        edited = edited || !e.source_bytes.has_value() || e.origin != 0;
-        if (e.kind.index() == 0 || e.kind.index() == 8) {
-            std::vector<OriginalImage> nested = document_pictures(std::span<const Element>(&e, 1));
-            pictures.insert(pictures.end(), nested.begin(), nested.end());
-        }
-    }
-    return edited;
-}
-
 }  // namespace
 
 std::expected<WpFile, SaveError> encode_for_save(const Document& document, const WpFile& file, SavePolicy policy) {
@@ -135,9 +121,12 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
 
     // Fonts named by new or edited codes join the prefix catalogue, which
     // writes their font numbers into the codes: that needs a copy of the
-    // elements, made only when some element lost its kept bytes.
-    std::vector<OriginalImage> pictures;
-    const bool edited = scan_elements(document.elements, pictures);
+    // elements, made only when some element lost its kept bytes. The pass
+    // that finds out also encodes an unedited list, so that a long document
+    // is read once, not twice.
+    SaveScan scan = encode_and_scan(document.elements, policy);
+    const bool edited = scan.edited;
+    std::vector<OriginalImage>& pictures = scan.pictures;
     std::vector<Element> edited_copy;
     if (edited) edited_copy = document.elements;
     const std::vector<Element>& elements = edited ? edited_copy : document.elements;
@@ -177,7 +166,7 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
         f = std::move(*with_originals);
     }
 
-    auto area = encode_elements(elements, policy);
+    auto area = edited ? encode_elements(elements, policy) : std::move(scan.area);
     if (!area) return std::unexpected(std::move(area.error()));
     if (auto set = set_document_area(f, std::move(*area)); !set) return file_error(set.error());
     if (auto kept = check_header_kept(file, f); !kept) return std::unexpected(std::move(kept.error()));
