@@ -406,12 +406,16 @@ private:
             // through a group: the font and attribute groups close before
             // them and open again inside the next cell, or after the
             // environment; never between a row's start and its first cell.
-            if (!groups_suspended_ && (font_group_ || !stack_.empty())) {
+            // A code that changes no environment (a cell or row outside a
+            // table, columns switched off while none are open) writes nothing.
+            std::string environment;
+            latex_table_column_code(tables_, code.kind, running_, environment);
+            if (!environment.empty() && !groups_suspended_ && (font_group_ || !stack_.empty())) {
                 close_attributes();
                 if (font_group_) body_ += "}";
                 groups_suspended_ = true;
             }
-            latex_table_column_code(tables_, code.kind, running_, body_);
+            body_ += environment;
             if (groups_suspended_ && (tables_.column_widths.empty() || tables_.cell_open)) resume_groups();
         }
         const bool leading = i < leading_run_;

@@ -127,6 +127,17 @@ TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
     // Without open groups nothing extra is written.
     EXPECT_EQ(body(DocBuilder().format(fk::TableDefinition{{1200}}).format(fk::TableCell{0, 1, 1}).text("a")),
               "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n");
+    // Table codes outside a table and columns switched off while none are
+    // open write nothing, and leave the open groups alone.
+    EXPECT_EQ(body(DocBuilder()
+                       .on(9)
+                       .text("a")
+                       .format(fk::TableRow{})
+                       .format(fk::TableCell{0, 1, 1})
+                       .format(fk::TableOff{})
+                       .format(fk::Columns{false})
+                       .text("b")),
+              "\\textbf{ab}");
     // Groups suspended at the end of the body are not closed twice.
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::TableDefinition{{1200}})),
               "\\textbf{}\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
