@@ -377,14 +377,30 @@ private:
             return i;
         }
         slots_[static_cast<std::size_t>(sub.kind)] = HeaderSlot{sub.occurrence, text};
-        close_attributes();
-        body_ += "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n";
-        header_line("fancyhead", "O", 0, 2);
-        header_line("fancyhead", "E", 0, 4);
-        header_line("fancyfoot", "O", 2, 2);
-        header_line("fancyfoot", "E", 2, 4);
-        reopen_attributes();
+        outside_groups([&] {
+            body_ += "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n";
+            header_line("fancyhead", "O", 0, 2);
+            header_line("fancyhead", "E", 0, 4);
+            header_line("fancyfoot", "O", 2, 2);
+            header_line("fancyfoot", "E", 2, 4);
+        });
         return i;
+    }
+
+    // Page styles, headers and footers are set by local assignments: inside
+    // a font or attribute group they would end with the group, and the
+    // later pages would lose them. Every open group closes around them.
+    template <typename Write>
+    void outside_groups(Write&& write) {
+        if (groups_suspended_) {
+            write();
+            return;
+        }
+        close_attributes();
+        if (font_group_) body_ += "}";
+        write();
+        if (font_group_) body_ += font_opener_;
+        reopen_attributes();
     }
 
     void header_line(std::string_view command, std::string_view side, std::size_t first, std::uint8_t mask) {
@@ -497,7 +513,7 @@ private:
     }
     void write_format(const fk::PageNumberPosition& code, bool leading) {
         if (leading) return;
-        latex_header_footer(code.position, code.height, body_);
+        outside_groups([&] { latex_header_footer(code.position, code.height, body_); });
     }
     void write_format(const fk::Font& code, bool) {
         close_attributes();

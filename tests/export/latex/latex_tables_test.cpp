@@ -143,6 +143,29 @@ TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
               "\\textbf{}\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
 }
 
+// Page styles are set by local assignments, so they are written outside
+// the open font and attribute groups, which open again after them.
+TEST(LatexTables, PageStylesAreSetOutsideOpenGroups) {
+    const std::string font = "{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}";
+    EXPECT_EQ(body(DocBuilder()
+                       .format(test::font_code("A"))
+                       .text("x")
+                       .on(9)
+                       .text("y")
+                       .format(fk::PageNumberPosition{PageNumberPlace::TopLeft, 0})
+                       .text("z")),
+              font + "x\\textbf{y}}\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n"
+                     "\\renewcommand{\\footrulewidth}{0pt}\n\\fancyhead[L]{\\thepage}\n\\pagestyle{fancy}\n" +
+                  font + "\\textbf{z}}");
+    const std::string with_header = body(DocBuilder()
+                                             .format(test::font_code("A"))
+                                             .text("x")
+                                             .header(SubdocumentKind::HeaderA, 1, DocBuilder().text("h").build())
+                                             .text("y"));
+    EXPECT_EQ(with_header.rfind(font + "x}\\pagestyle{fancy}", 0), 0u) << with_header;
+    EXPECT_NE(with_header.find("}}\n" + font + "y}"), std::string::npos) << with_header;
+}
+
 TEST(LatexTables, PageNumbers) {
     auto commands = [](PageNumberPlace place, std::uint16_t height) {
         std::string out;
