@@ -126,4 +126,29 @@ std::size_t utf8_scalar_count(std::string_view text) {
     return count;
 }
 
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        auto d = decode_utf8_at(text, begin);
+        if (!d || !is_white_space(d->scalar)) break;
+        begin += d->length;
+    }
+    std::size_t end = begin;
+    std::size_t content_end = begin;
+    while (end < text.size()) {
+        auto d = decode_utf8_at(text, end);
+        end += d ? d->length : 1;
+        if (!d || !is_white_space(d->scalar)) content_end = end;
+    }
+    return text.substr(begin, content_end - begin);
+}
+
+std::u32string_view trim_white_space(std::u32string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && is_white_space(text[start])) ++start;
+    std::size_t end = text.size();
+    while (end > start && is_white_space(text[end - 1])) --end;
+    return text.substr(start, end - start);
+}
+
 }  // namespace vt

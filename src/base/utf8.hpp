@@ -40,4 +40,16 @@ std::string utf8_lossy(std::string_view bytes);
 // Number of scalars in valid UTF-8.
 std::size_t utf8_scalar_count(std::string_view text);
 
+// The characters of the Unicode White_Space property.
+constexpr bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// The text without White_Space characters at either end; bytes that are not
+// valid UTF-8 count as content.
+std::string_view trim_white_space(std::string_view text);
+std::u32string_view trim_white_space(std::u32string_view text);
+
 }  // namespace vt

@@ -18,18 +18,7 @@ bool is_equation_alphanumeric(char32_t c) {
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-bool is_equation_whitespace(char32_t c) {
-    if (c <= 0x20) {
-        return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-    }
-    switch (c) {
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-        case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
-    }
-}
+bool is_equation_whitespace(char32_t c) { return is_white_space(c); }
 
 namespace {
 

@@ -152,29 +152,7 @@ std::optional<FormatKind> decode_variable(std::span<const CatalogFont> fonts, By
     }
 }
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
 
-// Trims Unicode white space at both ends of valid UTF-8.
-std::string trim_white_space(const std::string& text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        auto d = decode_utf8_at(text, begin);
-        if (!d || !is_white_space(d->scalar)) break;
-        begin += d->length;
-    }
-    std::size_t end = begin;
-    for (std::size_t at = begin; at < text.size();) {
-        auto d = decode_utf8_at(text, at);
-        if (!d) break;
-        at += d->length;
-        if (!is_white_space(d->scalar)) end = at;
-    }
-    return text.substr(begin, end - begin);
-}
 
 }  // namespace
 
@@ -246,8 +224,9 @@ std::optional<std::string> read_paper_name(ByteView code, std::size_t offset) {
     std::size_t end = start;
     while (end < code.size() && end - start < limit && code[end] != 0) ++end;
     if (end <= start) return std::nullopt;
-    std::string text = trim_white_space(
-        utf8_lossy(std::string_view(reinterpret_cast<const char*>(code.data() + start), end - start)));
+    const std::string name =
+        utf8_lossy(std::string_view(reinterpret_cast<const char*>(code.data() + start), end - start));
+    std::string text(trim_white_space(name));
     if (text.empty()) return std::nullopt;
     return text;
 }

@@ -18,30 +18,7 @@ constexpr std::array<std::string_view, 13> kRequiredRoles = {
     "warning",
 };
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
 
-// Trims Unicode white space from both ends of valid UTF-8 text.
-std::string_view trim(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        auto d = decode_utf8_at(text, begin);
-        if (!d || !is_white_space(d->scalar)) break;
-        begin += d->length;
-    }
-    std::size_t end = begin;
-    std::size_t content_end = begin;
-    while (end < text.size()) {
-        auto d = decode_utf8_at(text, end);
-        std::size_t len = d ? d->length : 1;
-        end += len;
-        if (!d || !is_white_space(d->scalar)) content_end = end;
-    }
-    return text.substr(begin, content_end - begin);
-}
 
 std::string_view trim_quotes(std::string_view text) {
     while (!text.empty() && text.front() == '"') text.remove_prefix(1);
@@ -146,12 +123,12 @@ std::expected<Theme, ThemeError> parse_theme(std::string_view text) {
         if (newline != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++line_number;
 
-        std::string_view trimmed = trim(line);
+        std::string_view trimmed = trim_white_space(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         std::size_t eq = trimmed.find('=');
         if (eq == std::string_view::npos) return std::unexpected(ThemeError{ThemeErrorKind::InvalidSyntax, {}, line_number});
-        std::string_view key = trim(trimmed.substr(0, eq));
-        std::string_view value = trim_quotes(trim(trimmed.substr(eq + 1)));
+        std::string_view key = trim_white_space(trimmed.substr(0, eq));
+        std::string_view value = trim_quotes(trim_white_space(trimmed.substr(eq + 1)));
         if (key == "name") {
             if (value.empty()) return std::unexpected(ThemeError{ThemeErrorKind::InvalidSyntax, {}, line_number});
             theme.name = std::string(value);

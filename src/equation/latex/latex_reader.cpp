@@ -11,22 +11,11 @@ namespace {
 
 using Piece = std::optional<std::string>;
 
-// The Unicode White_Space characters.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
 
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool at_end(const LatexReader& r) { return r.position >= r.chars.size(); }
 
-std::u32string_view trim(std::u32string_view text) {
-    while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Pieces never begin or end with whitespace (it is skipped before each one
 // and \text turns it into "~"), so the only whitespace at the ends of a
@@ -158,10 +147,10 @@ Piece convert_double_struck(LatexReader& r) {
 
 Piece convert_multicolumn(LatexReader& r) {
     auto span = read_latex_raw_argument(r);
-    if (!span || trim(*span) != U"1") return std::nullopt;
+    if (!span || trim_white_space(*span) != U"1") return std::nullopt;
     auto align = read_latex_raw_argument(r);
     if (!align) return std::nullopt;
-    const std::u32string_view letter = trim(*align);
+    const std::u32string_view letter = trim_white_space(*align);
     std::string_view keyword;
     if (letter == U"l") {
         keyword = "ALIGNL";

@@ -30,20 +30,7 @@ std::optional<ByteView> find_packet(const WpFile& file, std::uint16_t type) {
     return std::nullopt;
 }
 
-// Unicode white space (the White_Space property).
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
 
-std::u32string trim(std::u32string text) {
-    std::size_t start = 0;
-    while (start < text.size() && is_white_space(text[start])) ++start;
-    std::size_t end = text.size();
-    while (end > start && is_white_space(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
 
 // The raw name at `offset`: up to the first zero byte or the end.
 ByteView raw_name_at(ByteView names, std::size_t offset) {
@@ -76,8 +63,9 @@ std::optional<CatalogFont> font_display_name(ByteView names, ByteView record) {
     if (offset > names.size()) return std::nullopt;
     const ByteView raw = raw_name_at(names, offset);
     const std::string lossy = utf8_lossy(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
-    std::u32string text = trim(utf8_to_scalars(lossy).value_or(std::u32string{}));
-    if (text.ends_with(U"(TT)")) text = trim(text.substr(0, text.size() - 4));
+    const std::u32string scalars = utf8_to_scalars(lossy).value_or(std::u32string{});
+    std::u32string text(trim_white_space(scalars));
+    if (text.ends_with(U"(TT)")) text = std::u32string(trim_white_space(std::u32string_view(text).substr(0, text.size() - 4)));
     std::u32string collapsed;
     for (char32_t c : text) {
         if (is_white_space(c)) {
