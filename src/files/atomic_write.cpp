@@ -1,6 +1,7 @@
 #include "files/atomic_write.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,9 +71,17 @@ IoResult<void> write_all(int fd, const std::filesystem::path& path, ByteView byt
     return {};
 }
 
-}  // namespace
+// Renames without replacing: renameat2's no-replace flag, or where the file
+// system lacks it, a hard link (which never replaces) and an unlink.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(from.c_str(), to.c_str()) != 0) return -1;
+    ::unlink(from.c_str());
+    return 0;
+}
 
-IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes) {
+IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView bytes, bool replace) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     std::filesystem::path folder = companion_folder(target);
@@ -102,10 +111,22 @@ IoResult<void> write_atomically(const std::filesystem::path& target, ByteView by
     if (auto closed = temporary.close(); !closed) return closed;
 
     if (auto injected = injected_file_failure(FileStep::Rename, temporary_path)) return std::unexpected(*injected);
-    if (::rename(temporary_path.c_str(), target.c_str()) != 0) return std::unexpected(IoError::last_os_error());
+    const int moved = replace ? ::rename(temporary_path.c_str(), target.c_str())
+                              : rename_no_replace(temporary_path, target);
+    if (moved != 0) return std::unexpected(IoError::last_os_error());
     temporary.renamed();
 
     return sync_folder(folder, FileStep::SyncFolder);
+}
+
+}  // namespace
+
+IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes) {
+    return write_atomically_to(target, bytes, true);
+}
+
+IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes) {
+    return write_atomically_to(target, bytes, false);
 }
 
 }  // namespace vt

@@ -17,4 +17,9 @@ namespace vt {
 // folder sync is reported after the target was replaced.
 IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes);
 
+// The same for a target that must not exist: the final rename refuses to
+// replace a file that appeared meanwhile (an already-exists error, the
+// temporary file removed), so a new file never overwrites another one.
+IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes);
+
 }  // namespace vt

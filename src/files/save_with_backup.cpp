@@ -114,7 +114,14 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     if (!again) return std::unexpected(again.error());
     if (*again != *current) return std::unexpected(IoError::other(kFileChangedWhileSaving));
 
-    if (auto written = write_atomically(target, new_bytes); !written) return std::unexpected(written.error());
+    // Where no file was expected, none may appear before the rename either.
+    auto written = make_backup ? write_atomically(target, new_bytes) : write_atomically_new(target, new_bytes);
+    if (!written) {
+        if (!make_backup && written.error().kind == IoErrorKind::AlreadyExists) {
+            return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
+        }
+        return std::unexpected(written.error());
+    }
     return backup;
 }
 

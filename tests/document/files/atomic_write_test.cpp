@@ -138,6 +138,21 @@ TEST(AtomicWrite, EveryFailedStepLeavesNoTemporaryAndAWholeTarget) {
     }
 }
 
+// A write meant for a free name never replaces a file that took the name
+// meanwhile; the temporary file goes.
+TEST(AtomicWrite, NewFileNeverReplacesOne) {
+    test::TempDir dir;
+    ASSERT_TRUE(write_atomically_new(dir.file("fresh.wp"), view_of("new")).has_value());
+    EXPECT_EQ(read_text(dir.file("fresh.wp")), "new");
+
+    write_text(dir.file("taken.wp"), "theirs");
+    auto refused = write_atomically_new(dir.file("taken.wp"), view_of("mine"));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, IoErrorKind::AlreadyExists);
+    EXPECT_EQ(read_text(dir.file("taken.wp")), "theirs");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"fresh.wp", "taken.wp"}));
+}
+
 TEST(AtomicWrite, RealFailuresCleanUpToo) {
     // Failures that need no permission bits, so that they happen as root.
     test::TempDir dir;
