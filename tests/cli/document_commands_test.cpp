@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/utf8.hpp"
-#include "document/open/open_document.hpp"
-#include "formatting/format_builders.hpp"
+#include "export/open/open_document.hpp"
+#include "document/formatting/format_builders.hpp"
 #include "support/test_support.hpp"
-#include "wp5/encode/encode_elements.hpp"
-#include "wp5/file/blank_file.hpp"
+#include "document/wp5/encode/encode_elements.hpp"
+#include "document/wp5/file/blank_file.hpp"
 
 namespace vt {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/edit_options.hpp"
+#include "cli/edit_options.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {

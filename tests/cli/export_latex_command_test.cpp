@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/markdown_note.hpp"
+#include "cli/markdown_note.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "main/inspect_report.hpp"
-#include "wp5/file/blank_file.hpp"
-#include "wp5/stream/tokenize_codes.hpp"
+#include "cli/inspect_report.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "main/roundtrip_checks.hpp"
+#include "cli/roundtrip_checks.hpp"
 #include "support/test_support.hpp"
-#include "wp5/file/blank_file.hpp"
+#include "document/wp5/file/blank_file.hpp"
 
 namespace vt {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "files/atomic_write.hpp"
-#include "files/file_step_hook.hpp"
+#include "document/files/atomic_write.hpp"
+#include "document/files/file_step_hook.hpp"
 #include "file_tree.hpp"
 
 namespace vt {

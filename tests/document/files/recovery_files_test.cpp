@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "files/recovery_files.hpp"
+#include "document/files/recovery_files.hpp"
 #include "file_tree.hpp"
 
 namespace vt {

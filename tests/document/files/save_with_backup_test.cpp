@@ -3,8 +3,8 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "files/file_step_hook.hpp"
-#include "files/save_with_backup.hpp"
+#include "document/files/file_step_hook.hpp"
+#include "document/files/save_with_backup.hpp"
 #include "file_tree.hpp"
 
 namespace vt {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "formatting/format_builders.hpp"
-#include "formatting/format_decode.hpp"
+#include "document/formatting/format_builders.hpp"
+#include "document/formatting/format_decode.hpp"
 
 namespace vt {
 namespace {

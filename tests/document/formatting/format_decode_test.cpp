@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formatting/format_decode.hpp"
+#include "document/formatting/format_decode.hpp"
 #include "document/formatting/format_test_support.hpp"
 
 namespace vt {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "formatting/format_state.hpp"
+#include "document/formatting/format_state.hpp"
 
 namespace vt {
 namespace {

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "document/formatting/format_test_support.hpp"
-#include "formatting/format_decode.hpp"
-#include "formatting/format_state.hpp"
-#include "formatting/initial_codes.hpp"
+#include "document/formatting/format_decode.hpp"
+#include "document/formatting/format_state.hpp"
+#include "document/formatting/initial_codes.hpp"
 #include "support/test_support.hpp"
-#include "wp5/stream/tokenize_codes.hpp"
+#include "document/wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "document/edits.hpp"
-#include "document/reveal_labels.hpp"
-#include "history/history.hpp"
+#include "document/model/edits.hpp"
+#include "document/model/reveal_labels.hpp"
+#include "document/history/history.hpp"
 
 namespace vt {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "document/edits.hpp"
-#include "document/reveal_labels.hpp"
-#include "history/history.hpp"
-#include "wp5/decode/decode_document.hpp"
-#include "wp5/encode/encode_for_save.hpp"
-#include "wp5/file/blank_file.hpp"
+#include "document/model/edits.hpp"
+#include "document/model/reveal_labels.hpp"
+#include "document/history/history.hpp"
+#include "document/wp5/decode/decode_document.hpp"
+#include "document/wp5/encode/encode_for_save.hpp"
+#include "document/wp5/file/blank_file.hpp"
 
 namespace vt {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "document/document.hpp"
-#include "document/edits.hpp"
-#include "document/text_attribute.hpp"
-#include "graphic/originals/original_image.hpp"
-#include "wp5/unicode/wp_charset.hpp"
+#include "document/model/document.hpp"
+#include "document/model/edits.hpp"
+#include "document/model/text_attribute.hpp"
+#include "media/graphic/originals/original_image.hpp"
+#include "document/wp5/unicode/wp_charset.hpp"
 
 namespace vt {
 namespace {

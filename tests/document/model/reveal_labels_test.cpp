@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "document/document.hpp"
-#include "document/edits.hpp"
-#include "document/reveal_labels.hpp"
-#include "graphic/originals/original_image.hpp"
-#include "wp5/stream/tokenize_codes.hpp"
+#include "document/model/document.hpp"
+#include "document/model/edits.hpp"
+#include "document/model/reveal_labels.hpp"
+#include "media/graphic/originals/original_image.hpp"
+#include "document/wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "wp5/unicode/wp_charset.hpp"
+#include "document/wp5/unicode/wp_charset.hpp"
 
 namespace vt {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "wp5/stream/tokenize_codes.hpp"
+#include "document/wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.hpp"
-#include "wp5/file/header_diagnostics.hpp"
-#include "wp5/file/wp_file.hpp"
-#include "wp5/native_graphics/native_graphics.hpp"
-#include "wp5/prefix/rewrite_prefix.hpp"
+#include "document/wp5/file/header_diagnostics.hpp"
+#include "document/wp5/file/wp_file.hpp"
+#include "document/wp5/native_graphics/native_graphics.hpp"
+#include "document/wp5/prefix/rewrite_prefix.hpp"
 
 namespace vt {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "wp5/file/blank_file.hpp"
-#include "wp5/native_graphics/native_graphics.hpp"
-#include "wp5/prefix/rewrite_prefix.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/native_graphics/native_graphics.hpp"
+#include "document/wp5/prefix/rewrite_prefix.hpp"
 #include "wp5_fixture.hpp"
 
 namespace vt {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "wp5/prefix/prefix_index.hpp"
+#include "document/wp5/prefix/prefix_index.hpp"
 #include "wp5_fixture.hpp"
 
 namespace vt {

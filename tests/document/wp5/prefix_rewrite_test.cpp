@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "wp5/file/blank_file.hpp"
-#include "wp5/prefix/rewrite_prefix.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/prefix/rewrite_prefix.hpp"
 #include "wp5_fixture.hpp"
 
 namespace vt {

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "base/bytes.hpp"
-#include "wp5/file/wp_file_error.hpp"
+#include "document/wp5/file/wp_file_error.hpp"
 
 namespace vt {
 

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "support/test_support.hpp"
-#include "wp5/file/blank_file.hpp"
-#include "wp5/file/wp_file.hpp"
-#include "wp5/prefix/rewrite_prefix.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/file/wp_file.hpp"
+#include "document/wp5/prefix/rewrite_prefix.hpp"
 
 namespace vt {
 namespace {

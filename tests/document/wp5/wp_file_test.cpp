@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "wp5/file/blank_file.hpp"
-#include "wp5/file/header_diagnostics.hpp"
-#include "wp5/file/wp_file.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/file/header_diagnostics.hpp"
+#include "document/wp5/file/wp_file.hpp"
 #include "wp5_fixture.hpp"
 
 namespace vt {

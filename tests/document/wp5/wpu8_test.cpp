@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "wp5/stream/tokenize_codes.hpp"
-#include "wp5/wpu8/wpu8_record.hpp"
+#include "document/wp5/stream/tokenize_codes.hpp"
+#include "document/wp5/wpu8/wpu8_record.hpp"
 
 namespace vt {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "base/bytes.hpp"
-#include "document/latex/export_assets.hpp"
-#include "document/latex/export_latex.hpp"
-#include "document/latex/font_declaration.hpp"
+#include "export/latex/export_assets.hpp"
+#include "export/latex/export_latex.hpp"
+#include "export/latex/font_declaration.hpp"
 #include "export/latex/latex_fixtures.hpp"
-#include "fonts/font_export_name.hpp"
-#include "fonts/font_registry.hpp"
-#include "fonts/validate_font.hpp"
+#include "media/fonts/font_export_name.hpp"
+#include "media/fonts/font_registry.hpp"
+#include "media/fonts/validate_font.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {

@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "base/utf8.hpp"
-#include "equation/equation_preview.hpp"
-#include "fonts/font_registry.hpp"
-#include "fonts/validate_font.hpp"
-#include "graphic/originals/original_image.hpp"
-#include "graphic/png_encoder.hpp"
+#include "media/equation/equation_preview.hpp"
+#include "media/fonts/font_registry.hpp"
+#include "media/fonts/validate_font.hpp"
+#include "media/graphic/originals/original_image.hpp"
+#include "media/graphic/png_encoder.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/document.hpp"
-#include "formatting/format_code.hpp"
+#include "document/model/document.hpp"
+#include "document/formatting/format_code.hpp"
 
 namespace vt::test {
 

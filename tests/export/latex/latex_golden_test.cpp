@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "document/latex/export_assets.hpp"
-#include "document/latex/export_latex.hpp"
+#include "export/latex/export_assets.hpp"
+#include "export/latex/export_latex.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "support/test_support.hpp"
-#include "wp5/decode/decode_document.hpp"
-#include "wp5/file/wp_file.hpp"
+#include "document/wp5/decode/decode_document.hpp"
+#include "document/wp5/file/wp_file.hpp"
 
 namespace vt {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "document/latex/export_latex.hpp"
-#include "document/latex/latex_tables.hpp"
+#include "export/latex/export_latex.hpp"
+#include "export/latex/latex_tables.hpp"
 #include "export/latex/latex_fixtures.hpp"
 
 namespace vt {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "document/latex/export_caveats.hpp"
-#include "document/latex/export_latex.hpp"
-#include "document/latex/format_trimmed.hpp"
+#include "export/latex/export_caveats.hpp"
+#include "export/latex/export_latex.hpp"
+#include "export/latex/format_trimmed.hpp"
 #include "export/latex/latex_fixtures.hpp"
 
 namespace vt {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "document/open/markdown_path.hpp"
+#include "export/open/markdown_path.hpp"
 
 namespace vt {
 namespace {

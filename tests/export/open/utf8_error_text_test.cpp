@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "document/open/utf8_error_text.hpp"
+#include "export/open/utf8_error_text.hpp"
 
 namespace vt {
 namespace {

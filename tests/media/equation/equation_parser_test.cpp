@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "equation/equation_dump.hpp"
-#include "equation/equation_parser.hpp"
-#include "equation/equation_preview.hpp"
-#include "equation/equation_token.hpp"
+#include "media/equation/equation_dump.hpp"
+#include "media/equation/equation_parser.hpp"
+#include "media/equation/equation_preview.hpp"
+#include "media/equation/equation_token.hpp"
 
 namespace vt {
 namespace {

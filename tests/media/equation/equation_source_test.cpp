@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "equation/equation_dump.hpp"
-#include "equation/equation_preview.hpp"
-#include "equation/equation_token.hpp"
-#include "equation/latexhex.hpp"
+#include "media/equation/equation_dump.hpp"
+#include "media/equation/equation_preview.hpp"
+#include "media/equation/equation_token.hpp"
+#include "media/equation/latexhex.hpp"
 
 namespace vt {
 namespace {

@@ -9,12 +9,12 @@
 #include <future>
 #include <map>
 
-#include "fonts/builtin_fonts.hpp"
-#include "fonts/cartridges.hpp"
-#include "fonts/font_cache_dir.hpp"
-#include "fonts/font_dir_listing.hpp"
-#include "fonts/font_registry.hpp"
-#include "fonts/validate_font.hpp"
+#include "media/fonts/builtin_fonts.hpp"
+#include "media/fonts/cartridges.hpp"
+#include "media/fonts/font_cache_dir.hpp"
+#include "media/fonts/font_dir_listing.hpp"
+#include "media/fonts/font_registry.hpp"
+#include "media/fonts/validate_font.hpp"
 #include "media/fonts/sfnt_edit.hpp"
 #include "support/test_support.hpp"
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "fonts/font_registry.hpp"
-#include "fonts/validate_font.hpp"
+#include "media/fonts/font_registry.hpp"
+#include "media/fonts/validate_font.hpp"
 #include "media/fonts/sfnt_edit.hpp"
 #include "support/test_support.hpp"
 

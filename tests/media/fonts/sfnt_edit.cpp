@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "fonts/builtin_fonts.hpp"
+#include "media/fonts/builtin_fonts.hpp"
 
 namespace vt::test {
 

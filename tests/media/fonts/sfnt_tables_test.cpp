@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fonts/sfnt_tables.hpp"
+#include "media/fonts/sfnt_tables.hpp"
 #include "media/fonts/sfnt_edit.hpp"
 
 namespace vt {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "fonts/builtin_fonts.hpp"
-#include "fonts/validate_font.hpp"
+#include "media/fonts/builtin_fonts.hpp"
+#include "media/fonts/validate_font.hpp"
 #include "media/fonts/sfnt_edit.hpp"
 #include "support/test_support.hpp"
 

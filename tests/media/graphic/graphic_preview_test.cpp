@@ -1,12 +1,12 @@
-#include "graphic/graphic_preview.hpp"
+#include "media/graphic/graphic_preview.hpp"
 
 #include <gtest/gtest.h>
 
-#include "graphic/image_codecs.hpp"
-#include "graphic/image_import.hpp"
-#include "graphic/png_encoder.hpp"
-#include "graphic/triangle_scale.hpp"
-#include "graphic/wpg1/wpg1_writer.hpp"
+#include "media/graphic/image_codecs.hpp"
+#include "media/graphic/image_import.hpp"
+#include "media/graphic/png_encoder.hpp"
+#include "media/graphic/triangle_scale.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
 #include "image_fixtures.hpp"
 
 namespace vt {

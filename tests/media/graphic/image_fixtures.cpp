@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "graphic/png_encoder.hpp"
+#include "media/graphic/png_encoder.hpp"
 
 namespace vt::test {
 namespace {

@@ -1,12 +1,12 @@
-#include "graphic/image_import.hpp"
+#include "media/graphic/image_import.hpp"
 
 #include <gtest/gtest.h>
 
-#include "graphic/codec_image.hpp"
-#include "graphic/exif_orientation.hpp"
-#include "graphic/image_codecs.hpp"
-#include "graphic/wpg1/wpg1_writer.hpp"
-#include "graphic/wpg2/wpg2_writer.hpp"
+#include "media/graphic/codec_image.hpp"
+#include "media/graphic/exif_orientation.hpp"
+#include "media/graphic/image_codecs.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
+#include "media/graphic/wpg2/wpg2_writer.hpp"
 #include "image_fixtures.hpp"
 
 namespace vt {

@@ -1,15 +1,15 @@
-#include "graphic/originals/original_image.hpp"
+#include "media/graphic/originals/original_image.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <thread>
 
-#include "graphic/image_import.hpp"
-#include "graphic/originals/fingerprint.hpp"
-#include "graphic/wpg1/wpg1_reader.hpp"
-#include "graphic/wpg1/wpg1_writer.hpp"
-#include "graphic/wpg2/wpg2_writer.hpp"
+#include "media/graphic/image_import.hpp"
+#include "media/graphic/originals/fingerprint.hpp"
+#include "media/graphic/wpg1/wpg1_reader.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
+#include "media/graphic/wpg2/wpg2_writer.hpp"
 #include "image_fixtures.hpp"
 
 namespace vt {

@@ -1,8 +1,8 @@
-#include "graphic/wpg1/wpg1_reader.hpp"
+#include "media/graphic/wpg1/wpg1_reader.hpp"
 
 #include <gtest/gtest.h>
 
-#include "graphic/wpg_number.hpp"
+#include "media/graphic/wpg_number.hpp"
 #include "wpg_test_files.hpp"
 
 namespace vt {

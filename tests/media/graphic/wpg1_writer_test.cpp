@@ -1,11 +1,11 @@
-#include "graphic/wpg1/wpg1_writer.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "graphic/wpg1/palette.hpp"
-#include "graphic/wpg1/wpg1_reader.hpp"
+#include "media/graphic/wpg1/palette.hpp"
+#include "media/graphic/wpg1/wpg1_reader.hpp"
 #include "wpg_test_files.hpp"
 
 namespace vt {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "graphic/wpg1/wpg1_reader.hpp"
-#include "graphic/wpg2/wpg2_reader.hpp"
-#include "graphic/wpg2/wpg2_writer.hpp"
-#include "graphic/wpg_number.hpp"
+#include "media/graphic/wpg1/wpg1_reader.hpp"
+#include "media/graphic/wpg2/wpg2_reader.hpp"
+#include "media/graphic/wpg2/wpg2_writer.hpp"
+#include "media/graphic/wpg_number.hpp"
 #include "support/test_support.hpp"
 #include "wpg_test_files.hpp"
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "base/bytes.hpp"
-#include "graphic/wpg1/wpg1_writer.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
 
 namespace vt::test {
 

@@ -1,0 +1,29 @@
+#include "cli/cli_main.hpp"
+
+#include <cstdio>
+#include <fmt/format.h>
+
+#include "media/fonts/cartridges.hpp"
+#include "cli/dispatch.hpp"
+#include "cli/standard_output.hpp"
+
+namespace vt {
+
+int cli_main(int argc, char** argv) {
+    // Before anything else, for every run, help and --version included.
+    load_font_cartridges();
+
+    ArgumentList arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+
+    CommandOutcome outcome = dispatch_arguments(arguments);
+    // Output that could not be written (a full disk, a closed pipe) is a
+    // failure, not a success with nothing shown.
+    if (CommandOutcome flushed = flush_standard_output(); !flushed && outcome) outcome = flushed;
+    if (outcome) return 0;
+    fmt::print(stderr, "velloc-tessaron: {}\n", outcome.error());
+    std::fflush(stderr);
+    return 1;
+}
+
+}  // namespace vt

@@ -1,0 +1,32 @@
+#include "cli/cmd_equation_latex.hpp"
+
+#include <cstdio>
+#include <fmt/format.h>
+#include <string>
+
+#include "base/utf8.hpp"
+#include "media/equation/equation_preview.hpp"
+#include "media/equation/latex/latex_writer.hpp"
+#include "cli/standard_output.hpp"
+
+namespace vt {
+
+CommandOutcome cmd_equation_latex(const ArgumentList& arguments) {
+    if (arguments.empty()) return command_error("usage: velloc-tessaron equation-latex SOURCE");
+    // The equation may come as one quoted argument or as several words.
+    std::string source;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) source += ' ';
+        source += utf8_lossy(arguments[i]);
+    }
+    const EquationPreview preview = equation_from_source(std::move(source));
+    fmt::print(stdout, "{}\n", equation_to_latex(preview));
+    // The LaTeX line goes out before the warnings that follow it.
+    if (CommandOutcome flushed = flush_standard_output(); !flushed) return flushed;
+    for (const std::string& diagnostic : preview.diagnostics) {
+        fmt::print(stderr, "\twarning: {}\n", diagnostic);
+    }
+    return {};
+}
+
+}  // namespace vt

@@ -1,0 +1,75 @@
+#include "cli/cmd_export.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "export/latex/export_assets.hpp"
+#include "export/latex/export_caveats.hpp"
+#include "cli/load_input_document.hpp"
+#include "cli/not_yet_available.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::string_view replaces_input_message = "export output must not replace the native input document";
+
+// The components of a path as written: repeated and trailing separators
+// and "." after the first component do not count; nothing is resolved.
+std::vector<std::string> lexical_components(const std::string& path) {
+    std::vector<std::string> parts;
+    if (!path.empty() && path.front() == '/') parts.emplace_back("/");
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t next = path.find('/', at);
+        if (next == std::string::npos) next = path.size();
+        std::string part = path.substr(at, next - at);
+        if (!part.empty() && !(part == "." && !parts.empty())) parts.push_back(std::move(part));
+        at = next + 1;
+    }
+    return parts;
+}
+
+bool output_names_input(const std::filesystem::path& input, const std::filesystem::path& output) {
+    if (lexical_components(input.native()) == lexical_components(output.native())) return true;
+    struct stat info {};
+    if (::stat(output.c_str(), &info) != 0) return false;
+    std::error_code error;
+    const std::filesystem::path a = std::filesystem::canonical(input, error);
+    if (error) return false;
+    const std::filesystem::path b = std::filesystem::canonical(output, error);
+    if (error) return false;
+    return a == b;
+}
+
+}  // namespace
+
+std::string_view export_format_subcommand(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Latex: return "export-latex";
+        case ExportFormat::Pdf: return "export-pdf";
+    }
+    return "export";
+}
+
+CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
+                          ExportFormat format) {
+    if (format == ExportFormat::Pdf) return not_yet_available(export_format_subcommand(format));
+    if (output_names_input(input, output)) return command_error(std::string(replaces_input_message));
+    auto loaded = load_input_document(input);
+    if (!loaded) return command_error(loaded.error());
+    const Document& document = loaded->document;
+    for (const std::string& caveat : export_caveats(document)) fmt::print(stderr, "export warning: {}\n", caveat);
+    std::fflush(stderr);
+    if (auto written = export_assets(document, output); !written) return command_error(written.error().message);
+    fmt::print(stdout, "wrote {}\n", output.native());
+    return {};
+}
+
+}  // namespace vt

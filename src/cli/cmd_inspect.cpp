@@ -1,0 +1,21 @@
+#include "cli/cmd_inspect.hpp"
+
+#include <fmt/format.h>
+
+#include "cli/inspect_report.hpp"
+#include "cli/load_input_document.hpp"
+#include "cli/path_text.hpp"
+
+namespace vt {
+
+CommandOutcome cmd_inspect(const std::filesystem::path& file) {
+    auto loaded = load_input_document(file);
+    if (!loaded) return command_error(std::move(loaded.error()));
+    // Built whole before anything is printed, so a failure prints nothing.
+    auto lines = inspect_report(path_text(file), *loaded);
+    if (!lines) return command_error(std::move(lines.error()));
+    for (const std::string& line : *lines) fmt::print("{}\n", line);
+    return {};
+}
+
+}  // namespace vt

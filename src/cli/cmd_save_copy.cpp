@@ -1,0 +1,36 @@
+#include "cli/cmd_save_copy.hpp"
+
+#include <fmt/format.h>
+
+#include "export/open/markdown_path.hpp"
+#include "document/files/save_with_backup.hpp"
+#include "cli/load_input_document.hpp"
+#include "cli/markdown_note.hpp"
+#include "cli/path_text.hpp"
+#include "document/wp5/encode/encode_for_save.hpp"
+
+namespace vt {
+
+CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::filesystem::path& output) {
+    auto loaded = load_input_document(input);
+    if (!loaded) return command_error(std::move(loaded.error()));
+
+    if (is_markdown_path(output)) {
+        print_markdown_loss_note();
+        // The Markdown writer comes with Markdown export; nothing is written.
+        return command_error("Markdown export is not yet available in this build");
+    }
+    // Any other name gets the native format of the document's own file.
+    auto saved = encode_for_save(loaded->document, loaded->file, SavePolicy::UnicodeAndOriginals);
+    if (!saved) return command_error(saved.error().message());
+    const Bytes bytes = wp_file_bytes(*saved);
+
+    // No expected bytes: the output name must be free.
+    if (auto written = save_with_backup(output, bytes, std::nullopt); !written) {
+        return command_error(written.error().text());
+    }
+    fmt::print("saved {}\n", path_text(output));
+    return {};
+}
+
+}  // namespace vt

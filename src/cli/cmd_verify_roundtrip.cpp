@@ -1,0 +1,20 @@
+#include "cli/cmd_verify_roundtrip.hpp"
+
+#include <fmt/format.h>
+
+#include "export/open/read_document_bytes.hpp"
+#include "cli/path_text.hpp"
+#include "cli/roundtrip_checks.hpp"
+
+namespace vt {
+
+CommandOutcome cmd_verify_roundtrip(const std::filesystem::path& file) {
+    // Read directly, not through the document loader: only WP files count.
+    auto bytes = read_document_bytes(file);
+    if (!bytes) return command_error(fmt::format("{}: {}", path_text(file), bytes.error().text()));
+    if (auto checked = verify_roundtrip_bytes(*bytes); !checked) return command_error(std::move(checked.error()));
+    fmt::print("byte-identical full no-op round trip: {} bytes\n", bytes->size());
+    return {};
+}
+
+}  // namespace vt

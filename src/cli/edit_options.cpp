@@ -1,0 +1,122 @@
+#include "cli/edit_options.hpp"
+
+#include "base/read_fd.hpp"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "base/io_error.hpp"
+#include "base/text_display.hpp"
+#include "base/utf8.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::string_view kEditUsage =
+    "usage: velloc-tessaron edit [FILE] [--theme THEME] [--graphics auto|kitty|sixel|braille|none]";
+
+// A theme file is a few hundred bytes; anything past this bound is refused
+// before it is read, so that a device or a huge file cannot exhaust memory.
+constexpr std::size_t kThemeFileLimit = 1 << 20;
+
+IoResult<std::string> read_theme_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::unexpected(IoError::last_os_error());
+    auto bytes = read_up_to(fd, kThemeFileLimit + 1);
+    ::close(fd);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (bytes->size() > kThemeFileLimit) {
+        return std::unexpected(IoError::invalid_data("theme file exceeds the 1 MiB limit"));
+    }
+    std::string text(bytes->begin(), bytes->end());
+    if (!is_valid_utf8(text)) return std::unexpected(IoError::invalid_data("stream did not contain valid UTF-8"));
+    return text;
+}
+
+std::expected<Theme, std::string> theme_from_value(const std::string& value) {
+    if (auto preset = theme_preset(value)) return *preset;
+    auto text = read_theme_file(value);
+    if (!text) return std::unexpected(fmt::format("{}: {}", value, text.error().text()));
+    auto theme = parse_theme(*text);
+    if (!theme) return std::unexpected(fmt_theme_error(theme.error()));
+    return *theme;
+}
+
+}  // namespace
+
+std::expected<Theme, std::string> theme_from_preset(std::string_view name) {
+    auto theme = theme_preset(name);
+    if (!theme) return std::unexpected(fmt_theme_error(theme.error()));
+    return *theme;
+}
+
+std::expected<EditOptions, std::string> read_edit_options(const ArgumentList& arguments) {
+    EditOptions options;
+    auto amber = theme_from_preset("amber");
+    if (!amber) return std::unexpected(amber.error());
+    options.theme = *amber;
+
+    // The value of an option is the next argument, whatever it looks like.
+    std::size_t i = 0;
+    auto take_value = [&]() -> const Argument* {
+        if (i + 1 >= arguments.size() || !is_valid_utf8(arguments[i + 1])) return nullptr;
+        return &arguments[++i];
+    };
+
+    for (; i < arguments.size(); ++i) {
+        const Argument& argument = arguments[i];
+        bool is_file = !is_valid_utf8(argument);
+        if (is_file) {
+            // Not UTF-8: a file name, never an option.
+        } else if (argument == "--theme") {
+            const Argument* value = take_value();
+            if (!value) return std::unexpected("--theme needs a preset name or file");
+            auto theme = theme_from_value(*value);
+            if (!theme) return std::unexpected(theme.error());
+            options.theme = *theme;
+        } else if (argument == "--display") {
+            const Argument* value = take_value();
+            if (!value) return std::unexpected("--display needs amber, green, white, classic-blue, or epaper");
+            auto theme = theme_from_preset(*value);
+            if (!theme) return std::unexpected(theme.error());
+            options.theme = *theme;
+        } else if (argument == "--graphics") {
+            const Argument* value = take_value();
+            auto mode = value ? graphics_mode_from_text(*value) : std::nullopt;
+            if (!mode) return std::unexpected("--graphics needs auto, kitty, sixel, braille, or none");
+            options.graphics = *mode;
+        } else if (argument == "--text-sizing") {
+            const Argument* value = take_value();
+            auto mode = value ? text_sizing_mode_from_text(*value) : std::nullopt;
+            if (!mode) return std::unexpected("--text-sizing needs auto, on, or off");
+            options.text_sizing = *mode;
+        } else if (argument == "--kitty") {
+            options.graphics = GraphicsMode::Kitty;
+        } else if (argument == "--sixel") {
+            options.graphics = GraphicsMode::Sixel;
+        } else if (argument == "--braille") {
+            options.graphics = GraphicsMode::Braille;
+        } else if (argument == "--no-graphics" || argument == "--no-kitty") {
+            options.graphics = GraphicsMode::None;
+        } else if (argument == "--unicode") {
+            options.unicode = true;
+        } else if (argument == "--strict-ru51") {
+            options.unicode = false;
+        } else if (!argument.empty() && argument[0] == '-') {
+            return std::unexpected(fmt::format("unknown edit option {}", debug_quote(argument)));
+        } else {
+            is_file = true;
+        }
+        if (is_file) {
+            if (options.file) return std::unexpected(std::string(kEditUsage));
+            options.file = argument;
+        }
+    }
+    return options;
+}
+
+}  // namespace vt

@@ -1,0 +1,17 @@
+// How the command line opens an input document: by path, with the Markdown
+// caveat for a Markdown name.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include "export/open/loaded_document.hpp"
+
+namespace vt {
+
+// Writes the Markdown note first for a Markdown name (also when the open
+// then fails). A failure is the I/O error's text alone, without the path.
+std::expected<LoadedDocument, std::string> load_input_document(const std::filesystem::path& path);
+
+}  // namespace vt

@@ -1,0 +1,15 @@
+#include "cli/markdown_note.hpp"
+
+#include <cstdio>
+#include <fmt/format.h>
+
+namespace vt {
+
+void print_markdown_loss_note() {
+    // Standard output may be buffered; the note is flushed at once so that
+    // it is seen in order with what the command writes after it.
+    fmt::print(stderr, "{}\n", MARKDOWN_LOSS_NOTE);
+    std::fflush(stderr);
+}
+
+}  // namespace vt

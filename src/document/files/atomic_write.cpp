@@ -1,0 +1,132 @@
+#include "document/files/atomic_write.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/utf8.hpp"
+#include "document/files/companion_names.hpp"
+#include "document/files/file_step_hook.hpp"
+#include "document/files/folder_sync.hpp"
+
+namespace vt {
+
+namespace {
+
+// The temporary file while it exists: closed and removed on every failure.
+class TemporaryFile {
+public:
+    TemporaryFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ~TemporaryFile() {
+        if (fd_ >= 0) ::close(fd_);
+        // A removal that fails cannot be helped; the first error is the one
+        // the caller sees.
+        if (!kept_) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Closes the descriptor; a failed close is a failed write (the data may
+    // not have reached the file), so it is reported.
+    IoResult<void> close() {
+        if (auto injected = injected_file_failure(FileStep::CloseFile, path_)) {
+            ::close(fd_);
+            fd_ = -1;
+            return std::unexpected(*injected);
+        }
+        int result = ::close(fd_);
+        fd_ = -1;
+        // After EINTR the descriptor is gone on Linux and the data was
+        // already synced; anything else means the write may be incomplete.
+        if (result != 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
+        return {};
+    }
+
+    // After the rename the temporary name no longer exists.
+    void renamed() { kept_ = true; }
+
+private:
+    std::filesystem::path path_;
+    int fd_;
+    bool kept_ = false;
+};
+
+IoResult<void> write_all(int fd, const std::filesystem::path& path, ByteView bytes) {
+    if (auto injected = injected_file_failure(FileStep::WriteData, path)) return std::unexpected(*injected);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(IoError::last_os_error());
+        }
+        if (n == 0) return std::unexpected(IoError{IoErrorKind::Other, "failed to write whole buffer"});
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// Renames without replacing: renameat2's no-replace flag, or where the file
+// system lacks it, a hard link (which never replaces) and an unlink.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(from.c_str(), to.c_str()) != 0) return -1;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView bytes, bool replace) {
+    auto name = path_file_name(target);
+    if (!name) return std::unexpected(IoError::other("output needs a filename"));
+    std::filesystem::path folder = companion_folder(target);
+    std::filesystem::path temporary_path =
+        folder / ("." + utf8_lossy(name->native()) + ".ru51-tmp-" + file_stamp());
+
+    if (auto injected = injected_file_failure(FileStep::CreateTemporary, temporary_path)) {
+        return std::unexpected(*injected);
+    }
+    int fd = ::open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) return std::unexpected(IoError::last_os_error());
+    TemporaryFile temporary(temporary_path, fd);
+
+    struct stat target_status;
+    if (::stat(target.c_str(), &target_status) == 0) {
+        if (auto injected = injected_file_failure(FileStep::CopyPermissions, temporary_path)) {
+            return std::unexpected(*injected);
+        }
+        if (::fchmod(temporary.fd(), target_status.st_mode & 07777) != 0) {
+            return std::unexpected(IoError::last_os_error());
+        }
+    }
+
+    if (auto written = write_all(temporary.fd(), temporary_path, bytes); !written) return written;
+    if (auto injected = injected_file_failure(FileStep::SyncData, temporary_path)) return std::unexpected(*injected);
+    if (::fsync(temporary.fd()) != 0) return std::unexpected(IoError::last_os_error());
+    if (auto closed = temporary.close(); !closed) return closed;
+
+    if (auto injected = injected_file_failure(FileStep::Rename, temporary_path)) return std::unexpected(*injected);
+    const int moved = replace ? ::rename(temporary_path.c_str(), target.c_str())
+                              : rename_no_replace(temporary_path, target);
+    if (moved != 0) return std::unexpected(IoError::last_os_error());
+    temporary.renamed();
+
+    return sync_folder(folder, FileStep::SyncFolder);
+}
+
+}  // namespace
+
+IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes) {
+    return write_atomically_to(target, bytes, true);
+}
+
+IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes) {
+    return write_atomically_to(target, bytes, false);
+}
+
+}  // namespace vt

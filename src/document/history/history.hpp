@@ -1,0 +1,52 @@
+// The undo history: edits recorded as the differing stretch between the
+// element list before and after them, undone and redone by putting such a
+// stretch back.
+//
+// The history bounds itself: at most `history_max_changes` changes, and while
+// their estimated size (`change_size`) exceeds `history_max_bytes` the oldest
+// are dropped as long as more than one remains. Dropping is silent; the
+// history never fails.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "document/model/document.hpp"
+#include "document/history/change.hpp"
+
+namespace vt {
+
+inline constexpr std::size_t history_max_changes = 500;
+inline constexpr std::uint32_t history_max_bytes = 64u * 1024 * 1024;
+
+struct History {
+    std::deque<Change> undo_list;   // oldest first; the last is undone next
+    std::vector<Change> redo_list;  // the last is redone next
+    // The sizes of the changes on `undo_list` added up (redo is not counted).
+    std::uint32_t byte_total = 0;
+};
+
+// Records the edit that turned `before` into `after`: the stretch left when
+// their common beginning and end are trimmed (elements compare with their run
+// ids, kept bytes, kinds and origins). Equal lists record nothing and keep
+// what can be redone; otherwise the redo list is dropped, the change is
+// appended and the oldest changes are dropped beyond the limits.
+void record_change(History& history, std::span<const Element> before, std::span<const Element> after,
+                   CursorState state_before, CursorState state_after);
+
+// Puts back what the newest change replaced and gives the cursor state from
+// before it; nothing (and no change) when there is nothing to undo.
+std::optional<CursorState> undo(History& history, Document& document);
+
+// Applies the newest undone change again and gives the cursor state from
+// after it; nothing when there is nothing to redo. The limits are not
+// applied here: a redone change was within them when it was recorded.
+std::optional<CursorState> redo(History& history, Document& document);
+
+// Empties both lists.
+void clear_history(History& history);
+
+}  // namespace vt

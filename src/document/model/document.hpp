@@ -1,0 +1,90 @@
+// The in-memory document: a flat list of elements, the file's initial codes
+// and the modified flag. Headers, footers and notes are single elements that
+// own a nested document of their own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "document/model/element_kind.hpp"
+#include "document/model/source_bytes.hpp"
+#include "document/model/subdocument_kind.hpp"
+#include "document/formatting/format_code.hpp"
+
+namespace vt {
+
+// One element of a document.
+//
+// An element decoded from a file keeps the bytes it came from in
+// `source_bytes` while it is unchanged; the encoder writes them back verbatim.
+// Elements decoded from one stored record (a WPU8 text record) form a run
+// sharing `run_group`: the first member keeps the whole record and every later
+// member an empty byte list, so writing each member's bytes in order gives
+// the record once. Runs are only made by decoding; an edit that cuts into a
+// run dissolves it.
+struct Element {
+    SourceBytes source_bytes;
+    ElementKind kind;
+    std::optional<std::uint32_t> run_group;
+    std::uint8_t origin = 0;  // 1 when decoded from a WP 6.0 file (its bytes are WP 6.0 bytes)
+
+    // No default: an element is always made with its kind.
+    Element(ElementKind kind);
+    Element(ElementKind kind, SourceBytes source_bytes);
+    // Builds the kind in place, with no variant moved or dropped on the way:
+    // the path for the millions of characters a long document decodes to.
+    template <class Kind>
+    Element(std::in_place_type_t<Kind>, Kind payload, SourceBytes source_bytes)
+        : source_bytes(std::move(source_bytes)), kind(std::in_place_type<Kind>, std::move(payload)) {}
+
+    // Equal elements have equal kinds, groups, origins and kept bytes.
+    friend bool operator==(const Element&, const Element&) = default;
+};
+
+static_assert(sizeof(Element) <= 48, "an element must stay within 48 bytes");
+
+struct Document {
+    std::vector<Element> elements;
+    // The codes of the file's initial-codes packet, in force before the first
+    // element; empty for nested documents and documents built in memory.
+    std::vector<FormatCode> initial_codes;
+    // Set by every edit that changes the element list.
+    bool modified = false;
+
+    friend bool operator==(const Document&, const Document&) = default;
+};
+
+// A header, footer, footnote or endnote: its nested text and the fields of
+// its WP function.
+struct Subdocument {
+    Document document;
+    Bytes leading_bytes;  // the function's bytes up to the nested code stream
+    std::uint16_t note_number = 0;  // notes only
+    SubdocumentKind kind = SubdocumentKind::HeaderA;
+    std::uint8_t occurrence = 0;  // headers and footers only: the pages it is on
+
+    friend bool operator==(const Subdocument&, const Subdocument&) = default;
+};
+
+// Defined here, where every payload type is complete.
+inline Element::Element(ElementKind kind) : kind(std::move(kind)) {}
+inline Element::Element(ElementKind kind, SourceBytes source_bytes)
+    : source_bytes(std::move(source_bytes)), kind(std::move(kind)) {}
+
+// Convenience constructors.
+inline ElementKind char_kind(char32_t scalar) { return element_kind::Char{scalar}; }
+inline ElementKind break_kind(BreakKind kind) { return element_kind::Break{kind}; }
+inline ElementKind code_kind(std::string label, Bytes bytes) {
+    return element_kind::Code{element_kind::KeptCode{std::move(label), std::move(bytes)}};
+}
+inline ElementKind format_kind_of(FormatCode code) { return element_kind::Format{std::move(code)}; }
+inline ElementKind equation_kind(EquationPreview preview) { return element_kind::Equation{std::move(preview)}; }
+inline ElementKind graphic_kind(OriginalImage image) { return element_kind::Graphic{std::move(image)}; }
+inline ElementKind subdocument_kind(Subdocument subdocument) {
+    return element_kind::Subdocument{std::move(subdocument)};
+}
+
+}  // namespace vt

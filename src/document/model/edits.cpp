@@ -1,0 +1,115 @@
+#include "document/model/edits.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/utf8.hpp"
+#include "document/wp5/unicode/wp_charset.hpp"
+
+namespace vt {
+namespace {
+
+std::size_t clamp_index(const std::vector<Element>& elements, std::size_t index) {
+    return std::min(index, elements.size());
+}
+
+void insert_one(Document& document, std::size_t index, Element element) {
+    detach_run_at(document.elements, index);
+    const std::size_t at = clamp_index(document.elements, index);
+    document.elements.insert(document.elements.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
+    document.modified = true;
+}
+
+}  // namespace
+
+std::vector<Element> text_to_elements(std::string_view text) {
+    const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
+    std::vector<Element> out;
+    out.reserve(valid.size());
+    std::size_t at = 0;
+    while (at < valid.size()) {
+        const auto decoded = decode_utf8_at(valid, at);
+        if (!decoded) break;  // cannot happen for valid text
+        at += decoded->length;
+        if (decoded->scalar == U'\n') {
+            out.emplace_back(break_kind(BreakKind::HardReturn));
+        } else {
+            out.emplace_back(char_kind(decoded->scalar));
+        }
+    }
+    return out;
+}
+
+void insert_text(Document& document, std::size_t index, std::string_view text) {
+    detach_run_at(document.elements, index);
+    std::vector<Element> inserted = text_to_elements(text);
+    if (inserted.empty()) return;
+    const std::size_t at = clamp_index(document.elements, index);
+    document.elements.insert(document.elements.begin() + static_cast<std::ptrdiff_t>(at),
+                             std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+    document.modified = true;
+}
+
+void insert_element(Document& document, std::size_t index, ElementKind kind) {
+    insert_one(document, index, Element(std::move(kind)));
+}
+
+std::size_t insert_equation_element(Document& document, std::size_t index, std::string_view source) {
+    const std::size_t at = clamp_index(document.elements, index);
+    insert_one(document, index, Element(equation_kind(equation_from_source(source))));
+    return at;
+}
+
+void insert_subdocument(Document& document, std::size_t index, Subdocument subdocument) {
+    insert_one(document, index, Element(subdocument_kind(std::move(subdocument))));
+}
+
+void insert_wp_character(Document& document, std::size_t index, std::uint8_t set, std::uint8_t number) {
+    ElementKind kind = element_kind::UnmappedChar{set, number};
+    if (const auto scalar = wp_char_to_unicode(set, number)) kind = char_kind(*scalar);
+    insert_one(document, index, Element(std::move(kind), SourceBytes{0xC0, number, set, 0xC0}));
+}
+
+std::optional<Element> remove_element(Document& document, std::size_t index) {
+    auto& elements = document.elements;
+    if (index >= elements.size()) return std::nullopt;
+    if (const auto group = elements[index].run_group) dissolve_run(elements, *group);
+    Element removed = std::move(elements[index]);
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(index));
+    document.modified = true;
+    return removed;
+}
+
+void dissolve_run(std::vector<Element>& elements, std::uint32_t run_group) {
+    for (Element& element : elements) {
+        if (element.run_group == run_group) {
+            element.run_group.reset();
+            element.source_bytes.reset();
+        }
+    }
+}
+
+void detach_run_at(std::vector<Element>& elements, std::size_t index) {
+    if (index >= elements.size() || index == 0) return;
+    const auto& before = elements[index - 1].run_group;
+    const auto& after = elements[index].run_group;
+    if (before && after && *before == *after) dissolve_run(elements, *before);
+}
+
+std::u32string collect_alphabetic_chars(std::span<const Element> elements, std::span<const std::size_t> indexes) {
+    std::u32string out;
+    for (const std::size_t index : indexes) {
+        if (index >= elements.size()) continue;
+        const auto* c = std::get_if<element_kind::Char>(&elements[index].kind);
+        if (!c) continue;
+        const char32_t s = c->scalar;
+        const bool ascii_letter = (s >= U'A' && s <= U'Z') || (s >= U'a' && s <= U'z');
+        const bool unicode_letter = s >= 0xAA && s <= 0x10FFFF && u_isUAlphabetic(static_cast<UChar32>(s));
+        if (ascii_letter || unicode_letter) out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace vt

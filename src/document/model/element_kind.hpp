@@ -1,0 +1,103 @@
+// What a document element is, with its payload. The variant's index is the
+// element kind number (0 Subdocument .. 11 Code) that the encoder and the
+// labels use. A Subdocument payload owns a nested document, so values of
+// this type are made and dropped only where "document/document.hpp" has
+// completed that type; the constructors below live there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "base/bytes.hpp"
+#include "document/model/boxed.hpp"
+#include "media/equation/equation_preview.hpp"
+#include "document/formatting/format_code.hpp"
+#include "media/graphic/originals/original_image.hpp"
+
+namespace vt {
+
+struct Subdocument;
+
+// The four breaks and their WP bytes: 0 hard return (0A), 1 soft return
+// (0D), 2 hard page (0C), 3 soft page (0B).
+enum class BreakKind : std::uint8_t { HardReturn = 0, SoftReturn = 1, HardPage = 2, SoftPage = 3 };
+
+namespace element_kind {
+
+// A header, footer or note owning its own nested document.
+struct Subdocument {
+    Boxed<vt::Subdocument> subdocument;
+    friend bool operator==(const Subdocument&, const Subdocument&) = default;
+};
+struct Char {
+    char32_t scalar = 0;
+    friend bool operator==(const Char&, const Char&) = default;
+};
+struct Break {
+    BreakKind kind = BreakKind::HardReturn;
+    friend bool operator==(const Break&, const Break&) = default;
+};
+struct HardSpace {
+    friend bool operator==(const HardSpace&, const HardSpace&) = default;
+};
+struct HardHyphen {
+    friend bool operator==(const HardHyphen&, const HardHyphen&) = default;
+};
+struct SoftHyphen {
+    friend bool operator==(const SoftHyphen&, const SoftHyphen&) = default;
+};
+// An attribute switched on (C3) or off (C4); `attribute` is the TextAttribute
+// number (16 for a WP number above 15), `wp_attribute` the stored byte.
+struct Attribute {
+    bool on = false;
+    std::uint8_t attribute = 0;
+    std::uint8_t wp_attribute = 0;
+    friend bool operator==(const Attribute&, const Attribute&) = default;
+};
+struct Equation {
+    Boxed<EquationPreview> preview;
+    friend bool operator==(const Equation&, const Equation&) = default;
+};
+// A picture bound to a graphics box; the image shares its bytes and
+// renditions with every copy.
+struct Graphic {
+    Boxed<OriginalImage> image;
+    friend bool operator==(const Graphic&, const Graphic&) = default;
+};
+// A WP character without a Unicode mapping.
+struct UnmappedChar {
+    std::uint8_t set = 0;
+    std::uint8_t number = 0;
+    friend bool operator==(const UnmappedChar&, const UnmappedChar&) = default;
+};
+struct Format {
+    Boxed<FormatCode> code;
+    friend bool operator==(const Format&, const Format&) = default;
+};
+// A WP code the model keeps as it is: its Reveal Codes label and its bytes.
+struct KeptCode {
+    std::string label;
+    Bytes bytes;
+    friend bool operator==(const KeptCode&, const KeptCode&) = default;
+};
+struct Code {
+    Boxed<KeptCode> code;
+    friend bool operator==(const Code&, const Code&) = default;
+};
+
+}  // namespace element_kind
+
+using ElementKind =
+    std::variant<element_kind::Subdocument, element_kind::Char, element_kind::Break, element_kind::HardSpace,
+                 element_kind::HardHyphen, element_kind::SoftHyphen, element_kind::Attribute,
+                 element_kind::Equation, element_kind::Graphic, element_kind::UnmappedChar,
+                 element_kind::Format, element_kind::Code>;
+
+static_assert(std::variant_size_v<ElementKind> == 12);
+static_assert(sizeof(ElementKind) == 16);
+
+// The element kind number, 0 to 11.
+inline std::size_t element_kind_number(const ElementKind& kind) { return kind.index(); }
+
+}  // namespace vt

@@ -1,0 +1,13 @@
+#include "document/model/text_attribute.hpp"
+
+namespace vt {
+
+std::string_view text_attribute_name(std::uint8_t attribute) {
+    static constexpr std::array<std::string_view, 16> names = {
+        "Extra Large", "Very Large", "Large",     "Small",     "Fine",    "Superscript", "Subscript", "Italics",
+        "Double Underline", "Bold", "Strikeout", "Underline", "Outline", "Shadow",      "Redline",   "Small Caps",
+    };
+    return attribute < names.size() ? names[attribute] : "Attribute";
+}
+
+}  // namespace vt

@@ -1,0 +1,270 @@
+#include "document/wp5/decode/decode_document.hpp"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "base/utf8.hpp"
+#include "document/model/reveal_labels.hpp"
+#include "document/model/text_attribute.hpp"
+#include "document/equation_box/equation_box.hpp"
+#include "document/formatting/format_decode.hpp"
+#include "document/formatting/fonts/font_catalog.hpp"
+#include "document/formatting/initial_codes.hpp"
+#include "document/originals_packet/original_image_packet.hpp"
+#include "document/wp5/decode/bind_graphics.hpp"
+#include "document/wp5/native_graphics/native_graphics.hpp"
+#include "document/wp5/stream/tokenize_codes.hpp"
+#include "document/wp5/subdocument/subdocument_codec.hpp"
+#include "document/wp5/unicode/wp_charset.hpp"
+#include "document/wp5/wpu8/wpu8_record.hpp"
+
+namespace vt {
+
+namespace {
+
+// A long document's element list takes hundreds of megabytes that are all
+// written once in order; with huge pages the kernel maps them in 2 MiB steps
+// instead of faulting in every 4 KiB page. Only a hint: nothing changes when
+// the kernel declines.
+void advise_huge_pages(void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kHuge) return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+// Decodes the tokens of one element list, numbering its WPU8 runs from 0.
+class ElementDecoder {
+public:
+    ElementDecoder(std::span<const CatalogFont> fonts, std::uint32_t depth) : fonts_(fonts), depth_(depth) {}
+
+    // A printable byte 0x20..0x7E: a character, one byte long.
+    [[gnu::always_inline]] void add_printable(std::uint8_t b) {
+        const std::uint8_t bytes[1] = {b};
+        out_.emplace_back(std::in_place_type<element_kind::Char>, element_kind::Char{b},
+                          SourceBytes(ByteView(bytes, 1)));
+    }
+
+    // A byte 0x01..0x7E: a control or a printable character, one byte long.
+    void add_ascii(std::uint8_t b) {
+        const std::uint8_t bytes[1] = {b};
+        if (b >= 0x20) {
+            add_printable(b);
+            return;
+        }
+        switch (b) {
+            case 0x0A: add_break(BreakKind::HardReturn, bytes); return;
+            case 0x0D: add_break(BreakKind::SoftReturn, bytes); return;
+            case 0x0C: add_break(BreakKind::HardPage, bytes); return;
+            case 0x0B: add_break(BreakKind::SoftPage, bytes); return;
+            default: break;
+        }
+        CodeToken token;
+        token.kind = CodeTokenKind::control(b);
+        token.lead_byte = b;
+        token.bytes = Bytes{b};
+        add_code(token);
+    }
+
+    void add_token(const CodeToken& token) {
+        if (try_wpu8(token)) return;
+        if (auto sub = parse_subdocument(token, fonts_, depth_)) {
+            out_.emplace_back(subdocument_kind(std::move(*sub)), SourceBytes(ByteView(token.bytes)));
+            return;
+        }
+        if (auto code = decode_format_code(fonts_, token)) {
+            out_.emplace_back(format_kind_of(std::move(*code)), SourceBytes(ByteView(token.bytes)));
+            return;
+        }
+        add_by_kind(token);
+    }
+
+    void reserve(std::size_t n) {
+        out_.reserve(n);
+        advise_huge_pages(out_.data(), out_.capacity() * sizeof(Element));
+    }
+    std::vector<Element> take() { return std::move(out_); }
+
+private:
+    void add_break(BreakKind kind, const std::uint8_t (&bytes)[1]) {
+        out_.emplace_back(std::in_place_type<element_kind::Break>, element_kind::Break{kind},
+                          SourceBytes(ByteView(bytes, 1)));
+    }
+
+    bool try_wpu8(const CodeToken& token) {
+        if (token.kind.tag != CodeTokenKindTag::VariableLength || token.kind.code != 0xFE) return false;
+        auto record = read_wpu8(token);
+        if (!record) return false;
+        const SourceBytes kept{ByteView(token.bytes)};
+        if (!*record) {
+            out_.emplace_back(code_kind("Bad WPU8: " + describe(record->error()), token.bytes), kept);
+            return true;
+        }
+        const Wpu8Record& r = **record;
+        if (r.kind == static_cast<std::uint8_t>(Wpu8Kind::EquationSource)) {
+            out_.emplace_back(equation_kind(equation_from_source(r.payload)), kept);
+            return true;
+        }
+        if (r.kind != static_cast<std::uint8_t>(Wpu8Kind::Text)) return false;
+        const auto scalars = utf8_to_scalars(r.payload);
+        if (!scalars || scalars->empty()) return false;
+        const std::uint32_t group = run_counter_++;
+        bool first = true;
+        for (char32_t c : *scalars) {
+            Element e(char_kind(c), first ? kept : SourceBytes::empty());
+            e.run_group = group;
+            out_.push_back(std::move(e));
+            first = false;
+        }
+        return true;
+    }
+
+    void add_code(const CodeToken& token) {
+        out_.emplace_back(code_kind(code_label(token), token.bytes), SourceBytes(ByteView(token.bytes)));
+    }
+
+    void add_by_kind(const CodeToken& token) {
+        const SourceBytes kept{ByteView(token.bytes)};
+        const ByteView t(token.bytes);
+        switch (token.kind.tag) {
+            case CodeTokenKindTag::Control:
+            case CodeTokenKindTag::Character:
+                if (t.size() == 1 && t[0] >= 0x01 && t[0] <= 0x7E) {
+                    add_ascii(t[0]);
+                    return;
+                }
+                break;
+            case CodeTokenKindTag::SingleByte:
+                switch (token.kind.code) {
+                    case 0xA0: out_.emplace_back(element_kind::HardSpace{}, kept); return;
+                    case 0xA9:
+                    case 0xAA:
+                    case 0xAB: out_.emplace_back(element_kind::HardHyphen{}, kept); return;
+                    case 0xAC:
+                    case 0xAD:
+                    case 0xAE: out_.emplace_back(element_kind::SoftHyphen{}, kept); return;
+                    default: break;
+                }
+                break;
+            case CodeTokenKindTag::FixedLength:
+                if (token.kind.code == 0xC0 && t.size() == 4) {
+                    const std::uint8_t number = t[1];
+                    const std::uint8_t set = t[2];
+                    if (auto c = wp_char_to_unicode(set, number)) {
+                        out_.emplace_back(char_kind(*c), kept);
+                    } else {
+                        out_.emplace_back(element_kind::UnmappedChar{set, number}, kept);
+                    }
+                    return;
+                }
+                if ((token.kind.code == 0xC3 || token.kind.code == 0xC4) && t.size() == 3) {
+                    element_kind::Attribute a;
+                    a.on = token.kind.code == 0xC3;
+                    a.wp_attribute = t[1];
+                    a.attribute = text_attribute_of_wp(t[1]);
+                    out_.emplace_back(a, kept);
+                    return;
+                }
+                break;
+            case CodeTokenKindTag::VariableLength:
+                if (token.kind.code == 0xDA && token.kind.subcode == 4) {
+                    if (auto preview = equation_from_box(token)) {
+                        out_.emplace_back(equation_kind(std::move(*preview)), kept);
+                        return;
+                    }
+                }
+                break;
+            case CodeTokenKindTag::Malformed: break;
+        }
+        add_code(token);
+    }
+
+    std::span<const CatalogFont> fonts_;
+    std::uint32_t depth_;
+    std::uint32_t run_counter_ = 0;
+    std::vector<Element> out_;
+};
+
+void bind_pictures(const WpFile& file, std::vector<Element>& elements) {
+    auto natives = read_native_graphics(file);
+    if (!natives || natives->empty()) return;
+    auto originals = read_original_images(file, *natives);
+    bind_native_graphics(elements, *natives);
+    if (originals) bind_original_images(elements, *originals);
+}
+
+}  // namespace
+
+Document decode_tokens(std::span<const CodeToken> tokens, std::span<const CatalogFont> fonts, std::uint32_t depth) {
+    ElementDecoder decoder(fonts, depth);
+    decoder.reserve(tokens.size());
+    for (const CodeToken& token : tokens) decoder.add_token(token);
+    Document document;
+    document.elements = decoder.take();
+    return document;
+}
+
+Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth) {
+    ElementDecoder decoder(fonts, depth);
+    // Text is mostly one byte per element, so the stream's length is a close
+    // bound; past 16 Mi elements the list grows as it goes.
+    decoder.reserve(std::min<std::size_t>(stream.size(), std::size_t{1} << 24));
+    std::size_t pos = 0;
+    while (pos < stream.size()) {
+        const std::uint8_t b = stream[pos];
+        if (b >= 0x20 && b <= 0x7E) {
+            decoder.add_printable(b);
+            ++pos;
+            continue;
+        }
+        if (b >= 0x01 && b <= 0x7E) {
+            decoder.add_ascii(b);
+            ++pos;
+            continue;
+        }
+        CodeToken token = code_token_at(stream, pos);
+        pos += token.bytes.size();
+        decoder.add_token(token);
+    }
+    Document document;
+    document.elements = decoder.take();
+    // Headers and notes may be few elements holding long codes: they do not
+    // keep the room their byte count reserved.
+    if (depth > 0 && document.elements.capacity() > 2 * document.elements.size()) {
+        document.elements.shrink_to_fit();
+    }
+    return document;
+}
+
+std::expected<Document, WpFileError> decode_document(const WpFile& file) {
+    if (file.encryption_key != 0) return std::unexpected(WpFileError::encrypted());
+    if (file.major_version == 2) {
+        return std::unexpected(WpFileError::unsupported("WP 6.0 documents cannot be opened yet"));
+    }
+    if (file.major_version != 0 || file.product_type != 1 || file.file_type != 10) {
+        return std::unexpected(WpFileError::unsupported("unsupported WordPerfect document version"));
+    }
+    ByteView area;
+    if (file.replacement) {
+        area = ByteView(*file.replacement);
+    } else {
+        if (file.bytes.size() < file.document_offset) {
+            return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
+        }
+        area = ByteView(file.bytes).subspan(file.document_offset);
+    }
+    const std::vector<CatalogFont> fonts = catalog_fonts(file);
+    std::vector<FormatCode> initial = decode_initial_codes(fonts, file);
+    Document document = decode_code_stream(area, fonts, 0);
+    document.initial_codes = std::move(initial);
+    bind_pictures(file, document.elements);
+    document.modified = false;
+    return document;
+}
+
+}  // namespace vt

@@ -1,0 +1,35 @@
+// Decoding a WP 5.1 file into a Document: the prefix's font catalogue and
+// initial codes are read, every code-stream token becomes one element (a
+// WPU8 text record a run of them) keeping the token's bytes, and graphics
+// boxes are bound to the prefix's pictures and their retained originals.
+// Nothing inside the document area fails: whatever the model does not
+// interpret stays a Code element holding its bytes.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "document/model/document.hpp"
+#include "document/formatting/catalog_font.hpp"
+#include "document/wp5/file/wp_file.hpp"
+#include "document/wp5/file/wp_file_error.hpp"
+#include "document/wp5/stream/code_token.hpp"
+
+namespace vt {
+
+// Refuses encrypted files, then versions other than WP 5.x documents
+// (product type 1, file type 10), then an offset past the end; WP 6.0 files
+// are refused with a clear error until their reader lands.
+std::expected<Document, WpFileError> decode_document(const WpFile& file);
+
+// The elements of a token list (top level at depth 0; nested documents one
+// deeper each). Empty initial codes, `modified` false.
+Document decode_tokens(std::span<const CodeToken> tokens, std::span<const CatalogFont> fonts, std::uint32_t depth);
+
+// The same for a whole code stream, without holding all its tokens at once.
+Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth);
+
+}  // namespace vt

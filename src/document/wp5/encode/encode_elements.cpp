@@ -1,0 +1,351 @@
+#include "document/wp5/encode/encode_elements.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "base/utf8.hpp"
+#include "document/wp5/decode/bind_graphics.hpp"
+#include "document/equation_box/equation_box.hpp"
+#include "document/wp5/subdocument/subdocument_codec.hpp"
+#include "document/wp5/unicode/wp_charset.hpp"
+#include "document/wp5/wpu8/wpu8_record.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint16_t kMaxBoxNumber = 0xFFFF;
+
+// Numbers the boxes written. It starts at 1 + the largest box number among
+// the list's kept box functions (or at 1) and stops at 65,535. The start is
+// only looked up when a box number is first needed, so that writing back an
+// unchanged list takes no extra pass over it; the steps counted before that
+// are added then.
+class BoxCounter {
+public:
+    explicit BoxCounter(std::span<const Element> elements) : elements_(elements) {}
+    std::uint16_t value() {
+        if (!known_) {
+            std::uint32_t start = 1;
+            bool any = false;
+            std::uint32_t largest = 0;
+            for (const Element& element : elements_) {
+                const ByteView b = element.source_bytes.view();
+                if (b.size() >= 6 && b[0] == 0xDA) {
+                    largest = std::max<std::uint32_t>(largest, get_u16le(&b[4]));
+                    any = true;
+                }
+            }
+            if (any) start = largest + 1;
+            next_ = static_cast<std::uint16_t>(std::min<std::uint64_t>(std::uint64_t{start} + steps_, kMaxBoxNumber));
+            known_ = true;
+        }
+        return next_;
+    }
+    void advance() {
+        if (!known_) {
+            ++steps_;
+        } else if (next_ < kMaxBoxNumber) {
+            ++next_;
+        }
+    }
+
+private:
+    std::span<const Element> elements_;
+    bool known_ = false;
+    std::uint64_t steps_ = 0;
+    std::uint16_t next_ = 1;
+};
+
+void append(Bytes& out, ByteView bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+
+bool is_reused(const Element& element) { return element.source_bytes.has_value() && element.origin == 0; }
+
+bool needs_wpu8_equation(std::string_view source) {
+    const bool high = std::ranges::any_of(source, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return high || (source.size() >= 9 && source.starts_with("LATEXHEX "));
+}
+
+std::uint8_t wp_attribute_number(const element_kind::Attribute& a) {
+    static constexpr std::uint8_t kToWp[16] = {0, 1, 2, 3, 4, 5, 6, 8, 11, 12, 13, 14, 7, 9, 10, 15};
+    return a.attribute < 16 ? kToWp[a.attribute] : a.wp_attribute;
+}
+
+std::uint8_t break_byte(BreakKind kind) {
+    switch (kind) {
+        case BreakKind::HardReturn: return 0x0A;
+        case BreakKind::SoftReturn: return 0x0D;
+        case BreakKind::HardPage: return 0x0C;
+        case BreakKind::SoftPage: return 0x0B;
+    }
+    return 0x0A;
+}
+
+class Encoder {
+public:
+    Encoder(std::span<const Element> elements, SavePolicy policy, SaveScan* scan = nullptr)
+        : elements_(elements), policy_(policy), boxes_(elements), scan_(scan) {}
+
+    std::expected<Bytes, SaveError> run() {
+        // Mostly one byte per element; a longer stream grows as it goes
+        // (cheaper than a pass over every element to size it exactly).
+        out_.reserve(elements_.size() + elements_.size() / 8);
+        const Element* const elements = elements_.data();
+        const std::size_t n = elements_.size();
+        std::size_t i = 0;
+        while (i < n) {
+            if (policy_ == SavePolicy::UnicodeAndOriginals) {
+                // Kept single bytes of anything but an equation (characters
+                // and breaks, mostly) are written as they are, gathered in a
+                // local batch: stores into the output vector itself would make
+                // the compiler reload its pointers after every byte.
+                std::uint8_t batch[512];
+                std::size_t k = 0;
+                while (i < n && k < sizeof batch) {
+                    const Element& element = elements[i];
+                    const ByteView kept = element.source_bytes.view();
+                    // Equations renumber boxes; nested documents and
+                    // graphics go the long way, where a scan looks at them.
+                    const std::size_t kind = element.kind.index();
+                    if (element.origin != 0 || kept.size() != 1 || !element.source_bytes.has_value() ||
+                        kind == 7 || kind == 0 || kind == 8) {
+                        break;
+                    }
+                    batch[k++] = kept[0];
+                    ++i;
+                }
+                if (k > 0) {
+                    out_.insert(out_.end(), batch, batch + k);
+                    continue;
+                }
+            }
+            if (scan_) {
+                const Element& element = elements[i];
+                if (!element.source_bytes.has_value() || element.origin != 0) {
+                    scan_->edited = true;
+                    scan_rest(i);
+                    return Bytes{};
+                }
+                add_pictures(element);
+            }
+            auto next = encode_at(i);
+            if (!next) {
+                if (scan_) scan_rest(i + 1);
+                return std::unexpected(std::move(next.error()));
+            }
+            i = *next;
+        }
+        return std::move(out_);
+    }
+
+private:
+    void add_pictures(const Element& element) {
+        const std::size_t kind = element.kind.index();
+        if (kind == 0 || kind == 8) {
+            std::vector<OriginalImage> nested = document_pictures(std::span<const Element>(&element, 1));
+            scan_->pictures.insert(scan_->pictures.end(), nested.begin(), nested.end());
+        }
+    }
+
+    // The scan of the elements from `from` on, once encoding has stopped.
+    void scan_rest(std::size_t from) {
+        for (const Element& element : elements_.subspan(from)) {
+            scan_->edited |= !element.source_bytes.has_value() | (element.origin != 0);
+            add_pictures(element);
+        }
+    }
+
+    // Encodes the element at i (and a run of new characters starting there);
+    // gives the position of the next element to encode.
+    std::expected<std::size_t, SaveError> encode_at(std::size_t i) {
+        const Element& element = elements_[i];
+        if (element.origin == 1 && std::holds_alternative<element_kind::Code>(element.kind)) {
+            return std::unexpected(SaveError::conversion(fmt::format(
+                "WP 6.0 code at element {} has no WP 5.1 conversion; source file was not changed", i)));
+        }
+        if (policy_ == SavePolicy::NativeOnly) {
+            auto done = native_only_step(i);
+            if (!done) return std::unexpected(std::move(done.error()));
+            if (*done) return i + 1;
+        }
+        if (is_reused(element)) {
+            append(out_, element.source_bytes.view());
+            if (std::holds_alternative<element_kind::Equation>(element.kind)) boxes_.advance();
+            return i + 1;
+        }
+        return encode_kind(i);
+    }
+
+    // The checks and rewrites of a native-only save; true when the element
+    // has been written.
+    std::expected<bool, SaveError> native_only_step(std::size_t i) {
+        const Element& element = elements_[i];
+        if (const auto* code = std::get_if<element_kind::Code>(&element.kind)) {
+            const Bytes& b = code->code->bytes;
+            if (b.size() >= 8 && b[0] == 0xFE && b[1] == 0xFE && b[4] == 'W' && b[5] == 'P' && b[6] == 'U' &&
+                b[7] == '8') {
+                return std::unexpected(SaveError::unsupported_extension(i));
+            }
+            return false;
+        }
+        if (const auto* eq = std::get_if<element_kind::Equation>(&element.kind)) {
+            auto box = build_equation_function(eq->preview->source, boxes_.value());
+            if (!box) return std::unexpected(SaveError::equation_error(i, box.error()));
+            const ByteView kept = element.source_bytes.view();
+            if (element.source_bytes.has_value() && kept.size() >= 2 && kept[0] == 0xFE && kept[1] == 0xFE) {
+                append(out_, *box);
+                boxes_.advance();
+                return true;
+            }
+            return false;
+        }
+        if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
+            const auto& nested = sub->subdocument->document.elements;
+            auto native = encode_elements(nested, SavePolicy::NativeOnly);
+            if (!native) return std::unexpected(std::move(native.error()));
+            auto unicode = encode_elements(nested, SavePolicy::UnicodeAndOriginals);
+            if (!unicode) return std::unexpected(std::move(unicode.error()));
+            // Equal streams: the kept bytes serve when there are any; else the
+            // function is built around the native stream already at hand
+            // (what encoding it afresh would give).
+            if (*native == *unicode && is_reused(element)) return false;
+            auto function = encode_subdocument_around(*sub->subdocument, *native);
+            if (!function) return std::unexpected(std::move(function.error()));
+            append(out_, *function);
+            return true;
+        }
+        if (const auto* c = std::get_if<element_kind::Char>(&element.kind)) {
+            if (!element.run_group) return false;
+            auto bytes = ru51_char_bytes(c->scalar);
+            if (!bytes) return std::unexpected(SaveError::unrepresentable_character(i, c->scalar));
+            append(out_, *bytes);
+            return true;
+        }
+        return false;
+    }
+
+    std::expected<std::size_t, SaveError> encode_kind(std::size_t i) {
+        const Element& element = elements_[i];
+        namespace k = element_kind;
+        switch (element.kind.index()) {
+            case 0: {  // Subdocument
+                auto function = encode_subdocument(*std::get<k::Subdocument>(element.kind).subdocument, policy_);
+                if (!function) return std::unexpected(std::move(function.error()));
+                append(out_, *function);
+                return i + 1;
+            }
+            case 1: return encode_char(i);
+            case 2: out_.push_back(break_byte(std::get<k::Break>(element.kind).kind)); return i + 1;
+            case 3: out_.push_back(0xA0); return i + 1;
+            case 4: out_.push_back(0xA9); return i + 1;
+            case 5: out_.push_back(0xAC); return i + 1;
+            case 6: {
+                const auto& a = std::get<k::Attribute>(element.kind);
+                const std::uint8_t code = a.on ? 0xC3 : 0xC4;
+                out_.insert(out_.end(), {code, wp_attribute_number(a), code});
+                return i + 1;
+            }
+            case 7: {
+                const std::string& source = std::get<k::Equation>(element.kind).preview->source;
+                if (policy_ == SavePolicy::UnicodeAndOriginals && needs_wpu8_equation(source)) {
+                    auto record = write_wpu8(static_cast<std::uint8_t>(Wpu8Kind::EquationSource), source);
+                    if (!record) return std::unexpected(SaveError::unicode_extension(i, record.error()));
+                    append(out_, *record);
+                } else {
+                    auto box = build_equation_function(source, boxes_.value());
+                    if (!box) return std::unexpected(SaveError::equation_error(i, box.error()));
+                    append(out_, *box);
+                }
+                boxes_.advance();
+                return i + 1;
+            }
+            case 8:
+                append(out_, image_box_function(*std::get<k::Graphic>(element.kind).image, boxes_.value()));
+                boxes_.advance();
+                return i + 1;
+            case 9: {
+                const auto& u = std::get<k::UnmappedChar>(element.kind);
+                out_.insert(out_.end(), {0xC0, u.number, u.set, 0xC0});
+                return i + 1;
+            }
+            case 10: append(out_, std::get<k::Format>(element.kind).code->raw); return i + 1;
+            case 11: append(out_, std::get<k::Code>(element.kind).code->bytes); return i + 1;
+            default: return i + 1;
+        }
+    }
+
+    std::expected<std::size_t, SaveError> encode_char(std::size_t i) {
+        const char32_t scalar = std::get<element_kind::Char>(elements_[i].kind).scalar;
+        if (auto bytes = ru51_char_bytes(scalar)) {
+            append(out_, *bytes);
+            return i + 1;
+        }
+        if (policy_ == SavePolicy::NativeOnly) return std::unexpected(SaveError::unrepresentable_character(i, scalar));
+        // A run of new characters without a WP form goes into one WPU8 text
+        // record, as long as it fits.
+        std::string run;
+        append_utf8(run, scalar);
+        std::size_t j = i + 1;
+        while (j < elements_.size()) {
+            const Element& next = elements_[j];
+            const auto* c = std::get_if<element_kind::Char>(&next.kind);
+            if (!c || is_reused(next) || ru51_char_bytes(c->scalar)) break;
+            const std::size_t before = run.size();
+            append_utf8(run, c->scalar);
+            if (run.size() > kWpu8RunLimit) {
+                run.resize(before);
+                break;
+            }
+            ++j;
+        }
+        auto record = write_wpu8(static_cast<std::uint8_t>(Wpu8Kind::Text), run);
+        if (!record) return std::unexpected(SaveError::unicode_extension(i, record.error()));
+        append(out_, *record);
+        return j;
+    }
+
+    std::span<const Element> elements_;
+    SavePolicy policy_;
+    BoxCounter boxes_;
+    SaveScan* scan_;
+    Bytes out_;
+};
+
+}  // namespace
+
+std::expected<Bytes, SaveError> encode_elements(std::span<const Element> elements, SavePolicy policy) {
+    return Encoder(elements, policy).run();
+}
+
+SaveScan encode_and_scan(std::span<const Element> elements, SavePolicy policy) {
+    SaveScan scan;
+    scan.area = Encoder(elements, policy, &scan).run();
+    return scan;
+}
+
+Bytes image_box_function(const OriginalImage& picture, std::uint16_t box_number) {
+    Bytes b(kImageBoxLength, 0);
+    const std::uint16_t w = picture.display_width();
+    const std::uint16_t h = picture.display_height();
+    b[0] = 0xDA;
+    b[1] = 0x00;
+    set_u16le(&b[2], 121);
+    set_u16le(&b[4], box_number);
+    b[6] = 0x02;
+    b[7] = 0xB2;
+    for (std::size_t at : {8u, 38u, 107u}) set_u16le(&b[at], w);
+    for (std::size_t at : {10u, 40u, 109u}) set_u16le(&b[at], h);
+    set_u16le(&b[44], 100);
+    set_u16le(&b[46], 100);
+    b[52] = 0x80;
+    constexpr std::string_view name = "IMAGE.WPG";
+    std::copy(name.begin(), name.end(), b.begin() + 53);
+    set_u16le(&b[121], 121);
+    b[123] = 0x00;
+    b[124] = 0xDA;
+    return b;
+}
+
+}  // namespace vt

@@ -1,0 +1,196 @@
+#include "document/wp5/encode/encode_for_save.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "document/formatting/fonts/font_catalog.hpp"
+#include "media/graphic/image_import.hpp"
+#include "document/originals_packet/original_image_packet.hpp"
+#include "document/wp5/decode/bind_graphics.hpp"
+#include "document/wp5/decode/decode_document.hpp"
+#include "document/wp5/encode/encode_elements.hpp"
+#include "document/wp5/native_graphics/native_graphics.hpp"
+#include "document/wp5/prefix/prefix_packet.hpp"
+#include "document/wp5/prefix/rewrite_prefix.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint8_t kWp6MajorVersion = 2;
+
+std::unexpected<SaveError> file_error(WpFileError error) { return std::unexpected(SaveError::from_file(error)); }
+
+// The first index entry of a packet type that lies inside the file.
+const PrefixIndexEntry* packet_in_file(const WpFile& file, std::uint16_t type) {
+    for (const PrefixIndexEntry& entry : file.index.entries) {
+        if (entry.packet_type != type) continue;
+        const std::uint64_t end = std::uint64_t{entry.offset} + entry.length;
+        if (end > 0xFFFF'FFFFu || end > file.bytes.size()) return nullptr;
+        return &entry;
+    }
+    return nullptr;
+}
+
+bool same_pictures(std::span<const NativePicture> a, std::span<const NativePicture> b) {
+    return std::ranges::equal(a, b, [](const NativePicture& x, const NativePicture& y) {
+        const ByteView vx = x ? ByteView(*x) : ByteView{};
+        const ByteView vy = y ? ByteView(*y) : ByteView{};
+        return std::ranges::equal(vx, vy);
+    });
+}
+
+// The WPG 1 bytes of each picture, in order.
+std::expected<std::vector<NativePicture>, SaveError> wpg1_of(std::span<const OriginalImage> pictures) {
+    std::vector<NativePicture> out;
+    out.reserve(pictures.size());
+    for (const OriginalImage& picture : pictures) {
+        auto bytes = original_wpg1_bytes(picture);
+        if (!bytes) return std::unexpected(SaveError::graphic(bytes.error().message));
+        out.push_back(*bytes);
+    }
+    return out;
+}
+
+// Whether this program can read the file's original-image packet and every
+// original in it.
+bool original_packet_understood(const WpFile& file) {
+    auto natives = read_native_graphics(file);
+    if (!natives) return false;
+    auto originals = read_original_images(file, *natives);
+    if (!originals) return false;
+    return std::ranges::all_of(*originals, [](const SharedBytes& original) {
+        return !original || import_image(ByteView(*original)).has_value();
+    });
+}
+
+// Brings the native graphics packet in line with the pictures G.
+std::expected<WpFile, SaveError> update_native_graphics(WpFile file, const std::vector<NativePicture>& g) {
+    auto natives = read_native_graphics(file);
+    if (!natives) {
+        if (g.empty()) return file;
+        return file_error(WpFileError::prefix_rewrite("damaged graphic prefix; cannot safely add figures"));
+    }
+    if (same_pictures(*natives, g)) return file;
+    auto stored = decode_document(file);
+    if (!stored) return file_error(stored.error());
+    const std::vector<OriginalImage> stored_pictures = document_pictures(stored->elements);
+    if (natives->size() == stored_pictures.size()) {
+        auto packet = write_native_graphics(g);
+        if (!packet) return file_error(WpFileError::prefix_rewrite("graphic resource budget exceeded"));
+        const PrefixPacket packets[1] = {{kNativeGraphicsPacket, std::move(*packet)}};
+        auto rewritten = rewrite_prefix(file, packets, {});
+        if (!rewritten) return file_error(rewritten.error());
+        return std::move(*rewritten);
+    }
+    // The packet holds pictures that no box uses: change nothing unless the
+    // boxes' pictures stay as they are.
+    auto stored_g = wpg1_of(stored_pictures);
+    if (!stored_g) return std::unexpected(std::move(stored_g.error()));
+    if (same_pictures(*stored_g, g)) return file;
+    return file_error(
+        WpFileError::prefix_rewrite("unresolved native graphic references; cannot safely change figures"));
+}
+
+// A file whose document offset lies inside the header shares header bytes
+// with its document area; a save may not change them.
+std::expected<void, SaveError> check_header_kept(const WpFile& before, const WpFile& after) {
+    if (before.document_offset >= kWpHeaderSize) return {};
+    const Bytes old_bytes = wp_file_bytes(before);
+    const Bytes new_bytes = wp_file_bytes(after);
+    const std::size_t n = std::min<std::size_t>(kWpHeaderSize, old_bytes.size());
+    if (new_bytes.size() >= n && std::equal(old_bytes.begin(), old_bytes.begin() + static_cast<std::ptrdiff_t>(n),
+                                            new_bytes.begin())) {
+        return {};
+    }
+    return std::unexpected(SaveError::conversion(fmt::format(
+        "document offset {} lies inside the {}-byte file header; this save would overwrite header bytes, "
+        "so the source file was not changed",
+        before.document_offset, kWpHeaderSize)));
+}
+
+}  // namespace
+
+std::expected<WpFile, SaveError> encode_for_save(const Document& document, const WpFile& file, SavePolicy policy) {
+    if (file.major_version == kWp6MajorVersion) {
+        return std::unexpected(SaveError::conversion("saving WP 6.0 documents is not available yet; source file was not changed"));
+    }
+    WpFile f = file;
+
+    // Fonts named by new or edited codes join the prefix catalogue, which
+    // writes their font numbers into the codes: that needs a copy of the
+    // elements, made only when some element lost its kept bytes. The pass
+    // that finds out also encodes an unedited list, so that a long document
+    // is read once, not twice.
+    SaveScan scan = encode_and_scan(document.elements, policy);
+    const bool edited = scan.edited;
+    std::vector<OriginalImage>& pictures = scan.pictures;
+    std::vector<Element> edited_copy;
+    if (edited) edited_copy = document.elements;
+    const std::vector<Element>& elements = edited ? edited_copy : document.elements;
+    FontCatalog catalog = read_font_catalog(f);
+    if (edited) {
+        if (auto registered = register_document_fonts(catalog, edited_copy); !registered) {
+            return file_error(registered.error());
+        }
+    }
+    if (catalog.modified) {
+        auto written = write_font_catalog(catalog, f);
+        if (!written) return file_error(written.error());
+        f = std::move(*written);
+    }
+
+    auto g = wpg1_of(pictures);
+    if (!g) return std::unexpected(std::move(g.error()));
+
+    bool keep_original_packet = false;
+    if (policy == SavePolicy::UnicodeAndOriginals && packet_in_file(f, kOriginalImagePacket) != nullptr &&
+        !original_packet_understood(f)) {
+        auto natives = read_native_graphics(f);
+        if (natives && !same_pictures(*natives, *g)) {
+            return std::unexpected(
+                SaveError::conversion("unsupported original-image packet; cannot safely change image resources"));
+        }
+        keep_original_packet = true;
+    }
+
+    auto with_graphics = update_native_graphics(std::move(f), *g);
+    if (!with_graphics) return std::unexpected(std::move(with_graphics.error()));
+    f = std::move(*with_graphics);
+
+    if (!keep_original_packet) {
+        auto with_originals = write_original_images(std::move(f), pictures, policy == SavePolicy::NativeOnly);
+        if (!with_originals) return file_error(with_originals.error());
+        f = std::move(*with_originals);
+    }
+
+    auto area = edited ? encode_elements(elements, policy) : std::move(scan.area);
+    if (!area) return std::unexpected(std::move(area.error()));
+    if (auto set = set_document_area(f, std::move(*area)); !set) return file_error(set.error());
+    if (auto kept = check_header_kept(file, f); !kept) return std::unexpected(std::move(kept.error()));
+    return f;
+}
+
+std::expected<WpFile, SaveError> save_as_format(const Document& document, const WpFile& file, SaveTarget target,
+                                                SavePolicy policy) {
+    const bool is_wp6 = file.major_version == kWp6MajorVersion;
+    if ((target == SaveTarget::Wp60) == is_wp6) return encode_for_save(document, file, policy);
+    if (target == SaveTarget::Wp60) {
+        static constexpr std::uint16_t kConvertible[] = {6, kFontNamesPacket, kNativeGraphicsPacket,
+                                                         kFontRecordsPacket, kOriginalImagePacket};
+        for (const PrefixIndexEntry& entry : file.index.entries) {
+            if (std::ranges::find(kConvertible, entry.packet_type) == std::end(kConvertible)) {
+                return std::unexpected(
+                    SaveError::conversion("unknown WP 5 prefix metadata cannot be safely converted to WP 6.0"));
+            }
+        }
+        return std::unexpected(
+            SaveError::conversion("saving as WP 6.0 is not available yet; source file was not changed"));
+    }
+    return std::unexpected(SaveError::conversion(
+        "converting WP 6.0 documents to WP 5.1 is not available yet; source file was not changed"));
+}
+
+}  // namespace vt

@@ -1,0 +1,76 @@
+#include "document/wp5/file/wp_file.hpp"
+
+#include <algorithm>
+
+#include "document/wp5/stream/tokenize_codes.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {0xFF, 0x57, 0x50, 0x43};
+
+bool offset_past_end(const WpFile& file) { return file.bytes.size() < file.document_offset; }
+
+}  // namespace
+
+std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes) {
+    if (bytes.size() < kWpHeaderSize) return std::unexpected(Wp5HeaderError::too_short(bytes.size()));
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin())) {
+        return std::unexpected(Wp5HeaderError::bad_magic({bytes[0], bytes[1], bytes[2], bytes[3]}));
+    }
+    WpFile file;
+    file.document_offset = get_u32le(&bytes[4]);
+    file.product_type = bytes[8];
+    file.file_type = bytes[9];
+    file.major_version = bytes[10];
+    file.minor_version = bytes[11];
+    file.encryption_key = get_u16le(&bytes[12]);
+    file.reserved_word = get_u16le(&bytes[14]);
+    if (file.major_version == 0) file.index = parse_prefix_index(bytes, file.document_offset);
+    file.bytes = std::move(bytes);
+    return file;
+}
+
+std::expected<Bytes, WpFileError> document_area(const WpFile& file) {
+    if (file.replacement) return *file.replacement;
+    if (offset_past_end(file)) {
+        return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
+    }
+    return Bytes(file.bytes.begin() + file.document_offset, file.bytes.end());
+}
+
+std::expected<std::vector<CodeToken>, WpFileError> document_tokens(const WpFile& file) {
+    if (file.major_version != 0) {
+        return std::unexpected(WpFileError::unsupported("WP 6.0 requires its own document-code parser"));
+    }
+    if (file.replacement) return tokenize_codes(*file.replacement);
+    if (offset_past_end(file)) {
+        return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
+    }
+    return tokenize_codes(ByteView(file.bytes).subspan(file.document_offset));
+}
+
+std::expected<void, WpFileError> set_document_area(WpFile& file, Bytes area) {
+    if (offset_past_end(file)) {
+        return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
+    }
+    file.replacement = std::move(area);
+    return {};
+}
+
+Bytes wp_file_bytes(const WpFile& file) {
+    if (!file.replacement) return file.bytes;
+    const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
+    Bytes out;
+    out.reserve(kept + file.replacement->size());
+    out.insert(out.end(), file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(kept));
+    out.insert(out.end(), file.replacement->begin(), file.replacement->end());
+    if (file.major_version == 2 && out.size() > 23) {
+        // The file-size word of the WP 6.x header.
+        set_u32le(&out[20], static_cast<std::uint32_t>(out.size()));
+    }
+    return out;
+}
+
+}  // namespace vt

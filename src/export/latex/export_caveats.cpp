@@ -1,0 +1,71 @@
+#include "export/latex/export_caveats.hpp"
+
+#include <set>
+#include <variant>
+
+#include "export/latex/latex_tables.hpp"
+#include "document/formatting/format_state.hpp"
+
+namespace vt {
+
+namespace {
+
+namespace ek = element_kind;
+namespace fk = format_kind;
+
+void collect(const Document& document, std::set<std::string>& caveats) {
+    caveats.emplace(caveat_font_metrics);
+    // The newspaper columns in force, followed as the writer follows them, to
+    // tell which tables land inside multicols.
+    FormatState running;
+    for (const FormatCode& code : document.initial_codes) apply_format_code(running, code);
+    bool multicols_open = false;
+
+    for (const Element& element : document.elements) {
+        if (const auto* sub = std::get_if<ek::Subdocument>(&element.kind)) {
+            collect(sub->subdocument->document, caveats);
+        } else if (const auto* attribute = std::get_if<ek::Attribute>(&element.kind)) {
+            if (attribute->attribute == 12 || attribute->attribute == 13 || attribute->attribute == 16) {
+                caveats.emplace(caveat_attributes);
+            }
+        } else if (const auto* equation = std::get_if<ek::Equation>(&element.kind)) {
+            if (!equation->preview->diagnostics.empty()) caveats.emplace(caveat_equation);
+        } else if (std::holds_alternative<ek::UnmappedChar>(element.kind)) {
+            caveats.emplace(caveat_unmapped);
+        } else if (std::holds_alternative<ek::Code>(element.kind)) {
+            caveats.emplace(caveat_codes);
+        } else if (const auto* format = std::get_if<ek::Format>(&element.kind)) {
+            const FormatKind& kind = format->code->kind;
+            apply_format_code(running, *format->code);
+            if (const auto* columns = std::get_if<fk::ColumnDefinition>(&kind)) {
+                if (columns->parallel) caveats.emplace(caveat_parallel);
+            } else if (std::holds_alternative<fk::TableDefinition>(kind)) {
+                caveats.emplace(caveat_tables);
+                if (multicols_open) caveats.emplace(caveat_table_in_columns);
+            } else if (const auto* tabs = std::get_if<fk::TabSet>(&kind)) {
+                for (const TabStop& stop : tabs->stops) {
+                    if (stop.tab_type.nibble() != 0) {
+                        caveats.emplace(caveat_tabs);
+                        break;
+                    }
+                }
+            } else if (std::holds_alternative<fk::Font>(kind)) {
+                caveats.emplace(caveat_fonts);
+            } else if (const auto* columns = std::get_if<fk::Columns>(&kind)) {
+                const std::size_t count = running.columns.size();
+                multicols_open = columns->on && count >= 2 && count <= max_newspaper_columns;
+                if (multicols_open && count > max_latex_columns) caveats.emplace(caveat_many_columns);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> export_caveats(const Document& document) {
+    std::set<std::string> caveats;
+    collect(document, caveats);
+    return {caveats.begin(), caveats.end()};
+}
+
+}  // namespace vt

@@ -1,0 +1,614 @@
+#include "export/latex/export_latex.hpp"
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+#include <utf8proc.h>
+
+#include "base/utf8.hpp"
+#include "document/model/format_state_at.hpp"
+#include "export/latex/export_caveats.hpp"
+#include "export/latex/font_declaration.hpp"
+#include "export/latex/format_trimmed.hpp"
+#include "export/latex/latex_tables.hpp"
+#include "media/equation/latex/latex_writer.hpp"
+#include "document/formatting/format_state.hpp"
+
+namespace vt {
+
+namespace {
+
+namespace ek = element_kind;
+namespace fk = format_kind;
+
+constexpr std::array<std::string_view, 17> attribute_openers = {
+    "{\\Huge ",          "{\\LARGE ",        "{\\large ",   "{\\small ",  "{\\tiny ",
+    "\\textsuperscript{", "\\textsubscript{", "\\textit{",   "\\uuline{",  "\\textbf{",
+    "\\sout{",           "\\uline{",         "{",           "{",          "{\\color{red} ",
+    "\\textsc{",         "{",
+};
+
+std::string_view attribute_opener(std::uint8_t attribute) {
+    return attribute_openers[attribute < attribute_openers.size() ? attribute : 16];
+}
+
+std::string inches(double value_1200) { return format_trimmed(value_1200 / 1200.0); }
+
+std::uint16_t saturating_sub(std::uint16_t a, std::uint16_t b) { return a > b ? a - b : 0; }
+
+bool is_combining_mark(char32_t c) {
+    if (c < 0x300 || c > 0x10FFFF) return false;
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_ME: return true;
+        default: return false;
+    }
+}
+
+// Control characters (C0, DEL and C1) never reach the LaTeX text; a tab
+// stands as a space.
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Appends UTF-8 text with every control character (C0, DEL, C1) replaced
+// by a space, which cannot join the tokens on either side of it.
+void append_without_controls(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += ' ';
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += ' ';
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
+void append_escaped_ascii(std::string& out, char32_t c) {
+    switch (c) {
+        case '#': out += "\\#"; break;
+        case '$': out += "\\$"; break;
+        case '%': out += "\\%"; break;
+        case '&': out += "\\&"; break;
+        case '\\': out += "\\textbackslash{}"; break;
+        case '^': out += "\\textasciicircum{}"; break;
+        case '_': out += "\\_"; break;
+        case '{': out += "\\{"; break;
+        case '}': out += "\\}"; break;
+        case '~': out += "\\textasciitilde{}"; break;
+        default: out += static_cast<char>(c); break;
+    }
+}
+
+// Font names written into LaTeX: ASCII letters and digits, space, "-", "."
+// and "_" only, so that a name can never end an argument or run a command.
+bool usable_font_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                        c == '-' || c == '.' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool sans_name(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (std::string_view word : {"arial", "helvetica", "sans", "univers"}) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+struct HeaderSlot {
+    std::uint8_t occurrence = 0;
+    std::string text;
+};
+
+class LatexWriter {
+public:
+    explicit LatexWriter(const Document& document) : document_(document) {
+        for (const FormatCode& code : document.initial_codes) apply_format_code(running_, code);
+        while (leading_run_ < document.elements.size() &&
+               std::holds_alternative<ek::Format>(document.elements[leading_run_].kind)) {
+            ++leading_run_;
+        }
+    }
+
+    std::string run(bool nested) {
+        std::string out;
+        for (const std::string& caveat : export_caveats(document_)) {
+            out += "% Velloc Tessaron export: " + caveat + "\n";
+        }
+        write_preamble(out);
+        out += "\\begin{document}\n";
+        for (std::size_t i = 0; i < document_.elements.size(); ++i) i = write_element(i);
+        if (!groups_suspended_) {
+            close_attributes();
+            if (font_group_) body_ += "}";
+        }
+        latex_close_environments(tables_, body_);
+        out += body_;
+        if (!nested && has_top_level_endnote()) out += "\n\\theendnotes\n";
+        out += "\n\\end{document}\n";
+        return out;
+    }
+
+private:
+    void write_preamble(std::string& out) const {
+        const FormatState preamble = format_state_at(document_, leading_run_);
+        out += "\\documentclass[12pt,twoside]{article}\n"
+               "\\usepackage{amsmath,amssymb}\n"
+               "\\usepackage{xcolor}\n"
+               "\\usepackage{graphicx}\n"
+               "\\usepackage[normalem]{ulem}\n"
+               "\\usepackage{fontspec}\n"
+               "\\usepackage{ragged2e}\n"
+               "\\usepackage{setspace}\n"
+               "\\usepackage{tabto}\n"
+               "\\usepackage{fancyhdr}\n"
+               "\\usepackage{endnotes}\n"
+               "\\usepackage{longtable,multicol}\n";
+        out += fmt::format(
+            "\\usepackage[paperwidth={}in,paperheight={}in,left={}in,right={}in,top={}in,bottom={}in]{{geometry}}\n",
+            inches(preamble.paper_width), inches(preamble.paper_height), inches(preamble.left_margin),
+            inches(preamble.right_margin), inches(preamble.top_margin), inches(preamble.bottom_margin));
+        out += "\\setmainfont{Latin Modern Roman}\n"
+               "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}"
+               "{\\IfFontExistsTF{Arial Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}"
+               "{\\IfFontExistsTF{DejaVu Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}"
+               "{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
+               "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color Emoji}[Renderer=HarfBuzz]}"
+               "{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color Emoji}[Renderer=HarfBuzz]}"
+               "{\\let\\wpemoji\\wpunicode}}\n"
+               "\\setlength{\\parindent}{0pt}\n"
+               "\\setlength{\\parskip}{0pt}\n"
+               "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
+        latex_header_footer(preamble.page_number_position, preamble.page_number_height, out);
+    }
+
+    bool has_top_level_endnote() const {
+        for (const Element& element : document_.elements) {
+            if (const auto* sub = std::get_if<ek::Subdocument>(&element.kind)) {
+                if (sub->subdocument->kind == SubdocumentKind::Endnote) return true;
+            }
+        }
+        return false;
+    }
+
+    // The attribute groups cannot hold a paragraph, page or line break
+    // (ulem's commands, super- and subscripts) nor a note (ulem), so they are
+    // closed around such output and opened again after it, as around font
+    // changes.
+    void close_attributes() {
+        for (std::size_t k = 0; k < stack_.size(); ++k) body_ += "}";
+    }
+    void reopen_attributes() {
+        for (const auto& [attribute, wp] : stack_) body_ += attribute_opener(attribute);
+    }
+
+    // Writes element i (and the combining marks after it); gives the index
+    // of the last element written.
+    std::size_t write_element(std::size_t i) {
+        const ElementKind& kind = document_.elements[i].kind;
+        if (groups_suspended_ && !is_environment_code(kind)) resume_groups();
+        return std::visit([&](const auto& value) { return write(i, value); }, kind);
+    }
+
+    static bool is_environment_code(const ek::Format& format) {
+        const FormatKind& kind = format.code->kind;
+        return std::holds_alternative<fk::Columns>(kind) || std::holds_alternative<fk::TableDefinition>(kind) ||
+               std::holds_alternative<fk::TableRow>(kind) || std::holds_alternative<fk::TableCell>(kind) ||
+               std::holds_alternative<fk::TableOff>(kind);
+    }
+    static bool is_environment_code(const ElementKind& kind) {
+        const auto* format = std::get_if<ek::Format>(&kind);
+        return format && is_environment_code(*format);
+    }
+    void resume_groups() {
+        groups_suspended_ = false;
+        if (font_group_) body_ += font_opener_;
+        reopen_attributes();
+    }
+
+    char32_t combining_at(std::size_t i) const {
+        if (i >= document_.elements.size()) return 0;
+        const auto* c = std::get_if<ek::Char>(&document_.elements[i].kind);
+        return c && is_combining_mark(c->scalar) ? c->scalar : 0;
+    }
+
+    std::size_t write(std::size_t i, const ek::Char& value) {
+        const char32_t c = value.scalar;
+        std::size_t last = i;
+        std::string marks;
+        while (char32_t mark = combining_at(last + 1)) {
+            append_utf8(marks, mark);
+            ++last;
+        }
+        if (marks.empty() && is_control(c)) {
+            // Nothing visible is written (a tab stands as a space, which
+            // starts no line), so the line stays as empty as it was.
+            if (c == '\t') body_ += ' ';
+            return last;
+        }
+        if (c < 128 && marks.empty()) {
+            append_escaped_ascii(body_, c);
+            line_content_ = true;
+            return last;
+        }
+        // A character outside ASCII, or one carrying combining marks, goes in
+        // a group of its own with the fallback font; the marks stay with it.
+        const bool emoji = c >= 0x1F000 && c <= 0x1FAFF;
+        body_ += emoji ? "{\\wpemoji " : "{\\wpunicode ";
+        if (c < 128) {
+            if (c == '\t') {
+                body_ += ' ';
+            } else if (!is_control(c)) {
+                append_escaped_ascii(body_, c);
+            }
+        } else if (!is_control(c)) {
+            const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+            append_utf8(body_, scalar ? c : U'\uFFFD');
+        }
+        body_ += marks;
+        body_ += "}";
+        line_content_ = true;
+        return last;
+    }
+
+    std::size_t write(std::size_t i, const ek::Break& value) {
+        switch (value.kind) {
+            case BreakKind::HardPage:
+            case BreakKind::SoftPage:
+                close_attributes();
+                if (line_content_) body_ += "\\par\n";
+                body_ += "\\newpage\n";
+                reopen_attributes();
+                break;
+            case BreakKind::SoftReturn:
+                // A line break cannot stand inside a super- or subscript box.
+                close_attributes();
+                if (!line_content_) body_ += "\\mbox{}";
+                // \newline ends its own scanning, so a following "*" or "["
+                // stays text.
+                body_ += "\\newline\n";
+                reopen_attributes();
+                break;
+            case BreakKind::HardReturn:
+                close_attributes();
+                if (!line_content_) body_ += "\\mbox{}";
+                // \relax ends the glue assignment: a paragraph starting with
+                // "plus" or "minus" is text, not a stretch.
+                body_ += "\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ";
+                if (running_.leading != 0) {
+                    body_ += fmt::format("\\vspace*{{{}in}}\n", inches(running_.leading));
+                }
+                reopen_attributes();
+                break;
+        }
+        line_content_ = false;
+        return i;
+    }
+
+    std::size_t write(std::size_t i, const ek::HardSpace&) {
+        body_ += "~";
+        line_content_ = true;
+        return i;
+    }
+    std::size_t write(std::size_t i, const ek::HardHyphen&) {
+        body_ += "\\mbox{-}";
+        line_content_ = true;
+        return i;
+    }
+    std::size_t write(std::size_t i, const ek::SoftHyphen&) {
+        body_ += "\\-";
+        return i;
+    }
+
+    std::size_t write(std::size_t i, const ek::Attribute& value) {
+        const std::uint8_t attribute = value.attribute;
+        if (value.on) {
+            body_ += attribute_opener(attribute);
+            stack_.emplace_back(attribute, value.wp_attribute);
+            return i;
+        }
+        for (std::size_t pos = stack_.size(); pos-- > 0;) {
+            const auto& [a, wp] = stack_[pos];
+            if (a != attribute || (attribute == 16 && wp != value.wp_attribute)) continue;
+            const std::size_t above = stack_.size() - pos - 1;
+            for (std::size_t k = 0; k < above + 1; ++k) body_ += "}";
+            std::vector<std::pair<std::uint8_t, std::uint8_t>> reopen(stack_.begin() + pos + 1, stack_.end());
+            stack_.resize(pos);
+            for (const auto& entry : reopen) {
+                body_ += attribute_opener(entry.first);
+                stack_.push_back(entry);
+            }
+            break;
+        }
+        return i;
+    }
+
+    std::size_t write(std::size_t i, const ek::Equation& value) {
+        // The equation writer escapes every text it meets, retained LaTeX
+        // included: an equation never runs as LaTeX.
+        body_ += "\\(\\displaystyle ";
+        std::string math;
+        write_equation_latex(value.preview->root, math);
+        append_without_controls(body_, math);
+        body_ += "\\)";
+        line_content_ = true;
+        return i;
+    }
+
+    std::size_t write(std::size_t i, const ek::Graphic& value) {
+        const OriginalImage& image = *value.image;
+        body_ += fmt::format("\\includegraphics[width={:.5f}in,height={:.5f}in,keepaspectratio]{{vt-image-{}.png}}",
+                             image.display_width() / 1200.0, image.display_height() / 1200.0,
+                             image.key_digits());
+        line_content_ = true;
+        return i;
+    }
+
+    std::size_t write(std::size_t i, const ek::UnmappedChar& value) {
+        body_ += fmt::format("[WPChar {}:{}]", value.set, value.number);
+        line_content_ = true;
+        return i;
+    }
+
+    std::size_t write(std::size_t i, const ek::Code&) { return i; }
+
+    std::size_t write(std::size_t i, const ek::Subdocument& value) {
+        const Subdocument& sub = *value.subdocument;
+        const std::string text = export_subdocument_latex(sub);
+        if (is_note(sub.kind)) {
+            close_attributes();
+            body_ += fmt::format("\\{}[{}]{{{}}}", sub.kind == SubdocumentKind::Footnote ? "footnote" : "endnote",
+                                 sub.note_number, text);
+            reopen_attributes();
+            line_content_ = true;
+            return i;
+        }
+        slots_[static_cast<std::size_t>(sub.kind)] = HeaderSlot{sub.occurrence, text};
+        outside_groups([&] {
+            body_ += "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n";
+            header_line("fancyhead", "O", 0, 2);
+            header_line("fancyhead", "E", 0, 4);
+            header_line("fancyfoot", "O", 2, 2);
+            header_line("fancyfoot", "E", 2, 4);
+        });
+        return i;
+    }
+
+    // Page styles, headers and footers are set by local assignments: inside
+    // a font or attribute group they would end with the group, and the
+    // later pages would lose them. Every open group closes around them.
+    template <typename Write>
+    void outside_groups(Write&& write) {
+        if (groups_suspended_) {
+            write();
+            return;
+        }
+        close_attributes();
+        if (font_group_) body_ += "}";
+        write();
+        if (font_group_) body_ += font_opener_;
+        reopen_attributes();
+    }
+
+    void header_line(std::string_view command, std::string_view side, std::size_t first, std::uint8_t mask) {
+        std::string text;
+        for (std::size_t s = first; s < first + 2; ++s) {
+            const auto& slot = slots_[s];
+            if (!slot || !(slot->occurrence == 1 || (slot->occurrence & mask) != 0)) continue;
+            if (!text.empty()) text += "\\par ";
+            text += slot->text;
+        }
+        body_ += fmt::format("\\{}[C{}]{{\\parbox{{\\headwidth}}{{{}}}}}\n", command, side, text);
+    }
+
+    std::size_t write(std::size_t i, const ek::Format& value) {
+        const FormatCode& code = *value.code;
+        apply_format_code(running_, code);
+        if (is_environment_code(value)) {
+            // Table cells and the column and table environments cannot cut
+            // through a group: the font and attribute groups close before
+            // them and open again inside the next cell, or after the
+            // environment; never between a row's start and its first cell.
+            // A code that changes no environment (a cell or row outside a
+            // table, columns switched off while none are open) writes nothing.
+            std::string environment;
+            latex_table_column_code(tables_, code.kind, running_, environment);
+            if (!environment.empty() && !groups_suspended_ && (font_group_ || !stack_.empty())) {
+                close_attributes();
+                if (font_group_) body_ += "}";
+                groups_suspended_ = true;
+            }
+            body_ += environment;
+            if (groups_suspended_ && (tables_.column_widths.empty() || tables_.cell_open)) resume_groups();
+        }
+        const bool leading = i < leading_run_;
+        std::visit([&](const auto& kind) { write_format(kind, leading); }, code.kind);
+        return i;
+    }
+
+    void write_format(const fk::ColumnDefinition&, bool) {}
+    void write_format(const fk::Columns&, bool) {}
+    void write_format(const fk::TableDefinition&, bool) {}
+    void write_format(const fk::TableRow&, bool) {}
+    void write_format(const fk::TableCell&, bool) {}
+    void write_format(const fk::TableOff&, bool) {}
+    void write_format(const fk::UnderlineMode&, bool) {}
+    void write_format(const fk::Leading&, bool) {}
+
+    void write_format(const fk::WidowOrphan& code, bool) {
+        body_ += code.on ? "\\widowpenalty=10000\\clubpenalty=10000 " : "\\widowpenalty=0\\clubpenalty=0 ";
+    }
+    void write_format(const fk::EndIndent&, bool) {
+        close_attributes();
+        body_ += "\\par\\leftskip=0pt\\rightskip=0pt\\relax ";
+        reopen_attributes();
+        line_content_ = false;
+    }
+    void write_format(const fk::LineHeight& code, bool) {
+        if (code.height != 0) body_ += fmt::format("\\setlength{{\\baselineskip}}{{{}in}}", inches(code.height));
+    }
+    void geometry_line() {
+        body_ += fmt::format("\\newgeometry{{left={}in,right={}in,top={}in,bottom={}in}}\n",
+                             inches(running_.left_margin), inches(running_.right_margin),
+                             inches(running_.top_margin), inches(running_.bottom_margin));
+    }
+    void margins(bool leading) {
+        if (leading) return;
+        close_attributes();
+        if (line_content_) body_ += "\\par\n";
+        geometry_line();
+        reopen_attributes();
+        line_content_ = false;
+    }
+    void write_format(const fk::LeftRightMargins&, bool leading) { margins(leading); }
+    void write_format(const fk::TopBottomMargins&, bool leading) { margins(leading); }
+    void write_format(const fk::LineSpacing& code, bool) {
+        body_ += fmt::format("\\setstretch{{{}}}", format_trimmed(code.spacing / 256.0));
+    }
+    void write_format(const fk::TabSet& code, bool) {
+        if (code.stops.empty()) return;
+        body_ += "\\TabPositions{";
+        bool first = true;
+        for (const TabStop& stop : code.stops) {
+            if (!first) body_ += ",";
+            first = false;
+            body_ += inches(saturating_sub(stop.position, running_.left_margin)) + "in";
+        }
+        body_ += "}";
+    }
+    void write_format(const fk::Justification& code, bool) {
+        switch (code.justification.kind()) {
+            case JustificationValue::Left: body_ += "\\RaggedRight{}"; break;
+            case JustificationValue::Full: body_ += "\\justifying{}"; break;
+            case JustificationValue::Center: body_ += "\\Centering{}"; break;
+            case JustificationValue::Right:
+            case JustificationValue::Decimal: body_ += "\\RaggedLeft{}"; break;
+            case JustificationValue::Unknown: break;
+        }
+    }
+    void write_format(const fk::PaperSize& code, bool leading) {
+        if (leading) return;
+        close_attributes();
+        if (line_content_) body_ += "\\par\n";
+        body_ += "\\clearpage\n";
+        body_ += fmt::format("\\setlength{{\\paperwidth}}{{{}in}}\n", inches(code.width));
+        body_ += fmt::format("\\setlength{{\\paperheight}}{{{}in}}\n", inches(code.height));
+        body_ += fmt::format("\\pagewidth={}in\\pageheight={}in\n", inches(code.width), inches(code.height));
+        geometry_line();
+        reopen_attributes();
+        line_content_ = false;
+    }
+    void write_format(const fk::PageNumberPosition& code, bool leading) {
+        if (leading) return;
+        outside_groups([&] { latex_header_footer(code.position, code.height, body_); });
+    }
+    void write_format(const fk::Font& code, bool) {
+        close_attributes();
+        if (font_group_) body_ += "}";
+        const std::size_t opener = body_.size();
+        body_ += "{";
+        if (code.name && usable_font_name(*code.name)) {
+            const std::string& name = *code.name;
+            if (auto declaration = latex_font_declaration(name)) {
+                body_ += *declaration;
+            } else {
+                body_ += fmt::format("\\IfFontExistsTF{{{0}}}{{\\fontspec{{{0}}}}}{{{1}}}", name,
+                                     sans_name(name) ? "\\sffamily" : "\\rmfamily");
+            }
+        }
+        if (code.flags & 0x08) body_ += "\\itshape{}";
+        if (code.flags & 0x80) body_ += "\\bfseries{}";
+        if (code.size != 0) {
+            const double size = code.size / 50.0;
+            const double baseline = running_.line_height && *running_.line_height != 0
+                                        ? *running_.line_height * 72.0 / 1200.0
+                                        : size * 1.2;
+            body_ += fmt::format("\\fontsize{{{}bp}}{{{}bp}}\\selectfont{{}}", format_trimmed(size, 3),
+                                 format_trimmed(baseline, 3));
+        }
+        font_opener_ = body_.substr(opener);
+        reopen_attributes();
+        font_group_ = true;
+    }
+    void write_format(const fk::TabAlign& code, bool) {
+        const std::uint16_t left = running_.left_margin;
+        switch (code.align_type) {
+            case 3:
+                body_ += "\\hfill{}";
+                pending_alignment_ = 3;
+                return;
+            case 2:
+                body_ += fmt::format("\\hspace*{{-{}in}}", inches(saturating_sub(left, code.position)));
+                return;
+            case 0:
+            case 1:
+                if (code.bit4) dot_leader();
+                if (code.position == 0 && code.align_type == 0 && code.auto_) {
+                    body_ += "\\tab{}";
+                } else {
+                    body_ += fmt::format("\\tabto{{{}in}}", inches(saturating_sub(code.position, left)));
+                }
+                line_content_ = true;
+                pending_alignment_ = code.align_type == 1 ? 1 : 255;
+                return;
+            default: return;
+        }
+    }
+    // Leaders cannot stand inside ulem's underline and strike-out groups.
+    void dot_leader() {
+        close_attributes();
+        body_ += "\\dotfill{}";
+        reopen_attributes();
+    }
+    void write_format(const fk::Indent& code, bool) {
+        if (code.bit4) dot_leader();
+        const std::string amount = inches(saturating_sub(code.position, running_.left_margin));
+        body_ += fmt::format("\\leftskip={}in\\relax ", amount);
+        if (code.both_sides) body_ += fmt::format("\\rightskip={}in\\relax ", amount);
+        line_content_ = true;
+    }
+    void write_format(const fk::EndAlign&, bool) {
+        if (pending_alignment_ == 3) body_ += "\\hfill\\mbox{}";
+        pending_alignment_ = 255;
+    }
+    void write_format(const fk::RightJustification& code, bool) {
+        body_ += code.on ? "\\RaggedLeft{}" : "\\RaggedRight{}";
+    }
+
+    const Document& document_;
+    std::size_t leading_run_ = 0;
+    std::string body_;
+    FormatState running_;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> stack_;
+    bool font_group_ = false;
+    // The text that opened the font group, written again to reopen it.
+    std::string font_opener_;
+    // The font and attribute groups are closed across a table or column
+    // code and not yet opened again.
+    bool groups_suspended_ = false;
+    bool line_content_ = false;
+    std::uint8_t pending_alignment_ = 255;
+    std::array<std::optional<HeaderSlot>, 4> slots_;
+    LatexTableState tables_;
+};
+
+}  // namespace
+
+std::string export_latex(const Document& document) { return LatexWriter(document).run(false); }
+
+std::string export_latex_nested(const Document& document) { return LatexWriter(document).run(true); }
+
+}  // namespace vt

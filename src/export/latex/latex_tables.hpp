@@ -1,0 +1,52 @@
+// The LaTeX environments that span many elements (WP tables as longtable,
+// newspaper columns as multicols), the page-number commands, and the LaTeX
+// body of a header, footer or note.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/model/document.hpp"
+#include "document/formatting/format_code.hpp"
+#include "document/formatting/format_state.hpp"
+
+namespace vt {
+
+// A column definition allows up to 24 newspaper columns; multicols typesets
+// at most 20, so more are written as 20.
+inline constexpr std::size_t max_newspaper_columns = 24;
+inline constexpr std::size_t max_latex_columns = 20;
+
+// The table and column state of one export run.
+struct LatexTableState {
+    std::vector<std::uint16_t> column_widths;  // a table is open while not empty
+    std::uint32_t columns_used = 0;
+    bool cell_open = false;
+    bool row_open = false;
+    bool multicols_open = false;
+    // The open table is a tabular (it began inside multicols, where a
+    // longtable cannot break) rather than a longtable.
+    bool tabular = false;
+};
+
+// Acts on Columns, TableDefinition, TableRow, TableCell and TableOff after
+// the code has been applied to the running state; ignores other codes.
+void latex_table_column_code(LatexTableState& state, const FormatKind& kind, const FormatState& running,
+                             std::string& out);
+
+// Closes what is still open at the end of a body: the table, then multicols.
+void latex_close_environments(LatexTableState& state, std::string& out);
+
+// The page-number commands of a page number position.
+void latex_header_footer(PageNumberPlace place, std::uint16_t height, std::string& out);
+
+// The paragraph-column width of a WP column width w (1/1200 inch): w/1200
+// less 0.1 inch, at least 0.05, with five decimals.
+std::string latex_column_width(std::uint16_t width);
+
+// The body of the LaTeX export of a header's, footer's or note's own text.
+std::string export_subdocument_latex(const Subdocument& subdocument);
+
+}  // namespace vt

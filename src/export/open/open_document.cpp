@@ -1,0 +1,37 @@
+#include "export/open/open_document.hpp"
+
+#include <utility>
+
+#include "export/open/markdown_path.hpp"
+#include "export/open/read_document_bytes.hpp"
+#include "export/open/utf8_error_text.hpp"
+#include "document/wp5/decode/decode_document.hpp"
+
+namespace vt {
+
+namespace {
+
+IoResult<LoadedDocument> open_markdown(const Bytes& text) {
+    if (auto bad = utf8_error_text(text)) return std::unexpected(IoError::other(std::move(*bad)));
+    // The import onto the blank WP 5.1 file comes with the Markdown reader.
+    return std::unexpected(IoError::other(kMarkdownImportUnavailable));
+}
+
+IoResult<LoadedDocument> open_wp(Bytes bytes) {
+    auto file = parse_wp_file(std::move(bytes));
+    if (!file) return std::unexpected(IoError::other(file.error().message()));
+    auto document = decode_document(*file);
+    if (!document) return std::unexpected(IoError::other(document.error().message()));
+    return LoadedDocument{std::move(*file), std::move(*document)};
+}
+
+}  // namespace
+
+IoResult<LoadedDocument> open_document(const std::filesystem::path& path) {
+    auto bytes = read_document_bytes(path);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (is_markdown_path(path)) return open_markdown(*bytes);
+    return open_wp(std::move(*bytes));
+}
+
+}  // namespace vt

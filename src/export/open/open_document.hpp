@@ -1,0 +1,23 @@
+// Opening a document by path. The file name alone decides the reader: a
+// Markdown name is read as UTF-8 text and imported onto the blank WP 5.1
+// file, any other name is read as a WP file and decoded. The file is read
+// once, whole; nothing is written and nothing survives a failed open.
+#pragma once
+
+#include <filesystem>
+
+#include "base/io_error.hpp"
+#include "export/open/loaded_document.hpp"
+
+namespace vt {
+
+// The message of a Markdown name while this build has no Markdown reader.
+inline constexpr const char* kMarkdownImportUnavailable = "Markdown import is not yet available in this build";
+
+// Every failure is an I/O error whose text is the whole message: the
+// system's read error unchanged; for a Markdown name, text that is not
+// UTF-8 (kind other); for a WP name, the header check's and the decoder's
+// refusals (kind other).
+IoResult<LoadedDocument> open_document(const std::filesystem::path& path);
+
+}  // namespace vt

@@ -1,9 +1,0 @@
-#include "main/cmd_doctor.hpp"
-
-#include "main/not_yet_available.hpp"
-
-namespace vt {
-
-CommandOutcome cmd_doctor() { return not_yet_available("doctor"); }
-
-}  // namespace vt

@@ -1,0 +1,41 @@
+#include "media/equation/equation_preview.hpp"
+
+#include "base/utf8.hpp"
+
+#include "media/equation/equation_parser.hpp"
+#include "media/equation/equation_token.hpp"
+#include "media/equation/latexhex.hpp"
+
+namespace vt {
+
+EquationPreview equation_from_source(std::string&& source) {
+    EquationPreview preview;
+    if (auto latex = decode_latexhex(source)) {
+        preview.source = std::move(source);
+        preview.root = equation_text(std::move(*latex));
+        preview.diagnostics.emplace_back(equation_latexhex_diagnostic);
+        return preview;
+    }
+    // Counting stops one past the budget: the outcome is the same as for the
+    // full token list, without holding the tokens of a huge source.
+    std::vector<EquationToken> tokens = tokenize_equation(source, equation_token_budget + 1);
+    if (tokens.size() > equation_token_budget) {
+        // Text nodes always hold UTF-8; the source field keeps the bytes.
+        preview.root = equation_text(is_valid_utf8(source) ? source : utf8_lossy(source));
+        preview.source = std::move(source);
+        preview.diagnostics.emplace_back(equation_budget_diagnostic);
+        return preview;
+    }
+    EquationParser parser;
+    parser.tokens = std::move(tokens);
+    preview.root = parse_equation_row(parser, StopSet::none());
+    preview.diagnostics = std::move(parser.diagnostics);
+    preview.source = std::move(source);
+    return preview;
+}
+
+EquationPreview equation_from_source(std::string_view source) {
+    return equation_from_source(std::string(source));
+}
+
+}  // namespace vt

@@ -1,0 +1,18 @@
+#include "media/fonts/cartridges.hpp"
+
+#include <cstdlib>
+
+#include "media/fonts/font_cache_dir.hpp"
+#include "media/fonts/font_registry.hpp"
+
+namespace vt {
+
+void load_font_cartridges() {
+    FontRegistry& registry = FontRegistry::global();
+    registry.scan_font_dir(font_cache_dir(), true);
+    if (const char* private_dir = std::getenv("RU51_PRIVATE_FONT_DIR")) {
+        registry.scan_font_dir(private_dir, false);
+    }
+}
+
+}  // namespace vt

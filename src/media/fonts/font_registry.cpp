@@ -1,0 +1,188 @@
+#include "media/fonts/font_registry.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "media/fonts/builtin_fonts.hpp"
+#include "media/fonts/font_dir_listing.hpp"
+#include "media/fonts/font_file.hpp"
+#include "media/fonts/validate_font.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::string_view requested_default_family = "Latin Modern Mono";
+constexpr std::size_t fallback_mono_position = 0;
+constexpr std::size_t fallback_serif_position = 2;
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ascii_lowercase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
+// The notice of a local font: the private sidecar, else the licence sidecar,
+// else the default text.
+IoResult<FontNotice> read_font_notice(const std::filesystem::path& font, bool is_private) {
+    std::string_view suffix;
+    if (is_private) {
+        suffix = "private.txt";
+    } else if (is_regular_file_path(font_sidecar_path(font, "license.txt"))) {
+        suffix = "license.txt";
+    } else {
+        return FontNotice{Bytes(default_font_notice.begin(), default_font_notice.end()), "notice.txt"};
+    }
+    auto bytes = read_file_prefix(font_sidecar_path(font, suffix), max_notice_bytes + 1);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (bytes->size() > max_notice_bytes) {
+        return std::unexpected(IoError::other("Font notice exceeds 128 KiB"));
+    }
+    return FontNotice{std::move(*bytes), suffix};
+}
+
+}  // namespace
+
+bool font_family_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+FontRegistry::FontRegistry() : faces_(builtin_font_faces()) {}
+
+FontRegistry::FontRegistry(std::vector<SharedFontFace> initial) : faces_(std::move(initial)) {}
+
+FontRegistry& FontRegistry::global() {
+    // Initialised exactly once even when several threads arrive together.
+    static FontRegistry registry;
+    return registry;
+}
+
+IoResult<std::string> FontRegistry::register_local_font(const std::filesystem::path& path) {
+    // The file is opened before anything else: its descriptor's metadata is
+    // what decides (a regular file of at most 16 MiB), so a FIFO or a device
+    // named like a font can neither block nor flood the read.
+    auto bytes = read_font_file(path);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+
+    const bool is_private = is_regular_file_path(font_sidecar_path(path, "private.txt"));
+    const std::string_view label = is_private ? label_private_local : label_local;
+
+    auto face = validate_font(std::make_shared<const Bytes>(std::move(*bytes)), std::nullopt, label);
+    if (!face) return std::unexpected(std::move(face.error()));
+
+    auto notice = read_font_notice(path, is_private);
+    if (!notice) return std::unexpected(std::move(notice.error()));
+    face->notice = std::move(*notice);
+
+    return add_local_face(std::move(*face));
+}
+
+IoResult<std::string> FontRegistry::add_local_face(FontFace face) {
+    std::string family = face.family;
+    auto shared = std::make_shared<const FontFace>(std::move(face));
+    std::unique_lock guard(lock_);
+    for (const auto& existing : faces_) {
+        if (existing->family == shared->family && existing->bold == shared->bold &&
+            existing->italic == shared->italic) {
+            return family;
+        }
+    }
+    if (faces_.size() >= max_registered_faces) {
+        return std::unexpected(IoError::other("Font cartridge limit reached (256 faces)"));
+    }
+    faces_.push_back(std::move(shared));
+    return family;
+}
+
+void FontRegistry::scan_font_dir(const std::filesystem::path& folder, bool licence_required) {
+    auto paths = list_font_dir(folder);
+    if (!paths) return;
+    for (const auto& path : *paths) {
+        if (!is_font_cartridge_name(path)) continue;
+        if (licence_required && !is_regular_file_path(font_sidecar_path(path, "license.txt"))) continue;
+        (void)register_local_font(path);
+    }
+}
+
+ResolvedFace FontRegistry::resolve_font_face(std::optional<std::string_view> family, bool bold,
+                                             bool italic) const {
+    const std::string_view requested = family.value_or(requested_default_family);
+    std::shared_lock guard(lock_);
+    const FontFace* best = nullptr;
+    std::size_t best_position = 0;
+    int best_score = 0;
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        const FontFace& face = *faces_[i];
+        if (!font_family_equal(face.family, requested)) continue;
+        const int score = (face.bold != bold ? 2 : 0) + (face.italic != italic ? 1 : 0);
+        if (best == nullptr || score < best_score) {
+            best = &face;
+            best_position = i;
+            best_score = score;
+        }
+    }
+    if (best != nullptr) return {faces_[best_position], best_score != 0};
+
+    const std::string lowered = ascii_lowercase(requested);
+    const bool mono = lowered.find("courier") != std::string::npos ||
+                      lowered.find("mono") != std::string::npos;
+    return {faces_.at(mono ? fallback_mono_position : fallback_serif_position), true};
+}
+
+std::vector<std::string> FontRegistry::font_family_names() const {
+    std::vector<std::string> names;
+    {
+        std::shared_lock guard(lock_);
+        names.reserve(faces_.size());
+        for (const auto& face : faces_) names.push_back(face->family);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::vector<SharedFontFace> FontRegistry::font_family_faces(std::string_view family) const {
+    std::vector<SharedFontFace> faces;
+    std::shared_lock guard(lock_);
+    for (const auto& face : faces_) {
+        if (face->notice && font_family_equal(face->family, family)) faces.push_back(face);
+    }
+    return faces;
+}
+
+std::size_t FontRegistry::size() const {
+    std::shared_lock guard(lock_);
+    return faces_.size();
+}
+
+SharedFontFace FontRegistry::face_at(std::size_t position) const {
+    std::shared_lock guard(lock_);
+    return position < faces_.size() ? faces_[position] : nullptr;
+}
+
+IoResult<std::string> register_local_font(const std::filesystem::path& path) {
+    return FontRegistry::global().register_local_font(path);
+}
+
+ResolvedFace resolve_font_face(std::optional<std::string_view> family, bool bold, bool italic) {
+    return FontRegistry::global().resolve_font_face(family, bold, italic);
+}
+
+std::vector<std::string> font_family_names() { return FontRegistry::global().font_family_names(); }
+
+std::vector<SharedFontFace> font_family_faces(std::string_view family) {
+    return FontRegistry::global().font_family_faces(family);
+}
+
+void scan_font_dir(const std::filesystem::path& folder, bool licence_required) {
+    FontRegistry::global().scan_font_dir(folder, licence_required);
+}
+
+}  // namespace vt

@@ -1,0 +1,1 @@
+set(VT_LIBRARIES base media document)

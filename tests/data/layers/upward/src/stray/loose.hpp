@@ -1,0 +1,1 @@
+// a file outside every library folder

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "codec_fixture.hpp"
+#include "document/model/edits.hpp"
+#include "document/formatting/format_builders.hpp"
+#include "media/graphic/image_import.hpp"
+#include "media/graphic/png_encoder.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
+#include "support/test_support.hpp"
+#include "document/wp5/decode/bind_graphics.hpp"
+#include "document/wp5/native_graphics/native_graphics.hpp"
+#include "document/wp5/prefix/prefix_packet.hpp"
+#include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "document/wp5/subdocument/subdocument_codec.hpp"
+
+namespace vt {
+namespace {
+
+using test::ascii;
+using test::labels;
+
+constexpr auto kUnicode = SavePolicy::UnicodeAndOriginals;
+constexpr auto kNative = SavePolicy::NativeOnly;
+
+Bytes rgb(std::uint8_t shade) { return Bytes(2 * 2 * 3, shade); }
+OriginalImage png_picture(std::uint8_t shade) { return import_image(encode_rgb_png(rgb(shade), 2, 2)).value(); }
+OriginalImage wpg1_picture(std::uint8_t shade) {
+    return import_image(encode_wpg1(rgb(shade), 2, 2, 100, 100).value()).value();
+}
+
+// Saves, checks the bytes read back into the same file, and gives the
+// reopened file and document.
+struct Reopened {
+    WpFile file;
+    Document document;
+};
+Reopened save_and_reopen(const Document& d, const WpFile& f, SavePolicy policy) {
+    auto saved = encode_for_save(d, f, policy);
+    EXPECT_TRUE(saved.has_value()) << (saved ? "" : saved.error().message());
+    if (!saved) return {f, d};
+    WpFile reparsed = parse_wp_file(wp_file_bytes(*saved)).value();
+    Document back = decode_document(reparsed).value();
+    // Saving the reopened document again changes nothing.
+    auto again = encode_for_save(back, reparsed, policy);
+    EXPECT_TRUE(again.has_value());
+    if (again) EXPECT_EQ(wp_file_bytes(*again), reparsed.bytes);
+    return {std::move(reparsed), std::move(back)};
+}
+
+// A document with a bit of everything, built by edits.
+Document generated_document() {
+    Document d;
+    insert_text(d, 0, "Title line\n");
+    insert_element(d, d.elements.size(), element_kind::Attribute{true, 9, 12});
+    insert_text(d, d.elements.size(), "bold \u00E9t\u00E9 \u20AC\u4E2D\u6587 ");
+    insert_element(d, d.elements.size(), element_kind::Attribute{false, 9, 12});
+    insert_element(d, d.elements.size(), format_kind_of(*format_function_code(format_kind::LeftRightMargins{600, 900})));
+    insert_element(d, d.elements.size(), format_kind_of(*font_change_code("Courier", 600)));
+    insert_equation_element(d, d.elements.size(), "x^2 + 1 over 3");
+    insert_equation_element(d, d.elements.size(), "\u03B1 + \u03B2");
+    insert_element(d, d.elements.size(), element_kind::HardSpace{});
+    insert_element(d, d.elements.size(), element_kind::SoftHyphen{});
+    insert_wp_character(d, d.elements.size(), 8, 1);
+    Subdocument note;
+    note.kind = SubdocumentKind::Footnote;
+    note.note_number = 1;
+    insert_text(note.document, 0, "A note \u00FC");
+    insert_subdocument(d, d.elements.size(), std::move(note));
+    insert_text(d, d.elements.size(), "\nEnd.");
+    return d;
+}
+
+TEST(EncodeForSave, GeneratedDocumentSavesAndReopensTheSame) {
+    const Document d = generated_document();
+    const Reopened r = save_and_reopen(d, blank_ru51_file(), kUnicode);
+    EXPECT_EQ(labels(r.document.elements), labels(d.elements));
+    // The new font joined the catalogue, so its name reads back.
+    EXPECT_NE(labels(r.document.elements).find("Font: Courier 12pt"), std::string::npos);
+    // Strict WP 5.1 refuses the euro sign.
+    auto strict = encode_for_save(d, blank_ru51_file(), kNative);
+    ASSERT_FALSE(strict);
+    EXPECT_EQ(strict.error().kind, SaveErrorKind::UnrepresentableCharacter);
+}
+
+TEST(EncodeForSave, EditedCorpusFileSavesAndReopensTheSame) {
+    const Bytes bytes = test::read_file(test::data_path("corpus/testWordPerfect_51_52.doc"));
+    const WpFile file = parse_wp_file(bytes).value();
+    Document d = decode_document(file).value();
+    const std::size_t middle = d.elements.size() / 2;
+    insert_text(d, middle, "inserted \u00E9\u20AC text");
+    insert_element(d, 3, element_kind::Attribute{true, 11, 14});
+    insert_element(d, 10, element_kind::Attribute{false, 11, 14});
+    remove_element(d, d.elements.size() - 1);
+    for (SavePolicy policy : {kUnicode}) {
+        const Reopened r = save_and_reopen(d, file, policy);
+        EXPECT_EQ(labels(r.document.elements), labels(d.elements));
+        EXPECT_EQ(r.document.initial_codes, d.initial_codes);
+        // Only the document area changed.
+        EXPECT_EQ(Bytes(r.file.bytes.begin(), r.file.bytes.begin() + file.document_offset),
+                  Bytes(bytes.begin(), bytes.begin() + file.document_offset));
+    }
+}
+
+TEST(EncodeForSave, InitialCodesAreNeverWritten) {
+    // A file with an initial-codes packet holding a margin code.
+    const FormatCode margins = *format_function_code(format_kind::LeftRightMargins{300, 400});
+    const PrefixPacket packets[] = {{kInitialCodesPacket, margins.raw}};
+    const WpFile file = rewrite_prefix(blank_ru51_file(), packets, {}).value();
+    Document d = decode_document(file).value();
+    ASSERT_EQ(d.initial_codes.size(), 1u);
+    d.initial_codes.clear();
+    insert_text(d, 0, "x");
+    const Bytes saved = wp_file_bytes(encode_for_save(d, file, kUnicode).value());
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + file.document_offset),
+              Bytes(file.bytes.begin(), file.bytes.begin() + file.document_offset));
+    EXPECT_EQ(decode_document(parse_wp_file(saved).value()).value().initial_codes.size(), 1u);
+}
+
+TEST(EncodeForSave, PicturesGoToNativeAndOriginalPackets) {
+    Document d;
+    insert_text(d, 0, "pic:");
+    insert_element(d, 4, graphic_kind(wpg1_picture(10)));
+    insert_element(d, 5, graphic_kind(png_picture(200)));
+    const WpFile saved = encode_for_save(d, blank_ru51_file(), kUnicode).value();
+    const auto natives = read_native_graphics(saved).value();
+    ASSERT_EQ(natives.size(), 2u);
+
+    const WpFile reparsed = parse_wp_file(wp_file_bytes(saved)).value();
+    const Document back = decode_document(reparsed).value();
+    const auto pictures = document_pictures(back.elements);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].key(), wpg1_picture(10).key());
+    EXPECT_EQ(pictures[1].key(), png_picture(200).key());  // the PNG original came back
+    EXPECT_EQ(pictures[1].display_width(), png_picture(200).display_width());
+
+    // Unchanged: the prefix is not rewritten, the bytes stay.
+    const WpFile again = encode_for_save(back, reparsed, kUnicode).value();
+    EXPECT_EQ(wp_file_bytes(again), reparsed.bytes);
+
+    // Strict WP 5.1 drops the original-image packet and keeps the natives.
+    const WpFile strict = encode_for_save(back, reparsed, kNative).value();
+    const WpFile strict_file = parse_wp_file(wp_file_bytes(strict)).value();
+    for (const auto& e : strict_file.index.entries) {
+        EXPECT_NE(e.packet_type, kOriginalImagePacket);
+    }
+    EXPECT_EQ(read_native_graphics(strict).value().size(), 2u);
+
+    // Removing a picture rewrites the natives.
+    Document fewer = back;
+    remove_element(fewer, 4);
+    const WpFile one = encode_for_save(fewer, reparsed, kUnicode).value();
+    const Document one_back = decode_document(parse_wp_file(wp_file_bytes(one)).value()).value();
+    const auto left = document_pictures(one_back.elements);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].key(), png_picture(200).key());
+}
+
+TEST(EncodeForSave, ResolveGraphicsGivesBackOriginals) {
+    Document d;
+    insert_element(d, 0, graphic_kind(png_picture(99)));
+    const WpFile saved = encode_for_save(d, blank_ru51_file(), kNative).value();
+    Document back = decode_document(saved).value();
+    auto pictures = document_pictures(back.elements);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_NE(pictures[0].key(), png_picture(99).key());  // no original-image packet
+    const auto before = document_pictures(d.elements);
+    resolve_graphics(back.elements, before, false);
+    EXPECT_EQ(document_pictures(back.elements)[0].key(), png_picture(99).key());
+}
+
+// An original-image packet this program cannot read is kept as long as the
+// pictures stay; changing them is refused.
+TEST(EncodeForSave, UnreadableOriginalPacketIsKept) {
+    const PrefixPacket packets[] = {{kOriginalImagePacket, ascii("VTOB?garbage")}};
+    const WpFile file = rewrite_prefix(blank_ru51_file(), packets, {}).value();
+    const Document d = decode_document(file).value();
+    Document edited = d;
+    insert_text(edited, 0, "text");
+    const Bytes saved = wp_file_bytes(encode_for_save(edited, file, kUnicode).value());
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + file.document_offset), Bytes(file.bytes.begin(), file.bytes.end()));
+    insert_element(edited, 0, graphic_kind(png_picture(1)));
+    auto refused = encode_for_save(edited, file, kUnicode);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "unsupported original-image packet; cannot safely change image resources");
+}
+
+TEST(EncodeForSave, DamagedGraphicsPacketRefusesNewPictures) {
+    // A native graphics packet claiming 5 pictures that are not there.
+    const PrefixPacket packets[] = {{kNativeGraphicsPacket, Bytes{5, 0}}};
+    const WpFile file = rewrite_prefix(blank_ru51_file(), packets, {}).value();
+    ASSERT_FALSE(read_native_graphics(file).has_value());
+    Document d = decode_document(file).value();
+    insert_text(d, 0, "ok");
+    const WpFile plain = encode_for_save(d, file, kUnicode).value();
+    EXPECT_EQ(decode_document(plain).value().elements.size(), 2u);
+    insert_element(d, 0, graphic_kind(wpg1_picture(5)));
+    auto refused = encode_for_save(d, file, kUnicode);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "cannot update prefix resources: damaged graphic prefix; cannot safely add figures");
+}
+
+// A document offset inside the 16-byte header: the first document bytes are
+// header bytes too. An unchanged save round-trips; a save that would change
+// a header byte is refused.
+TEST(EncodeForSave, DocumentOffsetInsideHeaderProtectsHeader) {
+    Bytes bytes(blank_ru51_bytes().begin(), blank_ru51_bytes().begin() + 16);
+    set_u32le(&bytes[4], 12);
+    const Bytes text = ascii("Hi\n");
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    const WpFile file = parse_wp_file(bytes).value();
+    const Document d = decode_document(file).value();
+    for (SavePolicy policy : {kUnicode, kNative}) {
+        EXPECT_EQ(wp_file_bytes(encode_for_save(d, file, policy).value()), bytes);
+    }
+    Document appended = d;
+    insert_text(appended, appended.elements.size(), "more");
+    auto ok = encode_for_save(appended, file, kUnicode);
+    ASSERT_TRUE(ok);
+    const Bytes ok_bytes = wp_file_bytes(*ok);
+    EXPECT_EQ(Bytes(ok_bytes.begin(), ok_bytes.begin() + 16), Bytes(bytes.begin(), bytes.begin() + 16));
+
+    Document prepended = d;
+    insert_text(prepended, 0, "X");
+    auto refused = encode_for_save(prepended, file, kUnicode);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, SaveErrorKind::Conversion);
+    EXPECT_NE(refused.error().message().find("document offset 12 lies inside the 16-byte file header"),
+              std::string::npos);
+    Document emptied;
+    EXPECT_FALSE(encode_for_save(emptied, file, kUnicode).has_value());
+}
+
+TEST(EncodeForSave, Wp6BranchesFailClearly) {
+    const Document d;
+    // The blank file's packets (6 and 8) convert; the WP 6.0 writer is not there yet.
+    auto to6 = save_as_format(d, blank_ru51_file(), SaveTarget::Wp60, kUnicode);
+    ASSERT_FALSE(to6);
+    EXPECT_NE(to6.error().message().find("WP 6.0"), std::string::npos);
+
+    const PrefixPacket packets[] = {{kInitialCodesPacket, Bytes{}}};
+    const WpFile with_initial = rewrite_prefix(blank_ru51_file(), packets, {}).value();
+    auto unknown = save_as_format(d, with_initial, SaveTarget::Wp60, kUnicode);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message(), "unknown WP 5 prefix metadata cannot be safely converted to WP 6.0");
+
+    WpFile wp6 = blank_ru51_file();
+    wp6.major_version = 2;
+    for (SaveTarget target : {SaveTarget::Wp51, SaveTarget::Wp60}) {
+        auto r = save_as_format(d, wp6, target, kUnicode);
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error().message().find("WP 6.0"), std::string::npos);
+    }
+    EXPECT_FALSE(encode_for_save(d, wp6, kUnicode).has_value());
+}
+
+TEST(SaveErrorTexts, EachVariant) {
+    EXPECT_EQ(SaveError::from_file(WpFileError::encrypted()).message(),
+              "encrypted WP files are preserved by the raw reader but cannot be edited");
+    EXPECT_EQ(SaveError::graphic("bad").message(), "Image: bad");
+    EXPECT_EQ(SaveError::conversion("as is").message(), "as is");
+    EXPECT_EQ(SaveError::unicode_extension(4, wpu8_error::RunTooLong{70000, 65511}).message().rfind(
+                  "Unicode run at element 4: ", 0),
+              0u);
+    EXPECT_EQ(SaveError::unrepresentable_character(2, U'\'').message(),
+              "character '\\'' at element 2 has no strict WP 5.1 mapping");
+    EXPECT_EQ(SaveError::equation_error(1, EquationBoxError::SourceTooLong).source_message(),
+              "equation source exceeds the WP 5.1 function size limit");
+    EXPECT_FALSE(SaveError::structure_too_long().source_message());
+}
+
+}  // namespace
+}  // namespace vt
