@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "document/model/edits.hpp"
 #include "document/history/history.hpp"
+#include "document/model/edits.hpp"
 
 namespace vt {
 namespace {
@@ -111,13 +111,29 @@ void BM_UndoRedoIntoRun(benchmark::State& state) {
     state.SetItemsProcessed(2 * state.iterations());
 }
 
-BENCHMARK(BM_RecordChange)->Arg(1'000'000)->Arg(3'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RecordChange)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_Undo)->Arg(1'000'000)->Arg(3'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Undo)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_Redo)->Arg(1'000'000)->Arg(3'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Redo)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_UndoRedoIntoRun)->Arg(1'000'000)->Arg(3'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_UndoRedoIntoRun)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 }  // namespace

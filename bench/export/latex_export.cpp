@@ -24,7 +24,8 @@ Document long_document(std::size_t paragraphs) {
         Subdocument note;
         note.kind = SubdocumentKind::Footnote;
         note.note_number = static_cast<std::uint16_t>(p);
-        for (char c : std::string("a note")) note.document.elements.emplace_back(char_kind(static_cast<unsigned char>(c)));
+        for (char c : std::string("a note"))
+            note.document.elements.emplace_back(char_kind(static_cast<unsigned char>(c)));
         elements.emplace_back(subdocument_kind(std::move(note)));
         elements.emplace_back(break_kind(BreakKind::HardReturn));
     }

@@ -45,8 +45,14 @@ void BM_ParseDeepShapes(benchmark::State& state) {
     std::string source;
     switch (state.range(0)) {
         case 0: source = std::string(63, '{') + "x" + std::string(63, '}'); break;
-        case 1: for (int i = 0; i < 255; ++i) source += "x^"; source += "y"; break;
-        default: source = "x"; for (int i = 0; i < 511; ++i) source += " HAT"; break;
+        case 1:
+            for (int i = 0; i < 255; ++i) source += "x^";
+            source += "y";
+            break;
+        default:
+            source = "x";
+            for (int i = 0; i < 511; ++i) source += " HAT";
+            break;
     }
     const auto tokens = vt::tokenize_equation(source).size();
     for (auto _ : state) {

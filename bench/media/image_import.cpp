@@ -131,8 +131,8 @@ void BM_MedianCut(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const vt::ByteView view = vt::ByteView(pixels).first(count * 3);
     for (auto _ : state) benchmark::DoNotOptimize(vt::median_cut_palette(view));
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()) / 1e6,
-                                                benchmark::Counter::kIsRate);
+    state.counters["MP/s"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_ImportPng)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     std::vector<vt::NativePicture> natives;
     for (int i = 0; i < data[0] % 4; ++i) {
-        natives.push_back(std::make_shared<const vt::Bytes>(vt::Bytes{0xFF, 0x57, 0x50, 0x43, static_cast<std::uint8_t>(i)}));
+        natives.push_back(
+            std::make_shared<const vt::Bytes>(vt::Bytes{0xFF, 0x57, 0x50, 0x43, static_cast<std::uint8_t>(i)}));
     }
     const auto slots = vt::parse_original_image_packet(vt::ByteView(data + 1, size - 1), natives);
     if (slots && slots->size() != natives.size()) std::abort();

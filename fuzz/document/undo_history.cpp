@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "document/model/edits.hpp"
 #include "document/history/history.hpp"
+#include "document/model/edits.hpp"
 
 namespace {
 
@@ -47,7 +47,8 @@ void reopen(Document& document, std::uint32_t& next_id) {
         end = i + count;
         for (std::size_t k = i; k < end; ++k) {
             elements[k].run_group = id;
-            elements[k].source_bytes = k == i ? SourceBytes{static_cast<std::uint8_t>(id), count} : SourceBytes::empty();
+            elements[k].source_bytes =
+                k == i ? SourceBytes{static_cast<std::uint8_t>(id), count} : SourceBytes::empty();
         }
         i = end;
     }

@@ -30,7 +30,8 @@ void forget_bytes(std::vector<Element>& elements) {
     for (Element& e : elements) {
         e.source_bytes.reset();
         e.run_group.reset();
-        if (auto* sub = std::get_if<element_kind::Subdocument>(&e.kind)) forget_bytes(sub->subdocument->document.elements);
+        if (auto* sub = std::get_if<element_kind::Subdocument>(&e.kind))
+            forget_bytes(sub->subdocument->document.elements);
     }
 }
 

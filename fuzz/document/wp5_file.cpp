@@ -17,12 +17,12 @@
 
 namespace {
 
-#define FUZZ_CHECK(cond)                                                            \
-    do {                                                                            \
-        if (!(cond)) {                                                              \
+#define FUZZ_CHECK(cond)                                                           \
+    do {                                                                           \
+        if (!(cond)) {                                                             \
             std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-            std::abort();                                                           \
-        }                                                                           \
+            std::abort();                                                          \
+        }                                                                          \
     } while (0)
 
 using namespace vt;
@@ -135,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // then drop the original-image packet; then rewrite the result again.
     std::vector<PrefixPacket> packets;
     if (pictures) packets.push_back({kNativeGraphicsPacket, write_native_graphics(*pictures).value()});
-    packets.push_back({input.size() > 17 ? static_cast<std::uint16_t>(input[16] % 40 + 1) : std::uint16_t{3},
-                       Bytes(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                                                input.size(), 40)))});
+    packets.push_back(
+        {input.size() > 17 ? static_cast<std::uint16_t>(input[16] % 40 + 1) : std::uint16_t{3},
+         Bytes(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(input.size(), 40)))});
     if (packets.size() == 2 && packets[1].packet_type == kNativeGraphicsPacket) packets.pop_back();
     const std::vector<std::uint16_t> removed = {kOriginalImagePacket};
     auto rewritten = rewrite_prefix(file, packets, removed);

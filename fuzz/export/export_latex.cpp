@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/bytes.hpp"
-#include "export/latex/export_caveats.hpp"
-#include "export/latex/export_latex.hpp"
 #include "document/formatting/catalog_font.hpp"
 #include "document/wp5/decode/decode_document.hpp"
+#include "export/latex/export_caveats.hpp"
+#include "export/latex/export_latex.hpp"
 
 namespace {
 
@@ -25,8 +25,8 @@ void check(bool ok, const char* what) {
     }
 }
 
-const std::vector<CatalogFont> kFonts = {{"Courier", 0x1234, 0x21}, {"Times New Roman", 0x0002, 0x42},
-                                         {"Bad}{Name", 0, 0x42}};
+const std::vector<CatalogFont> kFonts = {
+    {"Courier", 0x1234, 0x21}, {"Times New Roman", 0x0002, 0x42}, {"Bad}{Name", 0, 0x42}};
 
 }  // namespace
 

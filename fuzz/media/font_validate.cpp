@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     (void)vt::family_from_name_table(input);
     const std::size_t third = size / 3;
-    (void)vt::face_style_metrics(input.subspan(0, third), input.subspan(third, third),
-                                 input.subspan(2 * third));
+    (void)vt::face_style_metrics(input.subspan(0, third), input.subspan(third, third), input.subspan(2 * third));
     return 0;
 }

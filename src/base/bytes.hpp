@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vt {
@@ -27,14 +27,11 @@ inline std::optional<std::uint16_t> read_u16le(ByteView data, std::size_t offset
 inline std::optional<std::uint32_t> read_u32le(ByteView data, std::size_t offset) {
     if (offset > data.size() || data.size() - offset < 4) return std::nullopt;
     return static_cast<std::uint32_t>(data[offset]) | (static_cast<std::uint32_t>(data[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(data[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(data[offset + 3]) << 24);
+           (static_cast<std::uint32_t>(data[offset + 2]) << 16) | (static_cast<std::uint32_t>(data[offset + 3]) << 24);
 }
 
 // Reads assuming the caller has checked the bounds.
-inline std::uint16_t get_u16le(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+inline std::uint16_t get_u16le(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t get_u32le(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -77,14 +74,26 @@ std::optional<T> checked_sub(T a, T b) {
 
 // Sequential reader over a byte view; every read is bounds-checked.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(ByteView data, std::size_t offset = 0) : data_(data), pos_(offset) {}
     std::size_t position() const { return pos_; }
     std::size_t remaining() const { return pos_ <= data_.size() ? data_.size() - pos_ : 0; }
     bool at_end() const { return remaining() == 0; }
-    std::optional<std::uint8_t> u8() { auto v = read_u8(data_, pos_); if (v) pos_ += 1; return v; }
-    std::optional<std::uint16_t> u16() { auto v = read_u16le(data_, pos_); if (v) pos_ += 2; return v; }
-    std::optional<std::uint32_t> u32() { auto v = read_u32le(data_, pos_); if (v) pos_ += 4; return v; }
+    std::optional<std::uint8_t> u8() {
+        auto v = read_u8(data_, pos_);
+        if (v) pos_ += 1;
+        return v;
+    }
+    std::optional<std::uint16_t> u16() {
+        auto v = read_u16le(data_, pos_);
+        if (v) pos_ += 2;
+        return v;
+    }
+    std::optional<std::uint32_t> u32() {
+        auto v = read_u32le(data_, pos_);
+        if (v) pos_ += 4;
+        return v;
+    }
     std::optional<ByteView> take(std::size_t n) {
         if (n > remaining()) return std::nullopt;
         ByteView v = data_.subspan(pos_, n);
@@ -97,7 +106,7 @@ public:
         return true;
     }
 
-private:
+  private:
     ByteView data_;
     std::size_t pos_;
 };

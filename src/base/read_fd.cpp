@@ -1,8 +1,8 @@
 #include "base/read_fd.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 namespace vt {
 

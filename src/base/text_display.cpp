@@ -1,7 +1,7 @@
 #include "base/text_display.hpp"
 
-#include <cstdio>
 #include <utf8proc.h>
+#include <cstdio>
 
 #include "base/utf8.hpp"
 
@@ -16,9 +16,12 @@ std::string display_safe(std::string_view raw) {
         auto d = decode_utf8_at(text, i);
         char32_t c = d ? d->scalar : U'\uFFFD';
         std::size_t len = d ? d->length : 1;
-        if (c < 0x20) append_utf8(out, 0x2400 + c);
-        else if (c == 0x7F || (c >= 0x80 && c <= 0x9F)) append_utf8(out, 0xFFFD);
-        else out.append(text, i, len);
+        if (c < 0x20)
+            append_utf8(out, 0x2400 + c);
+        else if (c == 0x7F || (c >= 0x80 && c <= 0x9F))
+            append_utf8(out, 0xFFFD);
+        else
+            out.append(text, i, len);
         i += len;
     }
     return out;
@@ -34,10 +37,8 @@ static bool is_printable(char32_t c) {
         case UTF8PROC_CATEGORY_CN:
         case UTF8PROC_CATEGORY_ZL:
         case UTF8PROC_CATEGORY_ZP:
-        case UTF8PROC_CATEGORY_ZS:
-            return false;
-        default:
-            return true;
+        case UTF8PROC_CATEGORY_ZS: return false;
+        default: return true;
     }
 }
 

@@ -1,11 +1,11 @@
 #include "cli/cli_main.hpp"
 
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 
-#include "media/fonts/cartridges.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/standard_output.hpp"
+#include "media/fonts/cartridges.hpp"
 
 namespace vt {
 

@@ -1,13 +1,13 @@
 #include "cli/cmd_equation_latex.hpp"
 
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 #include <string>
 
 #include "base/utf8.hpp"
+#include "cli/standard_output.hpp"
 #include "media/equation/equation_preview.hpp"
 #include "media/equation/latex/latex_writer.hpp"
-#include "cli/standard_output.hpp"
 
 namespace vt {
 

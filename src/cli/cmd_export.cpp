@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "export/latex/export_assets.hpp"
-#include "export/latex/export_caveats.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/not_yet_available.hpp"
+#include "export/latex/export_assets.hpp"
+#include "export/latex/export_caveats.hpp"
 
 namespace vt {
 

@@ -13,7 +13,6 @@ enum class ExportFormat { Latex, Pdf };
 // The subcommand word of each format.
 std::string_view export_format_subcommand(ExportFormat format);
 
-CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
-                          ExportFormat format);
+CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output, ExportFormat format);
 
 }  // namespace vt

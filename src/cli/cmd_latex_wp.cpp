@@ -1,11 +1,11 @@
 #include "cli/cmd_latex_wp.hpp"
 
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 #include <string>
 
-#include "media/equation/latex/equation_from_latex.hpp"
 #include "cli/standard_output.hpp"
+#include "media/equation/latex/equation_from_latex.hpp"
 
 namespace vt {
 

@@ -1,18 +1,18 @@
 #include "cli/cmd_new.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 
 #include "base/io_error.hpp"
-#include "export/open/markdown_path.hpp"
 #include "cli/demo_document.hpp"
 #include "cli/path_text.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "export/open/markdown_path.hpp"
 
 namespace vt {
 

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "export/open/markdown_path.hpp"
-#include "document/files/save_with_backup.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/markdown_note.hpp"
 #include "cli/path_text.hpp"
+#include "document/files/save_with_backup.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
+#include "export/open/markdown_path.hpp"
 
 namespace vt {
 

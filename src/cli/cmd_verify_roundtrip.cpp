@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "export/open/read_document_bytes.hpp"
 #include "cli/path_text.hpp"
 #include "cli/roundtrip_checks.hpp"
+#include "export/open/read_document_bytes.hpp"
 
 namespace vt {
 

@@ -2,11 +2,11 @@
 
 #include "base/read_fd.hpp"
 
-#include <array>
-#include <cerrno>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
+#include <array>
+#include <cerrno>
 
 #include "base/io_error.hpp"
 #include "base/text_display.hpp"

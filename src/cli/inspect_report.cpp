@@ -1,7 +1,7 @@
 #include "cli/inspect_report.hpp"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <string_view>
 #include <variant>
 
@@ -14,7 +14,6 @@
 namespace vt {
 
 namespace {
-
 
 bool is_format(const Element& element) { return std::holds_alternative<element_kind::Format>(element.kind); }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export/open/loaded_document.hpp"
 #include "document/wp5/stream/code_token.hpp"
+#include "export/open/loaded_document.hpp"
 
 namespace vt {
 

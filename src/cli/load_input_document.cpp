@@ -1,8 +1,8 @@
 #include "cli/load_input_document.hpp"
 
+#include "cli/markdown_note.hpp"
 #include "export/open/markdown_path.hpp"
 #include "export/open/open_document.hpp"
-#include "cli/markdown_note.hpp"
 
 namespace vt {
 

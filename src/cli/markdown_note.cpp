@@ -1,7 +1,7 @@
 #include "cli/markdown_note.hpp"
 
-#include <cstdio>
 #include <fmt/format.h>
+#include <cstdio>
 
 namespace vt {
 

@@ -1,8 +1,8 @@
 #include "cli/standard_output.hpp"
 
+#include <fmt/format.h>
 #include <cerrno>
 #include <cstdio>
-#include <fmt/format.h>
 
 #include "base/io_error.hpp"
 
@@ -15,8 +15,7 @@ CommandOutcome flush_standard_output() {
     // A write that failed earlier left its error on the stream but not in
     // errno; the device then answers as an I/O error.
     const int error = errno != 0 ? errno : EIO;
-    return command_error(
-        fmt::format("cannot write to standard output: {}", IoError::from_errno(error).text()));
+    return command_error(fmt::format("cannot write to standard output: {}", IoError::from_errno(error).text()));
 }
 
 }  // namespace vt

@@ -15,13 +15,16 @@ TEST(DebugQuote, EscapesLikeValuesInMessages) {
         {"\x01\x1b\x7f", "\"\\u{1}\\u{1b}\\u{7f}\""},
         {"\xc2\x80\xc2\x9f", "\"\\u{80}\\u{9f}\""},
         // Printable non-ASCII stays as it is.
-        {"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5\xf0\x9f\x98\x80", "\"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5\xf0\x9f\x98\x80\""},
+        {"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5\xf0\x9f\x98\x80",
+         "\"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5\xf0\x9f\x98\x80\""},
         // Spaces other than the blank, format characters, separators.
         {"\xc2\xa0\xe2\x80\x8b\xe2\x80\xa8\xe2\x80\xa9\xef\xbb\xbf", "\"\\u{a0}\\u{200b}\\u{2028}\\u{2029}\\u{feff}\""},
         // Private use and unassigned.
         {"\xee\x80\x80\xf4\x8f\xbf\xbf", "\"\\u{e000}\\u{10ffff}\""},
         // Combining marks, wherever they stand.
-        {"\xcc\x81" "e", "\"\\u{301}e\""},
+        {"\xcc\x81"
+         "e",
+         "\"\\u{301}e\""},
         {"e\xcc\x81", "\"e\\u{301}\""},
         {"\xe2\x80\x8c", "\"\\u{200c}\""},
         // A skin-tone modifier is a printable symbol.

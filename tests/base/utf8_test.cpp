@@ -7,9 +7,12 @@ namespace vt {
 namespace {
 
 TEST(Utf8, ValidatesAndRejects) {
-    struct Case { std::string text; bool valid; };
+    struct Case {
+        std::string text;
+        bool valid;
+    };
     const Case cases[] = {
-        {"plain", true}, {"\xC3\xA9", true}, {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+        {"plain", true},     {"\xC3\xA9", true},      {"\xE2\x82\xAC", true},      {"\xF0\x9F\x98\x80", true},
         {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xE2\x82", false},
         {"\x80", false},
     };
@@ -29,14 +32,12 @@ TEST(TextDisplay, ControlsBecomePicturesOrReplacement) {
 }
 
 TEST(TextDisplay, DebugQuoteEscapes) {
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     const Case cases[] = {
-        {"foo", "\"foo\""},
-        {"a\"b\\c", "\"a\\\"b\\\\c\""},
-        {"t\tn\n", "\"t\\tn\\n\""},
-        {"\x1b", "\"\\u{1b}\""},
-        {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
-        {"\xCC\x81x", "\"\\u{301}x\""},
+        {"foo", "\"foo\""},      {"a\"b\\c", "\"a\\\"b\\\\c\""},     {"t\tn\n", "\"t\\tn\\n\""},
+        {"\x1b", "\"\\u{1b}\""}, {"caf\xC3\xA9", "\"caf\xC3\xA9\""}, {"\xCC\x81x", "\"\\u{301}x\""},
     };
     for (const auto& c : cases) EXPECT_EQ(debug_quote(c.in), c.out);
 }

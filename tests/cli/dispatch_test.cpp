@@ -2,9 +2,9 @@
 // gives on standard output, standard error and as exit status.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "support/test_support.hpp"
@@ -66,9 +66,9 @@ const FailureCase kFailures[] = {
     {{"", "y"}, "unknown command \"\"; try velloc-tessaron help"},
     {{"say \"hi\"\\", "y"}, "unknown command \"say \\\"hi\\\"\\\\\"; try velloc-tessaron help"},
     {{"a\tb\nc\rd", "y"}, "unknown command \"a\\tb\\nc\\rd\"; try velloc-tessaron help"},
-    {{"nul\x1b\x7f", "y"},
-     "unknown command \"nul\\u{1b}\\u{7f}\"; try velloc-tessaron help"},
-    {{"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5", "y"}, "unknown command \"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5\"; try velloc-tessaron help"},
+    {{"nul\x1b\x7f", "y"}, "unknown command \"nul\\u{1b}\\u{7f}\"; try velloc-tessaron help"},
+    {{"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5", "y"},
+     "unknown command \"caf\xc3\xa9 \xe2\x80\x94 \xe6\x97\xa5\"; try velloc-tessaron help"},
     {{"\xc2\x85\xc2\xa0\xe2\x80\xa8\xe2\x80\x8b", "y"},
      "unknown command \"\\u{85}\\u{a0}\\u{2028}\\u{200b}\"; try velloc-tessaron help"},
     {{"e\xcc\x81", "y"}, "unknown command \"e\\u{301}\"; try velloc-tessaron help"},
@@ -140,8 +140,8 @@ TEST(CliDispatch, HelpFixtureHasTheDocumentedShape) {
 }
 
 TEST(CliDispatch, VersionIsOneLine) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--version"}, {"-V"}, {"--version", "help"}, {"-V", "a", "b"}}) {
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{"--version"}, {"-V"}, {"--version", "help"}, {"-V", "a", "b"}}) {
         auto r = run_program(args);
         EXPECT_EQ(r.exit_status, 0) << args[0];
         EXPECT_EQ(r.out, kVersion) << args[0];
@@ -177,8 +177,8 @@ TEST(CliDispatch, FontFoldersNeverAddOutput) {
 TEST(CliDispatch, OutputThatCannotBeWrittenIsAFailure) {
     // The equation commands flush their result before their warnings; a
     // write that failed there is still a failure of the run.
-    for (std::string args : {"--version", "help", "equation-latex x", "equation-latex 'a OVER'",
-                             "latex-wp x", "latex-wp '\\foo'"}) {
+    for (std::string args :
+         {"--version", "help", "equation-latex x", "equation-latex 'a OVER'", "latex-wp x", "latex-wp '\\foo'"}) {
         test::TempDir dir;
         std::string err = dir.file("err");
         std::string command = std::string("'") + VT_PROGRAM_PATH + "' " + args + " >/dev/full 2>'" + err + "'";

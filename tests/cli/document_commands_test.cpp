@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/utf8.hpp"
-#include "export/open/open_document.hpp"
 #include "document/formatting/format_builders.hpp"
-#include "support/test_support.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "export/open/open_document.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
@@ -88,72 +88,188 @@ void run_cases(const std::vector<CommandCase>& cases) {
 TEST(DocumentCommands, RefusalsNameTheirCause) {
     const Bytes doc = blank_with_area(text_bytes("Hello\n"));
     run_cases({
-        {"new over an existing file", {{"a.wp", doc}}, {"new", "a.wp"}, 1, "", failure("a.wp: File exists (os error 17)")},
-        {"create-demo over an existing file", {{"a.wp", doc}}, {"create-demo", "a.wp"}, 1, "",
+        {"new over an existing file",
+         {{"a.wp", doc}},
+         {"new", "a.wp"},
+         1,
+         "",
          failure("a.wp: File exists (os error 17)")},
-        {"new in a missing folder", {}, {"new", "no/a.wp"}, 1, "",
+        {"create-demo over an existing file",
+         {{"a.wp", doc}},
+         {"create-demo", "a.wp"},
+         1,
+         "",
+         failure("a.wp: File exists (os error 17)")},
+        {"new in a missing folder",
+         {},
+         {"new", "no/a.wp"},
+         1,
+         "",
          failure("no/a.wp: No such file or directory (os error 2)")},
-        {"new with an invalid UTF-8 name in a missing folder", {}, {"new", "no/\xff\xfe.wp"}, 1, "",
+        {"new with an invalid UTF-8 name in a missing folder",
+         {},
+         {"new", "no/\xff\xfe.wp"},
+         1,
+         "",
          failure("no/\xef\xbf\xbd\xef\xbf\xbd.wp: No such file or directory (os error 2)")},
-        {"new under a file", {{"a.wp", doc}}, {"new", "a.wp/b.wp"}, 1, "",
+        {"new under a file",
+         {{"a.wp", doc}},
+         {"new", "a.wp/b.wp"},
+         1,
+         "",
          failure("a.wp/b.wp: Not a directory (os error 20)")},
         {"new for Markdown", {}, {"new", "a.MD"}, 1, "", failure("Markdown export is not yet available in this build")},
-        {"create-demo for Markdown", {}, {"create-demo", "a.markdown"}, 1, "",
+        {"create-demo for Markdown",
+         {},
+         {"create-demo", "a.markdown"},
+         1,
+         "",
          failure("Markdown export is not yet available in this build")},
-        {"save-copy of a missing input", {}, {"save-copy", "in.wp", "out.wp"}, 1, "",
+        {"save-copy of a missing input",
+         {},
+         {"save-copy", "in.wp", "out.wp"},
+         1,
+         "",
          failure("No such file or directory (os error 2)")},
-        {"save-copy of a missing input with an invalid UTF-8 name", {}, {"save-copy", "\xff.wp", "out.wp"}, 1, "",
+        {"save-copy of a missing input with an invalid UTF-8 name",
+         {},
+         {"save-copy", "\xff.wp", "out.wp"},
+         1,
+         "",
          failure("No such file or directory (os error 2)")},
-        {"save-copy onto an existing output", {{"in.wp", doc}, {"out.wp", text_bytes("keep")}},
-         {"save-copy", "in.wp", "out.wp"}, 1, "",
+        {"save-copy onto an existing output",
+         {{"in.wp", doc}, {"out.wp", text_bytes("keep")}},
+         {"save-copy", "in.wp", "out.wp"},
+         1,
+         "",
          failure("file changed on disk or destination already exists; save under a new name")},
-        {"save-copy onto itself", {{"in.wp", doc}}, {"save-copy", "in.wp", "in.wp"}, 1, "",
+        {"save-copy onto itself",
+         {{"in.wp", doc}},
+         {"save-copy", "in.wp", "in.wp"},
+         1,
+         "",
          failure("file changed on disk or destination already exists; save under a new name")},
-        {"save-copy of a file that is not WP", {{"in.txt", text_bytes("plain text file, long enough")}},
-         {"save-copy", "in.txt", "out.wp"}, 1, "",
+        {"save-copy of a file that is not WP",
+         {{"in.txt", text_bytes("plain text file, long enough")}},
+         {"save-copy", "in.txt", "out.wp"},
+         1,
+         "",
          failure("not a WP 5.x file: expected ff 57 50 43, found 70 6c 61 69")},
-        {"save-copy of a short file", {{"in.wp", text_bytes("\xffWPC")}}, {"save-copy", "in.wp", "out.wp"}, 1, "",
+        {"save-copy of a short file",
+         {{"in.wp", text_bytes("\xffWPC")}},
+         {"save-copy", "in.wp", "out.wp"},
+         1,
+         "",
          failure("file is 4 bytes; a WP 5.x header needs at least 16")},
-        {"save-copy of an encrypted file", {{"in.wp", blank_with_header(12, {1, 0})}},
-         {"save-copy", "in.wp", "out.wp"}, 1, "",
+        {"save-copy of an encrypted file",
+         {{"in.wp", blank_with_header(12, {1, 0})}},
+         {"save-copy", "in.wp", "out.wp"},
+         1,
+         "",
          failure("encrypted WP files are preserved by the raw reader but cannot be edited")},
-        {"save-copy of Markdown that is not UTF-8", {{"in.md", text_bytes("ab\xc3(")}},
-         {"save-copy", "in.md", "out.wp"}, 1, "",
+        {"save-copy of Markdown that is not UTF-8",
+         {{"in.md", text_bytes("ab\xc3(")}},
+         {"save-copy", "in.md", "out.wp"},
+         1,
+         "",
          kNote + failure("invalid utf-8 sequence of 1 bytes from index 2")},
-        {"save-copy of Markdown", {{"in.md", text_bytes("# Title\n")}}, {"save-copy", "in.md", "out.md"}, 1, "",
+        {"save-copy of Markdown",
+         {{"in.md", text_bytes("# Title\n")}},
+         {"save-copy", "in.md", "out.md"},
+         1,
+         "",
          kNote + failure("Markdown import is not yet available in this build")},
-        {"save-copy to Markdown", {{"in.wp", doc}}, {"save-copy", "in.wp", "out.md"}, 1, "",
+        {"save-copy to Markdown",
+         {{"in.wp", doc}},
+         {"save-copy", "in.wp", "out.md"},
+         1,
+         "",
          kNote + failure("Markdown export is not yet available in this build")},
-        {"save-copy of a WP 6.0 file", {{"in.wpd", test::read_file(test::data_path("corpus/TOPOPREC.WPD"))}},
-         {"save-copy", "in.wpd", "out.wpd"}, 1, "", failure("WP 6.0 documents cannot be opened yet")},
-        {"inspect of a missing file", {}, {"inspect", "gone.wp"}, 1, "",
+        {"save-copy of a WP 6.0 file",
+         {{"in.wpd", test::read_file(test::data_path("corpus/TOPOPREC.WPD"))}},
+         {"save-copy", "in.wpd", "out.wpd"},
+         1,
+         "",
+         failure("WP 6.0 documents cannot be opened yet")},
+        {"inspect of a missing file",
+         {},
+         {"inspect", "gone.wp"},
+         1,
+         "",
          failure("No such file or directory (os error 2)")},
         {"inspect of a folder", {}, {"inspect", "."}, 1, "", failure("Is a directory (os error 21)")},
-        {"inspect of a WP 4.2 file", {{"old.doc", test::read_file(test::data_path("corpus/testWordPerfect_42.doc"))}},
-         {"inspect", "old.doc"}, 1, "", failure("not a WP 5.x file: expected ff 57 50 43, found cb 0a 01 f6")},
-        {"inspect of an unsupported version", {{"v.wp", blank_with_header(10, {3})}}, {"inspect", "v.wp"}, 1, "",
+        {"inspect of a WP 4.2 file",
+         {{"old.doc", test::read_file(test::data_path("corpus/testWordPerfect_42.doc"))}},
+         {"inspect", "old.doc"},
+         1,
+         "",
+         failure("not a WP 5.x file: expected ff 57 50 43, found cb 0a 01 f6")},
+        {"inspect of an unsupported version",
+         {{"v.wp", blank_with_header(10, {3})}},
+         {"inspect", "v.wp"},
+         1,
+         "",
          failure("unsupported WordPerfect document version")},
-        {"inspect of Markdown that is not UTF-8", {{"n.md", blank()}}, {"inspect", "n.md"}, 1, "",
+        {"inspect of Markdown that is not UTF-8",
+         {{"n.md", blank()}},
+         {"inspect", "n.md"},
+         1,
+         "",
          kNote + failure("invalid utf-8 sequence of 1 bytes from index 0")},
-        {"inspect of a missing Markdown file", {}, {"inspect", "n.md"}, 1, "",
+        {"inspect of a missing Markdown file",
+         {},
+         {"inspect", "n.md"},
+         1,
+         "",
          kNote + failure("No such file or directory (os error 2)")},
-        {"verify-roundtrip of a missing file", {}, {"verify-roundtrip", "gone.wp"}, 1, "",
+        {"verify-roundtrip of a missing file",
+         {},
+         {"verify-roundtrip", "gone.wp"},
+         1,
+         "",
          failure("gone.wp: No such file or directory (os error 2)")},
-        {"verify-roundtrip of a missing file with an invalid UTF-8 name", {}, {"verify-roundtrip", "g\xc3.wp"}, 1, "",
+        {"verify-roundtrip of a missing file with an invalid UTF-8 name",
+         {},
+         {"verify-roundtrip", "g\xc3.wp"},
+         1,
+         "",
          failure("g\xef\xbf\xbd.wp: No such file or directory (os error 2)")},
-        {"verify-roundtrip of a folder", {}, {"verify-roundtrip", "."}, 1, "",
+        {"verify-roundtrip of a folder",
+         {},
+         {"verify-roundtrip", "."},
+         1,
+         "",
          failure(".: Is a directory (os error 21)")},
-        {"verify-roundtrip of an empty file", {{"e.wp", {}}}, {"verify-roundtrip", "e.wp"}, 1, "",
+        {"verify-roundtrip of an empty file",
+         {{"e.wp", {}}},
+         {"verify-roundtrip", "e.wp"},
+         1,
+         "",
          failure("file is 0 bytes; a WP 5.x header needs at least 16")},
-        {"verify-roundtrip of Markdown", {{"m.md", text_bytes("# A Markdown title\n")}}, {"verify-roundtrip", "m.md"},
-         1, "", failure("not a WP 5.x file: expected ff 57 50 43, found 23 20 41 20")},
-        {"verify-roundtrip of an encrypted file", {{"x.wp", blank_with_header(12, {0, 1})}},
-         {"verify-roundtrip", "x.wp"}, 1, "",
+        {"verify-roundtrip of Markdown",
+         {{"m.md", text_bytes("# A Markdown title\n")}},
+         {"verify-roundtrip", "m.md"},
+         1,
+         "",
+         failure("not a WP 5.x file: expected ff 57 50 43, found 23 20 41 20")},
+        {"verify-roundtrip of an encrypted file",
+         {{"x.wp", blank_with_header(12, {0, 1})}},
+         {"verify-roundtrip", "x.wp"},
+         1,
+         "",
          failure("encrypted WP files are preserved by the raw reader but cannot be edited")},
-        {"verify-roundtrip of an offset past the end", {{"x.wp", blank_with_header(4, {0xFF, 0, 0, 0})}},
-         {"verify-roundtrip", "x.wp"}, 1, "", failure("document offset 255 exceeds file length 76")},
-        {"verify-roundtrip of a WP 6.0 file", {{"t.wpd", test::read_file(test::data_path("corpus/TOPOPREC.WPD"))}},
-         {"verify-roundtrip", "t.wpd"}, 1, "", failure("WP 6.0 documents cannot be opened yet")},
+        {"verify-roundtrip of an offset past the end",
+         {{"x.wp", blank_with_header(4, {0xFF, 0, 0, 0})}},
+         {"verify-roundtrip", "x.wp"},
+         1,
+         "",
+         failure("document offset 255 exceeds file length 76")},
+        {"verify-roundtrip of a WP 6.0 file",
+         {{"t.wpd", test::read_file(test::data_path("corpus/TOPOPREC.WPD"))}},
+         {"verify-roundtrip", "t.wpd"},
+         1,
+         "",
+         failure("WP 6.0 documents cannot be opened yet")},
     });
 }
 
@@ -298,7 +414,8 @@ TEST(DocumentCommands, InspectReportsTheBlankDocument) {
               "prefix packets: 2\n"
               "formatting codes: 0\n"
               "equations: 0\n"
-              "initial page: Letter 8.500\xc3\x97" "11.000 in (Letter fallback)\n"
+              "initial page: Letter 8.500\xc3\x97"
+              "11.000 in (Letter fallback)\n"
               "initial margins: L 1.000 R 1.000 T 1.000 B 1.000 in\n"
               "initial justification: Full\n"
               "initial tab stops: 0\n");
@@ -334,12 +451,16 @@ TEST(DocumentCommands, InspectTellsWherePaperComesFrom) {
     ASSERT_EQ(first.size(), 19u);
     EXPECT_EQ(first[11], "editable elements: 2");
     EXPECT_EQ(first[13], "formatting codes: 1");
-    EXPECT_EQ(first[15], "initial page: A4 8.268\xc3\x97" "11.693 in (document)");
+    EXPECT_EQ(first[15],
+              "initial page: A4 8.268\xc3\x97"
+              "11.693 in (document)");
 
     auto later = inspect_lines(blank_with_area(trailing));
     ASSERT_EQ(later.size(), 19u);
     EXPECT_EQ(later[13], "formatting codes: 1");
-    EXPECT_EQ(later[15], "initial page: Letter 8.500\xc3\x97" "11.000 in (Letter fallback)");
+    EXPECT_EQ(later[15],
+              "initial page: Letter 8.500\xc3\x97"
+              "11.000 in (Letter fallback)");
 }
 
 TEST(DocumentCommands, InspectShowsNamesFromTheFileDisplaySafe) {
@@ -347,7 +468,9 @@ TEST(DocumentCommands, InspectShowsNamesFromTheFileDisplaySafe) {
     // terminal as control bytes.
     auto lines = inspect_lines(blank_with_area(paper_code("A4\x1b]0;pwned\x07", 9921, 14031)));
     ASSERT_EQ(lines.size(), 19u);
-    EXPECT_EQ(lines[15], "initial page: A4\xe2\x90\x9b]0;pwned\xe2\x90\x87 8.268\xc3\x97" "11.693 in (document)");
+    EXPECT_EQ(lines[15],
+              "initial page: A4\xe2\x90\x9b]0;pwned\xe2\x90\x87 8.268\xc3\x97"
+              "11.693 in (document)");
     for (const auto& line : lines) EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
 }
 
@@ -435,7 +558,8 @@ TEST(DocumentCommands, InspectReportOfARealWpFiveOneFile) {
               "prefix packets: 5\n"
               "formatting codes: 20\n"
               "equations: 0\n"
-              "initial page: A4 8.268\xc3\x97" "11.693 in (document)\n"
+              "initial page: A4 8.268\xc3\x97"
+              "11.693 in (document)\n"
               "initial margins: L 0.983 R 0.983 T 0.983 B 0.983 in\n"
               "initial justification: Left\n"
               "initial tab stops: 40\n"

@@ -115,11 +115,12 @@ TEST(EditOptions, DisplayAcceptsPresetAliases) {
 
 TEST(EditOptions, ThemePrefersPresetThenReadsFile) {
     test::TempDir dir;
-    std::string own = "name = mine\n"
-                      "canvas = #010203\ntext = #ffffff\nstatus_background = #000000\nstatus_text = #ffffff\n"
-                      "menu_background = #000000\nmenu_text = #ffffff\nreveal_background = #000000\n"
-                      "reveal_text = #ffffff\nselection_background = #ffffff\nselection_text = #000000\n"
-                      "equation_background = #000000\nequation_text = #ffffff\nwarning = #ffff00\n";
+    std::string own =
+        "name = mine\n"
+        "canvas = #010203\ntext = #ffffff\nstatus_background = #000000\nstatus_text = #ffffff\n"
+        "menu_background = #000000\nmenu_text = #ffffff\nreveal_background = #000000\n"
+        "reveal_text = #ffffff\nselection_background = #ffffff\nselection_text = #000000\n"
+        "equation_background = #000000\nequation_text = #ffffff\nwarning = #ffff00\n";
     // A file named like a preset is not looked at when the preset is named.
     test::write_file(dir.file("green"), Bytes(own.begin(), own.end()));
     std::string green_path = dir.file("green");
@@ -137,8 +138,7 @@ TEST(EditOptions, ThemePrefersPresetThenReadsFile) {
 
     std::string bad_utf8 = "name = x\xff\n";
     test::write_file(dir.file("latin1"), Bytes(bad_utf8.begin(), bad_utf8.end()));
-    EXPECT_EQ(read_error({"--theme", dir.file("latin1")}),
-              dir.file("latin1") + ": stream did not contain valid UTF-8");
+    EXPECT_EQ(read_error({"--theme", dir.file("latin1")}), dir.file("latin1") + ": stream did not contain valid UTF-8");
 
     // A theme that does not parse: the theme error alone, without the name.
     std::string broken = "# colours\n\ncanvas\n";

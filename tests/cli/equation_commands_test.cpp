@@ -19,8 +19,7 @@ struct CommandCase {
     std::string err;
 };
 
-const std::string kRetained =
-    "\twarning: Unsupported LaTeX retained as LATEXHEX; shown literally, never executed\n";
+const std::string kRetained = "\twarning: Unsupported LaTeX retained as LATEXHEX; shown literally, never executed\n";
 const std::string kBudget = "\twarning: Equation exceeds the 512-token preview budget; source retained\n";
 
 void expect_success(const CommandCase& c) {
@@ -44,7 +43,8 @@ TEST(EquationLatexCommand, PrintsLatexThenWarnings) {
         {{"equation-latex", "x FROM a TO b"}, "\\mathop{x}\\limits_{a}^{b}\n", ""},
         {{"equation-latex", ""}, "{}\n", ""},
         {{"equation-latex", "a OVER"}, "\\frac{a}{{}}\n", "\twarning: missing fraction denominator\n"},
-        {{"equation-latex", "{ a OVER }"}, "\\frac{a}{\\}}\n",
+        {{"equation-latex", "{ a OVER }"},
+         "\\frac{a}{\\}}\n",
          "\twarning: unmatched right brace\n\twarning: unclosed equation group\n"},
         {{"equation-latex", "LATEXHEX 5c66726163"}, "\\backslash frac\n", kRetained},
         // Bytes that are not UTF-8 become U+FFFD.
@@ -78,20 +78,20 @@ TEST(LatexWpCommand, PrintsSourceThenWarnings) {
         {{"latex-wp", "\\frac{a+b}{c}"}, "{ { a + b } OVER { c } }\n", ""},
         {{"latex-wp", "x^2"}, "x ^ { 2 }\n", ""},
         {{"latex-wp", "\\begin{pmatrix}a & b\\\\ c & d\\end{pmatrix}"},
-         "LEFT ( MATRIX { a & b # c & d  } RIGHT )\n", ""},
+         "LEFT ( MATRIX { a & b # c & d  } RIGHT )\n",
+         ""},
         {{"latex-wp", ""}, "\n", ""},
         {{"latex-wp", "\\mathcal{A}"}, "LATEXHEX 5c6d61746863616c7b417d\n", kRetained},
         {{"latex-wp", "\\alpha + \xC3\xA9 $"}, "LATEXHEX 5c616c706861202b20c3a92024\n", kRetained},
         // Converted source is parsed and its diagnostics shown.
-        {{"latex-wp", "\\mathrm{x} \\left( y"}, "FUNC { x } LEFT ( y\n",
-         "\twarning: LEFT has no matching RIGHT\n"},
+        {{"latex-wp", "\\mathrm{x} \\left( y"}, "FUNC { x } LEFT ( y\n", "\twarning: LEFT has no matching RIGHT\n"},
     };
     for (const auto& c : cases) expect_success(c);
 }
 
 TEST(LatexWpCommand, TakesExactlyOneUtf8Argument) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"latex-wp"}, {"latex-wp", "x", "y"}, {"latex-wp", "x^\xff"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"latex-wp"}, {"latex-wp", "x", "y"}, {"latex-wp", "x^\xff"}}) {
         const auto r = run_program(args);
         EXPECT_EQ(r.exit_status, 1) << args.size();
         EXPECT_EQ(r.out, "") << args.size();

@@ -15,8 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::run_program;
 
-const std::string kRefused =
-    "velloc-tessaron: export output must not replace the native input document\n";
+const std::string kRefused = "velloc-tessaron: export output must not replace the native input document\n";
 
 TEST(ExportLatexCommand, ExportsTheWp5CorpusFiles) {
     for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc"}) {
@@ -46,9 +45,8 @@ TEST(ExportLatexCommand, RefusesAnOutputNamingTheInput) {
     test::write_file(dir.file("doc.wp"), original);
     fs::create_directory(dir.file("sub"));
     fs::create_symlink(dir.file("doc.wp"), dir.file("link.tex"));
-    for (const std::string& output :
-         {dir.file("doc.wp"), dir.path() + "//doc.wp", dir.path() + "/./doc.wp", dir.path() + "/sub/../doc.wp",
-          dir.file("link.tex")}) {
+    for (const std::string& output : {dir.file("doc.wp"), dir.path() + "//doc.wp", dir.path() + "/./doc.wp",
+                                      dir.path() + "/sub/../doc.wp", dir.file("link.tex")}) {
         const auto r = run_program({"export-latex", dir.file("doc.wp"), output});
         EXPECT_NE(r.exit_status, 0) << output;
         EXPECT_EQ(r.err, kRefused) << output;

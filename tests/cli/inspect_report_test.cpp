@@ -85,10 +85,10 @@ TEST(InspectReport, WpSixLineReadsTheIndexCountOnlyInsideTheFile) {
         {64, 16, 7, "prefix packets: 6", false},
         {64, 16, 0, "prefix packets: 0", false},
         {64, 16, 1, "prefix packets: 0", false},
-        {20, 16, 3, "prefix packets: 2", false},     // the word ends exactly at the end
-        {19, 16, 3, "prefix packets: 0", true},      // one byte short
-        {64, 65000, 3, "prefix packets: 0", true},   // far past the end
-        {64, 65535, 3, "prefix packets: 0", true},   // the offset plus two overflows 16 bits
+        {20, 16, 3, "prefix packets: 2", false},    // the word ends exactly at the end
+        {19, 16, 3, "prefix packets: 0", true},     // one byte short
+        {64, 65000, 3, "prefix packets: 0", true},  // far past the end
+        {64, 65535, 3, "prefix packets: 0", true},  // the offset plus two overflows 16 bits
     };
     for (const auto& c : cases) {
         LoadedDocument loaded = wp6_file(c.size, c.index_at);
@@ -112,7 +112,8 @@ TEST(InspectReport, InitialFormatComesFromInitialCodesAndLeadingFormats) {
     LoadedDocument loaded{blank_ru51_file(), {}};
     Document& doc = loaded.document;
     doc.initial_codes.push_back(font_code(std::string("Times\x1b[31m Roman"), 1234));
-    doc.elements.emplace_back(format_kind_of(FormatCode{{}, format_kind::Justification{JustificationValue::from_byte(7)}}));
+    doc.elements.emplace_back(
+        format_kind_of(FormatCode{{}, format_kind::Justification{JustificationValue::from_byte(7)}}));
     format_kind::PaperSize custom;
     custom.width = 12000;
     custom.height = 6000;
@@ -130,15 +131,17 @@ TEST(InspectReport, InitialFormatComesFromInitialCodesAndLeadingFormats) {
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_EQ(lines[11], "editable elements: 5");
     EXPECT_EQ(lines[13], "formatting codes: 4");
-    EXPECT_EQ(lines[15], "initial page: Custom 10.000\xc3\x97" "5.000 in (document)");
+    EXPECT_EQ(lines[15],
+              "initial page: Custom 10.000\xc3\x97"
+              "5.000 in (document)");
     EXPECT_EQ(lines[16], "initial margins: L 0.500 R 1.501 T 1.000 B 1.000 in");
     EXPECT_EQ(lines[17], "initial justification: Unknown");
     EXPECT_EQ(lines[19], "initial font: Times\xe2\x90\x9b[31m Roman 24.68 pt");
 }
 
 TEST(InspectReport, FontWithoutANameAndEveryJustificationName) {
-    const std::pair<std::uint8_t, const char*> names[] = {
-        {0, "Left"}, {1, "Full"}, {2, "Center"}, {3, "Right"}, {4, "Decimal"}, {5, "Unknown"}, {255, "Unknown"}};
+    const std::pair<std::uint8_t, const char*> names[] = {{0, "Left"},    {1, "Full"},    {2, "Center"},   {3, "Right"},
+                                                          {4, "Decimal"}, {5, "Unknown"}, {255, "Unknown"}};
     for (const auto& [byte, name] : names) {
         LoadedDocument loaded{blank_ru51_file(), {}};
         loaded.document.initial_codes.push_back(font_code(std::nullopt, 600));
@@ -149,7 +152,9 @@ TEST(InspectReport, FontWithoutANameAndEveryJustificationName) {
         EXPECT_EQ(lines[17], std::string("initial justification: ") + name);
         EXPECT_EQ(lines[19], "initial font: Unknown 12.00 pt");
         // Initial codes alone do not make the paper the document's.
-        EXPECT_EQ(lines[15], "initial page: Letter 8.500\xc3\x97" "11.000 in (Letter fallback)");
+        EXPECT_EQ(lines[15],
+                  "initial page: Letter 8.500\xc3\x97"
+                  "11.000 in (Letter fallback)");
     }
 }
 

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "cli/roundtrip_checks.hpp"
-#include "support/test_support.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
@@ -39,7 +39,8 @@ Bytes random_area(std::mt19937& rng) {
                 for (int i = 0, n = byte(rng) % 16; i < n; ++i) area.push_back(static_cast<std::uint8_t>(byte(rng)));
                 break;
             case 1:
-                for (int i = 0, n = byte(rng) % 12; i < n; ++i) area.push_back(static_cast<std::uint8_t>(0x20 + byte(rng) % 0x5F));
+                for (int i = 0, n = byte(rng) % 12; i < n; ++i)
+                    area.push_back(static_cast<std::uint8_t>(0x20 + byte(rng) % 0x5F));
                 area.push_back(static_cast<std::uint8_t>(byte(rng) % 4 == 0 ? 0x0A : 0x80 + byte(rng) % 0x80));
                 break;
             case 2: {

@@ -18,7 +18,7 @@ void write_file(const std::string& path, const Bytes& bytes);
 // A fresh empty folder under the system temporary folder, removed with its
 // contents when the value goes away.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -26,7 +26,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -40,8 +40,7 @@ struct RunResult {
 // Runs the built velloc-tessaron with these arguments (raw bytes), standard
 // input on the null device, extra environment entries "NAME=value" added
 // (and NAME alone removes a variable).
-RunResult run_program(const std::vector<std::string>& args,
-                      const std::vector<std::string>& env = {},
+RunResult run_program(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::string& working_directory = "");
 
 }  // namespace vt::test

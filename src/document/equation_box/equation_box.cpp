@@ -76,8 +76,7 @@ std::expected<std::string, EquationBoxError> parse_equation_function(ByteView by
     const std::size_t length = get_u16le(bytes.data() + 2);
     const std::size_t source_length = get_u16le(bytes.data() + 10);
     if (length < 12 || length + 4 > n || source_length + 12 > length) return invalid;
-    if (get_u16le(bytes.data() + length) != length || bytes[length + 2] != 0x00 ||
-        bytes[length + 3] != equation_code) {
+    if (get_u16le(bytes.data() + length) != length || bytes[length + 2] != 0x00 || bytes[length + 3] != equation_code) {
         return invalid;
     }
     ByteView text = bytes.subspan(12, source_length);
@@ -133,8 +132,7 @@ std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view sou
     }
     if (!found) return std::unexpected(EquationBoxError::MissingNestedFunction);
 
-    ByteView nested = ByteView(*built).subspan(equation_box_header_length,
-                                                built->size() - equation_box_min_length);
+    ByteView nested = ByteView(*built).subspan(equation_box_header_length, built->size() - equation_box_min_length);
     Bytes out;
     out.reserve(len + nested.size());
     out.insert(out.end(), old_box.begin(), old_box.begin() + static_cast<std::ptrdiff_t>(at));

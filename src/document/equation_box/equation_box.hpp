@@ -16,8 +16,8 @@
 
 #include "base/bytes.hpp"
 #include "document/equation_box/equation_box_error.hpp"
-#include "media/equation/equation_preview.hpp"
 #include "document/wp5/stream/code_token.hpp"
+#include "media/equation/equation_preview.hpp"
 
 namespace vt {
 

@@ -1,10 +1,10 @@
 #include "document/files/atomic_write.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 #include "base/utf8.hpp"
 #include "document/files/companion_names.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 // The temporary file while it exists: closed and removed on every failure.
 class TemporaryFile {
-public:
+  public:
     TemporaryFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
     ~TemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -50,7 +50,7 @@ public:
     // After the rename the temporary name no longer exists.
     void renamed() { kept_ = true; }
 
-private:
+  private:
     std::filesystem::path path_;
     int fd_;
     bool kept_ = false;
@@ -85,8 +85,7 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     std::filesystem::path folder = companion_folder(target);
-    std::filesystem::path temporary_path =
-        folder / ("." + utf8_lossy(name->native()) + ".ru51-tmp-" + file_stamp());
+    std::filesystem::path temporary_path = folder / ("." + utf8_lossy(name->native()) + ".ru51-tmp-" + file_stamp());
 
     if (auto injected = injected_file_failure(FileStep::CreateTemporary, temporary_path)) {
         return std::unexpected(*injected);
@@ -111,8 +110,8 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView
     if (auto closed = temporary.close(); !closed) return closed;
 
     if (auto injected = injected_file_failure(FileStep::Rename, temporary_path)) return std::unexpected(*injected);
-    const int moved = replace ? ::rename(temporary_path.c_str(), target.c_str())
-                              : rename_no_replace(temporary_path, target);
+    const int moved =
+        replace ? ::rename(temporary_path.c_str(), target.c_str()) : rename_no_replace(temporary_path, target);
     if (moved != 0) return std::unexpected(IoError::last_os_error());
     temporary.renamed();
 

@@ -1,8 +1,8 @@
 #include "document/files/companion_names.hpp"
 
-#include <chrono>
 #include <fmt/format.h>
 #include <unistd.h>
+#include <chrono>
 
 #include "base/utf8.hpp"
 

@@ -35,13 +35,13 @@ using FileStepHook = std::function<int(FileStep, const std::filesystem::path&)>;
 
 // Installs a hook for the current thread while the value lives.
 class ScopedFileStepHook {
-public:
+  public:
     explicit ScopedFileStepHook(FileStepHook hook);
     ~ScopedFileStepHook();
     ScopedFileStepHook(const ScopedFileStepHook&) = delete;
     ScopedFileStepHook& operator=(const ScopedFileStepHook&) = delete;
 
-private:
+  private:
     FileStepHook previous_;
 };
 

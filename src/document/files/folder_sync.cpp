@@ -1,8 +1,8 @@
 #include "document/files/folder_sync.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace vt {
 

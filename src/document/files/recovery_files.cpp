@@ -1,9 +1,9 @@
 #include "document/files/recovery_files.hpp"
 
-#include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "base/utf8.hpp"
 #include "document/files/companion_names.hpp"
@@ -35,8 +35,7 @@ std::filesystem::path recovery_path(const std::optional<std::filesystem::path>& 
     return document_folder(document) / (recovery_prefix(document) + file_stamp() + ".wp");
 }
 
-IoResult<std::vector<std::filesystem::path>> list_recovery_files(
-    const std::optional<std::filesystem::path>& document) {
+IoResult<std::vector<std::filesystem::path>> list_recovery_files(const std::optional<std::filesystem::path>& document) {
     std::filesystem::path folder = document_folder(document);
     std::string prefix = recovery_prefix(document);
 
@@ -60,9 +59,8 @@ IoResult<std::vector<std::filesystem::path>> list_recovery_files(
 
     // Equal times keep the reverse of the listing order.
     std::reverse(found.begin(), found.end());
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return newer(a.modified, b.modified);
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return newer(a.modified, b.modified); });
     std::vector<std::filesystem::path> paths;
     paths.reserve(found.size());
     for (auto& f : found) paths.push_back(std::move(f.path));

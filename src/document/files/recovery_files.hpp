@@ -17,7 +17,6 @@ std::filesystem::path recovery_path(const std::optional<std::filesystem::path>& 
 // The document's snapshots in its folder, newest first by modification
 // time, equal times in the reverse of the listing order. Only regular files count (also through a
 // symbolic link).
-IoResult<std::vector<std::filesystem::path>> list_recovery_files(
-    const std::optional<std::filesystem::path>& document);
+IoResult<std::vector<std::filesystem::path>> list_recovery_files(const std::optional<std::filesystem::path>& document);
 
 }  // namespace vt

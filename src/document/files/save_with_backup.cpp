@@ -1,18 +1,18 @@
 #include "document/files/save_with_backup.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "base/read_fd.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
-#include "base/read_fd.hpp"
 #include "document/files/folder_sync.hpp"
 
 namespace vt {
@@ -79,8 +79,7 @@ bool same_bytes(const std::optional<Bytes>& a, std::optional<ByteView> b) {
 
 }  // namespace
 
-IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
-                                                                ByteView new_bytes,
+IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected) {
     auto resolved = resolve_link(path);
     if (!resolved) return std::unexpected(resolved.error());

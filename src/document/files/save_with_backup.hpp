@@ -23,8 +23,7 @@ inline constexpr const char* kFileChangedWhileSaving = "file changed while savin
 // the file, or none when it expects no file there. Gives the path of the
 // backup ".{name}.ru51-backups/{stamp}.wp" made of the old file, or none
 // when there was no old file.
-IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
-                                                                ByteView new_bytes,
+IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected);
 
 }  // namespace vt

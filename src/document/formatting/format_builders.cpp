@@ -79,9 +79,13 @@ std::optional<Bytes> paper_size_bytes(const fk::PaperSize& paper) {
 
 }  // namespace
 
-FormatCode widow_orphan_code(bool on) { return FormatCode{Bytes{on ? std::uint8_t{0x8A} : std::uint8_t{0x8B}}, fk::WidowOrphan{on}}; }
+FormatCode widow_orphan_code(bool on) {
+    return FormatCode{Bytes{on ? std::uint8_t{0x8A} : std::uint8_t{0x8B}}, fk::WidowOrphan{on}};
+}
 
-FormatCode columns_code(bool on) { return FormatCode{Bytes{on ? std::uint8_t{0x87} : std::uint8_t{0x88}}, fk::Columns{on}}; }
+FormatCode columns_code(bool on) {
+    return FormatCode{Bytes{on ? std::uint8_t{0x87} : std::uint8_t{0x88}}, fk::Columns{on}};
+}
 
 std::optional<FormatCode> column_definition_code(const FormatState& state, std::uint8_t columns, bool parallel) {
     const unsigned n = columns;
@@ -106,8 +110,7 @@ std::optional<FormatCode> column_definition_code(const FormatState& state, std::
     return FormatCode{std::move(code), std::move(value)};
 }
 
-std::optional<std::vector<FormatCode>> table_codes(const FormatState& state, std::uint8_t columns,
-                                                   std::uint16_t rows) {
+std::optional<std::vector<FormatCode>> table_codes(const FormatState& state, std::uint8_t columns, std::uint16_t rows) {
     const unsigned n = columns;
     if (n < 1 || n > 32 || rows < 1 || rows > 1000) return std::nullopt;
     const auto width = static_cast<std::uint16_t>(text_width(state) / n);
@@ -162,8 +165,7 @@ std::uint8_t font_prefix_hash(std::string_view name) {
 
 std::optional<FormatCode> font_change_code(std::string_view name, std::uint16_t size) {
     if (name.empty() || name.size() > 80) return std::nullopt;
-    if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }))
-        return std::nullopt;
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) return std::nullopt;
     const std::uint8_t prefix_hash = font_prefix_hash(name);
     Bytes code = variable_function(0xD1, 1, 39);
     put16(code, 5, size);

@@ -26,8 +26,7 @@ std::optional<FormatCode> column_definition_code(const FormatState& state, std::
 // A table of 1 to 32 equal columns and 1 to 1000 rows across the text width:
 // the definition, then per row the row code and one cell code per column,
 // then the table-off code.
-std::optional<std::vector<FormatCode>> table_codes(const FormatState& state, std::uint8_t columns,
-                                                   std::uint16_t rows);
+std::optional<std::vector<FormatCode>> table_codes(const FormatState& state, std::uint8_t columns, std::uint16_t rows);
 
 // A font change to a face named by 1 to 80 printable ASCII characters.
 std::optional<FormatCode> font_change_code(std::string_view name, std::uint16_t size);

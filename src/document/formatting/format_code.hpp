@@ -170,13 +170,14 @@ struct Leading {
 }  // namespace format_kind
 
 // The 23 variants, in the order of their variant numbers 0 to 22.
-using FormatKind = std::variant<
-    format_kind::ColumnDefinition, format_kind::Columns, format_kind::WidowOrphan, format_kind::TableDefinition,
-    format_kind::TableRow, format_kind::TableCell, format_kind::TableOff, format_kind::EndIndent,
-    format_kind::LineHeight, format_kind::LeftRightMargins, format_kind::LineSpacing, format_kind::TabSet,
-    format_kind::TopBottomMargins, format_kind::Justification, format_kind::PaperSize,
-    format_kind::PageNumberPosition, format_kind::Font, format_kind::UnderlineMode, format_kind::TabAlign,
-    format_kind::Indent, format_kind::EndAlign, format_kind::RightJustification, format_kind::Leading>;
+using FormatKind =
+    std::variant<format_kind::ColumnDefinition, format_kind::Columns, format_kind::WidowOrphan,
+                 format_kind::TableDefinition, format_kind::TableRow, format_kind::TableCell, format_kind::TableOff,
+                 format_kind::EndIndent, format_kind::LineHeight, format_kind::LeftRightMargins,
+                 format_kind::LineSpacing, format_kind::TabSet, format_kind::TopBottomMargins,
+                 format_kind::Justification, format_kind::PaperSize, format_kind::PageNumberPosition, format_kind::Font,
+                 format_kind::UnderlineMode, format_kind::TabAlign, format_kind::Indent, format_kind::EndAlign,
+                 format_kind::RightJustification, format_kind::Leading>;
 
 static_assert(std::variant_size_v<FormatKind> == 23);
 

@@ -152,8 +152,6 @@ std::optional<FormatKind> decode_variable(std::span<const CatalogFont> fonts, By
     }
 }
 
-
-
 }  // namespace
 
 std::optional<FormatCode> decode_format_bytes(std::span<const CatalogFont> fonts, ByteView code) {

@@ -48,8 +48,6 @@ struct Apply {
 
 }  // namespace
 
-void apply_format_code(FormatState& state, const FormatCode& code) {
-    std::visit(Apply{state}, code.kind);
-}
+void apply_format_code(FormatState& state, const FormatCode& code) { std::visit(Apply{state}, code.kind); }
 
 }  // namespace vt

@@ -10,7 +10,7 @@ namespace vt {
 
 // Paragraph justification (byte 5 of the 0xD0 subcode 6 function).
 class JustificationValue {
-public:
+  public:
     enum Kind : std::uint8_t { Left = 0, Full = 1, Center = 2, Right = 3, Decimal = 4, Unknown = 5 };
 
     constexpr JustificationValue() = default;
@@ -22,7 +22,7 @@ public:
     constexpr std::uint8_t byte() const { return byte_; }
     friend constexpr bool operator==(JustificationValue, JustificationValue) = default;
 
-private:
+  private:
     constexpr JustificationValue(std::uint8_t b, int) : byte_(b) {}
     std::uint8_t byte_ = 0;
 };
@@ -42,7 +42,7 @@ constexpr std::string_view justification_name(JustificationValue value) {
 
 // Where page numbers are printed (byte 7 of the 0xD0 subcode 8 function).
 class PageNumberPlace {
-public:
+  public:
     enum Kind : std::uint8_t {
         None = 0,
         TopLeft = 1,
@@ -64,7 +64,7 @@ public:
     constexpr std::uint8_t byte() const { return byte_; }
     friend constexpr bool operator==(PageNumberPlace, PageNumberPlace) = default;
 
-private:
+  private:
     constexpr PageNumberPlace(std::uint8_t b, int) : byte_(b) {}
     std::uint8_t byte_ = 0;
 };
@@ -72,7 +72,7 @@ private:
 // Paper orientation (byte 193 of the paper size function): 0 and 1 as
 // stored, any other byte carried as `Other`.
 class PaperOrientation {
-public:
+  public:
     constexpr PaperOrientation() = default;
     static constexpr PaperOrientation from_byte(std::uint8_t b) { return PaperOrientation(b); }
 
@@ -80,7 +80,7 @@ public:
     constexpr std::uint8_t byte() const { return byte_; }
     friend constexpr bool operator==(PaperOrientation, PaperOrientation) = default;
 
-private:
+  private:
     constexpr explicit PaperOrientation(std::uint8_t b) : byte_(b) {}
     std::uint8_t byte_ = 0;
 };
@@ -88,7 +88,7 @@ private:
 // The type nibble of a tab stop: 0..7 as stored, a nibble above 7 carried as
 // `Other`.
 class TabType {
-public:
+  public:
     constexpr TabType() = default;
     static constexpr TabType from_nibble(std::uint8_t n) { return TabType(n); }
 
@@ -96,7 +96,7 @@ public:
     constexpr std::uint8_t nibble() const { return nibble_; }
     friend constexpr bool operator==(TabType, TabType) = default;
 
-private:
+  private:
     constexpr explicit TabType(std::uint8_t n) : nibble_(n) {}
     std::uint8_t nibble_ = 0;
 };

@@ -10,13 +10,13 @@ namespace {
 std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
     const std::uint64_t sum = std::uint64_t{a} + b;
     return sum > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                          : static_cast<std::uint32_t>(sum);
+                                                           : static_cast<std::uint32_t>(sum);
 }
 
 std::uint32_t add_elements(std::uint32_t total, std::span<const Element> elements) {
     for (const Element& element : elements) {
-        const std::uint64_t one = std::uint64_t{change_bytes_per_element} + element.source_bytes.size() +
-                                  reveal_code_label(element).size();
+        const std::uint64_t one =
+            std::uint64_t{change_bytes_per_element} + element.source_bytes.size() + reveal_code_label(element).size();
         total = saturating_add(total, one);
     }
     return total;

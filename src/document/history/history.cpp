@@ -14,14 +14,11 @@ void add_size(History& history, std::uint32_t size) {
     history.byte_total += std::min(size, room);
 }
 
-void subtract_size(History& history, std::uint32_t size) {
-    history.byte_total -= std::min(size, history.byte_total);
-}
+void subtract_size(History& history, std::uint32_t size) { history.byte_total -= std::min(size, history.byte_total); }
 
 void enforce_limits(History& history) {
     auto& changes = history.undo_list;
-    while (changes.size() > history_max_changes ||
-           (history.byte_total > history_max_bytes && changes.size() >= 2)) {
+    while (changes.size() > history_max_changes || (history.byte_total > history_max_bytes && changes.size() >= 2)) {
         subtract_size(history, change_size(changes.front()));
         changes.pop_front();
     }
@@ -77,7 +74,8 @@ void record_change(History& history, std::span<const Element> before, std::span<
                           before.end() - static_cast<std::ptrdiff_t>(suffix));
     change.inserted.assign(after.begin() + static_cast<std::ptrdiff_t>(prefix),
                            after.end() - static_cast<std::ptrdiff_t>(suffix));
-    change.position = static_cast<std::uint32_t>(std::min<std::size_t>(prefix, std::numeric_limits<std::uint32_t>::max()));
+    change.position =
+        static_cast<std::uint32_t>(std::min<std::size_t>(prefix, std::numeric_limits<std::uint32_t>::max()));
 
     history.redo_list.clear();
     add_size(history, change_size(change));

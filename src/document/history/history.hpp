@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "document/model/document.hpp"
 #include "document/history/change.hpp"
+#include "document/model/document.hpp"
 
 namespace vt {
 

@@ -11,7 +11,7 @@ namespace vt {
 
 template <typename T>
 class Boxed {
-public:
+  public:
     Boxed() : value_(std::make_unique<T>()) {}
     Boxed(T value) : value_(std::make_unique<T>(std::move(value))) {}
     Boxed(const Boxed& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
@@ -35,7 +35,7 @@ public:
         return *a.value_ == *b.value_;
     }
 
-private:
+  private:
     std::unique_ptr<T> value_;
 };
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "document/formatting/format_code.hpp"
 #include "document/model/element_kind.hpp"
 #include "document/model/source_bytes.hpp"
 #include "document/model/subdocument_kind.hpp"
-#include "document/formatting/format_code.hpp"
 
 namespace vt {
 
@@ -61,7 +61,7 @@ struct Document {
 // its WP function.
 struct Subdocument {
     Document document;
-    Bytes leading_bytes;  // the function's bytes up to the nested code stream
+    Bytes leading_bytes;            // the function's bytes up to the nested code stream
     std::uint16_t note_number = 0;  // notes only
     SubdocumentKind kind = SubdocumentKind::HeaderA;
     std::uint8_t occurrence = 0;  // headers and footers only: the pages it is on

@@ -10,9 +10,9 @@
 #include <variant>
 
 #include "base/bytes.hpp"
+#include "document/formatting/format_code.hpp"
 #include "document/model/boxed.hpp"
 #include "media/equation/equation_preview.hpp"
-#include "document/formatting/format_code.hpp"
 #include "media/graphic/originals/original_image.hpp"
 
 namespace vt {
@@ -90,9 +90,8 @@ struct Code {
 
 using ElementKind =
     std::variant<element_kind::Subdocument, element_kind::Char, element_kind::Break, element_kind::HardSpace,
-                 element_kind::HardHyphen, element_kind::SoftHyphen, element_kind::Attribute,
-                 element_kind::Equation, element_kind::Graphic, element_kind::UnmappedChar,
-                 element_kind::Format, element_kind::Code>;
+                 element_kind::HardHyphen, element_kind::SoftHyphen, element_kind::Attribute, element_kind::Equation,
+                 element_kind::Graphic, element_kind::UnmappedChar, element_kind::Format, element_kind::Code>;
 
 static_assert(std::variant_size_v<ElementKind> == 12);
 static_assert(sizeof(ElementKind) == 16);

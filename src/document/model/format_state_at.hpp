@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "document/model/document.hpp"
 #include "document/formatting/format_state.hpp"
+#include "document/model/document.hpp"
 
 namespace vt {
 

@@ -40,7 +40,6 @@ std::string_view break_label(BreakKind kind) {
     return "HRt";
 }
 
-
 std::string_view page_number_place_name(PageNumberPlace place) {
     switch (place.kind()) {
         case PageNumberPlace::None: return "None";
@@ -140,14 +139,10 @@ std::string format_code_label(const FormatCode& code) {
             [](const k::TableOff&) { return std::string("Table Off"); },
             [](const k::EndIndent&) { return std::string("End Indent"); },
             [](const k::LineHeight& v) { return fmt::format("Ln Height: {}", inches(v.height)); },
-            [](const k::LeftRightMargins& v) {
-                return fmt::format("L/R Mar: {}/{}", inches(v.left), inches(v.right));
-            },
+            [](const k::LeftRightMargins& v) { return fmt::format("L/R Mar: {}/{}", inches(v.left), inches(v.right)); },
             [](const k::LineSpacing& v) { return fmt::format("Ln Spacing: {}", format_decimal(3, v.spacing / 256.0)); },
             [](const k::TabSet& v) { return fmt::format("Tab Set: {} stops", v.stops.size()); },
-            [](const k::TopBottomMargins& v) {
-                return fmt::format("T/B Mar: {}/{}", inches(v.top), inches(v.bottom));
-            },
+            [](const k::TopBottomMargins& v) { return fmt::format("T/B Mar: {}/{}", inches(v.top), inches(v.bottom)); },
             [](const k::Justification& v) { return fmt::format("Just: {}", justification_name(v.justification)); },
             [](const k::PaperSize& v) {
                 return fmt::format("Paper Sz: {} {}x{}", v.name ? *v.name : std::string("Custom"), inches(v.width),
@@ -192,9 +187,7 @@ std::string reveal_code_label(const Element& element) {
             [](const k::HardSpace&) { return std::string("HSpace"); },
             [](const k::HardHyphen&) { return std::string("Hard Hyphen"); },
             [](const k::SoftHyphen&) { return std::string("S Hyphen"); },
-            [](const k::Attribute& v) {
-                return fmt::format("{} {}", text_attribute_name(v.attribute), on_off(v.on));
-            },
+            [](const k::Attribute& v) { return fmt::format("{} {}", text_attribute_name(v.attribute), on_off(v.on)); },
             [](const k::Equation& v) { return fmt::format("Equation: {}", v.preview->source); },
             [](const k::Graphic&) { return std::string("Figure: embedded WPG image"); },
             [](const k::UnmappedChar& v) { return fmt::format("Char {}/{}", v.number, v.set); },

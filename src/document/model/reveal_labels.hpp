@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "document/model/document.hpp"
 #include "document/formatting/format_code.hpp"
+#include "document/model/document.hpp"
 #include "document/wp5/stream/code_token.hpp"
 
 namespace vt {

@@ -55,7 +55,6 @@ void SourceBytes::release() noexcept {
 
 void SourceBytes::reset() noexcept { release(); }
 
-
 bool operator==(const SourceBytes& a, const SourceBytes& b) noexcept {
     if (a.has_value() != b.has_value()) return false;
     const ByteView x = a.view();

@@ -18,7 +18,7 @@
 namespace vt {
 
 class SourceBytes {
-public:
+  public:
     static constexpr std::size_t inline_capacity = 15;
 
     // Absent.
@@ -33,8 +33,7 @@ public:
             init_heap(bytes);
         }
     }
-    SourceBytes(std::initializer_list<std::uint8_t> bytes)
-        : SourceBytes(ByteView(bytes.begin(), bytes.size())) {}
+    SourceBytes(std::initializer_list<std::uint8_t> bytes) : SourceBytes(ByteView(bytes.begin(), bytes.size())) {}
     static SourceBytes empty() { return SourceBytes(ByteView{}); }
 
     SourceBytes(const SourceBytes& other) noexcept;
@@ -61,7 +60,10 @@ public:
         return ByteView(storage_, t);
     }
     std::size_t size() const noexcept { return view().size(); }
-    Bytes to_bytes() const { ByteView v = view(); return Bytes(v.begin(), v.end()); }
+    Bytes to_bytes() const {
+        ByteView v = view();
+        return Bytes(v.begin(), v.end());
+    }
     // Makes it absent.
     void reset() noexcept;
 
@@ -70,7 +72,7 @@ public:
         return a.has_value() && std::equal(a.view().begin(), a.view().end(), b.begin(), b.end());
     }
 
-private:
+  private:
     struct Block {
         std::atomic<std::uint32_t> references;
         std::size_t size;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "media/graphic/image_import.hpp"
-#include "media/graphic/originals/fingerprint.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "media/graphic/image_import.hpp"
+#include "media/graphic/originals/fingerprint.hpp"
 
 namespace vt {
 namespace {
@@ -91,9 +91,10 @@ IoResult<OriginalImageSlots> read_original_images(const WpFile& file, std::span<
 bool needs_original_entry(ByteView picture) { return !has_wpg_signature(picture) || is_wpg2(picture); }
 
 std::expected<Bytes, WpFileError> build_original_image_packet(std::span<const OriginalImage> pictures) {
-    const auto needed = static_cast<std::uint32_t>(
-        std::count_if(pictures.begin(), pictures.end(),
-                      [](const OriginalImage& picture) { return needs_original_entry(picture.view()); }));
+    const auto needed =
+        static_cast<std::uint32_t>(std::count_if(pictures.begin(), pictures.end(), [](const OriginalImage& picture) {
+            return needs_original_entry(picture.view());
+        }));
     // Held to the reader's own limits: a packet the reader refuses would
     // lose every original on the next open.
     if (needed > kMaxOriginalImages) {
@@ -111,7 +112,8 @@ std::expected<Bytes, WpFileError> build_original_image_packet(std::span<const Or
             return std::unexpected(WpFileError::prefix_rewrite("original image budget exceeded"));
         }
         const auto wpg1 = original_wpg1_bytes(picture);
-        if (!wpg1 || !*wpg1) return std::unexpected(WpFileError::prefix_rewrite("cannot convert original image to WPG"));
+        if (!wpg1 || !*wpg1)
+            return std::unexpected(WpFileError::prefix_rewrite("cannot convert original image to WPG"));
         put_u32le(packet, static_cast<std::uint32_t>(i));
         put_u32le(packet, static_cast<std::uint32_t>(original.size()));
         append_fingerprint(packet, **wpg1);

@@ -21,11 +21,11 @@
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
-#include "media/graphic/decoded_image.hpp"
-#include "media/graphic/originals/original_image.hpp"
 #include "document/wp5/file/wp_file.hpp"
 #include "document/wp5/file/wp_file_error.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
+#include "media/graphic/decoded_image.hpp"
+#include "media/graphic/originals/original_image.hpp"
 
 namespace vt {
 

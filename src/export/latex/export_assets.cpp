@@ -13,9 +13,9 @@
 
 #include <fmt/format.h>
 
-#include "export/latex/export_latex.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/save_with_backup.hpp"
+#include "export/latex/export_latex.hpp"
 #include "media/fonts/font_export_name.hpp"
 #include "media/fonts/font_registry.hpp"
 #include "media/fonts/freetype_error.hpp"
@@ -145,8 +145,8 @@ IoResult<SharedBytes> check_font_embedding(const FontFace& face) {
     auto table = os2_table(bytes);
     if (!table) return std::unexpected(IoError::other(table.error()));
     if (!*table || !embedding_permitted(**table)) {
-        return std::unexpected(
-            IoError::other(fmt::format("Font {} does not permit this printer's subset outline embedding", face.family)));
+        return std::unexpected(IoError::other(
+            fmt::format("Font {} does not permit this printer's subset outline embedding", face.family)));
     }
     return face.bytes;
 }

@@ -3,8 +3,8 @@
 #include <set>
 #include <variant>
 
-#include "export/latex/latex_tables.hpp"
 #include "document/formatting/format_state.hpp"
+#include "export/latex/latex_tables.hpp"
 
 namespace vt {
 

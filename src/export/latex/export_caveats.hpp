@@ -29,8 +29,7 @@ inline constexpr std::string_view caveat_codes =
 inline constexpr std::string_view caveat_table_in_columns =
     "Tables inside newspaper columns are exported as plain tabulars that cannot break across pages.";
 // multicols takes at most 20 columns.
-inline constexpr std::string_view caveat_many_columns =
-    "Newspaper columns beyond 20 are exported as 20 columns.";
+inline constexpr std::string_view caveat_many_columns = "Newspaper columns beyond 20 are exported as 20 columns.";
 
 // The caveats of the document and of every nested header, footer and note,
 // each once, in ascending byte order.

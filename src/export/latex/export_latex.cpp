@@ -10,13 +10,13 @@
 #include <utf8proc.h>
 
 #include "base/utf8.hpp"
+#include "document/formatting/format_state.hpp"
 #include "document/model/format_state_at.hpp"
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/font_declaration.hpp"
 #include "export/latex/format_trimmed.hpp"
 #include "export/latex/latex_tables.hpp"
 #include "media/equation/latex/latex_writer.hpp"
-#include "document/formatting/format_state.hpp"
 
 namespace vt {
 
@@ -26,10 +26,23 @@ namespace ek = element_kind;
 namespace fk = format_kind;
 
 constexpr std::array<std::string_view, 17> attribute_openers = {
-    "{\\Huge ",          "{\\LARGE ",        "{\\large ",   "{\\small ",  "{\\tiny ",
-    "\\textsuperscript{", "\\textsubscript{", "\\textit{",   "\\uuline{",  "\\textbf{",
-    "\\sout{",           "\\uline{",         "{",           "{",          "{\\color{red} ",
-    "\\textsc{",         "{",
+    "{\\Huge ",
+    "{\\LARGE ",
+    "{\\large ",
+    "{\\small ",
+    "{\\tiny ",
+    "\\textsuperscript{",
+    "\\textsubscript{",
+    "\\textit{",
+    "\\uuline{",
+    "\\textbf{",
+    "\\sout{",
+    "\\uline{",
+    "{",
+    "{",
+    "{\\color{red} ",
+    "\\textsc{",
+    "{",
 };
 
 std::string_view attribute_opener(std::uint8_t attribute) {
@@ -114,7 +127,7 @@ struct HeaderSlot {
 };
 
 class LatexWriter {
-public:
+  public:
     explicit LatexWriter(const Document& document) : document_(document) {
         for (const FormatCode& code : document.initial_codes) apply_format_code(running_, code);
         while (leading_run_ < document.elements.size() &&
@@ -142,36 +155,38 @@ public:
         return out;
     }
 
-private:
+  private:
     void write_preamble(std::string& out) const {
         const FormatState preamble = format_state_at(document_, leading_run_);
-        out += "\\documentclass[12pt,twoside]{article}\n"
-               "\\usepackage{amsmath,amssymb}\n"
-               "\\usepackage{xcolor}\n"
-               "\\usepackage{graphicx}\n"
-               "\\usepackage[normalem]{ulem}\n"
-               "\\usepackage{fontspec}\n"
-               "\\usepackage{ragged2e}\n"
-               "\\usepackage{setspace}\n"
-               "\\usepackage{tabto}\n"
-               "\\usepackage{fancyhdr}\n"
-               "\\usepackage{endnotes}\n"
-               "\\usepackage{longtable,multicol}\n";
+        out +=
+            "\\documentclass[12pt,twoside]{article}\n"
+            "\\usepackage{amsmath,amssymb}\n"
+            "\\usepackage{xcolor}\n"
+            "\\usepackage{graphicx}\n"
+            "\\usepackage[normalem]{ulem}\n"
+            "\\usepackage{fontspec}\n"
+            "\\usepackage{ragged2e}\n"
+            "\\usepackage{setspace}\n"
+            "\\usepackage{tabto}\n"
+            "\\usepackage{fancyhdr}\n"
+            "\\usepackage{endnotes}\n"
+            "\\usepackage{longtable,multicol}\n";
         out += fmt::format(
             "\\usepackage[paperwidth={}in,paperheight={}in,left={}in,right={}in,top={}in,bottom={}in]{{geometry}}\n",
             inches(preamble.paper_width), inches(preamble.paper_height), inches(preamble.left_margin),
             inches(preamble.right_margin), inches(preamble.top_margin), inches(preamble.bottom_margin));
-        out += "\\setmainfont{Latin Modern Roman}\n"
-               "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}"
-               "{\\IfFontExistsTF{Arial Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}"
-               "{\\IfFontExistsTF{DejaVu Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}"
-               "{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
-               "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color Emoji}[Renderer=HarfBuzz]}"
-               "{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color Emoji}[Renderer=HarfBuzz]}"
-               "{\\let\\wpemoji\\wpunicode}}\n"
-               "\\setlength{\\parindent}{0pt}\n"
-               "\\setlength{\\parskip}{0pt}\n"
-               "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
+        out +=
+            "\\setmainfont{Latin Modern Roman}\n"
+            "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}"
+            "{\\IfFontExistsTF{Arial Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}"
+            "{\\IfFontExistsTF{DejaVu Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}"
+            "{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
+            "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color Emoji}[Renderer=HarfBuzz]}"
+            "{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color Emoji}[Renderer=HarfBuzz]}"
+            "{\\let\\wpemoji\\wpunicode}}\n"
+            "\\setlength{\\parindent}{0pt}\n"
+            "\\setlength{\\parskip}{0pt}\n"
+            "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
         latex_header_footer(preamble.page_number_position, preamble.page_number_height, out);
     }
 
@@ -351,8 +366,7 @@ private:
     std::size_t write(std::size_t i, const ek::Graphic& value) {
         const OriginalImage& image = *value.image;
         body_ += fmt::format("\\includegraphics[width={:.5f}in,height={:.5f}in,keepaspectratio]{{vt-image-{}.png}}",
-                             image.display_width() / 1200.0, image.display_height() / 1200.0,
-                             image.key_digits());
+                             image.display_width() / 1200.0, image.display_height() / 1200.0, image.key_digits());
         line_content_ = true;
         return i;
     }
@@ -461,9 +475,9 @@ private:
         if (code.height != 0) body_ += fmt::format("\\setlength{{\\baselineskip}}{{{}in}}", inches(code.height));
     }
     void geometry_line() {
-        body_ += fmt::format("\\newgeometry{{left={}in,right={}in,top={}in,bottom={}in}}\n",
-                             inches(running_.left_margin), inches(running_.right_margin),
-                             inches(running_.top_margin), inches(running_.bottom_margin));
+        body_ +=
+            fmt::format("\\newgeometry{{left={}in,right={}in,top={}in,bottom={}in}}\n", inches(running_.left_margin),
+                        inches(running_.right_margin), inches(running_.top_margin), inches(running_.bottom_margin));
     }
     void margins(bool leading) {
         if (leading) return;
@@ -533,9 +547,8 @@ private:
         if (code.flags & 0x80) body_ += "\\bfseries{}";
         if (code.size != 0) {
             const double size = code.size / 50.0;
-            const double baseline = running_.line_height && *running_.line_height != 0
-                                        ? *running_.line_height * 72.0 / 1200.0
-                                        : size * 1.2;
+            const double baseline =
+                running_.line_height && *running_.line_height != 0 ? *running_.line_height * 72.0 / 1200.0 : size * 1.2;
             body_ += fmt::format("\\fontsize{{{}bp}}{{{}bp}}\\selectfont{{}}", format_trimmed(size, 3),
                                  format_trimmed(baseline, 3));
         }
@@ -550,9 +563,7 @@ private:
                 body_ += "\\hfill{}";
                 pending_alignment_ = 3;
                 return;
-            case 2:
-                body_ += fmt::format("\\hspace*{{-{}in}}", inches(saturating_sub(left, code.position)));
-                return;
+            case 2: body_ += fmt::format("\\hspace*{{-{}in}}", inches(saturating_sub(left, code.position))); return;
             case 0:
             case 1:
                 if (code.bit4) dot_leader();

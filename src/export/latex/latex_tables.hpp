@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "document/model/document.hpp"
 #include "document/formatting/format_code.hpp"
 #include "document/formatting/format_state.hpp"
+#include "document/model/document.hpp"
 
 namespace vt {
 

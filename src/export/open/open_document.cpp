@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "document/wp5/decode/decode_document.hpp"
 #include "export/open/markdown_path.hpp"
 #include "export/open/read_document_bytes.hpp"
 #include "export/open/utf8_error_text.hpp"
-#include "document/wp5/decode/decode_document.hpp"
 
 namespace vt {
 

@@ -1,9 +1,9 @@
 #include "export/open/read_document_bytes.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "base/read_fd.hpp"
 #include "base/unique_fd.hpp"

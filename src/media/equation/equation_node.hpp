@@ -21,7 +21,7 @@ class EquationNode;
 // An owned child node. Copying copies the subtree; a default box holds an
 // Empty node. Only a moved-from box is null.
 class EquationBox {
-public:
+  public:
     EquationBox();
     EquationBox(EquationNode node);  // NOLINT: implicit by design
     EquationBox(const EquationBox& other);
@@ -39,7 +39,7 @@ public:
 
     friend bool operator==(const EquationBox& a, const EquationBox& b);
 
-private:
+  private:
     std::unique_ptr<EquationNode> node_;
 };
 
@@ -66,7 +66,7 @@ enum class EquationNodeKind : std::uint8_t {
 std::string_view equation_node_kind_name(EquationNodeKind kind);
 
 class EquationNode {
-public:
+  public:
     // Nothing to show: an empty group or a missing argument.
     struct Empty {
         bool operator==(const Empty&) const = default;
@@ -155,22 +155,21 @@ public:
         bool operator==(const Matrix&) const = default;
     };
 
-    using Value = std::variant<Empty, Row, Text, Binomial, LongDivision, Space, Fraction, Root, Scripts,
-                               Styled, Aligned, Accent, Delimited, Stack, Matrix>;
+    using Value = std::variant<Empty, Row, Text, Binomial, LongDivision, Space, Fraction, Root, Scripts, Styled,
+                               Aligned, Accent, Delimited, Stack, Matrix>;
 
     template <class T>
     static constexpr bool is_payload =
-        std::is_same_v<T, Empty> || std::is_same_v<T, Row> || std::is_same_v<T, Text> ||
-        std::is_same_v<T, Binomial> || std::is_same_v<T, LongDivision> || std::is_same_v<T, Space> ||
-        std::is_same_v<T, Fraction> || std::is_same_v<T, Root> || std::is_same_v<T, Scripts> ||
-        std::is_same_v<T, Styled> || std::is_same_v<T, Aligned> || std::is_same_v<T, Accent> ||
-        std::is_same_v<T, Delimited> || std::is_same_v<T, Stack> || std::is_same_v<T, Matrix>;
+        std::is_same_v<T, Empty> || std::is_same_v<T, Row> || std::is_same_v<T, Text> || std::is_same_v<T, Binomial> ||
+        std::is_same_v<T, LongDivision> || std::is_same_v<T, Space> || std::is_same_v<T, Fraction> ||
+        std::is_same_v<T, Root> || std::is_same_v<T, Scripts> || std::is_same_v<T, Styled> ||
+        std::is_same_v<T, Aligned> || std::is_same_v<T, Accent> || std::is_same_v<T, Delimited> ||
+        std::is_same_v<T, Stack> || std::is_same_v<T, Matrix>;
 
     EquationNode() = default;
     // Any payload converts to a node of its kind.
     template <class T>
-        requires(is_payload<std::remove_cvref_t<T>>)
-    EquationNode(T&& payload)  // NOLINT: implicit by design
+    requires(is_payload<std::remove_cvref_t<T>>) EquationNode(T&& payload)  // NOLINT: implicit by design
         : value(std::forward<T>(payload)) {}
 
     EquationNodeKind kind() const { return static_cast<EquationNodeKind>(value.index()); }
@@ -203,8 +202,6 @@ public:
 };
 
 // Shorthand for a Text node.
-inline EquationNode equation_text(std::string text) {
-    return EquationNode::Text{std::move(text)};
-}
+inline EquationNode equation_text(std::string text) { return EquationNode::Text{std::move(text)}; }
 
 }  // namespace vt

@@ -13,9 +13,7 @@ const EquationToken* peek(const EquationParser& parser) {
     return parser.position < parser.tokens.size() ? &parser.tokens[parser.position] : nullptr;
 }
 
-bool at_end(const EquationParser& parser) {
-    return parser.position >= parser.tokens.size();
-}
+bool at_end(const EquationParser& parser) { return parser.position >= parser.tokens.size(); }
 
 bool next_is(const EquationParser& parser, EquationTokenKind kind) {
     const EquationToken* token = peek(parser);
@@ -24,13 +22,10 @@ bool next_is(const EquationParser& parser, EquationTokenKind kind) {
 
 bool next_is_keyword(const EquationParser& parser, std::string_view keyword) {
     const EquationToken* token = peek(parser);
-    return token != nullptr && token->kind == EquationTokenKind::Word &&
-           equation_keyword_equals(token->text, keyword);
+    return token != nullptr && token->kind == EquationTokenKind::Word && equation_keyword_equals(token->text, keyword);
 }
 
-void diagnose(EquationParser& parser, std::string_view text) {
-    parser.diagnostics.emplace_back(text);
-}
+void diagnose(EquationParser& parser, std::string_view text) { parser.diagnostics.emplace_back(text); }
 
 // "missing <what>".
 void diagnose_missing(EquationParser& parser, std::string_view what) {
@@ -396,9 +391,7 @@ EquationNode parse_equation_primary(EquationParser& parser) {
             node = EquationNode::Space{true};
             break;
         case EquationTokenKind::Superscript:
-        case EquationTokenKind::Subscript:
-            ++parser.position;
-            break;
+        case EquationTokenKind::Subscript: ++parser.position; break;
         case EquationTokenKind::Word: {
             const std::string_view word = token->text;
             const PrimaryKeyword keyword = primary_keyword(word);
@@ -431,22 +424,17 @@ EquationNode parse_equation_primary(EquationParser& parser) {
                     return EquationNode::Binomial{std::move(top), std::move(bottom),
                                                   keyword == PrimaryKeyword::BinomialSmall};
                 }
-                case PrimaryKeyword::LongDivision:
-                    return EquationNode::LongDivision{parse_equation_nested(parser)};
-                case PrimaryKeyword::Stack:
-                    return parse_stack(parser);
-                case PrimaryKeyword::Matrix:
-                    return parse_matrix(parser);
-                case PrimaryKeyword::Left:
-                    return parse_equation_left_right(parser);
+                case PrimaryKeyword::LongDivision: return EquationNode::LongDivision{parse_equation_nested(parser)};
+                case PrimaryKeyword::Stack: return parse_stack(parser);
+                case PrimaryKeyword::Matrix: return parse_matrix(parser);
+                case PrimaryKeyword::Left: return parse_equation_left_right(parser);
                 case PrimaryKeyword::Displacement:
                     diagnose(parser,
                              "Explicit equation displacement/scaling is retained in source but not yet "
                              "applied in preview");
                     (void)parse_equation_nested(parser);
                     return parse_equation_nested(parser);
-                case PrimaryKeyword::None:
-                    break;
+                case PrimaryKeyword::None: break;
             }
             break;
         }

@@ -34,8 +34,6 @@ EquationPreview equation_from_source(std::string&& source) {
     return preview;
 }
 
-EquationPreview equation_from_source(std::string_view source) {
-    return equation_from_source(std::string(source));
-}
+EquationPreview equation_from_source(std::string_view source) { return equation_from_source(std::string(source)); }
 
 }  // namespace vt

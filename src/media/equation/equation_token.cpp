@@ -38,14 +38,38 @@ void tokenize_valid(std::string_view source, std::size_t limit, std::vector<Equa
             continue;
         }
         switch (c) {
-            case U'^': tokens.push_back(EquationToken::of(EquationTokenKind::Superscript)); at += 1; continue;
-            case U'_': tokens.push_back(EquationToken::of(EquationTokenKind::Subscript)); at += 1; continue;
-            case U'`': tokens.push_back(EquationToken::of(EquationTokenKind::ThinSpace)); at += 1; continue;
-            case U'{': tokens.push_back(EquationToken::of(EquationTokenKind::OpenBrace)); at += 1; continue;
-            case U'}': tokens.push_back(EquationToken::of(EquationTokenKind::CloseBrace)); at += 1; continue;
-            case U'~': tokens.push_back(EquationToken::of(EquationTokenKind::Space)); at += 1; continue;
-            case U'#': tokens.push_back(EquationToken::of(EquationTokenKind::RowSeparator)); at += 1; continue;
-            case U'&': tokens.push_back(EquationToken::of(EquationTokenKind::ColumnSeparator)); at += 1; continue;
+            case U'^':
+                tokens.push_back(EquationToken::of(EquationTokenKind::Superscript));
+                at += 1;
+                continue;
+            case U'_':
+                tokens.push_back(EquationToken::of(EquationTokenKind::Subscript));
+                at += 1;
+                continue;
+            case U'`':
+                tokens.push_back(EquationToken::of(EquationTokenKind::ThinSpace));
+                at += 1;
+                continue;
+            case U'{':
+                tokens.push_back(EquationToken::of(EquationTokenKind::OpenBrace));
+                at += 1;
+                continue;
+            case U'}':
+                tokens.push_back(EquationToken::of(EquationTokenKind::CloseBrace));
+                at += 1;
+                continue;
+            case U'~':
+                tokens.push_back(EquationToken::of(EquationTokenKind::Space));
+                at += 1;
+                continue;
+            case U'#':
+                tokens.push_back(EquationToken::of(EquationTokenKind::RowSeparator));
+                at += 1;
+                continue;
+            case U'&':
+                tokens.push_back(EquationToken::of(EquationTokenKind::ColumnSeparator));
+                at += 1;
+                continue;
             default: break;
         }
         if (is_equation_alphanumeric(c)) {

@@ -24,8 +24,8 @@ enum class EquationTokenKind : std::uint8_t {
 
 struct EquationToken {
     EquationTokenKind kind = EquationTokenKind::Symbol;
-    std::string text;          // Word: the word as typed
-    char32_t character = 0;    // Symbol: the character
+    std::string text;        // Word: the word as typed
+    char32_t character = 0;  // Symbol: the character
 
     static EquationToken word(std::string text) { return {EquationTokenKind::Word, std::move(text), 0}; }
     static EquationToken symbol(char32_t c) { return {EquationTokenKind::Symbol, {}, c}; }

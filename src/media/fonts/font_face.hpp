@@ -22,8 +22,7 @@ using SharedBytes = std::shared_ptr<const Bytes>;
 inline constexpr std::string_view label_builtin_tex = "TeX \xC2\xB7 GUST/LPPL";
 inline constexpr std::string_view label_builtin_google = "Google Fonts \xC2\xB7 OFL";
 inline constexpr std::string_view label_local = "Local font";
-inline constexpr std::string_view label_private_local =
-    "Private local font \xC2\xB7 redistribution unverified";
+inline constexpr std::string_view label_private_local = "Private local font \xC2\xB7 redistribution unverified";
 
 // The notice that travels with a local font: the sidecar's bytes (or the
 // default text) and the suffix of the file it came from ("license.txt",
@@ -37,7 +36,7 @@ struct FontNotice {
 // built once over the shared bytes. Both are made immutable, so they may be
 // used for shaping from several threads at once. Move-only.
 class ShaperFont {
-public:
+  public:
     ShaperFont() = default;
     ShaperFont(hb_face_t* face, hb_font_t* font) : face_(face), font_(font) {}
     ShaperFont(ShaperFont&& other) noexcept;
@@ -49,7 +48,7 @@ public:
     hb_face_t* face() const { return face_; }
     hb_font_t* font() const { return font_; }
 
-private:
+  private:
     void reset();
     hb_face_t* face_ = nullptr;
     hb_font_t* font_ = nullptr;
@@ -58,14 +57,14 @@ private:
 // A text computed the first time it is asked for and then kept; safe when
 // several threads ask at once.
 class OnceText {
-public:
+  public:
     template <typename Make>
     const std::string& get(Make&& make) const {
         std::call_once(flag_, [&] { value_ = make(); });
         return value_;
     }
 
-private:
+  private:
     mutable std::once_flag flag_;
     mutable std::string value_;
 };

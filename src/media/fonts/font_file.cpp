@@ -1,9 +1,9 @@
 #include "media/fonts/font_file.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "base/read_fd.hpp"
 #include "base/unique_fd.hpp"
@@ -24,7 +24,6 @@ int open_without_blocking(const std::filesystem::path& path) {
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
-
 
 }  // namespace
 

@@ -111,8 +111,7 @@ void FontRegistry::scan_font_dir(const std::filesystem::path& folder, bool licen
     }
 }
 
-ResolvedFace FontRegistry::resolve_font_face(std::optional<std::string_view> family, bool bold,
-                                             bool italic) const {
+ResolvedFace FontRegistry::resolve_font_face(std::optional<std::string_view> family, bool bold, bool italic) const {
     const std::string_view requested = family.value_or(requested_default_family);
     std::shared_lock guard(lock_);
     const FontFace* best = nullptr;
@@ -131,8 +130,7 @@ ResolvedFace FontRegistry::resolve_font_face(std::optional<std::string_view> fam
     if (best != nullptr) return {faces_[best_position], best_score != 0};
 
     const std::string lowered = ascii_lowercase(requested);
-    const bool mono = lowered.find("courier") != std::string::npos ||
-                      lowered.find("mono") != std::string::npos;
+    const bool mono = lowered.find("courier") != std::string::npos || lowered.find("mono") != std::string::npos;
     return {faces_.at(mono ? fallback_mono_position : fallback_serif_position), true};
 }
 

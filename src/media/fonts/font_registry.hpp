@@ -35,7 +35,7 @@ struct ResolvedFace {
 // write lock only to test and append, queries take the read lock only to copy
 // out shared references.
 class FontRegistry {
-public:
+  public:
     // A registry holding the built-in faces.
     FontRegistry();
     // A registry starting with these faces (which must hold positions 0 and 2
@@ -61,8 +61,7 @@ public:
     void scan_font_dir(const std::filesystem::path& folder, bool licence_required);
 
     // The best face for a family (none asks for "Latin Modern Mono") and style.
-    ResolvedFace resolve_font_face(std::optional<std::string_view> family, bool bold,
-                                   bool italic) const;
+    ResolvedFace resolve_font_face(std::optional<std::string_view> family, bool bold, bool italic) const;
 
     // Every family name, sorted by bytes, without duplicates.
     std::vector<std::string> font_family_names() const;
@@ -75,7 +74,7 @@ public:
     // The face at a position, none past the end.
     SharedFontFace face_at(std::size_t position) const;
 
-private:
+  private:
     mutable std::shared_mutex lock_;
     std::vector<SharedFontFace> faces_;
 };

@@ -16,7 +16,10 @@ struct FreetypeErrorText {
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {v, s},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST {0, nullptr}};
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
 constexpr FreetypeErrorText freetype_errors[] =
 #include FT_ERRORS_H
 

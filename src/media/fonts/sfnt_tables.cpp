@@ -33,8 +33,8 @@ constexpr std::size_t hhea_line_gap = 8;
 constexpr std::size_t post_italic_angle = 4;
 
 std::int16_t clamp_i16(std::int32_t value) {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(
-        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                              std::numeric_limits<std::int16_t>::max()));
 }
 
 bool name_platform_accepted(std::uint16_t platform, std::uint16_t encoding) {
@@ -75,10 +75,9 @@ std::int16_t sfnt_i16_or_zero(ByteView table, std::size_t offset) {
 
 std::int32_t sfnt_i32_or_zero(ByteView table, std::size_t offset) {
     if (offset > table.size() || table.size() - offset < 4) return 0;
-    const std::uint32_t value = (static_cast<std::uint32_t>(table[offset]) << 24) |
-                                (static_cast<std::uint32_t>(table[offset + 1]) << 16) |
-                                (static_cast<std::uint32_t>(table[offset + 2]) << 8) |
-                                static_cast<std::uint32_t>(table[offset + 3]);
+    const std::uint32_t value =
+        (static_cast<std::uint32_t>(table[offset]) << 24) | (static_cast<std::uint32_t>(table[offset + 1]) << 16) |
+        (static_cast<std::uint32_t>(table[offset + 2]) << 8) | static_cast<std::uint32_t>(table[offset + 3]);
     return static_cast<std::int32_t>(value);
 }
 
@@ -107,8 +106,7 @@ std::optional<std::string> family_from_name_table(ByteView name_table) {
     return first_name(name_table, 1);
 }
 
-FaceStyleMetrics face_style_metrics(ByteView hhea, std::optional<ByteView> os2,
-                                    std::optional<ByteView> post) {
+FaceStyleMetrics face_style_metrics(ByteView hhea, std::optional<ByteView> os2, std::optional<ByteView> post) {
     FaceStyleMetrics m;
     const std::int16_t hhea_asc = sfnt_i16_or_zero(hhea, hhea_ascender);
     const std::int16_t hhea_desc = sfnt_i16_or_zero(hhea, hhea_descender);
@@ -123,8 +121,7 @@ FaceStyleMetrics face_style_metrics(ByteView hhea, std::optional<ByteView> os2,
         const std::int32_t win_asc = sfnt_u16_or_zero(t, os2_win_ascent);
         const std::int32_t win_desc = sfnt_u16_or_zero(t, os2_win_descent);
 
-        const bool typographic =
-            sfnt_u16_or_zero(t, os2_version) >= 4 && (fs_selection & fs_use_typo_metrics) != 0;
+        const bool typographic = sfnt_u16_or_zero(t, os2_version) >= 4 && (fs_selection & fs_use_typo_metrics) != 0;
         if (typographic) {
             m.ascender = typo_asc;
             m.descender = typo_desc;

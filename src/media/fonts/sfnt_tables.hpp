@@ -37,7 +37,6 @@ struct FaceStyleMetrics {
 
 // Style and vertical metrics from the hhea table and the OS/2 and post tables
 // when the font has them.
-FaceStyleMetrics face_style_metrics(ByteView hhea, std::optional<ByteView> os2,
-                                    std::optional<ByteView> post);
+FaceStyleMetrics face_style_metrics(ByteView hhea, std::optional<ByteView> os2, std::optional<ByteView> post);
 
 }  // namespace vt

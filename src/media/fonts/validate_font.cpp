@@ -21,7 +21,7 @@ namespace {
 // A FreeType library and face that live only for one validation: the parsed
 // face is never kept, so no FreeType object is ever shared between threads.
 class ParsedFace {
-public:
+  public:
     ~ParsedFace() {
         if (face_) FT_Done_Face(face_);
         if (library_) FT_Done_FreeType(library_);
@@ -33,8 +33,8 @@ public:
             library_ = nullptr;
             return freetype_error_text(error);
         }
-        if (FT_Error error = FT_New_Memory_Face(library_, bytes.data(),
-                                                static_cast<FT_Long>(bytes.size()), 0, &face_)) {
+        if (FT_Error error =
+                FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face_)) {
             face_ = nullptr;
             return freetype_error_text(error);
         }
@@ -55,7 +55,7 @@ public:
         return data;
     }
 
-private:
+  private:
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };
@@ -67,9 +67,8 @@ void release_shared_bytes(void* user_data) { delete static_cast<SharedBytes*>(us
 // face for data it cannot read, so a face without a table directory or
 // without glyphs is refused here.
 IoResult<ShaperFont> build_shaper_font(const SharedBytes& bytes) {
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes->data()),
-                                     static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY,
-                                     new SharedBytes(bytes), release_shared_bytes);
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes->data()), static_cast<unsigned>(bytes->size()),
+                                     HB_MEMORY_MODE_READONLY, new SharedBytes(bytes), release_shared_bytes);
     hb_face_t* face = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
     const unsigned table_count = hb_face_get_table_tags(face, 0, nullptr, nullptr);
@@ -86,8 +85,7 @@ IoResult<ShaperFont> build_shaper_font(const SharedBytes& bytes) {
 
 }  // namespace
 
-IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> family,
-                                 std::string_view label) {
+IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> family, std::string_view label) {
     if (!bytes) bytes = std::make_shared<const Bytes>();
     if (bytes->size() > max_font_bytes) {
         return std::unexpected(IoError::other("Font exceeds 16 MiB"));
@@ -116,9 +114,8 @@ IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> f
     const Bytes hhea = parsed.table(TTAG_hhea).value_or(Bytes{});
     const std::optional<Bytes> os2 = parsed.table(TTAG_OS2);
     const std::optional<Bytes> post = parsed.table(TTAG_post);
-    const FaceStyleMetrics m =
-        face_style_metrics(hhea, os2 ? std::optional<ByteView>(*os2) : std::nullopt,
-                           post ? std::optional<ByteView>(*post) : std::nullopt);
+    const FaceStyleMetrics m = face_style_metrics(hhea, os2 ? std::optional<ByteView>(*os2) : std::nullopt,
+                                                  post ? std::optional<ByteView>(*post) : std::nullopt);
     face.bold = m.bold;
     face.italic = m.italic;
     face.ascender = m.ascender;

@@ -23,7 +23,6 @@ inline constexpr std::string_view shaper_cannot_read_message = "Text shaper cann
 // is taken as given, or from the name table when none is given. The result
 // has no notice. Errors (generic kind): "Font exceeds 16 MiB", the OpenType
 // parser's error text, or the shaper's. Safe to call from any thread.
-IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> family,
-                                 std::string_view label);
+IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> family, std::string_view label);
 
 }  // namespace vt

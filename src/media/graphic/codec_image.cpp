@@ -49,11 +49,25 @@ Bytes to_rgba8(const CodecImage& image) {
         const std::size_t base = i * channels;
         std::uint8_t* d = out.data() + 4 * i;
         switch (channels) {
-            case 1: d[0] = d[1] = d[2] = sample(base); d[3] = 255; break;
-            case 2: d[0] = d[1] = d[2] = sample(base); d[3] = sample(base + 1); break;
-            case 3: d[0] = sample(base); d[1] = sample(base + 1); d[2] = sample(base + 2); d[3] = 255; break;
+            case 1:
+                d[0] = d[1] = d[2] = sample(base);
+                d[3] = 255;
+                break;
+            case 2:
+                d[0] = d[1] = d[2] = sample(base);
+                d[3] = sample(base + 1);
+                break;
+            case 3:
+                d[0] = sample(base);
+                d[1] = sample(base + 1);
+                d[2] = sample(base + 2);
+                d[3] = 255;
+                break;
             default:
-                d[0] = sample(base); d[1] = sample(base + 1); d[2] = sample(base + 2); d[3] = sample(base + 3);
+                d[0] = sample(base);
+                d[1] = sample(base + 1);
+                d[2] = sample(base + 2);
+                d[3] = sample(base + 3);
                 break;
         }
     }

@@ -60,7 +60,8 @@ ExifOrientation exif_orientation_of_app1(ByteView segment) {
 CodecImage apply_orientation(CodecImage image, ExifOrientation orientation) {
     if (orientation < 2 || orientation > 8) return image;
     const std::size_t w = image.width, h = image.height;
-    const std::size_t pixel = static_cast<std::size_t>(layout_channels(image.layout) * layout_sample_bytes(image.layout));
+    const std::size_t pixel =
+        static_cast<std::size_t>(layout_channels(image.layout) * layout_sample_bytes(image.layout));
     const bool swap = orientation >= 5;
     const std::size_t out_w = swap ? h : w;
     const std::size_t out_h = swap ? w : h;
@@ -69,13 +70,34 @@ CodecImage apply_orientation(CodecImage image, ExifOrientation orientation) {
         for (std::size_t ox = 0; ox < out_w; ++ox) {
             std::size_t sx = 0, sy = 0;
             switch (orientation) {
-                case 2: sx = w - 1 - ox; sy = oy; break;
-                case 3: sx = w - 1 - ox; sy = h - 1 - oy; break;
-                case 4: sx = ox; sy = h - 1 - oy; break;
-                case 5: sx = oy; sy = ox; break;
-                case 6: sx = oy; sy = h - 1 - ox; break;
-                case 7: sx = w - 1 - oy; sy = h - 1 - ox; break;
-                case 8: sx = w - 1 - oy; sy = ox; break;
+                case 2:
+                    sx = w - 1 - ox;
+                    sy = oy;
+                    break;
+                case 3:
+                    sx = w - 1 - ox;
+                    sy = h - 1 - oy;
+                    break;
+                case 4:
+                    sx = ox;
+                    sy = h - 1 - oy;
+                    break;
+                case 5:
+                    sx = oy;
+                    sy = ox;
+                    break;
+                case 6:
+                    sx = oy;
+                    sy = h - 1 - ox;
+                    break;
+                case 7:
+                    sx = w - 1 - oy;
+                    sy = h - 1 - ox;
+                    break;
+                case 8:
+                    sx = w - 1 - oy;
+                    sy = ox;
+                    break;
             }
             std::memcpy(out.data() + (oy * out_w + ox) * pixel, image.data.data() + (sy * w + sx) * pixel, pixel);
         }

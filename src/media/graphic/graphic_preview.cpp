@@ -21,7 +21,8 @@ IoResult<CodecImage> decode_for_png(const OriginalImage& image) {
     auto decoded = decode_image_rgba(image);
     if (!decoded) return std::unexpected(decoded.error());
     const auto needed = checked_mul<std::uint64_t>(std::uint64_t{decoded->width} * decoded->height, 3);
-    if (!needed || decoded->pixels.size() < *needed) return std::unexpected(IoError::invalid_data("Invalid native image"));
+    if (!needed || decoded->pixels.size() < *needed)
+        return std::unexpected(IoError::invalid_data("Invalid native image"));
     CodecImage out;
     out.layout = PixelLayout::Rgb8;
     out.width = decoded->width;

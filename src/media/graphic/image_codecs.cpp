@@ -11,8 +11,7 @@ IoResult<CodecImage> decode_with_codecs(ByteView bytes) {
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     static constexpr std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
     if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return decode_png(bytes);
-    if (bytes.size() >= sizeof kJpeg && std::memcmp(bytes.data(), kJpeg, sizeof kJpeg) == 0)
-        return decode_jpeg(bytes);
+    if (bytes.size() >= sizeof kJpeg && std::memcmp(bytes.data(), kJpeg, sizeof kJpeg) == 0) return decode_jpeg(bytes);
     return std::unexpected(IoError::invalid_data("Image import supports PNG, JPEG, and bitmap WPG 1"));
 }
 

@@ -16,9 +16,7 @@ DisplaySize default_display_size(std::uint32_t pixel_width, std::uint32_t pixel_
     double scale = 1.0;
     if (w > 0) scale = std::min(scale, 7200.0 / w);
     if (h > 0) scale = std::min(scale, 9600.0 / h);
-    auto side = [](double v) {
-        return static_cast<std::uint16_t>(std::clamp(std::round(v), 1.0, 65535.0));
-    };
+    auto side = [](double v) { return static_cast<std::uint16_t>(std::clamp(std::round(v), 1.0, 65535.0)); };
     return {side(w * scale), side(h * scale)};
 }
 

@@ -4,8 +4,8 @@
 // its state outside its own frame.
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -33,8 +33,8 @@ struct JpegReadState {
     JpegErrorManager errors;
     jpeg_decompress_struct info;
     jpeg_progress_mgr progress;
-    bool limit_refusal = false;   // our own size check
-    bool side_refusal = false;    // the decoder's limit of 8192 pixels a side
+    bool limit_refusal = false;  // our own size check
+    bool side_refusal = false;   // the decoder's limit of 8192 pixels a side
     std::uint32_t width = 0, height = 0;
     CodecImage image;
     Bytes scratch;  // one CMYK row

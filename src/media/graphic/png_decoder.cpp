@@ -19,7 +19,7 @@ struct PngReadState {
     std::size_t position = 0;
     std::string error;
     std::string warning;
-    bool limit_refusal = false;  // the size check of our own, not libpng's
+    bool limit_refusal = false;   // the size check of our own, not libpng's
     std::uint64_t allocated = 0;  // libpng's own allocations, bounded by the decoder limit
     CodecImage image;
     ExifOrientation orientation = 1;
@@ -82,8 +82,8 @@ void read_orientation(png_structp png, png_infop info, PngReadState& state) {
 
 // All libpng calls; returns false after an error (state.error set).
 bool run_png(PngReadState& state) {
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning, &state,
-                                               on_malloc, on_free);
+    png_structp png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning, &state, on_malloc, on_free);
     if (!png) {
         state.error = "Cannot create PNG decoder";
         return false;
@@ -105,8 +105,8 @@ bool run_png(PngReadState& state) {
     png_set_user_limits(png, kImageSideLimit, kImageSideLimit);
     // Text, colour profiles and suggested palettes are not used: skip them
     // rather than decompress them.
-    static const png_byte kSkipped[] = {'i', 'C', 'C', 'P', 0, 'i', 'T', 'X', 't', 0, 't', 'E', 'X', 't', 0,
-                                        'z', 'T', 'X', 't', 0, 's', 'P', 'L', 'T', 0};
+    static const png_byte kSkipped[] = {'i', 'C', 'C', 'P', 0,   'i', 'T', 'X', 't', 0,   't', 'E', 'X',
+                                        't', 0,   'z', 'T', 'X', 't', 0,   's', 'P', 'L', 'T', 0};
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
     png_read_info(png, info);
 

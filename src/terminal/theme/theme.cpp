@@ -1,7 +1,7 @@
 #include "terminal/theme/theme.hpp"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
@@ -12,13 +12,20 @@ namespace {
 
 // The roles every theme must give, in the order they are tested.
 constexpr std::array<std::string_view, 13> kRequiredRoles = {
-    "canvas",          "text",          "status_background",   "status_text",
-    "menu_background", "menu_text",     "reveal_background",   "reveal_text",
-    "selection_background", "selection_text", "equation_background", "equation_text",
+    "canvas",
+    "text",
+    "status_background",
+    "status_text",
+    "menu_background",
+    "menu_text",
+    "reveal_background",
+    "reveal_text",
+    "selection_background",
+    "selection_text",
+    "equation_background",
+    "equation_text",
     "warning",
 };
-
-
 
 std::string_view trim_quotes(std::string_view text) {
     while (!text.empty() && text.front() == '"') text.remove_prefix(1);
@@ -99,14 +106,11 @@ std::string fmt_theme_error(const ThemeError& error) {
         case ThemeErrorKind::UnknownDisplay:
             return fmt::format("unknown display {}; choose amber, green, white, classic-blue, or epaper",
                                debug_quote(error.text));
-        case ThemeErrorKind::InvalidSyntax:
-            return fmt::format("invalid theme syntax on line {}", error.line);
+        case ThemeErrorKind::InvalidSyntax: return fmt::format("invalid theme syntax on line {}", error.line);
         case ThemeErrorKind::InvalidColor:
             return fmt::format("invalid RGB color {} on line {}", debug_quote(error.text), error.line);
-        case ThemeErrorKind::MissingName:
-            return "theme has no name";
-        case ThemeErrorKind::MissingRole:
-            return fmt::format("theme is missing color role {}", debug_quote(error.text));
+        case ThemeErrorKind::MissingName: return "theme has no name";
+        case ThemeErrorKind::MissingRole: return fmt::format("theme is missing color role {}", debug_quote(error.text));
     }
     return "invalid theme";
 }
@@ -126,7 +130,8 @@ std::expected<Theme, ThemeError> parse_theme(std::string_view text) {
         std::string_view trimmed = trim_white_space(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         std::size_t eq = trimmed.find('=');
-        if (eq == std::string_view::npos) return std::unexpected(ThemeError{ThemeErrorKind::InvalidSyntax, {}, line_number});
+        if (eq == std::string_view::npos)
+            return std::unexpected(ThemeError{ThemeErrorKind::InvalidSyntax, {}, line_number});
         std::string_view key = trim_white_space(trimmed.substr(0, eq));
         std::string_view value = trim_quotes(trim_white_space(trimmed.substr(eq + 1)));
         if (key == "name") {
@@ -157,14 +162,22 @@ std::expected<Theme, ThemeError> parse_theme(std::string_view text) {
 std::expected<Theme, ThemeError> theme_preset(std::string_view name) {
     std::string_view source;
     bool rename = false;
-    if (name == "classic-blue" || name == "blue") source = kClassicBlue;
-    else if (name == "plasma") source = kPlasma;
-    else if (name == "amber") source = kPlasma, rename = true;
-    else if (name == "hercules") source = kHercules;
-    else if (name == "white") source = kHercules, rename = true;
-    else if (name == "green") source = kGreen;
-    else if (name == "epaper") source = kEpaper;
-    else return std::unexpected(ThemeError{ThemeErrorKind::UnknownDisplay, std::string(name), 0});
+    if (name == "classic-blue" || name == "blue")
+        source = kClassicBlue;
+    else if (name == "plasma")
+        source = kPlasma;
+    else if (name == "amber")
+        source = kPlasma, rename = true;
+    else if (name == "hercules")
+        source = kHercules;
+    else if (name == "white")
+        source = kHercules, rename = true;
+    else if (name == "green")
+        source = kGreen;
+    else if (name == "epaper")
+        source = kEpaper;
+    else
+        return std::unexpected(ThemeError{ThemeErrorKind::UnknownDisplay, std::string(name), 0});
     auto theme = parse_theme(source);
     if (theme && rename) theme->name = std::string(name);
     return theme;

@@ -30,7 +30,7 @@ enum class ThemeErrorKind {
     InvalidSyntax,   // line
     InvalidColor,    // text: the value, line
     MissingName,
-    MissingRole,     // text: the role
+    MissingRole,  // text: the role
 };
 
 struct ThemeError {

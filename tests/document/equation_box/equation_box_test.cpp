@@ -19,8 +19,8 @@ TEST(EquationBox, BuildsTheBoxForXByteForByte) {
     const std::uint8_t head[] = {0xDA, 0x04, 0x8A, 0x00, 0x03, 0x00, 0x02};
     std::copy(std::begin(head), std::end(head), expected.begin());
     expected[52] = 0x08;
-    const std::uint8_t nested[] = {0xDF, 0x00, 0x0D, 0x00, 0x00, 0x00, 0xB0, 0x04, 0x00, 0x00, 0x01, 0x00,
-                                   0x78, 0x0D, 0x00, 0x00, 0xDF, 0x8A, 0x00, 0x04, 0xDA};
+    const std::uint8_t nested[] = {0xDF, 0x00, 0x0D, 0x00, 0x00, 0x00, 0xB0, 0x04, 0x00, 0x00, 0x01,
+                                   0x00, 0x78, 0x0D, 0x00, 0x00, 0xDF, 0x8A, 0x00, 0x04, 0xDA};
     std::copy(std::begin(nested), std::end(nested), expected.begin() + 121);
     EXPECT_EQ(box_for("x", 3), expected);
 }
@@ -38,14 +38,12 @@ TEST(EquationBox, EmptySourceAndLengthLimits) {
     EXPECT_EQ(get_u16le(&big[big.size() - 4]), 65'535);
     EXPECT_EQ(equation_box_source(big), longest);
 
-    EXPECT_EQ(build_equation_function(std::string(65'399, 'a'), 1),
-              std::unexpected(EquationBoxError::SourceTooLong));
+    EXPECT_EQ(build_equation_function(std::string(65'399, 'a'), 1), std::unexpected(EquationBoxError::SourceTooLong));
 }
 
 TEST(EquationBox, RefusesSourcesThatNeedAWpu8Record) {
     EXPECT_EQ(build_equation_function("x = \xC3\xA9", 1), std::unexpected(EquationBoxError::NonAsciiSource));
-    EXPECT_EQ(build_equation_function("LATEXHEX 5c66726163", 1),
-              std::unexpected(EquationBoxError::ExtendedSource));
+    EXPECT_EQ(build_equation_function("LATEXHEX 5c66726163", 1), std::unexpected(EquationBoxError::ExtendedSource));
     // The prefix alone, without its space, is ordinary source.
     EXPECT_TRUE(build_equation_function("LATEXHEX", 1).has_value());
     EXPECT_EQ(equation_box_error_text(EquationBoxError::ExtendedSource),
@@ -83,7 +81,10 @@ TEST(ParseEquationFunction, ChecksEveryLengthAndGate) {
     EXPECT_EQ(parse_equation_function(longer), "ab");
     EXPECT_FALSE(parse_equation_function(ByteView(function).first(17)));
 
-    struct Case { std::size_t at; std::uint8_t value; };
+    struct Case {
+        std::size_t at;
+        std::uint8_t value;
+    };
     const Case damage[] = {{0, 0xDE}, {1, 0x01}, {2, 11}, {10, 11}, {14, 13}, {16, 0x01}};
     for (const auto& c : damage) {
         Bytes bad = function;
@@ -197,8 +198,7 @@ TEST(EquationBox, RewriteRefusals) {
     EXPECT_EQ(rewrite_equation_box("y", trailing), std::unexpected(EquationBoxError::NotEquationBox));
     // A rewrite whose box would pass 65,535 bytes.
     const Bytes padded = custom_box(nested_for("x"), 121, Bytes(65'000, 0x20));
-    EXPECT_EQ(rewrite_equation_box(std::string(1000, 'a'), padded),
-              std::unexpected(EquationBoxError::SourceTooLong));
+    EXPECT_EQ(rewrite_equation_box(std::string(1000, 'a'), padded), std::unexpected(EquationBoxError::SourceTooLong));
     EXPECT_EQ(rewrite_equation_box("y", box).value(), box_for("y"));
 }
 

@@ -2,11 +2,11 @@
 // and a scoped change of the working folder.
 #pragma once
 
-#include <algorithm>
 #include <dirent.h>
+#include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "support/test_support.hpp"
@@ -54,13 +54,13 @@ inline bool is_stamped(const std::string& text, const std::string& prefix, const
 }
 
 class ScopedWorkingFolder {
-public:
+  public:
     explicit ScopedWorkingFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
         std::filesystem::current_path(folder);
     }
     ~ScopedWorkingFolder() { std::filesystem::current_path(previous_); }
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 

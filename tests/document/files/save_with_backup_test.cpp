@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sys/stat.h>
+#include <set>
 
 #include "document/files/file_step_hook.hpp"
 #include "document/files/save_with_backup.hpp"
@@ -227,8 +227,8 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
                 failed_path = path;
                 return EIO;
             });
-            auto saved = save_with_backup(given, view_of("new"),
-                                          scenario.old_file ? expect_bytes("old") : std::nullopt);
+            auto saved =
+                save_with_backup(given, view_of("new"), scenario.old_file ? expect_bytes("old") : std::nullopt);
             if (!failed) {
                 ASSERT_TRUE(saved.has_value()) << saved.error().message;
                 break;

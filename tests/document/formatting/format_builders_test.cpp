@@ -235,14 +235,28 @@ TEST(FormatBuildersTest, BuilderValues) {
     EXPECT_TRUE(font->kind == FormatKind(fk::Font{"Courier (PS)", 600, 0, 0x40, 0, 0, 0xC9}));
 
     auto right = tab_align_code(kDefault, true);
-    EXPECT_TRUE(right.kind == FormatKind(fk::TabAlign{.align_type = 1, .auto_ = true, .right = true, .bit4 = false,
-                                                       .margins = true, .from = 0, .position = 9000, .word6 = 0}));
+    EXPECT_TRUE(right.kind == FormatKind(fk::TabAlign{.align_type = 1,
+                                                      .auto_ = true,
+                                                      .right = true,
+                                                      .bit4 = false,
+                                                      .margins = true,
+                                                      .from = 0,
+                                                      .position = 9000,
+                                                      .word6 = 0}));
     auto centre = tab_align_code(kDefault, false);
-    EXPECT_TRUE(centre.kind == FormatKind(fk::TabAlign{.align_type = 3, .auto_ = true, .right = false, .bit4 = false,
-                                                        .margins = true, .from = 0, .position = 5100, .word6 = 0}));
+    EXPECT_TRUE(centre.kind == FormatKind(fk::TabAlign{.align_type = 3,
+                                                       .auto_ = true,
+                                                       .right = false,
+                                                       .bit4 = false,
+                                                       .margins = true,
+                                                       .from = 0,
+                                                       .position = 5100,
+                                                       .word6 = 0}));
     auto indent = indent_code(kDefault, 3000, 1);
-    EXPECT_TRUE(indent.kind == FormatKind(fk::Indent{.both_sides = true, .bit4 = false, .amount = 1800,
-                                                      .left_margin = 1200, .position = 3000, .word8 = 0}));
+    EXPECT_TRUE(
+        indent.kind ==
+        FormatKind(fk::Indent{
+            .both_sides = true, .bit4 = false, .amount = 1800, .left_margin = 1200, .position = 3000, .word8 = 0}));
     // The value of a builder is what its bytes say, also for other flags.
     expect_decodes_to_itself(indent_code(kDefault, 3000, 0x10));
     expect_decodes_to_itself(indent_code(kDefault, 3000, 0x11));
@@ -299,10 +313,9 @@ TEST(FormatBuildersTest, ResizedFontCodes) {
         std::uint16_t expected_word7;
     };
     const Case cases[] = {
-        {600, 1000, 1200, 2000},     // twice the size, twice the width word
-        {600, 1000, 300, 500},
-        {0, 1000, 1200, 1000},       // no old size: left as it was
-        {100, 60000, 200, 0xFFFF},   // capped
+        {600, 1000, 1200, 2000},                           // twice the size, twice the width word
+        {600, 1000, 300, 500},     {0, 1000, 1200, 1000},  // no old size: left as it was
+        {100, 60000, 200, 0xFFFF},                         // capped
         {600, 1000, 0, 0},
     };
     for (const auto& c : cases) {
@@ -345,10 +358,10 @@ TEST(FormatBuildersTest, ResizedFontCodes) {
 TEST(FormatBuildersTest, ResizedFileFontCodesDecodeBack) {
     const std::vector<CatalogFont> catalogue = {{"Helvetica", 7, 0x11}, {"Courier (PS)", 0x0302, 0xC9}};
     Bytes raw = font_change_code("Courier (PS)", 600)->raw;
-    raw[4] = 3;                    // byte4
-    raw[29] = 1;                   // font number
-    set_u16le(&raw[30], 0x0302);   // match word
-    raw[34] = 0x48;                // flags
+    raw[4] = 3;                   // byte4
+    raw[29] = 1;                  // font number
+    set_u16le(&raw[30], 0x0302);  // match word
+    raw[34] = 0x48;               // flags
     set_u16le(&raw[7], 900);
     auto existing = decode_format_bytes(catalogue, raw);
     ASSERT_TRUE(existing);
@@ -382,15 +395,21 @@ TEST(FormatBuildersTest, TableCodes) {
     auto cell = [](std::uint8_t j) {
         return zeros_with(19, {{0, {0xDC, 0x00, 0x0F, 0x00, 0x10, j, 1, 1}}, {15, {0x0F, 0x00, 0x00, 0xDC}}});
     };
-    const Bytes off = zeros_with(21, {{0, {0xDC, 0x02, 0x11, 0x00}},
-                                      {8, le(1)},
-                                      {14, {3}},
-                                      {17, {0x11, 0x00, 0x02, 0xDC}}});
-    const std::vector<Bytes> expected = {definition, row, cell(0), cell(1), cell(2), row, cell(0), cell(1), cell(2), off};
+    const Bytes off =
+        zeros_with(21, {{0, {0xDC, 0x02, 0x11, 0x00}}, {8, le(1)}, {14, {3}}, {17, {0x11, 0x00, 0x02, 0xDC}}});
+    const std::vector<Bytes> expected = {definition, row,     cell(0), cell(1), cell(2),
+                                         row,        cell(0), cell(1), cell(2), off};
     const std::vector<FormatKind> kinds = {
-        fk::TableDefinition{{2600, 2600, 2600}}, fk::TableRow{}, fk::TableCell{0, 1, 1}, fk::TableCell{1, 1, 1},
-        fk::TableCell{2, 1, 1}, fk::TableRow{}, fk::TableCell{0, 1, 1}, fk::TableCell{1, 1, 1},
-        fk::TableCell{2, 1, 1}, fk::TableOff{},
+        fk::TableDefinition{{2600, 2600, 2600}},
+        fk::TableRow{},
+        fk::TableCell{0, 1, 1},
+        fk::TableCell{1, 1, 1},
+        fk::TableCell{2, 1, 1},
+        fk::TableRow{},
+        fk::TableCell{0, 1, 1},
+        fk::TableCell{1, 1, 1},
+        fk::TableCell{2, 1, 1},
+        fk::TableOff{},
     };
     for (std::size_t i = 0; i < codes->size(); ++i) {
         EXPECT_EQ(hex_lower((*codes)[i].raw), hex_lower(expected[i])) << i;

@@ -32,17 +32,13 @@ void expect_decodes(const std::vector<DecodeCase>& cases, std::span<const Catalo
 
 TEST(FormatDecodeTest, SingleByteCodes) {
     std::vector<DecodeCase> cases = {
-        {"0x81", {0x81}, fk::RightJustification{true}},
-        {"0x82", {0x82}, fk::RightJustification{false}},
-        {"0x83", {0x83}, fk::EndAlign{false}},
-        {"0x87", {0x87}, fk::Columns{true}},
-        {"0x88", {0x88}, fk::Columns{false}},
-        {"0x8A", {0x8A}, fk::WidowOrphan{true}},
-        {"0x8B", {0x8B}, fk::WidowOrphan{false}},
-        {"0x8F", {0x8F}, fk::EndAlign{true}},
+        {"0x81", {0x81}, fk::RightJustification{true}}, {"0x82", {0x82}, fk::RightJustification{false}},
+        {"0x83", {0x83}, fk::EndAlign{false}},          {"0x87", {0x87}, fk::Columns{true}},
+        {"0x88", {0x88}, fk::Columns{false}},           {"0x8A", {0x8A}, fk::WidowOrphan{true}},
+        {"0x8B", {0x8B}, fk::WidowOrphan{false}},       {"0x8F", {0x8F}, fk::EndAlign{true}},
     };
-    for (std::uint8_t b : {0x80, 0x84, 0x85, 0x86, 0x89, 0x8C, 0x8D, 0x8E, 0x90, 0xA0, 0xBF, 0x41, 0x0A, 0x00, 0x7F,
-                           0xFF})
+    for (std::uint8_t b :
+         {0x80, 0x84, 0x85, 0x86, 0x89, 0x8C, 0x8D, 0x8E, 0x90, 0xA0, 0xBF, 0x41, 0x0A, 0x00, 0x7F, 0xFF})
         cases.push_back({"not a formatting byte", {b}, std::nullopt});
     expect_decodes(cases);
 }
@@ -52,15 +48,22 @@ TEST(FormatDecodeTest, FixedLengthCodes) {
     const Bytes indent = {0xC2, 0x11, 0xB0, 0x04, 0xB0, 0x04, 0x60, 0x09, 0x05, 0x00, 0xC2};
     expect_decodes({
         {"tab align", tab_align,
-         fk::TabAlign{.align_type = 1, .auto_ = true, .right = true, .bit4 = false, .margins = true,
-                      .from = 0x1234, .position = 9000, .word6 = 0x0102}},
-        {"centre", {0xC1, 0xF0, 0, 0, 0, 0, 0, 0, 0xC1},
+         fk::TabAlign{.align_type = 1,
+                      .auto_ = true,
+                      .right = true,
+                      .bit4 = false,
+                      .margins = true,
+                      .from = 0x1234,
+                      .position = 9000,
+                      .word6 = 0x0102}},
+        {"centre",
+         {0xC1, 0xF0, 0, 0, 0, 0, 0, 0, 0xC1},
          fk::TabAlign{.align_type = 3, .auto_ = false, .right = false, .bit4 = true, .margins = true}},
         {"tab align of 8 bytes", {0xC1, 0, 0, 0, 0, 0, 0, 0xC1}, std::nullopt},
         {"tab align of 10 bytes", {0xC1, 0, 0, 0, 0, 0, 0, 0, 0, 0xC1}, std::nullopt},
         {"indent", indent,
-         fk::Indent{.both_sides = true, .bit4 = true, .amount = 1200, .left_margin = 1200, .position = 2400,
-                    .word8 = 5}},
+         fk::Indent{
+             .both_sides = true, .bit4 = true, .amount = 1200, .left_margin = 1200, .position = 2400, .word8 = 5}},
         {"indent of 10 bytes", {0xC2, 0, 0, 0, 0, 0, 0, 0, 0, 0xC2}, std::nullopt},
         {"end indent", {0xC6, 1, 2, 3, 4, 0xC6}, fk::EndIndent{}},
         {"end indent of another length", {0xC6, 0xC6}, fk::EndIndent{}},
@@ -73,8 +76,7 @@ TEST(FormatDecodeTest, LineAndPageFunctions) {
     expect_decodes({
         {"line height", with_u16(variable_code(0xD0, 0, 12), 6, 300), fk::LineHeight{300}},
         {"line height too short", variable_code(0xD0, 0, 11), std::nullopt},
-        {"margins", with_u16(with_u16(variable_code(0xD0, 1, 16), 8, 1500), 10, 900),
-         fk::LeftRightMargins{1500, 900}},
+        {"margins", with_u16(with_u16(variable_code(0xD0, 1, 16), 8, 1500), 10, 900), fk::LeftRightMargins{1500, 900}},
         {"margins too short", variable_code(0xD0, 1, 15), std::nullopt},
         {"spacing", with_u16(variable_code(0xD0, 2, 12), 6, 384), fk::LineSpacing{384}},
         {"top and bottom", with_u16(with_u16(variable_code(0xD0, 5, 16), 8, 600), 10, 700),
@@ -257,8 +259,7 @@ TEST(FormatDecodeTest, ColumnAndTableCodes) {
         {"table one short", table_definition(2, 3, 58 + 10 + 14), std::nullopt},
         {"table of no columns", table_definition(0, 0, 200), std::nullopt},
         {"table of 33 columns", table_definition(0, 33, 300), std::nullopt},
-        {"table of 32 columns", table_definition(0, 32, 58 + 160),
-         fk::TableDefinition{[] {
+        {"table of 32 columns", table_definition(0, 32, 58 + 160), fk::TableDefinition{[] {
              std::vector<std::uint16_t> w;
              for (int i = 0; i < 32; ++i) w.push_back(static_cast<std::uint16_t>(100 + i));
              return w;

@@ -74,8 +74,7 @@ TEST(FormatStateTest, LaterCodesUndoEarlierOnes) {
     EXPECT_EQ(after({fk::LineHeight{300}, fk::LineHeight{0}}).line_height, std::nullopt);
     EXPECT_EQ(after({fk::RightJustification{true}}).justification, JustificationValue::Right);
     EXPECT_EQ(after({fk::RightJustification{false}}).justification, JustificationValue::Left);
-    EXPECT_EQ(after({fk::RightJustification{false}, fk::Justification{JustificationValue::from_byte(1)}})
-                  .justification,
+    EXPECT_EQ(after({fk::RightJustification{false}, fk::Justification{JustificationValue::from_byte(1)}}).justification,
               JustificationValue::Full);
     EXPECT_TRUE(after({fk::TabSet{{{TabType{}, 5}}, 1}, fk::TabSet{}}).tabs.empty());
     EXPECT_FALSE(after({fk::Columns{true}, fk::Columns{false}}).columns_on);
@@ -83,8 +82,8 @@ TEST(FormatStateTest, LaterCodesUndoEarlierOnes) {
 
 TEST(FormatStateTest, CodesThatLeaveTheStateAlone) {
     const std::vector<FormatKind> kinds = {
-        fk::WidowOrphan{true}, fk::TableDefinition{{100}}, fk::TableRow{}, fk::TableCell{}, fk::TableOff{},
-        fk::EndIndent{},       fk::UnderlineMode{true, true}, fk::TabAlign{}, fk::Indent{}, fk::EndAlign{true},
+        fk::WidowOrphan{true}, fk::TableDefinition{{100}},    fk::TableRow{}, fk::TableCell{}, fk::TableOff{},
+        fk::EndIndent{},       fk::UnderlineMode{true, true}, fk::TabAlign{}, fk::Indent{},    fk::EndAlign{true},
     };
     for (const auto& kind : kinds) EXPECT_EQ(after({kind}), FormatState{}) << kind.index();
 }

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "document/formatting/format_test_support.hpp"
 #include "document/formatting/format_decode.hpp"
 #include "document/formatting/format_state.hpp"
+#include "document/formatting/format_test_support.hpp"
 #include "document/formatting/initial_codes.hpp"
-#include "support/test_support.hpp"
 #include "document/wp5/stream/tokenize_codes.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {

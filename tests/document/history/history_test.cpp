@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "document/history/history.hpp"
 #include "document/model/edits.hpp"
 #include "document/model/reveal_labels.hpp"
-#include "document/history/history.hpp"
 
 namespace vt {
 namespace {
@@ -68,11 +68,19 @@ TEST(HistoryRecordTest, KeepsOnlyTheDifferingStretch) {
         {"from nothing", {}, chars(U"ab"), 0, {}, chars(U"ab")},
         {"to nothing", chars(U"abc"), {}, 0, chars(U"abc"), {}},
         {"same ends, all else differs", chars(U"aXYb"), chars(U"aZb"), 1, chars(U"XY"), chars(U"Z")},
-        {"kept bytes lost", {chr('x'), kept('a', {0x61}), chr('y')}, chars(U"xay"), 1, {kept('a', {0x61})},
+        {"kept bytes lost",
+         {chr('x'), kept('a', {0x61}), chr('y')},
+         chars(U"xay"),
+         1,
+         {kept('a', {0x61})},
          chars(U"a")},
         {"kept bytes differ", {kept('a', {0x61})}, {kept('a', {0x62})}, 0, {kept('a', {0x61})}, {kept('a', {0x62})}},
         {"empty kept bytes against none", {member('a', 0)}, {chr('a')}, 0, {member('a', 0)}, chars(U"a")},
-        {"run id differs", {member('a', 0, {0x61})}, {member('a', 1, {0x61})}, 0, {member('a', 0, {0x61})},
+        {"run id differs",
+         {member('a', 0, {0x61})},
+         {member('a', 1, {0x61})},
+         0,
+         {member('a', 0, {0x61})},
          {member('a', 1, {0x61})}},
         {"origin differs", chars(U"a"), {wp6}, 0, chars(U"a"), {wp6}},
         {"payload differs", {with_break}, {with_soft}, 0, {with_break}, {with_soft}},
@@ -336,7 +344,10 @@ TEST(HistoryPositionsTest, StretchesPastTheEndAreClamped) {
         change.position = c.position;
         change.removed = c.removed;
         change.inserted = c.inserted;
-        if (c.use_redo) h.redo_list.push_back(change); else h.undo_list.push_back(change);
+        if (c.use_redo)
+            h.redo_list.push_back(change);
+        else
+            h.undo_list.push_back(change);
         ASSERT_TRUE(c.use_redo ? redo(h, doc) : undo(h, doc)) << c.what;
         EXPECT_EQ(dump(doc.elements), dump(chars(c.expected))) << c.what;
         EXPECT_TRUE(doc.modified) << c.what;
@@ -346,8 +357,8 @@ TEST(HistoryPositionsTest, StretchesPastTheEndAreClamped) {
 // The stored run R of three members (the first keeping the record) between
 // two plain elements, and a second run S after it.
 std::vector<Element> with_runs() {
-    return {chr('p'),     member('r', 0, {1, 2, 3}), member('s', 0), member('t', 0), chr('q'),
-            member('u', 1, {4, 5}), member('v', 1)};
+    return {chr('p'), member('r', 0, {1, 2, 3}), member('s', 0), member('t', 0),
+            chr('q'), member('u', 1, {4, 5}),    member('v', 1)};
 }
 
 // Undo and redo replace a stretch the way edits do: a run that the stretch
@@ -362,8 +373,7 @@ TEST(HistoryRunTest, ReplacedStretchDissolvesTheRunsItCuts) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"inside a run, nothing taken out", 2, 0, chars(U"X"),
-         "p r X s t q u#1{0405} v#1{} "},
+        {"inside a run, nothing taken out", 2, 0, chars(U"X"), "p r X s t q u#1{0405} v#1{} "},
         {"the run's last member taken out", 3, 1, {}, "p r s q u#1{0405} v#1{} "},
         {"the run's first member taken out", 1, 1, {}, "p s t q u#1{0405} v#1{} "},
         {"from before the run into it", 0, 2, chars(U"X"), "X s t q u#1{0405} v#1{} "},
@@ -383,7 +393,10 @@ TEST(HistoryRunTest, ReplacedStretchDissolvesTheRunsItCuts) {
                                        doc.elements.begin() + static_cast<std::ptrdiff_t>(c.position + c.count));
             (use_redo ? change.removed : change.inserted) = taken;
             (use_redo ? change.inserted : change.removed) = c.put_back;
-            if (use_redo) h.redo_list.push_back(change); else h.undo_list.push_back(change);
+            if (use_redo)
+                h.redo_list.push_back(change);
+            else
+                h.undo_list.push_back(change);
             ASSERT_TRUE(use_redo ? redo(h, doc) : undo(h, doc));
             EXPECT_EQ(dump(doc.elements), c.expected) << c.what << (use_redo ? " (redo)" : " (undo)");
         }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "document/history/history.hpp"
 #include "document/model/edits.hpp"
 #include "document/model/reveal_labels.hpp"
-#include "document/history/history.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp5/file/blank_file.hpp"

@@ -5,8 +5,8 @@
 #include "document/model/document.hpp"
 #include "document/model/edits.hpp"
 #include "document/model/text_attribute.hpp"
-#include "media/graphic/originals/original_image.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
+#include "media/graphic/originals/original_image.hpp"
 
 namespace vt {
 namespace {
@@ -145,8 +145,11 @@ TEST(InsertText, EmptyTextLeavesModifiedButStillDissolvesACutRun) {
 
 TEST(RunDissolving, OnlyAnInsertStrictlyInsideTheRunDissolvesIt) {
     // Positions 0..7 of the document x [a b c d e] y: the run spans 1..5.
-    struct Case { std::size_t index; bool dissolves; };
-    const Case cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, true},
+    struct Case {
+        std::size_t index;
+        bool dissolves;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, true},  {3, true},   {4, true},
                           {5, true},  {6, false}, {7, false}, {100, false}};
     for (const auto& c : cases) {
         for (int op = 0; op < 4; ++op) {

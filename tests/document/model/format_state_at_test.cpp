@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "document/formatting/format_builders.hpp"
 #include "document/model/edits.hpp"
 #include "document/model/format_state_at.hpp"
-#include "document/formatting/format_builders.hpp"
 
 namespace vt {
 namespace {

@@ -5,8 +5,8 @@
 #include "document/model/document.hpp"
 #include "document/model/edits.hpp"
 #include "document/model/reveal_labels.hpp"
-#include "media/graphic/originals/original_image.hpp"
 #include "document/wp5/stream/tokenize_codes.hpp"
+#include "media/graphic/originals/original_image.hpp"
 
 namespace vt {
 namespace {

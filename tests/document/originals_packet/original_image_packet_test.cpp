@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "media/graphic/originals/fingerprint.hpp"
 #include "document/originals_packet/original_image_packet.hpp"
-#include "media/graphic/png_encoder.hpp"
-#include "media/graphic/wpg1/wpg1_writer.hpp"
-#include "media/graphic/wpg2/wpg2_writer.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "media/graphic/originals/fingerprint.hpp"
+#include "media/graphic/png_encoder.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
+#include "media/graphic/wpg2/wpg2_writer.hpp"
 
 namespace vt {
 namespace {
@@ -67,10 +67,10 @@ TEST(OriginalImagePacketReading, BindsByPositionAndFingerprint) {
     const Bytes b = png(2);
     const Bytes c = png(3);
     Bytes p = packet_header(4);
-    add_entry(p, 1, *natives[1], a);   // bound
-    add_entry(p, 2, wpg1(99), b);      // native replaced by another program: stale, skipped
-    add_entry(p, 7, *natives[0], c);   // no such picture: skipped
-    add_entry(p, 0, *natives[0], c);   // bound
+    add_entry(p, 1, *natives[1], a);  // bound
+    add_entry(p, 2, wpg1(99), b);     // native replaced by another program: stale, skipped
+    add_entry(p, 7, *natives[0], c);  // no such picture: skipped
+    add_entry(p, 0, *natives[0], c);  // bound
     const auto slots = parse_original_image_packet(p, natives);
     ASSERT_TRUE(slots.has_value());
     ASSERT_EQ(slots->size(), 3u);
@@ -130,7 +130,10 @@ TEST(OriginalImagePacketReading, RefusesDamage) {
     Bytes trailing = good;
     trailing.push_back(0);
 
-    struct Case { Bytes packet; std::string message; };
+    struct Case {
+        Bytes packet;
+        std::string message;
+    };
     const Case cases[] = {
         {Bytes(good.begin(), good.begin() + 11), "Invalid VTOB original-image packet"},
         {bad_magic, "Invalid VTOB original-image packet"},

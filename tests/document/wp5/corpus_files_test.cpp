@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/test_support.hpp"
 #include "document/wp5/file/header_diagnostics.hpp"
 #include "document/wp5/file/wp_file.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
@@ -64,8 +64,7 @@ TEST_P(Wp5CorpusFile, ParsesWalksAndTiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Wp5CorpusFile,
-                         testing::Values("testWordPerfect_50.doc", "testWordPerfect_51_52.doc"));
+INSTANTIATE_TEST_SUITE_P(Files, Wp5CorpusFile, testing::Values("testWordPerfect_50.doc", "testWordPerfect_51_52.doc"));
 
 TEST(Wp5CorpusFile, Wp42FileIsRefusedCleanly) {
     const Bytes bytes = test::read_file(test::data_path("corpus/testWordPerfect_42.doc"));

@@ -61,10 +61,10 @@ TEST(DecodeDocument, SingleBytesAndFixedCodes) {
 
 TEST(DecodeDocument, UninterpretedCodesKeepBytesAndLabel) {
     const Bytes cases[] = {
-        {0x01},                    // a control without meaning
-        {0xC0, 0x41, 0x01},        // truncated extended character
-        {0x7F},                    // forbidden on its own
-        {0xB5},                    // a single-byte function the model does not know
+        {0x01},                       // a control without meaning
+        {0xC0, 0x41, 0x01},           // truncated extended character
+        {0x7F},                       // forbidden on its own
+        {0xB5},                       // a single-byte function the model does not know
         {0xC7, 1, 2, 3, 4, 5, 0xC7},  // a fixed-length function
     };
     for (const Bytes& area : cases) {
@@ -168,8 +168,14 @@ TEST(DecodeDocument, ReplacementAreaIsDecoded) {
 // The stream walker gives the same elements as decoding the token list.
 TEST(DecodeDocument, StreamAndTokenDecodingAgree) {
     std::mt19937 rng(7);
-    const Bytes pieces[] = {ascii("ab\n"), {0xC3, 0x0C, 0xC3}, write_wpu8(1, "\u00E9\u20AC").value(),
-                            {0xC0, 0x29, 0x01, 0xC0}, {0xA0}, {0x01}, {0xD0, 0x00}, {0xFF},
+    const Bytes pieces[] = {ascii("ab\n"),
+                            {0xC3, 0x0C, 0xC3},
+                            write_wpu8(1, "\u00E9\u20AC").value(),
+                            {0xC0, 0x29, 0x01, 0xC0},
+                            {0xA0},
+                            {0x01},
+                            {0xD0, 0x00},
+                            {0xFF},
                             build_equation_function("a/b", 3).value()};
     for (int round = 0; round < 200; ++round) {
         Bytes area;

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "wp5_fixture.hpp"
 #include "codec_fixture.hpp"
 #include "document/formatting/fonts/font_catalog.hpp"
-#include "media/graphic/wpg1/wpg1_writer.hpp"
 #include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
+#include "wp5_fixture.hpp"
 
 namespace vt {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "codec_fixture.hpp"
-#include "document/model/edits.hpp"
 #include "document/equation_box/equation_box.hpp"
+#include "document/model/edits.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/stream/tokenize_codes.hpp"
 #include "document/wp5/wpu8/wpu8_record.hpp"
@@ -29,7 +29,7 @@ TEST(EncodeElements, EmptyListGivesNoBytes) {
 
 TEST(EncodeElements, KeptBytesAreWrittenVerbatim) {
     std::vector<Element> elements;
-    elements.emplace_back(char_kind(U'x'), SourceBytes{0x41});  // bytes win over the kind
+    elements.emplace_back(char_kind(U'x'), SourceBytes{0x41});     // bytes win over the kind
     elements.emplace_back(char_kind(U'y'), SourceBytes::empty());  // a later run member: nothing
     elements.emplace_back(char_kind(U'z'));
     EXPECT_EQ(encode_elements(elements, kUnicode).value(), (Bytes{0x41, 'z'}));
@@ -74,9 +74,9 @@ TEST(EncodeElements, AttributesMapBackToWpNumbers) {
 }
 
 TEST(EncodeElements, CharactersWithoutWpFormUnderEachPolicy) {
-    std::vector<Element> elements = new_elements(
-        {char_kind(U'a'), char_kind(U'b'), char_kind(U'c'), char_kind(U'\u20AC'), char_kind(U'\u20AC'),
-         char_kind(U'\u20AC'), char_kind(U'd')});
+    std::vector<Element> elements =
+        new_elements({char_kind(U'a'), char_kind(U'b'), char_kind(U'c'), char_kind(U'\u20AC'), char_kind(U'\u20AC'),
+                      char_kind(U'\u20AC'), char_kind(U'd')});
     auto native = encode_elements(elements, kNative);
     ASSERT_FALSE(native);
     EXPECT_EQ(native.error().kind, SaveErrorKind::UnrepresentableCharacter);
@@ -145,8 +145,7 @@ TEST(EncodeElements, EquationsAsBoxesOrRecords) {
 
     Document latex;
     insert_equation_element(latex, 0, "LATEXHEX 5c66726163");
-    EXPECT_EQ(encode_elements(latex.elements, kUnicode).value(),
-              write_wpu8(2, "LATEXHEX 5c66726163").value());
+    EXPECT_EQ(encode_elements(latex.elements, kUnicode).value(), write_wpu8(2, "LATEXHEX 5c66726163").value());
 }
 
 // New boxes are numbered after the largest number among the kept boxes;
@@ -166,8 +165,8 @@ TEST(EncodeElements, BoxCounterFollowsKeptBoxes) {
     EXPECT_EQ(get_u16le(&tokens[3].bytes[4]), 6);
     EXPECT_EQ(tokens[3].bytes, image_box_function(picture, 6));
 
-    Document eqs = test::decode_area(
-        concat({build_equation_function("a", 1).value(), build_equation_function("b", 4).value()}));
+    Document eqs =
+        test::decode_area(concat({build_equation_function("a", 1).value(), build_equation_function("b", 4).value()}));
     ASSERT_TRUE(std::holds_alternative<element_kind::Equation>(eqs.elements[0].kind));
     insert_equation_element(eqs, 2, "c");
     const auto t1 = tokenize_codes(encode_elements(eqs.elements, kUnicode).value());
@@ -190,9 +189,9 @@ TEST(EncodeElements, ImageBoxLayout) {
     ASSERT_EQ(b.size(), 125u);
     Bytes expected(125, 0);
     const std::pair<std::size_t, std::uint8_t> set[] = {
-        {0, 0xDA},   {2, 121},    {4, 0x03},   {5, 0x02},   {6, 0x02},   {7, 0xB2},   {8, 0x34},   {9, 0x12},
-        {10, 0x67},  {11, 0x05},  {38, 0x34},  {39, 0x12},  {40, 0x67},  {41, 0x05},  {44, 100},   {46, 100},
-        {52, 0x80},  {107, 0x34}, {108, 0x12}, {109, 0x67}, {110, 0x05}, {121, 121},  {124, 0xDA}};
+        {0, 0xDA},  {2, 121},    {4, 0x03},   {5, 0x02},   {6, 0x02},   {7, 0xB2},  {8, 0x34},  {9, 0x12},
+        {10, 0x67}, {11, 0x05},  {38, 0x34},  {39, 0x12},  {40, 0x67},  {41, 0x05}, {44, 100},  {46, 100},
+        {52, 0x80}, {107, 0x34}, {108, 0x12}, {109, 0x67}, {110, 0x05}, {121, 121}, {124, 0xDA}};
     for (auto [at, value] : set) expected[at] = value;
     const std::string_view name = "IMAGE.WPG";
     std::copy(name.begin(), name.end(), expected.begin() + 53);
@@ -217,8 +216,7 @@ TEST(EncodeElements, NativeOnlyPolicySteps) {
     Document bad = test::decode_area(concat({ascii("x"), damaged}));
     auto refused = encode_elements(bad.elements, kNative);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message(),
-              "opaque or damaged WPU8 at element 1 cannot be converted to strict WP 5.1");
+    EXPECT_EQ(refused.error().message(), "opaque or damaged WPU8 at element 1 cannot be converted to strict WP 5.1");
     EXPECT_EQ(encode_elements(bad.elements, kUnicode).value(), concat({ascii("x"), damaged}));
 
     // A run from a WPU8 text record is written as WP characters; one

@@ -3,17 +3,17 @@
 #include <memory>
 
 #include "codec_fixture.hpp"
-#include "document/model/edits.hpp"
 #include "document/formatting/format_builders.hpp"
-#include "media/graphic/image_import.hpp"
-#include "media/graphic/png_encoder.hpp"
-#include "media/graphic/wpg1/wpg1_writer.hpp"
-#include "support/test_support.hpp"
+#include "document/model/edits.hpp"
 #include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
 #include "document/wp5/subdocument/subdocument_codec.hpp"
+#include "media/graphic/image_import.hpp"
+#include "media/graphic/png_encoder.hpp"
+#include "media/graphic/wpg1/wpg1_writer.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
@@ -56,7 +56,8 @@ Document generated_document() {
     insert_element(d, d.elements.size(), element_kind::Attribute{true, 9, 12});
     insert_text(d, d.elements.size(), "bold \u00E9t\u00E9 \u20AC\u4E2D\u6587 ");
     insert_element(d, d.elements.size(), element_kind::Attribute{false, 9, 12});
-    insert_element(d, d.elements.size(), format_kind_of(*format_function_code(format_kind::LeftRightMargins{600, 900})));
+    insert_element(d, d.elements.size(),
+                   format_kind_of(*format_function_code(format_kind::LeftRightMargins{600, 900})));
     insert_element(d, d.elements.size(), format_kind_of(*font_change_code("Courier", 600)));
     insert_equation_element(d, d.elements.size(), "x^2 + 1 over 3");
     insert_equation_element(d, d.elements.size(), "\u03B1 + \u03B2");
@@ -198,7 +199,8 @@ TEST(EncodeForSave, DamagedGraphicsPacketRefusesNewPictures) {
     insert_element(d, 0, graphic_kind(wpg1_picture(5)));
     auto refused = encode_for_save(d, file, kUnicode);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message(), "cannot update prefix resources: damaged graphic prefix; cannot safely add figures");
+    EXPECT_EQ(refused.error().message(),
+              "cannot update prefix resources: damaged graphic prefix; cannot safely add figures");
 }
 
 // A document offset inside the 16-byte header: the first document bytes are
@@ -260,8 +262,9 @@ TEST(SaveErrorTexts, EachVariant) {
               "encrypted WP files are preserved by the raw reader but cannot be edited");
     EXPECT_EQ(SaveError::graphic("bad").message(), "Image: bad");
     EXPECT_EQ(SaveError::conversion("as is").message(), "as is");
-    EXPECT_EQ(SaveError::unicode_extension(4, wpu8_error::RunTooLong{70000, 65511}).message().rfind(
-                  "Unicode run at element 4: ", 0),
+    EXPECT_EQ(SaveError::unicode_extension(4, wpu8_error::RunTooLong{70000, 65511})
+                  .message()
+                  .rfind("Unicode run at element 4: ", 0),
               0u);
     EXPECT_EQ(SaveError::unrepresentable_character(2, U'\'').message(),
               "character '\\'' at element 2 has no strict WP 5.1 mapping");

@@ -185,14 +185,8 @@ TEST(PrefixIndex, WalkStopsOrGoesOnAsEachProblemSays) {
          },
          {},
          {"next prefix index block offset 60 is outside the prefix"}},
-        {"no prefix at all",
-         [] { return wp_file_image(40, 16); },
-         {},
-         {}},
-        {"document offset inside the header",
-         [] { return wp_file_image(40, 10); },
-         {},
-         {}},
+        {"no prefix at all", [] { return wp_file_image(40, 16); }, {}, {}},
+        {"document offset inside the header", [] { return wp_file_image(40, 10); }, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,10 @@ Bytes hex(std::string_view text) {
     Bytes out;
     int high = -1;
     for (char c : text) {
-        int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        int v = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                       : -1;
         if (v < 0) continue;
         if (high < 0) {
             high = v;
@@ -36,20 +39,20 @@ TEST(PrefixRewrite, BlankFileWithANewGraphicsPacket) {
     auto rewritten = rewrite_prefix(blank, packets, {});
     ASSERT_TRUE(rewritten) << rewritten.error().message();
 
-    Bytes expected = hex(
-        "FF 57 50 43 76 00 00 00 01 0A 00 01 00 00 00 00"  // header, document offset 118
-        "FB FF 05 00 32 00 4C 00 00 00"                    // redirection to 76
-        "FF FF 00 00 00 00 00 00 00 00"
-        "FF FF 00 00 00 00 00 00 00 00"
-        "FF FF 00 00 00 00 00 00 00 00"
-        "FF FF 00 00 00 00 00 00 00 00"
-        "08 00 7C 00 78 00 00 00"                          // old packet of type 6
-        "00 00"                                            // old packet of type 8, unreferenced
-        "FB FF 04 00 28 00 00 00 00 00"                    // new block at 76
-        "06 00 08 00 00 00 42 00 00 00"
-        "08 00 02 00 00 00 74 00 00 00"
-        "00 00 00 00 00 00 00 00 00 00"
-        "00 00");                                          // new packet at 116
+    Bytes expected =
+        hex("FF 57 50 43 76 00 00 00 01 0A 00 01 00 00 00 00"  // header, document offset 118
+            "FB FF 05 00 32 00 4C 00 00 00"                    // redirection to 76
+            "FF FF 00 00 00 00 00 00 00 00"
+            "FF FF 00 00 00 00 00 00 00 00"
+            "FF FF 00 00 00 00 00 00 00 00"
+            "FF FF 00 00 00 00 00 00 00 00"
+            "08 00 7C 00 78 00 00 00"        // old packet of type 6
+            "00 00"                          // old packet of type 8, unreferenced
+            "FB FF 04 00 28 00 00 00 00 00"  // new block at 76
+            "06 00 08 00 00 00 42 00 00 00"
+            "08 00 02 00 00 00 74 00 00 00"
+            "00 00 00 00 00 00 00 00 00 00"
+            "00 00");  // new packet at 116
     ASSERT_EQ(expected.size(), 118u);
     EXPECT_EQ(rewritten->bytes, expected);
     EXPECT_EQ(wp_file_bytes(*rewritten), expected);
@@ -87,8 +90,8 @@ TEST(PrefixRewrite, KeepsOldBytesAndCarriesTheDocumentArea) {
     auto twice = rewrite_prefix(*once, std::vector<PrefixPacket>{{3, {0xC3, 0x02, 0xC3}}}, {});
     ASSERT_TRUE(twice);
     EXPECT_TRUE(twice->index.warnings.empty());
-    EXPECT_TRUE(std::equal(once->bytes.begin() + 66, once->bytes.begin() + once->document_offset,
-                           twice->bytes.begin() + 66));
+    EXPECT_TRUE(
+        std::equal(once->bytes.begin() + 66, once->bytes.begin() + once->document_offset, twice->bytes.begin() + 66));
     EXPECT_EQ(get_u32le(&twice->bytes[22]), once->document_offset);
     EXPECT_EQ(document_area(*twice).value(), (Bytes{0x41, 0x42}));
     // Removing a type drops its entry, its bytes stay unreferenced.
@@ -144,9 +147,15 @@ TEST(PrefixRewrite, Refusals) {
     const auto damaged = WpFileError::prefix_rewrite("damaged or nonstandard prefix index");
     const auto bad_type = WpFileError::prefix_rewrite("invalid or duplicate packet type");
     const std::vector<RefusalCase> cases = {
-        {"WP 6.x", [] { return parsed(wp_file_image(100, 80, 2)); }, one, {},
+        {"WP 6.x",
+         [] { return parsed(wp_file_image(100, 80, 2)); },
+         one,
+         {},
          WpFileError::unsupported("WP 6.0 requires its own prefix writer")},
-        {"offset past the end", [] { return parsed(wp_file_image(100, 120)); }, one, {},
+        {"offset past the end",
+         [] { return parsed(wp_file_image(100, 120)); },
+         one,
+         {},
          WpFileError::invalid_document_offset(120, 100)},
         {"index warning",
          [] {
@@ -154,7 +163,9 @@ TEST(PrefixRewrite, Refusals) {
              put_block(b, 16, 3, 50, 0);
              return parsed(b);
          },
-         one, {}, damaged},
+         one,
+         {},
+         damaged},
         {"document offset between 16 and 66", [] { return parsed(wp_file_image(100, 40)); }, one, {}, damaged},
         {"document offset inside the header", [] { return parsed(wp_file_image(100, 10)); }, one, {}, damaged},
         {"packet at offset 40",
@@ -164,7 +175,9 @@ TEST(PrefixRewrite, Refusals) {
              put_entry(b, 26, 3, 4, 40);
              return parsed(b);
          },
-         one, {}, damaged},
+         one,
+         {},
+         damaged},
         {"packet at offset 65",
          [] {
              Bytes b = wp_file_image(100, 100);
@@ -172,7 +185,9 @@ TEST(PrefixRewrite, Refusals) {
              put_entry(b, 26, 3, 4, 65);
              return parsed(b);
          },
-         one, {}, damaged},
+         one,
+         {},
+         damaged},
         {"duplicate types", blank_ru51_file, {{3, {}}, {3, {1}}}, {}, bad_type},
         {"type 0", blank_ru51_file, {{0, {}}}, {}, bad_type},
         {"type 0xFFFB", blank_ru51_file, {{0xFFFB, {}}}, {}, bad_type},
@@ -184,17 +199,19 @@ TEST(PrefixRewrite, Refusals) {
              f.index.entries.push_back({22100, 0x20, 0xFFFFFFF0});
              return f;
          },
-         {}, drop_originals, WpFileError::prefix_rewrite("original image offset overflow")},
+         {},
+         drop_originals,
+         WpFileError::prefix_rewrite("original image offset overflow")},
         {"index chain that cycles past an end entry",
-         [] {
-             return with_original(100, 10, [](Bytes& b) { set_u32le(&b[22], 16); });
-         },
-         {}, drop_originals, WpFileError::prefix_rewrite("invalid prefix index while removing originals")},
+         [] { return with_original(100, 10, [](Bytes& b) { set_u32le(&b[22], 16); }); },
+         {},
+         drop_originals,
+         WpFileError::prefix_rewrite("invalid prefix index while removing originals")},
         {"index chain that leaves the prefix",
-         [] {
-             return with_original(100, 10, [](Bytes& b) { set_u32le(&b[22], 195); });
-         },
-         {}, drop_originals, WpFileError::prefix_rewrite("invalid prefix index while removing originals")},
+         [] { return with_original(100, 10, [](Bytes& b) { set_u32le(&b[22], 195); }); },
+         {},
+         drop_originals,
+         WpFileError::prefix_rewrite("invalid prefix index while removing originals")},
         {"original image over an index block",
          [] {
              return with_original(100, 10, [](Bytes& b) {
@@ -203,7 +220,9 @@ TEST(PrefixRewrite, Refusals) {
                  put_entry(b, 115, 3, 4, 150);
              });
          },
-         {}, drop_originals, WpFileError::prefix_rewrite("original image packet overlaps a prefix index")},
+         {},
+         drop_originals,
+         WpFileError::prefix_rewrite("original image packet overlaps a prefix index")},
         {"unreadable graphics",
          [] {
              return with_original(100, 10, [](Bytes& b) {
@@ -211,7 +230,9 @@ TEST(PrefixRewrite, Refusals) {
                  put_bytes(b, 150, {0xFF, 0xFF});
              });
          },
-         {}, drop_originals, WpFileError::prefix_rewrite("invalid graphics while removing originals")},
+         {},
+         drop_originals,
+         WpFileError::prefix_rewrite("invalid graphics while removing originals")},
         {"original image over graphic data",
          [] {
              // One 10-byte picture: graphics data from 80 to 96.
@@ -220,11 +241,18 @@ TEST(PrefixRewrite, Refusals) {
                  put_bytes(b, 80, {1, 0, 10, 0, 0, 0});
              });
          },
-         {}, drop_originals, WpFileError::prefix_rewrite("original image packet overlaps graphic data")},
+         {},
+         drop_originals,
+         WpFileError::prefix_rewrite("original image packet overlaps graphic data")},
         {"original image over another packet",
          [] { return with_original(100, 10, [](Bytes& b) { put_entry(b, 36, 3, 10, 105); }); },
-         {}, drop_originals, WpFileError::prefix_rewrite("overlapping original image packet")},
-        {"graphics packet shorter than its listed count", blank_ru51_file, {{3, {1}}, {8, {0}}}, {},
+         {},
+         drop_originals,
+         WpFileError::prefix_rewrite("overlapping original image packet")},
+        {"graphics packet shorter than its listed count",
+         blank_ru51_file,
+         {{3, {1}}, {8, {0}}},
+         {},
          WpFileError::prefix_rewrite("invalid regenerated header")},
         {"too many packets",
          [] {
@@ -232,7 +260,9 @@ TEST(PrefixRewrite, Refusals) {
              put_block(b, 16, 1, 10, 0);
              return parsed(b);
          },
-         std::vector<PrefixPacket>(), {}, WpFileError::prefix_rewrite("too many metadata packets")},
+         std::vector<PrefixPacket>(),
+         {},
+         WpFileError::prefix_rewrite("too many metadata packets")},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,12 +343,12 @@ TEST(PrefixRewrite, OffsetsNeverPass32Bits) {
         std::vector<std::uint64_t> sizes;
     };
     const std::vector<Case> cases = {
-        {66, 1, {max - 96 + 1}},             // the packet ends one past the range
-        {max + 1, 0, {}},                    // the prefix itself
-        {max - 19, 0, {}},                   // the index block
-        {66, 2, {max / 2, max / 2}},         // two packets together
-        {66, 1, {0xFFFFFFFFFFFFFFFFull}},    // a size that would wrap 64 bits
-        {66, std::size_t{1} << 62, {}},      // an entry count whose block size wraps
+        {66, 1, {max - 96 + 1}},           // the packet ends one past the range
+        {max + 1, 0, {}},                  // the prefix itself
+        {max - 19, 0, {}},                 // the index block
+        {66, 2, {max / 2, max / 2}},       // two packets together
+        {66, 1, {0xFFFFFFFFFFFFFFFFull}},  // a size that would wrap 64 bits
+        {66, std::size_t{1} << 62, {}},    // an entry count whose block size wraps
     };
     for (const auto& c : cases) {
         auto r = plan_prefix_layout(c.prefix, c.entries, c.sizes);

@@ -102,8 +102,8 @@ TEST(Subdocuments, SizeBoundaries) {
     EXPECT_EQ(parse(full)->occurrence, 5);
 
     // Footnotes need 23 bytes and a leading part that fits.
-    EXPECT_TRUE(parse(footnote({}, 1, 0)));                             // 23 bytes
-    EXPECT_FALSE(parse(function(0xD6, 0, Bytes(14, 0), {})));          // 22 bytes
+    EXPECT_TRUE(parse(footnote({}, 1, 0)));                    // 23 bytes
+    EXPECT_FALSE(parse(function(0xD6, 0, Bytes(14, 0), {})));  // 22 bytes
     Bytes claims_more = footnote(ascii("ab"), 1, 0);
     claims_more[7] = 2;  // 23 leading bytes, but only 21 before the trailer
     EXPECT_FALSE(parse(claims_more));
@@ -111,9 +111,9 @@ TEST(Subdocuments, SizeBoundaries) {
     EXPECT_TRUE(parse(claims_more));
 
     // Endnotes need 15 bytes.
-    EXPECT_TRUE(parse(endnote({}, 1)));                            // 15 bytes
-    EXPECT_FALSE(parse(function(0xD6, 1, Bytes(6, 0), {})));       // 14 bytes
-    EXPECT_FALSE(parse(function(0xD6, 2, Bytes(7, 0), {})));       // subcode 2
+    EXPECT_TRUE(parse(endnote({}, 1)));                       // 15 bytes
+    EXPECT_FALSE(parse(function(0xD6, 1, Bytes(6, 0), {})));  // 14 bytes
+    EXPECT_FALSE(parse(function(0xD6, 2, Bytes(7, 0), {})));  // subcode 2
 }
 
 TEST(Subdocuments, NestSixteenLevelsDeep) {
@@ -206,8 +206,8 @@ TEST(Subdocuments, FunctionSizeLimit) {
 // Notes and headers built in memory without their WP function's leading part
 // still write a complete function of their kind.
 TEST(Subdocuments, BuiltWithoutLeadingBytes) {
-    for (SubdocumentKind kind : {SubdocumentKind::HeaderA, SubdocumentKind::FooterB, SubdocumentKind::Footnote,
-                                 SubdocumentKind::Endnote}) {
+    for (SubdocumentKind kind :
+         {SubdocumentKind::HeaderA, SubdocumentKind::FooterB, SubdocumentKind::Footnote, SubdocumentKind::Endnote}) {
         Subdocument s;
         s.kind = kind;
         s.note_number = 5;

@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <random>
 
-#include "support/test_support.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/file/wp_file.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
 
 class Generator {
-public:
+  public:
     explicit Generator(std::uint32_t seed) : rng_(seed) {}
 
     std::size_t below(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
@@ -45,7 +45,7 @@ public:
         return b;
     }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 

@@ -39,7 +39,7 @@ TEST(Wpu8Test, RoundTrips) {
     const Case cases[] = {
         {1, "A", 29},
         {1, "", 28},
-        {1, "\xC3\xA9", 30},              // one scalar of two bytes
+        {1, "\xC3\xA9", 30},                // one scalar of two bytes
         {2, "x^2 + \xE2\x82\xAC", 28 + 9},  // equation source
         {1, std::string(kWpu8MaxPayload, 'z'), kWpu8MaxPayload + 28},
     };
@@ -125,11 +125,11 @@ TEST(Wpu8Test, OtherCodesAreNotRecords) {
     const Bytes cases[] = {
         {},
         {0x41},
-        {0xFE, 0xFE, 0x04, 0x00, 0x04, 0x00, 0xFE, 0xFE},                          // no mark
-        {0xFE, 0xFE, 0x08, 0x00, 'W', 'P', 'U', '9', 0x08, 0x00, 0xFE, 0xFE},      // other mark
-        {0xD0, 0xFE, 0x08, 0x00, 'W', 'P', 'U', '8', 0x08, 0x00, 0xFE, 0xD0},      // other code
-        {0xFE, 0xFD, 0x08, 0x00, 'W', 'P', 'U', '8', 0x08, 0x00, 0xFD, 0xFE},      // other subcode
-        {0xFE, 0xFE, 'W', 'P', 'U', '8'},                                          // too short for the mark
+        {0xFE, 0xFE, 0x04, 0x00, 0x04, 0x00, 0xFE, 0xFE},                      // no mark
+        {0xFE, 0xFE, 0x08, 0x00, 'W', 'P', 'U', '9', 0x08, 0x00, 0xFE, 0xFE},  // other mark
+        {0xD0, 0xFE, 0x08, 0x00, 'W', 'P', 'U', '8', 0x08, 0x00, 0xFE, 0xD0},  // other code
+        {0xFE, 0xFD, 0x08, 0x00, 'W', 'P', 'U', '8', 0x08, 0x00, 0xFD, 0xFE},  // other subcode
+        {0xFE, 0xFE, 'W', 'P', 'U', '8'},                                      // too short for the mark
     };
     for (const auto& bytes : cases) EXPECT_FALSE(read_wpu8_bytes(bytes).has_value()) << hex_lower(bytes);
 }

@@ -91,10 +91,10 @@ TEST(ExportAssets, EmbeddingPermissionFollowsTheOs2Version) {
         std::uint16_t fs_type;
         bool allowed;
     };
-    for (const Case& c : {Case{4, 0x0000, true}, Case{4, 0x0004, true}, Case{4, 0x0008, true},
-                          Case{4, 0x0002, false}, Case{1, 0x0002, false}, Case{1, 0x0006, true},
-                          Case{4, 0x0006, false}, Case{2, 0x0100, false}, Case{1, 0x0100, true},
-                          Case{3, 0x0200, false}, Case{0, 0x000C, true}, Case{2, 0x0001, false}}) {
+    for (const Case& c :
+         {Case{4, 0x0000, true}, Case{4, 0x0004, true}, Case{4, 0x0008, true}, Case{4, 0x0002, false},
+          Case{1, 0x0002, false}, Case{1, 0x0006, true}, Case{4, 0x0006, false}, Case{2, 0x0100, false},
+          Case{1, 0x0100, true}, Case{3, 0x0200, false}, Case{0, 0x000C, true}, Case{2, 0x0001, false}}) {
         auto checked = check_font_embedding(*face_of(with_os2(c.version, c.fs_type), "Plex"));
         EXPECT_EQ(checked.has_value(), c.allowed) << "version " << c.version << " fsType " << c.fs_type;
         if (!checked) {
@@ -148,8 +148,10 @@ TEST(ExportAssets, FontDeclarations) {
                   "},BoldItalicFeatures={FakeBold=1.5,FakeSlant=0.2}]{" + r + "}");
     // The base face is the lowest style rank, whatever the registry order.
     EXPECT_EQ(latex_font_declaration_of({bold, regular}).value(),
-              "\\fontspec[Path=./,BoldFont={" + b + "},ItalicFont={" + r + "},ItalicFeatures={FakeSlant=0.2},"
-              "BoldItalicFont={" + r + "},BoldItalicFeatures={FakeBold=1.5,FakeSlant=0.2}]{" + r + "}");
+              "\\fontspec[Path=./,BoldFont={" + b + "},ItalicFont={" + r +
+                  "},ItalicFeatures={FakeSlant=0.2},"
+                  "BoldItalicFont={" +
+                  r + "},BoldItalicFeatures={FakeBold=1.5,FakeSlant=0.2}]{" + r + "}");
     // The registered cartridge family is found ignoring ASCII case.
     const std::string family(test::test_cartridge_family());
     std::string upper = family;
@@ -168,8 +170,7 @@ TEST(ExportAssets, CollectsFontsAndPicturesFromNestedDocuments) {
     fk::Font unnamed;
     b.format(unnamed).picture(100, 100, 1);
     const Document document = b.build();
-    EXPECT_EQ(collect_export_fonts(document),
-              (std::set<std::string>{"", "Alpha(x)", "Beta", "Initial Only", "Zeta"}));
+    EXPECT_EQ(collect_export_fonts(document), (std::set<std::string>{"", "Alpha(x)", "Beta", "Initial Only", "Zeta"}));
     const std::vector<OriginalImage> images = collect_export_graphics(document);
     ASSERT_EQ(images.size(), 3u);
     EXPECT_EQ(images[0].key(), images[2].key());
@@ -249,9 +250,11 @@ TEST(ExportAssets, ARefusedFontWritesNothing) {
     }();
     ASSERT_TRUE(registered);
     test::TempDir dir;
-    const Document document =
-        DocBuilder().format(test::font_code(test::test_cartridge_family())).initial(test::font_code("vt restricted test"))
-            .picture(100, 100, 1).build();
+    const Document document = DocBuilder()
+                                  .format(test::font_code(test::test_cartridge_family()))
+                                  .initial(test::font_code("vt restricted test"))
+                                  .picture(100, 100, 1)
+                                  .build();
     auto written = export_assets(document, dir.file("out.tex"));
     ASSERT_FALSE(written.has_value());
     EXPECT_EQ(written.error().message,

@@ -49,7 +49,9 @@ DocBuilder& DocBuilder::header(SubdocumentKind kind, std::uint8_t occurrence, Do
     sub.occurrence = occurrence;
     return element(subdocument_kind(std::move(sub)));
 }
-DocBuilder& DocBuilder::equation(std::string_view source) { return element(equation_kind(equation_from_source(source))); }
+DocBuilder& DocBuilder::equation(std::string_view source) {
+    return element(equation_kind(equation_from_source(source)));
+}
 DocBuilder& DocBuilder::picture(std::uint16_t width, std::uint16_t height, std::uint8_t shade) {
     const Bytes pixels = {shade, 0, 0, 0, shade, 0, 0, 0, shade, shade, shade, 0};
     auto png = std::make_shared<const Bytes>(encode_rgb_png(pixels, 2, 2));
@@ -102,8 +104,9 @@ Document text_fixture() {
     b.text("Wrapped line").soft_return().text("[bracket] starts this line").soft_return();
     b.text("* and a star starts this one.").hard_return();
     b.text("Specials: # $ % & \\ ^ _ { } ~ and a tab\there.").hard_return();
-    b.text("Controls \x01\x1b\x7f dropped; accents: e\xCC\x81 a\xCC\x80\xCC\xA3 \xC3\xA9 \xCE\xB1\xCE\xB2 "
-           "emoji \xF0\x9F\x98\x80 and \xF0\x9F\xAC\x80.")
+    b.text(
+         "Controls \x01\x1b\x7f dropped; accents: e\xCC\x81 a\xCC\x80\xCC\xA3 \xC3\xA9 \xCE\xB1\xCE\xB2 "
+         "emoji \xF0\x9F\x98\x80 and \xF0\x9F\xAC\x80.")
         .hard_return();
     b.ch(0x301).text(" a mark without base.").hard_return();
     b.text("\t\x02").soft_return().text("a line of controls before this one").hard_return();
@@ -209,7 +212,8 @@ Document table_fixture() {
     b.format(fk::Columns{true}).text("parallel columns flow").hard_return();
     // 22 columns become 20.
     std::vector<ColumnEdges> many;
-    for (std::uint16_t c = 0; c < 22; ++c) many.push_back({static_cast<std::uint16_t>(1200 + c * 300), static_cast<std::uint16_t>(1200 + c * 300 + 250)});
+    for (std::uint16_t c = 0; c < 22; ++c)
+        many.push_back({static_cast<std::uint16_t>(1200 + c * 300), static_cast<std::uint16_t>(1200 + c * 300 + 250)});
     b.format(fk::ColumnDefinition{false, many});
     b.format(fk::Columns{true}).text("many narrow columns").hard_return();
     // Font and attribute groups open across cells, rows, tables and columns.

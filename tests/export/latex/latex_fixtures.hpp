@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "document/model/document.hpp"
 #include "document/formatting/format_code.hpp"
+#include "document/model/document.hpp"
 
 namespace vt::test {
 
 // Appends elements to a document.
 class DocBuilder {
-public:
+  public:
     DocBuilder& text(std::string_view utf8);
     DocBuilder& ch(char32_t c);
     DocBuilder& hard_return();
@@ -30,7 +30,7 @@ public:
     DocBuilder& initial(FormatKind kind);
     Document build() const { return document_; }
 
-private:
+  private:
     Document document_;
 };
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "document/wp5/decode/decode_document.hpp"
+#include "document/wp5/file/wp_file.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_latex.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "support/test_support.hpp"
-#include "document/wp5/decode/decode_document.hpp"
-#include "document/wp5/file/wp_file.hpp"
 
 namespace vt {
 namespace {
@@ -72,14 +72,17 @@ TEST(LatexGolden, EveryExportTypesetsWithLualatex) {
     for (auto& [name, run] : runs) {
         const int status = run.get();
         const std::string folder = dir.file(name);
-        EXPECT_EQ(status, 0) << name << " failed to typeset:\n" << [&] {
-            // The error lines of the log, "!" first, with a little context.
-            if (!std::filesystem::exists(folder + "/document.log")) return std::string("no log");
-            const std::string log = read_text(folder + "/document.log");
-            const std::size_t error = log.find("\n!");
-            if (error == std::string::npos) return log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
-            return log.substr(error, 1500);
-        }();
+        EXPECT_EQ(status, 0) << name << " failed to typeset:\n"
+                             << [&] {
+                                    // The error lines of the log, "!" first, with a little context.
+                                    if (!std::filesystem::exists(folder + "/document.log"))
+                                        return std::string("no log");
+                                    const std::string log = read_text(folder + "/document.log");
+                                    const std::size_t error = log.find("\n!");
+                                    if (error == std::string::npos)
+                                        return log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+                                    return log.substr(error, 1500);
+                                }();
         EXPECT_TRUE(std::filesystem::exists(folder + "/document.pdf")) << name;
     }
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "export/latex/export_latex.hpp"
-#include "export/latex/latex_tables.hpp"
 #include "export/latex/latex_fixtures.hpp"
+#include "export/latex/latex_tables.hpp"
 
 namespace vt {
 namespace {
@@ -44,9 +44,9 @@ TEST(LatexTables, ColumnWidths) {
 }
 
 TEST(LatexTables, CellsAndSpans) {
-    const std::string out = run_codes({fk::TableDefinition{{2400, 1200, 1200}}, fk::TableRow{}, fk::TableCell{0, 1, 1},
-                                       fk::TableCell{1, 5, 1}, fk::TableRow{}, fk::TableCell{3, 2, 1},
-                                       fk::TableCell{0, 0, 1}});
+    const std::string out =
+        run_codes({fk::TableDefinition{{2400, 1200, 1200}}, fk::TableRow{}, fk::TableCell{0, 1, 1},
+                   fk::TableCell{1, 5, 1}, fk::TableRow{}, fk::TableCell{3, 2, 1}, fk::TableCell{0, 0, 1}});
     EXPECT_EQ(out,
               "\n\\begin{longtable}{p{1.90000in}p{0.90000in}p{0.90000in}}\n"
               "\\multicolumn{1}{p{1.90000in}}{} & \\multicolumn{2}{p{1.90000in}}{}\\\\\n"
@@ -72,8 +72,7 @@ TEST(LatexTables, NewspaperColumns) {
     EXPECT_EQ(run_codes({fk::Columns{true}}, 25), "");
     // multicols takes at most 20 columns.
     EXPECT_EQ(run_codes({fk::Columns{true}}, 24), "\\begin{multicols}{20}\n\n\\end{multicols}\n");
-    EXPECT_EQ(run_codes({fk::Columns{true}, fk::Columns{false}}, 2),
-              "\\begin{multicols}{2}\n\n\\end{multicols}\n");
+    EXPECT_EQ(run_codes({fk::Columns{true}, fk::Columns{false}}, 2), "\\begin{multicols}{2}\n\n\\end{multicols}\n");
 }
 
 TEST(LatexTables, TableInsideColumnsIsATabularAndClosesFirst) {
@@ -85,10 +84,10 @@ TEST(LatexTables, TableInsideColumnsIsATabularAndClosesFirst) {
     EXPECT_EQ(run_codes({fk::TableDefinition{{1200}}, fk::TableCell{0, 1, 1}, fk::Columns{true}}, 2),
               "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n\\end{longtable}\n"
               "\\begin{multicols}{2}\n\n\\end{multicols}\n");
-    EXPECT_EQ(run_codes({fk::Columns{true}, fk::TableDefinition{{1200}}, fk::Columns{false}, fk::TableDefinition{{1200}}},
-                        2),
-              "\\begin{multicols}{2}\n\n\\begin{tabular}{p{0.90000in}}\n\\end{tabular}\n\n\\end{multicols}\n"
-              "\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
+    EXPECT_EQ(
+        run_codes({fk::Columns{true}, fk::TableDefinition{{1200}}, fk::Columns{false}, fk::TableDefinition{{1200}}}, 2),
+        "\\begin{multicols}{2}\n\n\\begin{tabular}{p{0.90000in}}\n\\end{tabular}\n\n\\end{multicols}\n"
+        "\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
 }
 
 TEST(LatexTables, CellTextFollowsInTheBody) {
@@ -154,8 +153,9 @@ TEST(LatexTables, PageStylesAreSetOutsideOpenGroups) {
                        .text("y")
                        .format(fk::PageNumberPosition{PageNumberPlace::TopLeft, 0})
                        .text("z")),
-              font + "x\\textbf{y}}\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n"
-                     "\\renewcommand{\\footrulewidth}{0pt}\n\\fancyhead[L]{\\thepage}\n\\pagestyle{fancy}\n" +
+              font +
+                  "x\\textbf{y}}\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n"
+                  "\\renewcommand{\\footrulewidth}{0pt}\n\\fancyhead[L]{\\thepage}\n\\pagestyle{fancy}\n" +
                   font + "\\textbf{z}}");
     const std::string with_header = body(DocBuilder()
                                              .format(test::font_code("A"))
@@ -172,7 +172,8 @@ TEST(LatexTables, PageNumbers) {
         latex_header_footer(place, height, out);
         return out;
     };
-    const std::string head = "\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n";
+    const std::string head =
+        "\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n";
     EXPECT_EQ(commands(PageNumberPlace::None, 0), "\\pagestyle{empty}\n");
     EXPECT_EQ(commands(PageNumberPlace::from_byte(9), 0), "");
     EXPECT_EQ(commands(PageNumberPlace::BottomCenter, 0), head + "\\fancyfoot[C]{\\thepage}\n\\pagestyle{fancy}\n");

@@ -73,8 +73,8 @@ TEST(LatexWriter, FormatTrimmed) {
     };
     for (const Case& c : {Case{1.5, 5, "1.5"}, Case{1.0, 5, "1"}, Case{0.00000001, 5, "0"}, Case{-0.000001, 5, "0"},
                           Case{0.3333333, 5, "0.33333"}, Case{2.0 / 3.0, 5, "0.66667"}, Case{-0.1, 5, "-0.1"},
-                          Case{14.4, 3, "14.4"}, Case{0.0005, 3, "0.001"}, Case{0.125, 2, "0.12"},
-                          Case{-0.004, 2, "0"}, Case{10, 1, "10"}, Case{1200, 5, "1200"}}) {
+                          Case{14.4, 3, "14.4"}, Case{0.0005, 3, "0.001"}, Case{0.125, 2, "0.12"}, Case{-0.004, 2, "0"},
+                          Case{10, 1, "10"}, Case{1200, 5, "1200"}}) {
         EXPECT_EQ(format_trimmed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
     }
 }
@@ -124,8 +124,11 @@ TEST(LatexWriter, Breaks) {
               "a\\newline\n[b]\\newline\n*c");
     EXPECT_EQ(body(DocBuilder().soft_return()), "\\mbox{}\\newline\n");
     EXPECT_EQ(body(DocBuilder().text("a").hard_page().hard_page()), "a\\par\n\\newpage\n\\newpage\n");
-    EXPECT_EQ(body(DocBuilder().element(element_kind::HardSpace{}).element(element_kind::HardHyphen{})
-                       .element(element_kind::SoftHyphen{}).element(element_kind::UnmappedChar{4, 17})
+    EXPECT_EQ(body(DocBuilder()
+                       .element(element_kind::HardSpace{})
+                       .element(element_kind::HardHyphen{})
+                       .element(element_kind::SoftHyphen{})
+                       .element(element_kind::UnmappedChar{4, 17})
                        .element(code_kind("x", {0xD4}))),
               "~\\mbox{-}\\-[WPChar 4:17]");
     // A soft hyphen leaves the line empty, a hard space fills it.
@@ -142,8 +145,7 @@ TEST(LatexWriter, LeadingAfterHardReturns) {
 TEST(LatexWriter, Attributes) {
     EXPECT_EQ(body(DocBuilder().on(9).on(7).off(9)), "\\textbf{\\textit{}}\\textit{}");
     EXPECT_EQ(body(DocBuilder().off(9).text("a")), "a");
-    EXPECT_EQ(body(DocBuilder().on(11).text("u").off(11).on(8).off(8).on(10).off(10)),
-              "\\uline{u}\\uuline{}\\sout{}");
+    EXPECT_EQ(body(DocBuilder().on(11).text("u").off(11).on(8).off(8).on(10).off(10)), "\\uline{u}\\uuline{}\\sout{}");
     // Attribute 16 closes only with the same WP number.
     EXPECT_EQ(body(DocBuilder()
                        .element(element_kind::Attribute{true, 16, 30})
@@ -161,11 +163,10 @@ TEST(LatexWriter, AttributeGroupsCloseAroundParagraphBreaksAndNotes) {
     EXPECT_EQ(body(DocBuilder().on(11).on(5).text("a").hard_return().text("b")),
               "\\uline{\\textsuperscript{a}}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax "
               "\\uline{\\textsuperscript{b}}");
-    EXPECT_EQ(body(DocBuilder().on(10).text("a").hard_page().text("b")),
-              "\\sout{a}\\par\n\\newpage\n\\sout{b}");
-    EXPECT_EQ(body(DocBuilder().on(8).text("a").note(SubdocumentKind::Footnote, 3, DocBuilder().text("n").build())
-                       .text("b")),
-              "\\uuline{a}\\footnote[3]{n}\\uuline{b}");
+    EXPECT_EQ(body(DocBuilder().on(10).text("a").hard_page().text("b")), "\\sout{a}\\par\n\\newpage\n\\sout{b}");
+    EXPECT_EQ(
+        body(DocBuilder().on(8).text("a").note(SubdocumentKind::Footnote, 3, DocBuilder().text("n").build()).text("b")),
+        "\\uuline{a}\\footnote[3]{n}\\uuline{b}");
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::EndIndent{}).text("b")),
               "\\textbf{}\\par\\leftskip=0pt\\rightskip=0pt\\relax \\textbf{b}");
     // So does a soft return: a superscript cannot hold a line break.
@@ -193,9 +194,11 @@ TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {
     EXPECT_EQ(body(DocBuilder().text("x").format(fk::PaperSize{std::nullopt, PaperOrientation{}, 12000, 14400})),
               "x\\par\n\\clearpage\n\\setlength{\\paperwidth}{10in}\n\\setlength{\\paperheight}{12in}\n"
               "\\pagewidth=10in\\pageheight=12in\n\\newgeometry{left=1in,right=1in,top=1in,bottom=1in}\n");
-    const std::string page = body(DocBuilder().text("x").format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 240}));
-    EXPECT_EQ(page, "x\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n"
-                    "\\fancyfoot[C]{{\\fontsize{14.4bp}{14.4bp}\\selectfont\\thepage}}\n\\pagestyle{fancy}\n");
+    const std::string page =
+        body(DocBuilder().text("x").format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 240}));
+    EXPECT_EQ(page,
+              "x\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n"
+              "\\fancyfoot[C]{{\\fontsize{14.4bp}{14.4bp}\\selectfont\\thepage}}\n\\pagestyle{fancy}\n");
 }
 
 TEST(LatexWriter, TabsAndIndents) {
@@ -203,18 +206,20 @@ TEST(LatexWriter, TabsAndIndents) {
     tabs.stops = {TabStop{TabType::from_nibble(0), 600}, TabStop{TabType::from_nibble(0), 3000}};
     EXPECT_EQ(body(DocBuilder().format(tabs)), "\\TabPositions{0in,1.5in}");
     EXPECT_EQ(body(DocBuilder().format(fk::TabSet{})), "");
-    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{3, false, false, false, false, 0, 0, 0}).text("c")
-                       .format(fk::EndAlign{true}).format(fk::EndAlign{true})),
+    EXPECT_EQ(body(DocBuilder()
+                       .format(fk::TabAlign{3, false, false, false, false, 0, 0, 0})
+                       .text("c")
+                       .format(fk::EndAlign{true})
+                       .format(fk::EndAlign{true})),
               "\\hfill{}c\\hfill\\mbox{}");
-    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{2, false, false, false, false, 0, 600, 0})),
-              "\\hspace*{-0.5in}");
+    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{2, false, false, false, false, 0, 600, 0})), "\\hspace*{-0.5in}");
     EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})), "\\dotfill{}\\tab{}");
     // Leaders stand outside underline groups.
     EXPECT_EQ(body(DocBuilder().on(11).text("a").format(fk::TabAlign{0, false, false, true, false, 0, 2400, 0})),
               "\\uline{a}\\dotfill{}\\uline{\\tabto{1in}}");
-    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{1, true, false, false, false, 0, 600, 0})
-                       .format(fk::EndAlign{false})),
-              "\\tabto{0in}");
+    EXPECT_EQ(
+        body(DocBuilder().format(fk::TabAlign{1, true, false, false, false, 0, 600, 0}).format(fk::EndAlign{false})),
+        "\\tabto{0in}");
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
               "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
     // An indent fills the line: no \mbox{} before the next return.
@@ -254,7 +259,9 @@ TEST(LatexWriter, EquationsAreEscapedNeverRun) {
 TEST(LatexWriter, EquationsCarryNoControlCharacters) {
     // The equation's own text may hold control characters; each becomes a
     // space, so no command name can run into the text after it.
-    const std::string text = body(DocBuilder().equation("x\x01y\x7f" "z"));
+    const std::string text =
+        body(DocBuilder().equation("x\x01y\x7f"
+                                   "z"));
     EXPECT_EQ(text, "\\(\\displaystyle x y z\\)");
     const std::string hex = body(DocBuilder().equation("LATEXHEX 5c0178"));
     for (char c : hex) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << hex;
@@ -271,11 +278,11 @@ TEST(LatexWriter, NotesAndHeaders) {
     EXPECT_EQ(body(DocBuilder().note(SubdocumentKind::Footnote, 7, DocBuilder().text("e").build()).soft_return()),
               "\\footnote[7]{e}\\newline\n");
     // Only a top-level endnote brings \theendnotes.
-    const Document inner = DocBuilder()
-                               .note(SubdocumentKind::Footnote, 1,
-                                     DocBuilder().note(SubdocumentKind::Endnote, 1, DocBuilder().text("e").build())
-                                         .build())
-                               .build();
+    const Document inner =
+        DocBuilder()
+            .note(SubdocumentKind::Footnote, 1,
+                  DocBuilder().note(SubdocumentKind::Endnote, 1, DocBuilder().text("e").build()).build())
+            .build();
     EXPECT_EQ(export_latex(inner).find("\\theendnotes"), std::string::npos);
     EXPECT_EQ(body(inner), "\\footnote[1]{\\endnote[1]{e}}");
     const std::string top = export_latex(DocBuilder().note(SubdocumentKind::Endnote, 1, Document{}).build());
@@ -308,18 +315,17 @@ TEST(LatexWriter, NotesAndHeaders) {
 
 TEST(LatexCaveats, SortedOnceAndCollectedFromNestedDocuments) {
     EXPECT_EQ(export_caveats(Document{}), std::vector<std::string>{std::string(caveat_font_metrics)});
-    const Document document = DocBuilder()
-                                  .equation("x OVER")
-                                  .format(test::font_code("Arial"))
-                                  .format(test::font_code("Times"))
-                                  .note(SubdocumentKind::Footnote, 1,
-                                        DocBuilder().element(element_kind::UnmappedChar{1, 2}).build())
-                                  .header(SubdocumentKind::HeaderA, 1,
-                                          DocBuilder().element(code_kind("c", {0xD4})).on(13).build())
-                                  .build();
-    const std::vector<std::string> expected = {std::string(caveat_equation), std::string(caveat_fonts),
+    const Document document =
+        DocBuilder()
+            .equation("x OVER")
+            .format(test::font_code("Arial"))
+            .format(test::font_code("Times"))
+            .note(SubdocumentKind::Footnote, 1, DocBuilder().element(element_kind::UnmappedChar{1, 2}).build())
+            .header(SubdocumentKind::HeaderA, 1, DocBuilder().element(code_kind("c", {0xD4})).on(13).build())
+            .build();
+    const std::vector<std::string> expected = {std::string(caveat_equation),     std::string(caveat_fonts),
                                                std::string(caveat_font_metrics), std::string(caveat_attributes),
-                                               std::string(caveat_unmapped), std::string(caveat_codes)};
+                                               std::string(caveat_unmapped),     std::string(caveat_codes)};
     EXPECT_EQ(export_caveats(document), expected);
     // The caveats head the text as comment lines, in the same order.
     const std::string text = export_latex(document);
@@ -364,7 +370,8 @@ TEST(LatexCaveats, LayoutCaveats) {
                      caveat_table_in_columns));
     EXPECT_TRUE(has(DocBuilder().format(fk::ColumnDefinition{false, many}).format(fk::Columns{true}).build(),
                     caveat_many_columns));
-    EXPECT_FALSE(has(DocBuilder().format(fk::ColumnDefinition{false, std::vector<ColumnEdges>(20)})
+    EXPECT_FALSE(has(DocBuilder()
+                         .format(fk::ColumnDefinition{false, std::vector<ColumnEdges>(20)})
                          .format(fk::Columns{true})
                          .build(),
                      caveat_many_columns));

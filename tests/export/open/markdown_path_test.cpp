@@ -23,7 +23,7 @@ TEST(MarkdownPath, ExtensionDecidesWithAsciiLettersFolded) {
         {"dir/sub/a.md", true},
         {"/abs/a.md", true},
         {"a.wp.md", true},
-        {"..md", true},  // the name before the last dot is "."
+        {"..md", true},   // the name before the last dot is "."
         {"a.md/", true},  // trailing slashes and "." components are skipped
         {"a.md/.", true},
         {"a.md/./", true},

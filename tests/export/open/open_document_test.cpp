@@ -6,9 +6,9 @@
 #include <variant>
 
 #include "base/bytes.hpp"
+#include "document/wp5/file/blank_file.hpp"
 #include "export/open/open_document.hpp"
 #include "support/test_support.hpp"
-#include "document/wp5/file/blank_file.hpp"
 
 namespace vt {
 namespace {

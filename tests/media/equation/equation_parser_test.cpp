@@ -34,198 +34,169 @@ TEST_P(EquationParseTable, BuildsTreeAndDiagnostics) {
     EXPECT_EQ(preview.diagnostics, c.diagnostics);
 }
 
-INSTANTIATE_TEST_SUITE_P(RowsAndGroups, EquationParseTable, ::testing::Values(
-    ParseCase{"", "()", {}},
-    ParseCase{" \t\n\r\f\v ", "()", {}},
-    ParseCase{"x", "'x'", {}},
-    ParseCase{"{}", "()", {}},
-    ParseCase{"{a}", "'a'", {}},
-    ParseCase{"{a b}", "['a' 'b']", {}},
-    ParseCase{"{{{a}}} b", "['a' 'b']", {}},
-    ParseCase{"a~b`c", "['a' (space) 'b' (thinspace) 'c']", {}},
-    // Inside braces "#" and "&" are text; at the top level "}" is text too.
-    ParseCase{"{a # b & c}", "['a' '#' 'b' '&' 'c']", {}},
-    ParseCase{"a } b", "['a' '}' 'b']", {"unmatched right brace"}},
-    ParseCase{"a # & RIGHT", "['a' '#' '&' 'RIGHT']", {}},
-    ParseCase{"{a", "'a'", {"unclosed equation group"}},
-    ParseCase{"{a {b", "['a' 'b']", {"unclosed equation group", "unclosed equation group"}},
-    ParseCase{"x\\y", "['x' '\\\\' 'y']", {}},
-    ParseCase{"\\{ a \\}", "['{' 'a' '}']", {}},
-    ParseCase{"2x+3.5=y", "['2x' '+' '3' '.' '5' '=' 'y']", {}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    RowsAndGroups, EquationParseTable,
+    ::testing::Values(ParseCase{"", "()", {}}, ParseCase{" \t\n\r\f\v ", "()", {}}, ParseCase{"x", "'x'", {}},
+                      ParseCase{"{}", "()", {}}, ParseCase{"{a}", "'a'", {}}, ParseCase{"{a b}", "['a' 'b']", {}},
+                      ParseCase{"{{{a}}} b", "['a' 'b']", {}},
+                      ParseCase{"a~b`c", "['a' (space) 'b' (thinspace) 'c']", {}},
+                      // Inside braces "#" and "&" are text; at the top level "}" is text too.
+                      ParseCase{"{a # b & c}", "['a' '#' 'b' '&' 'c']", {}},
+                      ParseCase{"a } b", "['a' '}' 'b']", {"unmatched right brace"}},
+                      ParseCase{"a # & RIGHT", "['a' '#' '&' 'RIGHT']", {}},
+                      ParseCase{"{a", "'a'", {"unclosed equation group"}},
+                      ParseCase{"{a {b", "['a' 'b']", {"unclosed equation group", "unclosed equation group"}},
+                      ParseCase{"x\\y", "['x' '\\\\' 'y']", {}}, ParseCase{"\\{ a \\}", "['{' 'a' '}']", {}},
+                      ParseCase{"2x+3.5=y", "['2x' '+' '3' '.' '5' '=' 'y']", {}}));
 
-INSTANTIATE_TEST_SUITE_P(Fractions, EquationParseTable, ::testing::Values(
-    ParseCase{"a OVER b", "(over 'a' 'b')", {}},
-    ParseCase{"a over b", "(over 'a' 'b')", {}},
-    ParseCase{"a OvEr b", "(over 'a' 'b')", {}},
-    ParseCase{"a OVERSM b", "(oversm 'a' 'b')", {}},
-    ParseCase{"a OVER", "(over 'a' ())", {"missing fraction denominator"}},
-    ParseCase{"a OVERSM", "(oversm 'a' ())", {"missing fraction denominator"}},
-    // Chains to the left over the neighbouring terms only.
-    ParseCase{"a OVER b OVER c", "(over (over 'a' 'b') 'c')", {}},
-    ParseCase{"a OVER b OVERSM c", "(oversm (over 'a' 'b') 'c')", {}},
-    ParseCase{"x + 1 OVER 2", "['x' '+' (over '1' '2')]", {}},
-    ParseCase{"{x + 1} OVER 2", "(over ['x' '+' '1'] '2')", {}},
-    ParseCase{"x^2 OVER y_1", "(over (scripts 'x' ^'2') (scripts 'y' _'1'))", {}},
-    // The closing brace is taken as the denominator.
-    ParseCase{"{ a OVER }", "(over 'a' '}')", {"unmatched right brace", "unclosed equation group"}},
-    // In a primary position OVER is text.
-    ParseCase{"OVER", "'OVER'", {}},
-    ParseCase{"OVER OVER x", "(over 'OVER' 'x')", {}},
-    ParseCase{"{OVER b}", "['OVER' 'b']", {}},
-    ParseCase{"a OVER OVER", "(over 'a' 'OVER')", {}},
-    ParseCase{"a OVERS b", "['a' 'OVERS' 'b']", {}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Fractions, EquationParseTable,
+    ::testing::Values(ParseCase{"a OVER b", "(over 'a' 'b')", {}}, ParseCase{"a over b", "(over 'a' 'b')", {}},
+                      ParseCase{"a OvEr b", "(over 'a' 'b')", {}}, ParseCase{"a OVERSM b", "(oversm 'a' 'b')", {}},
+                      ParseCase{"a OVER", "(over 'a' ())", {"missing fraction denominator"}},
+                      ParseCase{"a OVERSM", "(oversm 'a' ())", {"missing fraction denominator"}},
+                      // Chains to the left over the neighbouring terms only.
+                      ParseCase{"a OVER b OVER c", "(over (over 'a' 'b') 'c')", {}},
+                      ParseCase{"a OVER b OVERSM c", "(oversm (over 'a' 'b') 'c')", {}},
+                      ParseCase{"x + 1 OVER 2", "['x' '+' (over '1' '2')]", {}},
+                      ParseCase{"{x + 1} OVER 2", "(over ['x' '+' '1'] '2')", {}},
+                      ParseCase{"x^2 OVER y_1", "(over (scripts 'x' ^'2') (scripts 'y' _'1'))", {}},
+                      // The closing brace is taken as the denominator.
+                      ParseCase{"{ a OVER }", "(over 'a' '}')", {"unmatched right brace", "unclosed equation group"}},
+                      // In a primary position OVER is text.
+                      ParseCase{"OVER", "'OVER'", {}}, ParseCase{"OVER OVER x", "(over 'OVER' 'x')", {}},
+                      ParseCase{"{OVER b}", "['OVER' 'b']", {}}, ParseCase{"a OVER OVER", "(over 'a' 'OVER')", {}},
+                      ParseCase{"a OVERS b", "['a' 'OVERS' 'b']", {}}));
 
-INSTANTIATE_TEST_SUITE_P(Radicals, EquationParseTable, ::testing::Values(
-    ParseCase{"SQRT x", "(sqrt 'x')", {}},
-    ParseCase{"sqrt x y", "[(sqrt 'x') 'y']", {}},
-    ParseCase{"SQRT", "(sqrt ())", {"missing SQRT argument"}},
-    ParseCase{"SQRT x^2 OVER 2", "(over (sqrt (scripts 'x' ^'2')) '2')", {}},
-    ParseCase{"a SQRT b OVER c", "['a' (over (sqrt 'b') 'c')]", {}},
-    ParseCase{"SQRT {x OVER y}", "(sqrt (over 'x' 'y'))", {}},
-    // The argument is a scripted term, not a radical.
-    ParseCase{"SQRT SQRT x", "[(sqrt 'SQRT') 'x']", {}},
-    ParseCase{"NROOT 3 x", "(nroot '3' 'x')", {}},
-    ParseCase{"NROOT n^2 x_i", "(nroot (scripts 'n' ^'2') (scripts 'x' _'i'))", {}},
-    ParseCase{"NROOT", "(nroot () ())", {"missing NROOT degree", "missing NROOT argument"}},
-    ParseCase{"NROOT 3", "(nroot '3' ())", {"missing NROOT argument"}},
-    ParseCase{"x^SQRT y", "[(scripts 'x' ^'SQRT') 'y']", {}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Radicals, EquationParseTable,
+    ::testing::Values(ParseCase{"SQRT x", "(sqrt 'x')", {}}, ParseCase{"sqrt x y", "[(sqrt 'x') 'y']", {}},
+                      ParseCase{"SQRT", "(sqrt ())", {"missing SQRT argument"}},
+                      ParseCase{"SQRT x^2 OVER 2", "(over (sqrt (scripts 'x' ^'2')) '2')", {}},
+                      ParseCase{"a SQRT b OVER c", "['a' (over (sqrt 'b') 'c')]", {}},
+                      ParseCase{"SQRT {x OVER y}", "(sqrt (over 'x' 'y'))", {}},
+                      // The argument is a scripted term, not a radical.
+                      ParseCase{"SQRT SQRT x", "[(sqrt 'SQRT') 'x']", {}},
+                      ParseCase{"NROOT 3 x", "(nroot '3' 'x')", {}},
+                      ParseCase{"NROOT n^2 x_i", "(nroot (scripts 'n' ^'2') (scripts 'x' _'i'))", {}},
+                      ParseCase{"NROOT", "(nroot () ())", {"missing NROOT degree", "missing NROOT argument"}},
+                      ParseCase{"NROOT 3", "(nroot '3' ())", {"missing NROOT argument"}},
+                      ParseCase{"x^SQRT y", "[(scripts 'x' ^'SQRT') 'y']", {}}));
 
-INSTANTIATE_TEST_SUITE_P(Scripts, EquationParseTable, ::testing::Values(
-    ParseCase{"x_i^2", "(scripts 'x' _'i' ^'2')", {}},
-    ParseCase{"x SUB i SUP 2", "(scripts 'x' _'i' ^'2')", {}},
-    ParseCase{"x sup 2 sub i", "(scripts 'x' _'i' ^'2')", {}},
-    ParseCase{"SUM FROM i TO n", "(limits 'SUM' _'i' ^'n')", {}},
-    ParseCase{"int from a", "(limits 'int' _'a')", {}},
-    // A filled slot nests; limits sticks on the outer node.
-    ParseCase{"x_i FROM a", "(limits 'x' _(limits 'i' _'a'))", {}},
-    ParseCase{"x TO a ^b", "(limits 'x' ^(scripts 'a' ^'b'))", {}},
-    ParseCase{"x FROM a ^b", "(limits 'x' _'a' ^'b')", {}},
-    ParseCase{"a^b^c", "(scripts 'a' ^(scripts 'b' ^'c'))", {}},
-    ParseCase{"a_b_c", "(scripts 'a' _(scripts 'b' _'c'))", {}},
-    ParseCase{"a^b^c^d", "(scripts 'a' ^(scripts (scripts 'b' ^'c') ^'d'))", {}},
-    ParseCase{"a_b^c", "(scripts 'a' _'b' ^'c')", {}},
-    // A braced Scripts base continues as the same node.
-    ParseCase{"{a^b}^c", "(scripts 'a' ^(scripts 'b' ^'c'))", {}},
-    ParseCase{"{a^b}_c", "(scripts 'a' _'c' ^'b')", {}},
-    ParseCase{"{a^b} TO c", "(limits 'a' ^(limits 'b' ^'c'))", {}},
-    // Each script argument is one primary.
-    ParseCase{"x^{a b}", "(scripts 'x' ^['a' 'b'])", {}},
-    ParseCase{"x^a b", "[(scripts 'x' ^'a') 'b']", {}},
-    ParseCase{"x^BOLD y", "(scripts 'x' ^(bold 'y'))", {}},
-    ParseCase{"x^y HAT", "(scripts 'x' ^(hat 'y'))", {}},
-    ParseCase{"x HAT^2", "(scripts (hat 'x') ^'2')", {}},
-    ParseCase{"x SUB SUB", "(scripts 'x' _'SUB')", {}},
-    ParseCase{"x^", "(scripts 'x' ^())", {}},
-    ParseCase{"x^^y", "[(scripts 'x' ^()) 'y']", {}},
-    ParseCase{"^2", "[() '2']", {}},
-    ParseCase{"FROM TO", "(limits 'FROM' ^())", {}},
-    ParseCase{"x SUBS i", "['x' 'SUBS' 'i']", {}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, EquationParseTable,
+    ::testing::Values(
+        ParseCase{"x_i^2", "(scripts 'x' _'i' ^'2')", {}}, ParseCase{"x SUB i SUP 2", "(scripts 'x' _'i' ^'2')", {}},
+        ParseCase{"x sup 2 sub i", "(scripts 'x' _'i' ^'2')", {}},
+        ParseCase{"SUM FROM i TO n", "(limits 'SUM' _'i' ^'n')", {}},
+        ParseCase{"int from a", "(limits 'int' _'a')", {}},
+        // A filled slot nests; limits sticks on the outer node.
+        ParseCase{"x_i FROM a", "(limits 'x' _(limits 'i' _'a'))", {}},
+        ParseCase{"x TO a ^b", "(limits 'x' ^(scripts 'a' ^'b'))", {}},
+        ParseCase{"x FROM a ^b", "(limits 'x' _'a' ^'b')", {}},
+        ParseCase{"a^b^c", "(scripts 'a' ^(scripts 'b' ^'c'))", {}},
+        ParseCase{"a_b_c", "(scripts 'a' _(scripts 'b' _'c'))", {}},
+        ParseCase{"a^b^c^d", "(scripts 'a' ^(scripts (scripts 'b' ^'c') ^'d'))", {}},
+        ParseCase{"a_b^c", "(scripts 'a' _'b' ^'c')", {}},
+        // A braced Scripts base continues as the same node.
+        ParseCase{"{a^b}^c", "(scripts 'a' ^(scripts 'b' ^'c'))", {}},
+        ParseCase{"{a^b}_c", "(scripts 'a' _'c' ^'b')", {}},
+        ParseCase{"{a^b} TO c", "(limits 'a' ^(limits 'b' ^'c'))", {}},
+        // Each script argument is one primary.
+        ParseCase{"x^{a b}", "(scripts 'x' ^['a' 'b'])", {}}, ParseCase{"x^a b", "[(scripts 'x' ^'a') 'b']", {}},
+        ParseCase{"x^BOLD y", "(scripts 'x' ^(bold 'y'))", {}}, ParseCase{"x^y HAT", "(scripts 'x' ^(hat 'y'))", {}},
+        ParseCase{"x HAT^2", "(scripts (hat 'x') ^'2')", {}}, ParseCase{"x SUB SUB", "(scripts 'x' _'SUB')", {}},
+        ParseCase{"x^", "(scripts 'x' ^())", {}}, ParseCase{"x^^y", "[(scripts 'x' ^()) 'y']", {}},
+        ParseCase{"^2", "[() '2']", {}}, ParseCase{"FROM TO", "(limits 'FROM' ^())", {}},
+        ParseCase{"x SUBS i", "['x' 'SUBS' 'i']", {}}));
 
-INSTANTIATE_TEST_SUITE_P(Accents, EquationParseTable, ::testing::Values(
-    ParseCase{"x HAT", "(hat 'x')", {}},
-    ParseCase{"x hat", "(hat 'x')", {}},
-    ParseCase{"x HAT BAR", "(bar (hat 'x'))", {}},
-    ParseCase{"x ACUTE BAR BREVE CHECK CIRCLE DOT DDOT DDDOT GRAVE HAT TILDE VEC",
-              "(vec (tilde (hat (grave (dddot (ddot (dot (circle (check (breve (bar (acute 'x'))))))))))))", {}},
-    ParseCase{"HAT", "'HAT'", {}},
-    ParseCase{"HAT HAT", "(hat 'HAT')", {}},
-    ParseCase{"{a b} VEC", "(vec ['a' 'b'])", {}},
-    ParseCase{"+ DOT", "(dot '+')", {}},
-    ParseCase{"~ TILDE", "(tilde (space))", {}},
-    ParseCase{"` TILDE", "(tilde (thinspace))", {}},
-    ParseCase{"^ BAR", "(bar ())", {}},
-    ParseCase{"{a # HAT}", "['a' (hat '#')]", {}},
-    ParseCase{"a } HAT", "['a' (hat '}')]", {"unmatched right brace"}},
-    // No accents after a keyword construct: the word is text there.
-    ParseCase{"LEFT ( x RIGHT ) HAT", "[(left '(' ')' 'x') 'HAT']", {}},
-    ParseCase{"BOLD x HAT", "(bold (hat 'x'))", {}},
-    ParseCase{"BOLD {x} HAT", "(bold (hat 'x'))", {}},
-    ParseCase{"MATRIX {a} HAT", "[(matrix {'a'}) 'HAT']", {}},
-    ParseCase{"BINOM a b BAR", "(binom 'a' (bar 'b'))", {}},
-    ParseCase{"ALIGNL x HAT", "(alignl (hat 'x'))", {}},
-    ParseCase{"{ALIGNC } HAT", "(hat ())", {"missing ALIGNC argument"}},
-    ParseCase{"x HATS", "['x' 'HATS']", {}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Accents, EquationParseTable,
+    ::testing::Values(
+        ParseCase{"x HAT", "(hat 'x')", {}}, ParseCase{"x hat", "(hat 'x')", {}},
+        ParseCase{"x HAT BAR", "(bar (hat 'x'))", {}},
+        ParseCase{"x ACUTE BAR BREVE CHECK CIRCLE DOT DDOT DDDOT GRAVE HAT TILDE VEC",
+                  "(vec (tilde (hat (grave (dddot (ddot (dot (circle (check (breve (bar (acute 'x'))))))))))))",
+                  {}},
+        ParseCase{"HAT", "'HAT'", {}}, ParseCase{"HAT HAT", "(hat 'HAT')", {}},
+        ParseCase{"{a b} VEC", "(vec ['a' 'b'])", {}}, ParseCase{"+ DOT", "(dot '+')", {}},
+        ParseCase{"~ TILDE", "(tilde (space))", {}}, ParseCase{"` TILDE", "(tilde (thinspace))", {}},
+        ParseCase{"^ BAR", "(bar ())", {}}, ParseCase{"{a # HAT}", "['a' (hat '#')]", {}},
+        ParseCase{"a } HAT", "['a' (hat '}')]", {"unmatched right brace"}},
+        // No accents after a keyword construct: the word is text there.
+        ParseCase{"LEFT ( x RIGHT ) HAT", "[(left '(' ')' 'x') 'HAT']", {}},
+        ParseCase{"BOLD x HAT", "(bold (hat 'x'))", {}}, ParseCase{"BOLD {x} HAT", "(bold (hat 'x'))", {}},
+        ParseCase{"MATRIX {a} HAT", "[(matrix {'a'}) 'HAT']", {}},
+        ParseCase{"BINOM a b BAR", "(binom 'a' (bar 'b'))", {}}, ParseCase{"ALIGNL x HAT", "(alignl (hat 'x'))", {}},
+        ParseCase{"{ALIGNC } HAT", "(hat ())", {"missing ALIGNC argument"}}, ParseCase{"x HATS", "['x' 'HATS']", {}}));
 
-INSTANTIATE_TEST_SUITE_P(Keywords, EquationParseTable, ::testing::Values(
-    ParseCase{"BOLD x y", "[(bold 'x') 'y']", {}},
-    ParseCase{"ital x", "(ital 'x')", {}},
-    ParseCase{"FUNC sin x", "[(func 'sin') 'x']", {}},
-    ParseCase{"UNDERLINE x OVERLINE y PHANTOM z", "[(underline 'x') (overline 'y') (phantom 'z')]", {}},
-    ParseCase{"BOLD", "(bold ())", {}},
-    ParseCase{"BOLDX x", "['BOLDX' 'x']", {}},
-    ParseCase{"alignc x", "(alignc 'x')", {}},
-    ParseCase{"ALIGNL x ALIGNR y", "[(alignl 'x') (alignr 'y')]", {}},
-    ParseCase{"ALIGNL", "()", {"missing ALIGNL argument"}},
-    ParseCase{"{alignc }", "()", {"missing ALIGNC argument"}},
-    ParseCase{"x AlignR # y", "['x' () '#' 'y']", {"missing ALIGNR argument"}},
-    ParseCase{"x ALIGNL & y", "['x' () '&' 'y']", {"missing ALIGNL argument"}},
-    ParseCase{"ALIGNR right", "[() 'right']", {"missing ALIGNR argument"}},
-    ParseCase{"ALIGNC ALIGNC", "(alignc ())", {"missing ALIGNC argument"}},
-    ParseCase{"ALIGNC ALIGNC x", "(alignc (alignc 'x'))", {}},
-    ParseCase{"BINOM a b", "(binom 'a' 'b')", {}},
-    ParseCase{"BINOMSM {n} k", "(binomsm 'n' 'k')", {}},
-    ParseCase{"BINOM a", "(binom 'a' ())", {}},
-    ParseCase{"LONGDIV x", "(longdiv 'x')", {}},
-    ParseCase{"longdivs {x y}", "(longdiv ['x' 'y'])", {}},
-    ParseCase{"HORZ 10 x", "'x'", {kDisplacement}},
-    ParseCase{"VERT 2 {a b} c", "[['a' 'b'] 'c']", {kDisplacement}},
-    ParseCase{"SCALESYM 150 SUM", "'SUM'", {kDisplacement}},
-    ParseCase{"HORZ", "()", {kDisplacement}},
-    ParseCase{"HORZ 10 x HAT", "(hat 'x')", {kDisplacement}},
-    // Keywords elsewhere are text in a primary position.
-    ParseCase{"SUB FROM RIGHT", "(limits 'SUB' _'RIGHT')", {}},
-    ParseCase{"RIGHT SUB", "(scripts 'RIGHT' _())", {}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, EquationParseTable,
+    ::testing::Values(
+        ParseCase{"BOLD x y", "[(bold 'x') 'y']", {}}, ParseCase{"ital x", "(ital 'x')", {}},
+        ParseCase{"FUNC sin x", "[(func 'sin') 'x']", {}},
+        ParseCase{"UNDERLINE x OVERLINE y PHANTOM z", "[(underline 'x') (overline 'y') (phantom 'z')]", {}},
+        ParseCase{"BOLD", "(bold ())", {}}, ParseCase{"BOLDX x", "['BOLDX' 'x']", {}},
+        ParseCase{"alignc x", "(alignc 'x')", {}}, ParseCase{"ALIGNL x ALIGNR y", "[(alignl 'x') (alignr 'y')]", {}},
+        ParseCase{"ALIGNL", "()", {"missing ALIGNL argument"}},
+        ParseCase{"{alignc }", "()", {"missing ALIGNC argument"}},
+        ParseCase{"x AlignR # y", "['x' () '#' 'y']", {"missing ALIGNR argument"}},
+        ParseCase{"x ALIGNL & y", "['x' () '&' 'y']", {"missing ALIGNL argument"}},
+        ParseCase{"ALIGNR right", "[() 'right']", {"missing ALIGNR argument"}},
+        ParseCase{"ALIGNC ALIGNC", "(alignc ())", {"missing ALIGNC argument"}},
+        ParseCase{"ALIGNC ALIGNC x", "(alignc (alignc 'x'))", {}}, ParseCase{"BINOM a b", "(binom 'a' 'b')", {}},
+        ParseCase{"BINOMSM {n} k", "(binomsm 'n' 'k')", {}}, ParseCase{"BINOM a", "(binom 'a' ())", {}},
+        ParseCase{"LONGDIV x", "(longdiv 'x')", {}}, ParseCase{"longdivs {x y}", "(longdiv ['x' 'y'])", {}},
+        ParseCase{"HORZ 10 x", "'x'", {kDisplacement}}, ParseCase{"VERT 2 {a b} c", "[['a' 'b'] 'c']", {kDisplacement}},
+        ParseCase{"SCALESYM 150 SUM", "'SUM'", {kDisplacement}}, ParseCase{"HORZ", "()", {kDisplacement}},
+        ParseCase{"HORZ 10 x HAT", "(hat 'x')", {kDisplacement}},
+        // Keywords elsewhere are text in a primary position.
+        ParseCase{"SUB FROM RIGHT", "(limits 'SUB' _'RIGHT')", {}},
+        ParseCase{"RIGHT SUB", "(scripts 'RIGHT' _())", {}}));
 
-INSTANTIATE_TEST_SUITE_P(StacksAndMatrices, EquationParseTable, ::testing::Values(
-    ParseCase{"STACK {a # b}", "(stack 'a' 'b')", {}},
-    ParseCase{"STACK {a # b #}", "(stack 'a' 'b' ())", {}},
-    ParseCase{"STACKALIGN {x & = y # z}", "(stack ['x' '&' '=' 'y'] 'z')", {}},
-    ParseCase{"STACK {}", "(stack ())", {}},
-    ParseCase{"STACK x y", "[(stack 'x') 'y']", {"STACK requires a braced argument"}},
-    ParseCase{"STACK", "(stack ())", {"STACK requires a braced argument"}},
-    ParseCase{"STACK {a # b", "(stack 'a' 'b')", {"unclosed STACK"}},
-    ParseCase{"STACK {a {b # c}", "(stack ['a' ['b' '#' 'c']])", {"unclosed STACK"}},
-    ParseCase{"MATRIX {a & b # c}", "(matrix {'a' 'b'} {'c'})", {}},
-    ParseCase{"MATRIX {a & b", "(matrix {'a' 'b'})", {"unclosed MATRIX"}},
-    ParseCase{"MATRIX {a #", "(matrix {'a'} {()})", {"unclosed MATRIX"}},
-    ParseCase{"MATRIX x", "(matrix {'x'})", {"MATRIX requires a braced argument"}},
-    ParseCase{"MATRIX", "(matrix {()})", {"MATRIX requires a braced argument"}},
-    ParseCase{"MATRIX {}", "(matrix {()})", {}},
-    ParseCase{"MATRIX {&}", "(matrix {() ()})", {}},
-    ParseCase{"MATRIX {a & # b & c & d}", "(matrix {'a' ()} {'b' 'c' 'd'})", {}},
-    ParseCase{"MATRIX {a b & c OVER d}", "(matrix {['a' 'b'] (over 'c' 'd')})", {}},
-    ParseCase{"MATRIX {{a & b} & c}", "(matrix {['a' '&' 'b'] 'c'})", {}},
-    ParseCase{"MATRIX {MATRIX {a & b} & c}", "(matrix {(matrix {'a' 'b'}) 'c'})", {}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    StacksAndMatrices, EquationParseTable,
+    ::testing::Values(ParseCase{"STACK {a # b}", "(stack 'a' 'b')", {}},
+                      ParseCase{"STACK {a # b #}", "(stack 'a' 'b' ())", {}},
+                      ParseCase{"STACKALIGN {x & = y # z}", "(stack ['x' '&' '=' 'y'] 'z')", {}},
+                      ParseCase{"STACK {}", "(stack ())", {}},
+                      ParseCase{"STACK x y", "[(stack 'x') 'y']", {"STACK requires a braced argument"}},
+                      ParseCase{"STACK", "(stack ())", {"STACK requires a braced argument"}},
+                      ParseCase{"STACK {a # b", "(stack 'a' 'b')", {"unclosed STACK"}},
+                      ParseCase{"STACK {a {b # c}", "(stack ['a' ['b' '#' 'c']])", {"unclosed STACK"}},
+                      ParseCase{"MATRIX {a & b # c}", "(matrix {'a' 'b'} {'c'})", {}},
+                      ParseCase{"MATRIX {a & b", "(matrix {'a' 'b'})", {"unclosed MATRIX"}},
+                      ParseCase{"MATRIX {a #", "(matrix {'a'} {()})", {"unclosed MATRIX"}},
+                      ParseCase{"MATRIX x", "(matrix {'x'})", {"MATRIX requires a braced argument"}},
+                      ParseCase{"MATRIX", "(matrix {()})", {"MATRIX requires a braced argument"}},
+                      ParseCase{"MATRIX {}", "(matrix {()})", {}}, ParseCase{"MATRIX {&}", "(matrix {() ()})", {}},
+                      ParseCase{"MATRIX {a & # b & c & d}", "(matrix {'a' ()} {'b' 'c' 'd'})", {}},
+                      ParseCase{"MATRIX {a b & c OVER d}", "(matrix {['a' 'b'] (over 'c' 'd')})", {}},
+                      ParseCase{"MATRIX {{a & b} & c}", "(matrix {['a' '&' 'b'] 'c'})", {}},
+                      ParseCase{"MATRIX {MATRIX {a & b} & c}", "(matrix {(matrix {'a' 'b'}) 'c'})", {}}));
 
-INSTANTIATE_TEST_SUITE_P(LeftRight, EquationParseTable, ::testing::Values(
-    ParseCase{"LEFT ( x RIGHT )", "(left '(' ')' 'x')", {}},
-    ParseCase{"left [ a b right ]", "(left '[' ']' ['a' 'b'])", {}},
-    ParseCase{"LEFT ( x", "(left '(' '.' 'x')", {"LEFT has no matching RIGHT"}},
-    ParseCase{"LEFT LANGLE x RIGHT RANGLE", "(left 'LANGLE' 'RANGLE' 'x')", {}},
-    ParseCase{"LEFT { x RIGHT }", "(left 'LBRACE' 'RBRACE' 'x')", {}},
-    ParseCase{"LEFT \\{ x RIGHT \\}", "(left '{' '}' 'x')", {}},
-    ParseCase{"LEFT ^ x RIGHT ~", "(left '.' '.' 'x')", {}},
-    ParseCase{"LEFT # RIGHT &", "(left '.' '.' ())", {}},
-    ParseCase{"LEFT _ RIGHT `", "(left '.' '.' ())", {}},
-    ParseCase{"LEFT | x RIGHT line", "(left '|' 'line' 'x')", {}},
-    ParseCase{"LEFT", "(left '.' '.' ())", {"missing delimiter", "LEFT has no matching RIGHT"}},
-    ParseCase{"LEFT ( x RIGHT", "(left '(' '.' 'x')", {"missing delimiter"}},
-    // Only RIGHT ends the body; "}", "#" and "&" are text in it.
-    ParseCase{"LEFT ( a } # & b RIGHT )", "(left '(' ')' ['a' '}' '#' '&' 'b'])", {"unmatched right brace"}},
-    ParseCase{"{LEFT ( a } RIGHT )", "(left '(' ')' ['a' '}'])", {"unmatched right brace", kUnclosedGroup}},
-    // An inner LEFT claims the first RIGHT.
-    ParseCase{"LEFT ( LEFT [ x RIGHT ] RIGHT )", "(left '(' ')' (left '[' ']' 'x'))", {}},
-    ParseCase{"LEFT ( LEFT [ x RIGHT ]", "(left '(' '.' (left '[' ']' 'x'))", {"LEFT has no matching RIGHT"}},
-    ParseCase{"LEFT ( a OVER b RIGHT )", "(left '(' ')' (over 'a' 'b'))", {}},
-    ParseCase{"LEFT ( a OVER RIGHT )", "(left '(' '.' [(over 'a' 'RIGHT') ')'])", {"LEFT has no matching RIGHT"}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    LeftRight, EquationParseTable,
+    ::testing::Values(
+        ParseCase{"LEFT ( x RIGHT )", "(left '(' ')' 'x')", {}},
+        ParseCase{"left [ a b right ]", "(left '[' ']' ['a' 'b'])", {}},
+        ParseCase{"LEFT ( x", "(left '(' '.' 'x')", {"LEFT has no matching RIGHT"}},
+        ParseCase{"LEFT LANGLE x RIGHT RANGLE", "(left 'LANGLE' 'RANGLE' 'x')", {}},
+        ParseCase{"LEFT { x RIGHT }", "(left 'LBRACE' 'RBRACE' 'x')", {}},
+        ParseCase{"LEFT \\{ x RIGHT \\}", "(left '{' '}' 'x')", {}},
+        ParseCase{"LEFT ^ x RIGHT ~", "(left '.' '.' 'x')", {}}, ParseCase{"LEFT # RIGHT &", "(left '.' '.' ())", {}},
+        ParseCase{"LEFT _ RIGHT `", "(left '.' '.' ())", {}},
+        ParseCase{"LEFT | x RIGHT line", "(left '|' 'line' 'x')", {}},
+        ParseCase{"LEFT", "(left '.' '.' ())", {"missing delimiter", "LEFT has no matching RIGHT"}},
+        ParseCase{"LEFT ( x RIGHT", "(left '(' '.' 'x')", {"missing delimiter"}},
+        // Only RIGHT ends the body; "}", "#" and "&" are text in it.
+        ParseCase{"LEFT ( a } # & b RIGHT )", "(left '(' ')' ['a' '}' '#' '&' 'b'])", {"unmatched right brace"}},
+        ParseCase{"{LEFT ( a } RIGHT )", "(left '(' ')' ['a' '}'])", {"unmatched right brace", kUnclosedGroup}},
+        // An inner LEFT claims the first RIGHT.
+        ParseCase{"LEFT ( LEFT [ x RIGHT ] RIGHT )", "(left '(' ')' (left '[' ']' 'x'))", {}},
+        ParseCase{"LEFT ( LEFT [ x RIGHT ]", "(left '(' '.' (left '[' ']' 'x'))", {"LEFT has no matching RIGHT"}},
+        ParseCase{"LEFT ( a OVER b RIGHT )", "(left '(' ')' (over 'a' 'b'))", {}},
+        ParseCase{"LEFT ( a OVER RIGHT )", "(left '(' '.' [(over 'a' 'RIGHT') ')'])", {"LEFT has no matching RIGHT"}}));
 
 TEST(EquationParser, NestingLimitBoundaryForGroups) {
     auto braces = [](int n) { return std::string(n, '{') + "x" + std::string(n, '}'); };

@@ -45,64 +45,59 @@ TEST_P(EquationTokenTable, SplitsSource) {
     EXPECT_EQ(tokens, c.tokens) << describe(tokens);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, EquationTokenTable, ::testing::Values(
-    TokenCase{"", {}},
-    TokenCase{" \t\n\v\f\r", {}},
-    TokenCase{"x2y z", {W("x2y"), W("z")}},
-    TokenCase{"3.14", {W("3"), S(U'.'), W("14")}},
-    TokenCase{"2x Over", {W("2x"), W("Over")}},
-    TokenCase{"^_`{}~#&", {T(K::Superscript), T(K::Subscript), T(K::ThinSpace), T(K::OpenBrace),
-                           T(K::CloseBrace), T(K::Space), T(K::RowSeparator), T(K::ColumnSeparator)}},
-    TokenCase{"a^b_c", {W("a"), T(K::Superscript), W("b"), T(K::Subscript), W("c")}},
-    TokenCase{"|(+=<", {S(U'|'), S(U'('), S(U'+'), S(U'='), S(U'<')}},
-    // The three backslash rules.
-    TokenCase{"\\{x\\}", {S(U'{'), W("x"), S(U'}')}},
-    TokenCase{"\\x", {S(U'\\'), W("x")}},
-    TokenCase{"a\\", {W("a"), S(U'\\')}},
-    TokenCase{"\\", {S(U'\\')}},
-    TokenCase{"\\\\{", {S(U'\\'), S(U'{')}},
-    TokenCase{"\\ {", {S(U'\\'), T(K::OpenBrace)}},
-    TokenCase{"\\#", {S(U'\\'), T(K::RowSeparator)}},
-    // Letters and digits of any script, and the Nd, Nl and No numbers.
-    TokenCase{"x\u00B2", {W("x\u00B2")}},
-    TokenCase{"\u03B1\u03B2 \u00E9t\u00E9", {W("\u03B1\u03B2"), W("\u00E9t\u00E9")}},
-    TokenCase{"\u4E2D\u6587", {W("\u4E2D\u6587")}},
-    TokenCase{"\u0663\u216B\u00BDx", {W("\u0663\u216B\u00BDx")}},
-    TokenCase{"a\u0345", {W("a\u0345")}},
-    TokenCase{"e\u0301", {W("e"), S(U'\u0301')}},
-    TokenCase{"a\u2212b\u2211", {W("a"), S(U'\u2212'), W("b"), S(U'\u2211')}},
-    // The White_Space set separates words; look-alikes outside it do not.
-    TokenCase{"a\u0085b\u00A0c\u1680d\u2000e\u200Af\u2028g\u2029h\u202Fi\u205Fj\u3000k",
-              {W("a"), W("b"), W("c"), W("d"), W("e"), W("f"), W("g"), W("h"), W("i"), W("j"), W("k")}},
-    TokenCase{"a\u200Bb", {W("a"), S(U'\u200B'), W("b")}},
-    TokenCase{"a\u180Eb\uFEFFc", {W("a"), S(U'\u180E'), W("b"), S(U'\uFEFF'), W("c")}},
-    TokenCase{"a\u001Fb", {W("a"), S(U'\u001F'), W("b")}},
-    // Bytes that are not UTF-8 read as U+FFFD.
-    TokenCase{"a\xFF" "b", {W("a"), S(U'\uFFFD'), W("b")}}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, EquationTokenTable,
+    ::testing::Values(
+        TokenCase{"", {}}, TokenCase{" \t\n\v\f\r", {}}, TokenCase{"x2y z", {W("x2y"), W("z")}},
+        TokenCase{"3.14", {W("3"), S(U'.'), W("14")}}, TokenCase{"2x Over", {W("2x"), W("Over")}},
+        TokenCase{"^_`{}~#&",
+                  {T(K::Superscript), T(K::Subscript), T(K::ThinSpace), T(K::OpenBrace), T(K::CloseBrace), T(K::Space),
+                   T(K::RowSeparator), T(K::ColumnSeparator)}},
+        TokenCase{"a^b_c", {W("a"), T(K::Superscript), W("b"), T(K::Subscript), W("c")}},
+        TokenCase{"|(+=<", {S(U'|'), S(U'('), S(U'+'), S(U'='), S(U'<')}},
+        // The three backslash rules.
+        TokenCase{"\\{x\\}", {S(U'{'), W("x"), S(U'}')}}, TokenCase{"\\x", {S(U'\\'), W("x")}},
+        TokenCase{"a\\", {W("a"), S(U'\\')}}, TokenCase{"\\", {S(U'\\')}}, TokenCase{"\\\\{", {S(U'\\'), S(U'{')}},
+        TokenCase{"\\ {", {S(U'\\'), T(K::OpenBrace)}}, TokenCase{"\\#", {S(U'\\'), T(K::RowSeparator)}},
+        // Letters and digits of any script, and the Nd, Nl and No numbers.
+        TokenCase{"x\u00B2", {W("x\u00B2")}},
+        TokenCase{"\u03B1\u03B2 \u00E9t\u00E9", {W("\u03B1\u03B2"), W("\u00E9t\u00E9")}},
+        TokenCase{"\u4E2D\u6587", {W("\u4E2D\u6587")}}, TokenCase{"\u0663\u216B\u00BDx", {W("\u0663\u216B\u00BDx")}},
+        TokenCase{"a\u0345", {W("a\u0345")}}, TokenCase{"e\u0301", {W("e"), S(U'\u0301')}},
+        TokenCase{"a\u2212b\u2211", {W("a"), S(U'\u2212'), W("b"), S(U'\u2211')}},
+        // The White_Space set separates words; look-alikes outside it do not.
+        TokenCase{"a\u0085b\u00A0c\u1680d\u2000e\u200Af\u2028g\u2029h\u202Fi\u205Fj\u3000k",
+                  {W("a"), W("b"), W("c"), W("d"), W("e"), W("f"), W("g"), W("h"), W("i"), W("j"), W("k")}},
+        TokenCase{"a\u200Bb", {W("a"), S(U'\u200B'), W("b")}},
+        TokenCase{"a\u180Eb\uFEFFc", {W("a"), S(U'\u180E'), W("b"), S(U'\uFEFF'), W("c")}},
+        TokenCase{"a\u001Fb", {W("a"), S(U'\u001F'), W("b")}},
+        // Bytes that are not UTF-8 read as U+FFFD.
+        TokenCase{"a\xFF"
+                  "b",
+                  {W("a"), S(U'\uFFFD'), W("b")}}));
 
 TEST(EquationCharacters, WhitespaceIsExactlyTheListedSet) {
-    const std::vector<char32_t> listed{0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680,
-                                       0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
-                                       0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F,
-                                       0x205F, 0x3000};
+    const std::vector<char32_t> listed{0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680,
+                                       0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+                                       0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     std::size_t count = 0;
     for (char32_t c = 0; c < 0x110000; ++c) {
         if (is_equation_whitespace(c)) {
             ++count;
-            EXPECT_NE(std::find(listed.begin(), listed.end(), c), listed.end()) << std::hex << static_cast<std::uint32_t>(c);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), c), listed.end())
+                << std::hex << static_cast<std::uint32_t>(c);
         }
     }
     EXPECT_EQ(count, listed.size());
 }
 
 TEST(EquationCharacters, AlphanumericFollowsUnicodeProperties) {
-    for (const char32_t c : {U'a', U'Z', U'0', U'9', U'\u00AA', U'\u00B2', U'\u00BD', U'\u0660',
-                             U'\u16EE', U'\u2160', U'\u3007', U'\u05D0', U'\U0001D400'}) {
+    for (const char32_t c : {U'a', U'Z', U'0', U'9', U'\u00AA', U'\u00B2', U'\u00BD', U'\u0660', U'\u16EE', U'\u2160',
+                             U'\u3007', U'\u05D0', U'\U0001D400'}) {
         EXPECT_TRUE(is_equation_alphanumeric(c)) << std::hex << static_cast<std::uint32_t>(c);
     }
-    for (const char32_t c : {U'_', U'-', U'.', U' ', U'\u00A0', U'\u00D7', U'\u0301', U'\u2211',
-                             U'\u221E', U'\U0001F600', U'\uFFFD'}) {
+    for (const char32_t c :
+         {U'_', U'-', U'.', U' ', U'\u00A0', U'\u00D7', U'\u0301', U'\u2211', U'\u221E', U'\U0001F600', U'\uFFFD'}) {
         EXPECT_FALSE(is_equation_alphanumeric(c)) << std::hex << static_cast<std::uint32_t>(c);
     }
 }
@@ -125,27 +120,18 @@ TEST_P(LatexhexTable, RecognisesStrictly) {
     EXPECT_EQ(decode_latexhex(c.source), c.latex);
 }
 
-INSTANTIATE_TEST_SUITE_P(Latexhex, LatexhexTable, ::testing::Values(
-    LatexhexCase{"LATEXHEX 5c66726163", "\\frac"},
-    LatexhexCase{"LATEXHEX 5C66726163", "\\frac"},
-    LatexhexCase{"LATEXHEX 5c66726163", "\\frac"},
-    LatexhexCase{"LATEXHEX ", ""},
-    LatexhexCase{"LATEXHEX ceb1", "\u03B1"},
-    LatexhexCase{"LATEXHEX 00", std::string(1, '\0')},
-    LatexhexCase{"LATEXHEX 5c6", std::nullopt},
-    LatexhexCase{"LATEXHEX 5g", std::nullopt},
-    LatexhexCase{"LATEXHEX ff", std::nullopt},
-    LatexhexCase{"LATEXHEX ceb", std::nullopt},
-    LatexhexCase{"LATEXHEX c3", std::nullopt},
-    LatexhexCase{"latexhex 5c", std::nullopt},
-    LatexhexCase{"LATEXHEX  5c", std::nullopt},
-    LatexhexCase{"LATEXHEX 5c ", std::nullopt},
-    LatexhexCase{"LATEXHEX 0x", std::nullopt},
-    LatexhexCase{"LATEXHEX+5c", std::nullopt},
-    LatexhexCase{"LATEXHEX", std::nullopt},
-    LatexhexCase{" LATEXHEX 5c", std::nullopt},
-    LatexhexCase{"", std::nullopt}
-));
+INSTANTIATE_TEST_SUITE_P(
+    Latexhex, LatexhexTable,
+    ::testing::Values(LatexhexCase{"LATEXHEX 5c66726163", "\\frac"}, LatexhexCase{"LATEXHEX 5C66726163", "\\frac"},
+                      LatexhexCase{"LATEXHEX 5c66726163", "\\frac"}, LatexhexCase{"LATEXHEX ", ""},
+                      LatexhexCase{"LATEXHEX ceb1", "\u03B1"}, LatexhexCase{"LATEXHEX 00", std::string(1, '\0')},
+                      LatexhexCase{"LATEXHEX 5c6", std::nullopt}, LatexhexCase{"LATEXHEX 5g", std::nullopt},
+                      LatexhexCase{"LATEXHEX ff", std::nullopt}, LatexhexCase{"LATEXHEX ceb", std::nullopt},
+                      LatexhexCase{"LATEXHEX c3", std::nullopt}, LatexhexCase{"latexhex 5c", std::nullopt},
+                      LatexhexCase{"LATEXHEX  5c", std::nullopt}, LatexhexCase{"LATEXHEX 5c ", std::nullopt},
+                      LatexhexCase{"LATEXHEX 0x", std::nullopt}, LatexhexCase{"LATEXHEX+5c", std::nullopt},
+                      LatexhexCase{"LATEXHEX", std::nullopt}, LatexhexCase{" LATEXHEX 5c", std::nullopt},
+                      LatexhexCase{"", std::nullopt}));
 
 TEST(Latexhex, EncodesWithLowerCaseDigitsAndRoundTrips) {
     const std::string latex = "\\frac{\u03B1}{2}\n";
@@ -179,10 +165,8 @@ TEST(EquationPreview, UnrecognisedLatexhexIsOrdinarySource) {
         const char* source;
         const char* tree;
     };
-    for (const Case& c : {Case{"LATEXHEX 5c6", "['LATEXHEX' '5c6']"},
-                          Case{"LATEXHEX 5g", "['LATEXHEX' '5g']"},
-                          Case{"LATEXHEX ff", "['LATEXHEX' 'ff']"},
-                          Case{"latexhex 5c66", "['latexhex' '5c66']"},
+    for (const Case& c : {Case{"LATEXHEX 5c6", "['LATEXHEX' '5c6']"}, Case{"LATEXHEX 5g", "['LATEXHEX' '5g']"},
+                          Case{"LATEXHEX ff", "['LATEXHEX' 'ff']"}, Case{"latexhex 5c66", "['latexhex' '5c66']"},
                           Case{"LATEXHEX", "'LATEXHEX'"}}) {
         const EquationPreview preview = equation_from_source(c.source);
         EXPECT_EQ(dump_equation_node(preview.root), c.tree) << c.source;

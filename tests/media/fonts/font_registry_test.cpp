@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <future>
 #include <map>
 
@@ -14,8 +14,8 @@
 #include "media/fonts/font_cache_dir.hpp"
 #include "media/fonts/font_dir_listing.hpp"
 #include "media/fonts/font_registry.hpp"
-#include "media/fonts/validate_font.hpp"
 #include "media/fonts/sfnt_edit.hpp"
+#include "media/fonts/validate_font.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {
@@ -53,17 +53,19 @@ TEST(FontResolution, BuiltinFacesAndFallbacks) {
     };
     const Case cases[] = {
         {std::nullopt, false, false, 0, false},
-        {std::nullopt, true, false, 0, true},   // no bold mono: 0 scores 2, 1 scores 3
+        {std::nullopt, true, false, 0, true},  // no bold mono: 0 scores 2, 1 scores 3
         {std::nullopt, false, true, 1, false},
-        {std::nullopt, true, true, 1, true},    // 0 scores 3, 1 scores 2
+        {std::nullopt, true, true, 1, true},  // 0 scores 3, 1 scores 2
         {"latin modern roman", false, true, 4, false},
         {"latin modern roman", true, true, 5, false},
         {"LATIN MODERN ROMAN", true, false, 3, false},
         {"IBM Plex Mono", true, true, 9, false},
-        {"Courier New", true, true, 0, true},   // fallbacks keep no style
+        {"Courier New", true, true, 0, true},  // fallbacks keep no style
         {"Liberation Mono", false, false, 0, true},
         {"Times", true, false, 2, true},
-        {"\xC3\x9C" "bermono", false, false, 0, true},
+        {"\xC3\x9C"
+         "bermono",
+         false, false, 0, true},
         {"MONO", false, false, 0, true},
         {"cOuRiEr", false, true, 0, true},
         {"", false, false, 2, true},
@@ -79,7 +81,11 @@ TEST(FontResolution, BuiltinFacesAndFallbacks) {
 
 TEST(FontResolution, NonAsciiLettersMustMatchExactly) {
     EXPECT_TRUE(font_family_equal("Latin Modern Mono", "lATIN mODERN mONO"));
-    EXPECT_FALSE(font_family_equal("\xC3\x9C" "ber", "\xC3\xBC" "ber"));  // Ü and ü
+    EXPECT_FALSE(
+        font_family_equal("\xC3\x9C"
+                          "ber",
+                          "\xC3\xBC"
+                          "ber"));  // Ü and ü
     EXPECT_FALSE(font_family_equal("Mono", "Mono "));
     EXPECT_TRUE(font_family_equal("", ""));
 }
@@ -88,10 +94,10 @@ TEST(FontResolution, EarliestFaceWinsAmongEqualScores) {
     FontRegistry registry;
     // Two local faces of one family, both bold; a regular request scores
     // both 2, so the first registered wins.
-    auto a = validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, false)), std::nullopt,
-                           label_local);
-    auto b = validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, true)), std::nullopt,
-                           label_local);
+    auto a =
+        validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, false)), std::nullopt, label_local);
+    auto b =
+        validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, true)), std::nullopt, label_local);
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(registry.add_local_face(std::move(*a)));
     ASSERT_TRUE(registry.add_local_face(std::move(*b)));
@@ -164,11 +170,11 @@ TEST(FontRegistration, LabelAndNoticeFromSidecars) {
         {"no sidecar: the default notice", std::nullopt, std::nullopt, "Local font", "notice.txt",
          std::string(default_font_notice)},
         {"licence sidecar", "GPL-ish", std::nullopt, "Local font", "license.txt", "GPL-ish"},
-        {"private sidecar wins", "licence", "mine",
-         "Private local font \xC2\xB7 redistribution unverified", "private.txt", "mine"},
+        {"private sidecar wins", "licence", "mine", "Private local font \xC2\xB7 redistribution unverified",
+         "private.txt", "mine"},
         {"notice of exactly 128 KiB", exact, std::nullopt, "Local font", "license.txt", exact},
-        {"notice bytes need no encoding", std::string("\xFF\x00\xFE", 3), std::nullopt, "Local font",
-         "license.txt", std::string("\xFF\x00\xFE", 3)},
+        {"notice bytes need no encoding", std::string("\xFF\x00\xFE", 3), std::nullopt, "Local font", "license.txt",
+         std::string("\xFF\x00\xFE", 3)},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -302,8 +308,9 @@ TEST(FontCartridgeScan, ListingReadsAtMost2048EntriesSortedByBytes) {
     const auto listed = list_font_dir(dir.path());
     ASSERT_TRUE(listed.has_value());
     ASSERT_EQ(listed->size(), max_font_dir_entries);
-    EXPECT_TRUE(std::is_sorted(listed->begin(), listed->end(),
-                               [](const auto& a, const auto& b) { return a.filename().native() < b.filename().native(); }));
+    EXPECT_TRUE(std::is_sorted(listed->begin(), listed->end(), [](const auto& a, const auto& b) {
+        return a.filename().native() < b.filename().native();
+    }));
     EXPECT_EQ(listed->front().parent_path(), std::filesystem::path(dir.path()));
 
     TempDir small;
@@ -320,8 +327,8 @@ TEST(FontCartridgeScan, ExtensionsAndSidecarNames) {
         const char* name;
         bool font;
     };
-    const Case cases[] = {{"Sans.ttf", true}, {"Sans.otf", true},  {"a.b.ttf", true},  {"..ttf", true},
-                          {"Sans.TTF", false}, {"Sans.Otf", false}, {".ttf", false},   {"ttf", false},
+    const Case cases[] = {{"Sans.ttf", true},   {"Sans.otf", true},  {"a.b.ttf", true},   {"..ttf", true},
+                          {"Sans.TTF", false},  {"Sans.Otf", false}, {".ttf", false},     {"ttf", false},
                           {"Sans.ttf.", false}, {"Sans.ttc", false}, {"Sans.ttfx", false}};
     for (const auto& c : cases) EXPECT_EQ(is_font_cartridge_name(c.name), c.font) << c.name;
     EXPECT_EQ(font_sidecar_path("/f/Sans.ttf", "license.txt"), std::filesystem::path("/f/Sans.license.txt"));

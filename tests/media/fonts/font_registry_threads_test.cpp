@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fmt/format.h>
+#include <atomic>
 #include <thread>
 #include <vector>
 
 #include "media/fonts/font_registry.hpp"
-#include "media/fonts/validate_font.hpp"
 #include "media/fonts/sfnt_edit.hpp"
+#include "media/fonts/validate_font.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {

@@ -10,8 +10,7 @@ namespace {
 
 std::uint32_t be32(ByteView d, std::size_t o) {
     if (o + 4 > d.size()) throw std::runtime_error("sfnt out of range");
-    return (std::uint32_t(d[o]) << 24) | (std::uint32_t(d[o + 1]) << 16) | (std::uint32_t(d[o + 2]) << 8) |
-           d[o + 3];
+    return (std::uint32_t(d[o]) << 24) | (std::uint32_t(d[o + 1]) << 16) | (std::uint32_t(d[o + 2]) << 8) | d[o + 3];
 }
 std::uint16_t be16(ByteView d, std::size_t o) {
     if (o + 2 > d.size()) throw std::runtime_error("sfnt out of range");

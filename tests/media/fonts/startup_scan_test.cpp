@@ -26,8 +26,8 @@ TEST(StartUpFontScan, SpecialFilesNamedLikeFontsAreSkippedSilently) {
     test::write_file(secret.file("good.ttf"), test::font_named("Good"));
 
     auto run = std::async(std::launch::async, [&] {
-        return test::run_program({"--version"}, {"RU51_FONT_DIR=" + cache.path(),
-                                                 "RU51_PRIVATE_FONT_DIR=" + secret.path()});
+        return test::run_program({"--version"},
+                                 {"RU51_FONT_DIR=" + cache.path(), "RU51_PRIVATE_FONT_DIR=" + secret.path()});
     });
     if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         ADD_FAILURE() << "the program blocked on a special file";

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "media/fonts/builtin_fonts.hpp"
-#include "media/fonts/validate_font.hpp"
 #include "media/fonts/sfnt_edit.hpp"
+#include "media/fonts/validate_font.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {
@@ -55,8 +55,8 @@ TEST(BuiltinFonts, TenFacesValidateWithTheirFamiliesFlagsAndMetrics) {
         EXPECT_EQ(face.descender, e.descender);
         EXPECT_EQ(face.line_gap, e.line_gap);
         EXPECT_FALSE(face.notice.has_value());
-        EXPECT_TRUE(std::equal(face.bytes->begin(), face.bytes->end(),
-                               builtin_font_table()[i].bytes.begin(), builtin_font_table()[i].bytes.end()));
+        EXPECT_TRUE(std::equal(face.bytes->begin(), face.bytes->end(), builtin_font_table()[i].bytes.begin(),
+                               builtin_font_table()[i].bytes.end()));
     }
     // The same faces every time: validated once per process.
     EXPECT_EQ(builtin_font_faces()[0].get(), faces[0].get());
@@ -81,8 +81,7 @@ TEST(BuiltinFonts, CarriedFilesAreTheExpectedLatinModernBuilds) {
 TEST(BuiltinFonts, AFailingBundledFontStopsTheProgram) {
     const Bytes junk(100, 'x');
     const BuiltinFont table[] = {{"Broken", "TeX \xC2\xB7 GUST/LPPL", junk}};
-    EXPECT_EXIT(load_builtin_fonts(table), testing::ExitedWithCode(101),
-                "bundled text font: .+");
+    EXPECT_EXIT(load_builtin_fonts(table), testing::ExitedWithCode(101), "bundled text font: .+");
 }
 
 TEST(ValidateFont, ShaperDataSharesTheFontBytes) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "image_fixtures.hpp"
 #include "media/graphic/image_codecs.hpp"
 #include "media/graphic/image_import.hpp"
 #include "media/graphic/png_encoder.hpp"
 #include "media/graphic/triangle_scale.hpp"
 #include "media/graphic/wpg1/wpg1_writer.hpp"
-#include "image_fixtures.hpp"
 
 namespace vt {
 namespace {
@@ -17,18 +17,18 @@ TEST(GraphicPreviewTest, TargetWidthFromTheDisplayWidth) {
         std::uint16_t display_width, cell_width;
         std::uint32_t target;
     };
-    for (const Case& c : {Case{2400, 10, 200}, Case{1, 10, 10}, Case{120, 10, 10}, Case{121, 10, 20},
-                          Case{9480, 10, 790}, Case{9481, 10, 800}, Case{65535, 10, 800}, Case{2400, 0, 20},
-                          Case{65535, 100, 2048}}) {
+    for (const Case& c :
+         {Case{2400, 10, 200}, Case{1, 10, 10}, Case{120, 10, 10}, Case{121, 10, 20}, Case{9480, 10, 790},
+          Case{9481, 10, 800}, Case{65535, 10, 800}, Case{2400, 0, 20}, Case{65535, 100, 2048}}) {
         EXPECT_EQ(preview_target_width(c.display_width, c.cell_width), c.target) << c.display_width;
     }
 }
 
 TEST(GraphicPreviewTest, SizeFitsTheTargetAndEnlarges) {
-    EXPECT_EQ(preview_size(100, 50, 200), (PreviewSize{200, 100}));    // enlarged
-    EXPECT_EQ(preview_size(1000, 100, 200), (PreviewSize{200, 20}));   // shrunk
-    EXPECT_EQ(preview_size(10, 8192, 2048), (PreviewSize{3, 2048}));   // height binds
-    EXPECT_EQ(preview_size(8192, 1, 10), (PreviewSize{10, 1}));        // at least 1
+    EXPECT_EQ(preview_size(100, 50, 200), (PreviewSize{200, 100}));   // enlarged
+    EXPECT_EQ(preview_size(1000, 100, 200), (PreviewSize{200, 20}));  // shrunk
+    EXPECT_EQ(preview_size(10, 8192, 2048), (PreviewSize{3, 2048}));  // height binds
+    EXPECT_EQ(preview_size(8192, 1, 10), (PreviewSize{10, 1}));       // at least 1
     EXPECT_EQ(preview_size(3, 3, 10), (PreviewSize{10, 10}));
 }
 
@@ -37,7 +37,8 @@ TEST(GraphicPreviewTest, PreviewOfAPng) {
     // wide with 10 x 20 cells: 200 x 100 pixels, 20 columns, 5 rows.
     Bytes rgba;
     for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 100; ++x) rgba.insert(rgba.end(), {10, 200, 30, static_cast<std::uint8_t>(x == 0 ? 0 : 255)});
+        for (int x = 0; x < 100; ++x)
+            rgba.insert(rgba.end(), {10, 200, 30, static_cast<std::uint8_t>(x == 0 ? 0 : 255)});
     auto imported = import_image(test::make_rgba_png(100, 50, rgba));
     ASSERT_TRUE(imported.has_value());
     OriginalImage image = *imported;
@@ -161,8 +162,8 @@ TEST(RgbPngTest, MinimalRgbPng) {
     EXPECT_EQ(back->data, pixels);
     // Signature, IHDR (25 bytes), one IDAT, IEND (12 bytes).
     EXPECT_EQ(Bytes(png.begin() + 8, png.begin() + 33),
-              Bytes({0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0, png[29], png[30],
-                     png[31], png[32]}));
+              Bytes({0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,       0,       0,       2,      0,
+                     0, 0, 2, 8,  2,   0,   0,   0,   png[29], png[30], png[31], png[32]}));
     EXPECT_EQ(Bytes(png.begin() + 37, png.begin() + 41), Bytes({'I', 'D', 'A', 'T'}));
     EXPECT_EQ(Bytes(png.end() - 8, png.end() - 4), Bytes({'I', 'E', 'N', 'D'}));
     const std::uint32_t idat = (std::uint32_t{png[33]} << 24) | (png[34] << 16) | (png[35] << 8) | png[36];

@@ -40,7 +40,8 @@ Bytes make_png(const PngSpec& spec) {
         png_set_tRNS(png, info, const_cast<png_bytep>(spec.transparency.data()),
                      static_cast<int>(spec.transparency.size()), nullptr);
     if (spec.exif)
-        png_set_eXIf_1(png, info, static_cast<png_uint_32>(spec.exif->size()), const_cast<png_bytep>(spec.exif->data()));
+        png_set_eXIf_1(png, info, static_cast<png_uint_32>(spec.exif->size()),
+                       const_cast<png_bytep>(spec.exif->data()));
     png_write_info(png, info);
     const std::size_t row_bytes = spec.rows.size() / spec.height;
     for (std::uint32_t y = 0; y < spec.height; ++y)
@@ -107,8 +108,7 @@ Bytes make_jpeg(const JpegSpec& spec) {
         info.num_scans = static_cast<int>(script.size());
     }
     jpeg_start_compress(&info, TRUE);
-    if (spec.app1)
-        jpeg_write_marker(&info, JPEG_APP0 + 1, spec.app1->data(), static_cast<unsigned>(spec.app1->size()));
+    if (spec.app1) jpeg_write_marker(&info, JPEG_APP0 + 1, spec.app1->data(), static_cast<unsigned>(spec.app1->size()));
     const std::size_t row_bytes = std::size_t{spec.width} * spec.components;
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + info.next_scanline * row_bytes);
@@ -123,8 +123,10 @@ Bytes make_jpeg(const JpegSpec& spec) {
 
 Bytes exif_tiff(int orientation, bool big_endian) {
     auto u16 = [&](Bytes& b, std::uint16_t v) {
-        if (big_endian) b.insert(b.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-        else b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+        if (big_endian)
+            b.insert(b.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+        else
+            b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
     };
     auto u32 = [&](Bytes& b, std::uint32_t v) {
         if (big_endian) {
@@ -138,7 +140,7 @@ Bytes exif_tiff(int orientation, bool big_endian) {
     Bytes t = big_endian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
     u16(t, 42);
     u32(t, 8);
-    u16(t, 2);  // two entries: an unrelated tag first
+    u16(t, 2);       // two entries: an unrelated tag first
     u16(t, 0x010F);  // Make, ASCII, 4 bytes inline
     u16(t, 2);
     u32(t, 4);

@@ -16,7 +16,7 @@ struct PngSpec {
     int bit_depth = 8;
     Bytes rows;  // packed rows as the PNG format holds them (16-bit samples big-endian)
     std::vector<std::array<std::uint8_t, 3>> palette;
-    Bytes transparency;  // tRNS entries for a palette picture
+    Bytes transparency;         // tRNS entries for a palette picture
     std::optional<Bytes> exif;  // eXIf chunk: a TIFF-structured block
 };
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "image_fixtures.hpp"
 #include "media/graphic/codec_image.hpp"
 #include "media/graphic/exif_orientation.hpp"
 #include "media/graphic/image_codecs.hpp"
 #include "media/graphic/wpg1/wpg1_writer.hpp"
 #include "media/graphic/wpg2/wpg2_writer.hpp"
-#include "image_fixtures.hpp"
 
 namespace vt {
 namespace {
@@ -228,11 +228,10 @@ TEST(ExifOrientationTest, TurnsPicturesUpright) {
     };
     // 1 2 3
     // 4 5 6
-    for (const Case& c : {Case{1, 3, 2, {1, 2, 3, 4, 5, 6}}, Case{2, 3, 2, {3, 2, 1, 6, 5, 4}},
-                          Case{3, 3, 2, {6, 5, 4, 3, 2, 1}}, Case{4, 3, 2, {4, 5, 6, 1, 2, 3}},
-                          Case{5, 2, 3, {1, 4, 2, 5, 3, 6}}, Case{6, 2, 3, {4, 1, 5, 2, 6, 3}},
-                          Case{7, 2, 3, {6, 3, 5, 2, 4, 1}}, Case{8, 2, 3, {3, 6, 2, 5, 1, 4}},
-                          Case{9, 3, 2, {1, 2, 3, 4, 5, 6}}}) {
+    for (const Case& c :
+         {Case{1, 3, 2, {1, 2, 3, 4, 5, 6}}, Case{2, 3, 2, {3, 2, 1, 6, 5, 4}}, Case{3, 3, 2, {6, 5, 4, 3, 2, 1}},
+          Case{4, 3, 2, {4, 5, 6, 1, 2, 3}}, Case{5, 2, 3, {1, 4, 2, 5, 3, 6}}, Case{6, 2, 3, {4, 1, 5, 2, 6, 3}},
+          Case{7, 2, 3, {6, 3, 5, 2, 4, 1}}, Case{8, 2, 3, {3, 6, 2, 5, 1, 4}}, Case{9, 3, 2, {1, 2, 3, 4, 5, 6}}}) {
         const CodecImage turned = apply_orientation(numbered(), c.orientation);
         EXPECT_EQ(turned.width, c.w) << c.orientation;
         EXPECT_EQ(turned.height, c.h) << c.orientation;
@@ -267,7 +266,9 @@ TEST(ExifOrientationTest, JpegQuarterTurnSwapsTheDisplaySize) {
     spec.width = 32;
     spec.height = 16;
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) spec.samples.insert(spec.samples.end(), {std::uint8_t(x < 16 ? 255 : 0), 0, std::uint8_t(x < 16 ? 0 : 255)});
+        for (int x = 0; x < 32; ++x)
+            spec.samples.insert(spec.samples.end(),
+                                {std::uint8_t(x < 16 ? 255 : 0), 0, std::uint8_t(x < 16 ? 0 : 255)});
     spec.app1 = test::exif_app1(6, true);
     const Bytes jpeg = test::make_jpeg(spec);
     auto image = import_image(jpeg);

@@ -5,12 +5,12 @@
 #include <set>
 #include <thread>
 
+#include "image_fixtures.hpp"
 #include "media/graphic/image_import.hpp"
 #include "media/graphic/originals/fingerprint.hpp"
 #include "media/graphic/wpg1/wpg1_reader.hpp"
 #include "media/graphic/wpg1/wpg1_writer.hpp"
 #include "media/graphic/wpg2/wpg2_writer.hpp"
-#include "image_fixtures.hpp"
 
 namespace vt {
 namespace {

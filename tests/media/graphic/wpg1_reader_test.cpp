@@ -29,7 +29,9 @@ Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value) {
     return bytes;
 }
 
-Bytes good_file() { return wpg1_file({colour_map(0, {{255, 0, 0}, {0, 0, 255}}), bitmap(2, 1, 8, bytes_of({2, 0, 1}))}); }
+Bytes good_file() {
+    return wpg1_file({colour_map(0, {{255, 0, 0}, {0, 0, 255}}), bitmap(2, 1, 8, bytes_of({2, 0, 1}))});
+}
 
 constexpr const char* kDrawing =
     "WPG vector, positioned, or multi-object drawing: native bytes retained; preview not implemented";
@@ -40,11 +42,13 @@ std::vector<DamagedFile> damaged_files() {
     Bytes oversized = good_file();
     oversized.resize(16 * 1024 * 1024 + 1);
     return {
-        {"too short", [] {
+        {"too short",
+         [] {
              Bytes b = good_file();
              b.resize(13);
              return b;
-         }(), "Not an unencrypted WPG 1 bitmap"},
+         }(),
+         "Not an unencrypted WPG 1 bitmap"},
         {"bad signature", with_byte(good_file(), 1, 'X'), "Not an unencrypted WPG 1 bitmap"},
         {"not a graphics file", with_byte(good_file(), 9, 0x17), "Not an unencrypted WPG 1 bitmap"},
         {"version 3", with_byte(good_file(), 10, 3), "Not an unencrypted WPG 1 bitmap"},
@@ -64,16 +68,19 @@ std::vector<DamagedFile> damaged_files() {
         {"colour map without first index", wpg1_file({wpg1_record(0x0E, bytes_of({0}))}), "Truncated WPG"},
         {"colour map one byte short", wpg1_file({wpg1_record(0x0E, bytes_of({0, 0, 2, 0, 1, 2, 3, 4, 5}))}),
          "Invalid WPG palette"},
-        {"colour map past 256 entries", wpg1_file({wpg1_record(0x0E, [] {
-             Bytes c = bytes_of({200, 0, 57, 0});
-             c.resize(4 + 3 * 57);
-             return c;
-         }())}),
+        {"colour map past 256 entries",
+         wpg1_file({wpg1_record(0x0E,
+                                [] {
+                                    Bytes c = bytes_of({200, 0, 57, 0});
+                                    c.resize(4 + 3 * 57);
+                                    return c;
+                                }())}),
          "Invalid WPG palette"},
-        {"start record of 7 bytes", concat({wpg1_header(), wpg1_record(0x0F, bytes_of({1, 0, 1, 0, 1, 0, 0})), end_record()}),
-         kDrawing},
-        {"end record with content", concat({wpg1_header(), start_record(), map2, bitmap(1, 1, 8, bytes_of({1, 0})),
-                                            wpg1_record(0x10, bytes_of({0}))}),
+        {"start record of 7 bytes",
+         concat({wpg1_header(), wpg1_record(0x0F, bytes_of({1, 0, 1, 0, 1, 0, 0})), end_record()}), kDrawing},
+        {"end record with content",
+         concat({wpg1_header(), start_record(), map2, bitmap(1, 1, 8, bytes_of({1, 0})),
+                 wpg1_record(0x10, bytes_of({0}))}),
          kDrawing},
         {"vector record", wpg1_file({wpg1_record(0x05, bytes_of({1, 2, 3}))}), kDrawing},
         {"positioned bitmap", wpg1_file({wpg1_record(0x14, bytes_of({1, 2, 3}))}), kDrawing},
@@ -171,13 +178,14 @@ TEST(Wpg1ReaderTest, PacksSmallDepthsFromTheHighBit) {
     EXPECT_EQ(bw->pixels, expected);
 
     // 4 bits with a colour map: two pixels a byte.
-    auto four = decode_wpg(wpg1_file({colour_map(0, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}), bitmap(3, 1, 4, bytes_of({2, 0x21, 0x00}))}));
+    auto four = decode_wpg(
+        wpg1_file({colour_map(0, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}), bitmap(3, 1, 4, bytes_of({2, 0x21, 0x00}))}));
     ASSERT_TRUE(four.has_value()) << four.error().message;
     EXPECT_EQ(four->pixels, bytes_of({3, 3, 3, 2, 2, 2, 1, 1, 1}));
 
     // 2 bits: four pixels a byte.
-    auto two = decode_wpg(wpg1_file({colour_map(0, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}),
-                                     bitmap(4, 1, 2, bytes_of({1, 0b11100100}))}));
+    auto two = decode_wpg(wpg1_file(
+        {colour_map(0, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}), bitmap(4, 1, 2, bytes_of({1, 0b11100100}))}));
     ASSERT_TRUE(two.has_value()) << two.error().message;
     EXPECT_EQ(two->pixels, bytes_of({3, 3, 3, 2, 2, 2, 1, 1, 1, 0, 0, 0}));
 }

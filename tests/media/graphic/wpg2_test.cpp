@@ -23,10 +23,10 @@ Bytes white_pixel_file() {
 
 TEST(Wpg2WriterTest, WritesTheOnePixelExampleExactly) {
     const Bytes expected = concat({
-        bytes_of({0xFF, 0x57, 0x50, 0x43, 26, 0, 0, 0, 0x01, 0x16, 0x02, 0x00, 0, 0, 0, 0, 0x05, 0, 0, 0, 0x58, 0, 0,
-                  0, 0, 0}),
-        bytes_of({0x04, 0x01, 0x00, 0x17, 0xB0, 0x04, 0xB0, 0x04, 0x00, 0, 0, 0, 0, 0x0D, 0, 0x0D, 0, 0, 0, 0, 0, 0x0D,
-                  0, 0x0D, 0, 0, 0}),
+        bytes_of({0xFF, 0x57, 0x50, 0x43, 26, 0, 0, 0,    0x01, 0x16, 0x02, 0x00, 0,
+                  0,    0,    0,    0x05, 0,  0, 0, 0x58, 0,    0,    0,    0,    0}),
+        bytes_of({0x04, 0x01, 0x00, 0x17, 0xB0, 0x04, 0xB0, 0x04, 0x00, 0,    0, 0, 0, 0x0D,
+                  0,    0x0D, 0,    0,    0,    0,    0,    0x0D, 0,    0x0D, 0, 0, 0}),
         bytes_of({0x04, 0x1B, 0x01, 0x0E, 0, 0, 0, 0, 0, 0, 0x0D, 0, 0x0D, 0, 0x60, 0, 0x60, 0}),
         bytes_of({0x04, 0x0E, 0x00, 0x09, 0x01, 0x00, 0x01, 0x00, 0x08, 0x00, 0xFF, 0xFF, 0xFF}),
         bytes_of({0x04, 0x02, 0x00, 0x00}),
@@ -45,7 +45,8 @@ TEST(Wpg2WriterTest, LargePicturesAndTheBudget) {
     const Bytes pixels(2048u * 2048u * 3u, 0x5A);
     auto file = encode_wpg2(pixels, 2048, 2048, 100, 100);
     ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(Bytes(file->begin() + 71, file->begin() + 79), bytes_of({0x04, 0x0E, 0x00, 0xFF, 0xC0, 0x80, 0x06, 0x00}));
+    EXPECT_EQ(Bytes(file->begin() + 71, file->begin() + 79),
+              bytes_of({0x04, 0x0E, 0x00, 0xFF, 0xC0, 0x80, 0x06, 0x00}));
     EXPECT_EQ(read_u32le(*file, 20), file->size());
     auto back = decode_wpg2(*file);
     ASSERT_TRUE(back.has_value()) << back.error().message;
@@ -123,13 +124,15 @@ TEST(Wpg2ReaderTest, EveryDamagedFileGetsItsMessage) {
         {"minor version 1", with_byte(good, 11, 1), "Unsupported WPG2 header"},
         {"encrypted", with_byte(good, 13, 1), "Unsupported WPG2 header"},
         {"first record at 15", with_byte(good, 4, 15), "Invalid WPG2 data offset"},
-        {"first record past the end", [&] {
+        {"first record past the end",
+         [&] {
              Bytes b = good;
              set_u32le(b.data() + 4, static_cast<std::uint32_t>(b.size() + 1));
              return b;
          }(),
          "Invalid WPG2 data offset"},
-        {"first record at the end", [&] {
+        {"first record at the end",
+         [&] {
              Bytes b = good;
              set_u32le(b.data() + 4, static_cast<std::uint32_t>(b.size()));
              return b;
@@ -148,8 +151,8 @@ TEST(Wpg2ReaderTest, EveryDamagedFileGetsItsMessage) {
         {"object record first", wpg2_file({object(), start(), data(), end()}), kShape},
         {"object extension 0", wpg2_file({start(), record(0x1B, 0, object_content()), data(), end()}), kShape},
         {"object of 15 bytes", wpg2_file({start(), record(0x1B, 1, Bytes(15, 0)), data(), end()}), kShape},
-        {"object first word set", wpg2_file({start(), record(0x1B, 1, with_byte(object_content(), 0, 1)), data(), end()}),
-         kShape},
+        {"object first word set",
+         wpg2_file({start(), record(0x1B, 1, with_byte(object_content(), 0, 1)), data(), end()}), kShape},
         {"record between start and object", wpg2_file({start(), record(0x0C, 0, {}), object(), data(), end()}), kShape},
         {"depth 1", wpg2_file({start(), object(), record(0x0E, 0, data_content(1, 1, 3, 1)), end()}), kShape},
         {"bitmap head too short", wpg2_file({start(), object(), record(0x0E, 0, bytes_of({1, 0, 1, 0, 8})), end()}),

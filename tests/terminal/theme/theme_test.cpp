@@ -43,8 +43,9 @@ TEST(Theme, FullThemeGetsDefaultsForOptionalRoles) {
 TEST(Theme, LineSyntax) {
     // CR LF lines, quotes around values, white space, comments, a later name
     // and a later colour, unknown keys and the empty key.
-    std::string text = full_theme("  # comment\r\n\r\n  name = \"\"first\"\"\r\nname=\" a \"b\" \"\r\n"
-                                  "cursor=\"#00ff00\"\r\n = #111111\ncanvas\t=\t#222222");
+    std::string text = full_theme(
+        "  # comment\r\n\r\n  name = \"\"first\"\"\r\nname=\" a \"b\" \"\r\n"
+        "cursor=\"#00ff00\"\r\n = #111111\ncanvas\t=\t#222222");
     auto theme = parse_theme(text);
     ASSERT_TRUE(theme.has_value());
     EXPECT_EQ(theme->name, " a \"b\" ");
@@ -66,7 +67,10 @@ TEST(Theme, Refusals) {
         {"name = t\ncanvas = 123456\n", "invalid RGB color \"123456\" on line 2"},
         {"name = t\ncanvas = #12345g\n", "invalid RGB color \"#12345g\" on line 2"},
         {"name = t\ncanvas =\n", "invalid RGB color \"\" on line 2"},
-        {"name = t\ncanvas = #\xc3\xa9" "1234\n", "invalid RGB color \"#\xc3\xa9" "1234\" on line 2"},
+        {"name = t\ncanvas = #\xc3\xa9"
+         "1234\n",
+         "invalid RGB color \"#\xc3\xa9"
+         "1234\" on line 2"},
         {"name = t\r\n\r\nCanvas = red\r\n", "invalid RGB color \"red\" on line 3"},
         // The first failure wins, also over a missing name.
         {"canvas = #000000\nbad line\n", "invalid theme syntax on line 2"},

@@ -30,8 +30,6 @@ std::optional<ByteView> find_packet(const WpFile& file, std::uint16_t type) {
     return std::nullopt;
 }
 
-
-
 // The raw name at `offset`: up to the first zero byte or the end.
 ByteView raw_name_at(ByteView names, std::size_t offset) {
     ByteView rest = names.subspan(offset);
@@ -65,7 +63,8 @@ std::optional<CatalogFont> font_display_name(ByteView names, ByteView record) {
     const std::string lossy = utf8_lossy(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
     const std::u32string scalars = utf8_to_scalars(lossy).value_or(std::u32string{});
     std::u32string text(trim_white_space(scalars));
-    if (text.ends_with(U"(TT)")) text = std::u32string(trim_white_space(std::u32string_view(text).substr(0, text.size() - 4)));
+    if (text.ends_with(U"(TT)"))
+        text = std::u32string(trim_white_space(std::u32string_view(text).substr(0, text.size() - 4)));
     std::u32string collapsed;
     for (char32_t c : text) {
         if (is_white_space(c)) {
@@ -75,8 +74,7 @@ std::optional<CatalogFont> font_display_name(ByteView names, ByteView record) {
         }
     }
     if (collapsed.empty()) return std::nullopt;
-    return CatalogFont{scalars_to_utf8(collapsed), get_u16le(record.data() + kMatchWordField),
-                       record[kNameHashField]};
+    return CatalogFont{scalars_to_utf8(collapsed), get_u16le(record.data() + kMatchWordField), record[kNameHashField]};
 }
 
 std::vector<CatalogFont> catalog_fonts(const WpFile& file) {
@@ -114,8 +112,8 @@ std::vector<FormatCode> font_change_codes_from_prefix(const WpFile& file) {
     const auto records = find_packet(file, kFontRecordsPacket);
     const ByteView name_bytes = names.value_or(ByteView{});
     const ByteView record_bytes = records.value_or(ByteView{});
-    const std::vector<CatalogFont> fonts = (names && records) ? fonts_of(name_bytes, record_bytes)
-                                                              : std::vector<CatalogFont>{};
+    const std::vector<CatalogFont> fonts =
+        (names && records) ? fonts_of(name_bytes, record_bytes) : std::vector<CatalogFont>{};
     std::vector<FormatCode> codes;
     const auto all = whole_records(record_bytes);
     for (std::size_t i = 0; i < all.size(); ++i) {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "base/bytes.hpp"
-#include "document/model/document.hpp"
 #include "document/formatting/catalog_font.hpp"
 #include "document/formatting/format_code.hpp"
+#include "document/model/document.hpp"
 #include "document/wp5/file/wp_file.hpp"
 #include "document/wp5/file/wp_file_error.hpp"
 
@@ -53,8 +53,7 @@ std::vector<FormatCode> font_change_codes_from_prefix(const WpFile& file);
 
 // The font-change code of record `index`, named through the font list; none
 // for an index of 256 or more or a code that does not decode.
-std::optional<FormatCode> font_code_from_record(std::size_t index, ByteView record,
-                                                std::span<const CatalogFont> fonts);
+std::optional<FormatCode> font_code_from_record(std::size_t index, ByteView record, std::span<const CatalogFont> fonts);
 
 FontCatalog read_font_catalog(const WpFile& file);
 

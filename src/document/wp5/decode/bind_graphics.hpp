@@ -8,8 +8,8 @@
 
 #include "base/bytes.hpp"
 #include "document/model/document.hpp"
-#include "media/graphic/originals/original_image.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
+#include "media/graphic/originals/original_image.hpp"
 
 namespace vt {
 

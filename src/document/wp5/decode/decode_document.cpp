@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "document/equation_box/equation_box.hpp"
+#include "document/formatting/fonts/font_catalog.hpp"
+#include "document/formatting/format_decode.hpp"
+#include "document/formatting/initial_codes.hpp"
 #include "document/model/reveal_labels.hpp"
 #include "document/model/text_attribute.hpp"
-#include "document/equation_box/equation_box.hpp"
-#include "document/formatting/format_decode.hpp"
-#include "document/formatting/fonts/font_catalog.hpp"
-#include "document/formatting/initial_codes.hpp"
 #include "document/originals_packet/original_image_packet.hpp"
 #include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
@@ -40,7 +40,7 @@ void advise_huge_pages(void* data, std::size_t bytes) {
 
 // Decodes the tokens of one element list, numbering its WPU8 runs from 0.
 class ElementDecoder {
-public:
+  public:
     ElementDecoder(std::span<const CatalogFont> fonts, std::uint32_t depth) : fonts_(fonts), depth_(depth) {}
 
     // A printable byte 0x20..0x7E: a character, one byte long.
@@ -90,7 +90,7 @@ public:
     }
     std::vector<Element> take() { return std::move(out_); }
 
-private:
+  private:
     void add_break(BreakKind kind, const std::uint8_t (&bytes)[1]) {
         out_.emplace_back(std::in_place_type<element_kind::Break>, element_kind::Break{kind},
                           SourceBytes(ByteView(bytes, 1)));

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/bytes.hpp"
-#include "document/model/document.hpp"
 #include "document/formatting/catalog_font.hpp"
+#include "document/model/document.hpp"
 #include "document/wp5/file/wp_file.hpp"
 #include "document/wp5/file/wp_file_error.hpp"
 #include "document/wp5/stream/code_token.hpp"

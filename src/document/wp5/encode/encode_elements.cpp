@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
-#include "document/wp5/decode/bind_graphics.hpp"
 #include "document/equation_box/equation_box.hpp"
+#include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/subdocument/subdocument_codec.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
 #include "document/wp5/wpu8/wpu8_record.hpp"
@@ -24,7 +24,7 @@ constexpr std::uint16_t kMaxBoxNumber = 0xFFFF;
 // unchanged list takes no extra pass over it; the steps counted before that
 // are added then.
 class BoxCounter {
-public:
+  public:
     explicit BoxCounter(std::span<const Element> elements) : elements_(elements) {}
     std::uint16_t value() {
         if (!known_) {
@@ -52,7 +52,7 @@ public:
         }
     }
 
-private:
+  private:
     std::span<const Element> elements_;
     bool known_ = false;
     std::uint64_t steps_ = 0;
@@ -84,7 +84,7 @@ std::uint8_t break_byte(BreakKind kind) {
 }
 
 class Encoder {
-public:
+  public:
     Encoder(std::span<const Element> elements, SavePolicy policy, SaveScan* scan = nullptr)
         : elements_(elements), policy_(policy), boxes_(elements), scan_(scan) {}
 
@@ -109,8 +109,8 @@ public:
                     // Equations renumber boxes; nested documents and
                     // graphics go the long way, where a scan looks at them.
                     const std::size_t kind = element.kind.index();
-                    if (element.origin != 0 || kept.size() != 1 || !element.source_bytes.has_value() ||
-                        kind == 7 || kind == 0 || kind == 8) {
+                    if (element.origin != 0 || kept.size() != 1 || !element.source_bytes.has_value() || kind == 7 ||
+                        kind == 0 || kind == 8) {
                         break;
                     }
                     batch[k++] = kept[0];
@@ -140,7 +140,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     void add_pictures(const Element& element) {
         const std::size_t kind = element.kind.index();
         if (kind == 0 || kind == 8) {
@@ -162,8 +162,8 @@ private:
     std::expected<std::size_t, SaveError> encode_at(std::size_t i) {
         const Element& element = elements_[i];
         if (element.origin == 1 && std::holds_alternative<element_kind::Code>(element.kind)) {
-            return std::unexpected(SaveError::conversion(fmt::format(
-                "WP 6.0 code at element {} has no WP 5.1 conversion; source file was not changed", i)));
+            return std::unexpected(SaveError::conversion(
+                fmt::format("WP 6.0 code at element {} has no WP 5.1 conversion; source file was not changed", i)));
         }
         if (policy_ == SavePolicy::NativeOnly) {
             auto done = native_only_step(i);

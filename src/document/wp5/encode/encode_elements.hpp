@@ -10,9 +10,9 @@
 
 #include "base/bytes.hpp"
 #include "document/model/document.hpp"
-#include "media/graphic/originals/original_image.hpp"
 #include "document/wp5/encode/save_error.hpp"
 #include "document/wp5/encode/save_policy.hpp"
+#include "media/graphic/originals/original_image.hpp"
 
 namespace vt {
 

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "document/formatting/fonts/font_catalog.hpp"
-#include "media/graphic/image_import.hpp"
 #include "document/originals_packet/original_image_packet.hpp"
 #include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/decode/decode_document.hpp"
@@ -14,6 +13,7 @@
 #include "document/wp5/native_graphics/native_graphics.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "media/graphic/image_import.hpp"
 
 namespace vt {
 
@@ -101,21 +101,22 @@ std::expected<void, SaveError> check_header_kept(const WpFile& before, const WpF
     const Bytes old_bytes = wp_file_bytes(before);
     const Bytes new_bytes = wp_file_bytes(after);
     const std::size_t n = std::min<std::size_t>(kWpHeaderSize, old_bytes.size());
-    if (new_bytes.size() >= n && std::equal(old_bytes.begin(), old_bytes.begin() + static_cast<std::ptrdiff_t>(n),
-                                            new_bytes.begin())) {
+    if (new_bytes.size() >= n &&
+        std::equal(old_bytes.begin(), old_bytes.begin() + static_cast<std::ptrdiff_t>(n), new_bytes.begin())) {
         return {};
     }
-    return std::unexpected(SaveError::conversion(fmt::format(
-        "document offset {} lies inside the {}-byte file header; this save would overwrite header bytes, "
-        "so the source file was not changed",
-        before.document_offset, kWpHeaderSize)));
+    return std::unexpected(SaveError::conversion(
+        fmt::format("document offset {} lies inside the {}-byte file header; this save would overwrite header bytes, "
+                    "so the source file was not changed",
+                    before.document_offset, kWpHeaderSize)));
 }
 
 }  // namespace
 
 std::expected<WpFile, SaveError> encode_for_save(const Document& document, const WpFile& file, SavePolicy policy) {
     if (file.major_version == kWp6MajorVersion) {
-        return std::unexpected(SaveError::conversion("saving WP 6.0 documents is not available yet; source file was not changed"));
+        return std::unexpected(
+            SaveError::conversion("saving WP 6.0 documents is not available yet; source file was not changed"));
     }
     WpFile f = file;
 
@@ -178,8 +179,8 @@ std::expected<WpFile, SaveError> save_as_format(const Document& document, const 
     const bool is_wp6 = file.major_version == kWp6MajorVersion;
     if ((target == SaveTarget::Wp60) == is_wp6) return encode_for_save(document, file, policy);
     if (target == SaveTarget::Wp60) {
-        static constexpr std::uint16_t kConvertible[] = {6, kFontNamesPacket, kNativeGraphicsPacket,
-                                                         kFontRecordsPacket, kOriginalImagePacket};
+        static constexpr std::uint16_t kConvertible[] = {6, kFontNamesPacket, kNativeGraphicsPacket, kFontRecordsPacket,
+                                                         kOriginalImagePacket};
         for (const PrefixIndexEntry& entry : file.index.entries) {
             if (std::ranges::find(kConvertible, entry.packet_type) == std::end(kConvertible)) {
                 return std::unexpected(

@@ -13,7 +13,8 @@ namespace {
 // backslash, controls and other invisible characters their \u{..} form.
 std::string quoted_char(char32_t c) {
     if (c == U'\'') return "'\\''";
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return fmt::format("'\\u{{{:x}}}'", static_cast<std::uint32_t>(c));
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return fmt::format("'\\u{{{:x}}}'", static_cast<std::uint32_t>(c));
     std::string inner = debug_quote(utf8_of(c));
     inner = inner.substr(1, inner.size() - 2);  // drop the double quotes
     if (inner == "\\\"") inner = "\"";

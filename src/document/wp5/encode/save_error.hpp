@@ -26,12 +26,12 @@ enum class SaveErrorKind : std::uint8_t {
 
 struct SaveError {
     SaveErrorKind kind = SaveErrorKind::Conversion;
-    WpFileError file;            // File
-    std::string text;            // Graphic, Conversion
-    std::size_t index = 0;       // the element's position in the list being encoded
-    char32_t character = 0;      // UnrepresentableCharacter
+    WpFileError file;                                              // File
+    std::string text;                                              // Graphic, Conversion
+    std::size_t index = 0;                                         // the element's position in the list being encoded
+    char32_t character = 0;                                        // UnrepresentableCharacter
     EquationBoxError equation = EquationBoxError::NotEquationBox;  // Equation
-    Wpu8Error wpu8;              // UnicodeExtension
+    Wpu8Error wpu8;                                                // UnicodeExtension
 
     static SaveError from_file(WpFileError error);
     static SaveError graphic(std::string text);

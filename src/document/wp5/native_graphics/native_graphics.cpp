@@ -25,8 +25,7 @@ IoResult<std::vector<NativePicture>> read_native_graphics(const WpFile& file) {
     if (file.document_offset < entry->offset || file.document_offset > file.bytes.size()) {
         return std::unexpected(IoError::invalid_data("Invalid graphic prefix"));
     }
-    const ByteView packet =
-        ByteView(file.bytes).subspan(entry->offset, file.document_offset - entry->offset);
+    const ByteView packet = ByteView(file.bytes).subspan(entry->offset, file.document_offset - entry->offset);
     if (packet.size() < 2) return std::unexpected(IoError::invalid_data("Truncated WPG"));
     const std::uint16_t count = get_u16le(packet.data());
     if (count > kMaxNativePictures) return std::unexpected(IoError::invalid_data("Too many native graphics"));

@@ -59,8 +59,8 @@ PrefixIndex parse_prefix_index(ByteView file, std::uint32_t document_offset) {
             const std::uint32_t offset = get_u32le(entry + 6);
             const auto end = checked_add(offset, length);
             if (!end || offset < kFirstIndexBlock || *end > limit) {
-                index.warnings.push_back(fmt::format("prefix packet 0x{:04x} points outside the prefix ({}+{})", type,
-                                                     offset, length));
+                index.warnings.push_back(
+                    fmt::format("prefix packet 0x{:04x} points outside the prefix ({}+{})", type, offset, length));
                 continue;
             }
             index.entries.push_back({type, length, offset});

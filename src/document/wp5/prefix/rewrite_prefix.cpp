@@ -105,7 +105,8 @@ std::expected<PrefixLayout, WpFileError> plan_prefix_layout(std::uint64_t prefix
 
 std::expected<WpFile, WpFileError> rewrite_prefix(const WpFile& file, std::span<const PrefixPacket> packets,
                                                   std::span<const std::uint16_t> remove) {
-    if (file.major_version != 0) return std::unexpected(WpFileError::unsupported("WP 6.0 requires its own prefix writer"));
+    if (file.major_version != 0)
+        return std::unexpected(WpFileError::unsupported("WP 6.0 requires its own prefix writer"));
     if (packets.empty() && remove.empty()) return file;
     if (file.bytes.size() < file.document_offset) {
         return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
@@ -113,8 +114,7 @@ std::expected<WpFile, WpFileError> rewrite_prefix(const WpFile& file, std::span<
     const bool entry_in_first_block = std::any_of(file.index.entries.begin(), file.index.entries.end(),
                                                   [](const auto& e) { return e.offset < kFirstBlockEnd; });
     if (!file.index.warnings.empty() ||
-        (file.document_offset != kFirstIndexBlock && file.document_offset < kFirstBlockEnd) ||
-        entry_in_first_block) {
+        (file.document_offset != kFirstIndexBlock && file.document_offset < kFirstBlockEnd) || entry_in_first_block) {
         return refuse("damaged or nonstandard prefix index");
     }
 
@@ -155,9 +155,8 @@ std::expected<WpFile, WpFileError> rewrite_prefix(const WpFile& file, std::span<
     prefix.resize(prefix.size() + block_size, 0);
     for (std::size_t i = 0; i < packets.size(); ++i) {
         const auto& packet = packets[i];
-        const std::uint32_t length = packet.packet_type == kNativeGraphicsPacket
-                                         ? 2
-                                         : static_cast<std::uint32_t>(packet.data.size());
+        const std::uint32_t length =
+            packet.packet_type == kNativeGraphicsPacket ? 2 : static_cast<std::uint32_t>(packet.data.size());
         entries.push_back({packet.packet_type, length, layout->packet_offsets[i]});
         prefix.insert(prefix.end(), packet.data.begin(), packet.data.end());
     }

@@ -6,14 +6,10 @@ namespace vt {
 
 std::string CodeStreamError::message() const {
     switch (kind) {
-        case CodeStreamErrorKind::ForbiddenStandaloneByte:
-            return "forbidden standalone byte";
-        case CodeStreamErrorKind::Truncated:
-            return fmt::format("truncated ({}/{} bytes)", available, needed);
-        case CodeStreamErrorKind::InvalidVariableLength:
-            return fmt::format("invalid variable length {}", length);
-        case CodeStreamErrorKind::ClosingGateMismatch:
-            return "closing gate mismatch";
+        case CodeStreamErrorKind::ForbiddenStandaloneByte: return "forbidden standalone byte";
+        case CodeStreamErrorKind::Truncated: return fmt::format("truncated ({}/{} bytes)", available, needed);
+        case CodeStreamErrorKind::InvalidVariableLength: return fmt::format("invalid variable length {}", length);
+        case CodeStreamErrorKind::ClosingGateMismatch: return "closing gate mismatch";
     }
     return {};
 }

@@ -74,8 +74,8 @@ struct CodeTokenKind {
 struct CodeToken {
     CodeTokenKind kind;
     std::uint8_t lead_byte = 0;
-    Bytes bytes;              // a copy of the bytes the token covers
-    std::size_t offset = 0;   // position of the first byte in the stream
+    Bytes bytes;             // a copy of the bytes the token covers
+    std::size_t offset = 0;  // position of the first byte in the stream
 
     bool is_malformed() const { return kind.tag == CodeTokenKindTag::Malformed; }
 

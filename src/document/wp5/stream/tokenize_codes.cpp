@@ -24,8 +24,8 @@ Cut cut_at(ByteView s, std::size_t pos) {
     if (b >= 0xC0 && b <= 0xCF) {
         const std::size_t n = kFixedLengths[b - 0xC0];
         if (rest < n) {
-            return {CodeTokenKind::malformed(CodeStreamError::truncated(static_cast<std::uint32_t>(n),
-                                                                        static_cast<std::uint32_t>(rest))),
+            return {CodeTokenKind::malformed(
+                        CodeStreamError::truncated(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(rest))),
                     rest};
         }
         if (s[pos + n - 1] != b) return {CodeTokenKind::malformed(CodeStreamError::closing_gate_mismatch()), n};
@@ -40,8 +40,7 @@ Cut cut_at(ByteView s, std::size_t pos) {
         if (length < 4) return {CodeTokenKind::malformed(CodeStreamError::invalid_variable_length(length)), 4};
         const std::size_t total = static_cast<std::size_t>(length) + 4;
         if (rest < total) {
-            return {CodeTokenKind::malformed(
-                        CodeStreamError::truncated(static_cast<std::uint32_t>(total), available)),
+            return {CodeTokenKind::malformed(CodeStreamError::truncated(static_cast<std::uint32_t>(total), available)),
                     rest};
         }
         if (get_u16le(&s[pos + length]) == length && s[pos + length + 2] == subcode && s[pos + length + 3] == b) {

@@ -14,8 +14,8 @@
 #include <span>
 
 #include "base/bytes.hpp"
-#include "document/model/document.hpp"
 #include "document/formatting/catalog_font.hpp"
+#include "document/model/document.hpp"
 #include "document/wp5/encode/save_error.hpp"
 #include "document/wp5/encode/save_policy.hpp"
 #include "document/wp5/stream/code_token.hpp"

@@ -39,9 +39,8 @@ struct ChecksumMismatch {
 };
 }  // namespace wpu8_error
 
-using Wpu8Error = std::variant<wpu8_error::RunTooLong, wpu8_error::InvalidStructure,
-                               wpu8_error::UnsupportedVersion, wpu8_error::UnsupportedKind,
-                               wpu8_error::UnsupportedFlags, wpu8_error::InvalidUtf8,
+using Wpu8Error = std::variant<wpu8_error::RunTooLong, wpu8_error::InvalidStructure, wpu8_error::UnsupportedVersion,
+                               wpu8_error::UnsupportedKind, wpu8_error::UnsupportedFlags, wpu8_error::InvalidUtf8,
                                wpu8_error::ScalarCountMismatch, wpu8_error::ChecksumMismatch>;
 
 // The display text of an error, e.g. "unsupported WPU8 flags 0x0001".

@@ -11,11 +11,9 @@ namespace {
 
 using Piece = std::optional<std::string>;
 
-
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool at_end(const LatexReader& r) { return r.position >= r.chars.size(); }
-
 
 // Pieces never begin or end with whitespace (it is skipped before each one
 // and \text turns it into "~"), so the only whitespace at the ends of a
@@ -73,15 +71,14 @@ std::optional<char32_t> double_struck(char32_t c) {
 
 struct Environment {
     std::u32string_view name;
-    std::string_view left;   // delimiters of a LEFT ... MATRIX ... RIGHT form
+    std::string_view left;  // delimiters of a LEFT ... MATRIX ... RIGHT form
     std::string_view right;
 };
 
 constexpr Environment kDelimitedEnvironments[] = {
-    {U"matrix", ".", "."},           {U"aligned", ".", "."},      {U"pmatrix", "(", ")"},
-    {U"bmatrix", "[", "]"},          {U"Bmatrix", "LBRACE", "RBRACE"},
-    {U"vmatrix", "LINE", "LINE"},    {U"Vmatrix", "DLINE", "DLINE"},
-    {U"cases", "LBRACE", "."},
+    {U"matrix", ".", "."},          {U"aligned", ".", "."},           {U"pmatrix", "(", ")"},
+    {U"bmatrix", "[", "]"},         {U"Bmatrix", "LBRACE", "RBRACE"}, {U"vmatrix", "LINE", "LINE"},
+    {U"Vmatrix", "DLINE", "DLINE"}, {U"cases", "LBRACE", "."},
 };
 
 Piece convert_fraction(LatexReader& r, std::string_view keyword_between) {
@@ -182,8 +179,7 @@ Piece convert_command(LatexReader& r) {
 
     if (name == " " || name == "quad" || name == "qquad") return "~";
     if (name == "," || name == ":" || name == ";") return "`";
-    if (name == "!" || name == "limits" || name == "nolimits" || name == "displaystyle" ||
-        name == "textstyle") {
+    if (name == "!" || name == "limits" || name == "nolimits" || name == "displaystyle" || name == "textstyle") {
         return "";
     }
     if (name == "\\") return "#";
@@ -191,8 +187,8 @@ Piece convert_command(LatexReader& r) {
     if (name == "}" || name == "rbrace") return "RBRACE";
     if (name == "|" || name == "Vert" || name == "lVert" || name == "rVert") return "DLINE";
     if (name == "vert" || name == "lvert" || name == "rvert") return "LINE";
-    if (name == "langle" || name == "rangle" || name == "lceil" || name == "rceil" ||
-        name == "lfloor" || name == "rfloor") {
+    if (name == "langle" || name == "rangle" || name == "lceil" || name == "rceil" || name == "lfloor" ||
+        name == "rfloor") {
         return upper_ascii(name);
     }
     if (name == "left" || name == "right") {
@@ -221,8 +217,8 @@ Piece convert_command(LatexReader& r) {
     std::string accent;
     if (name == "hat" || name == "widehat") accent = "HAT";
     if (name == "tilde" || name == "widetilde") accent = "TILDE";
-    if (name == "bar" || name == "vec" || name == "dot" || name == "ddot" || name == "dddot" ||
-        name == "acute" || name == "grave" || name == "breve" || name == "check") {
+    if (name == "bar" || name == "vec" || name == "dot" || name == "ddot" || name == "dddot" || name == "acute" ||
+        name == "grave" || name == "breve" || name == "check") {
         accent = upper_ascii(name);
     }
     if (!accent.empty()) {
@@ -249,8 +245,8 @@ Piece convert_command(LatexReader& r) {
     if (name == "ldots") return "dotslow";
     if (name == "vdots") return "dotsvert";
     if (name == "ddots") return "dotsdiag";
-    for (std::string_view function : {"sin", "cos", "tan", "log", "ln", "exp", "lim", "max", "min",
-                                      "det", "sinh", "cosh"}) {
+    for (std::string_view function :
+         {"sin", "cos", "tan", "log", "ln", "exp", "lim", "max", "min", "det", "sinh", "cosh"}) {
         if (name == function) return keyword_group("FUNC", name);
     }
     if (latex_greek_letter(name) || latex_operator_symbol(name)) return name;
@@ -263,8 +259,7 @@ void skip_latex_whitespace(LatexReader& r) {
     while (!at_end(r) && is_white_space(r.chars[r.position])) ++r.position;
 }
 
-std::optional<std::string> latex_to_equation_source(LatexReader& r,
-                                                    std::optional<char32_t> terminator) {
+std::optional<std::string> latex_to_equation_source(LatexReader& r, std::optional<char32_t> terminator) {
     if (r.depth >= kLatexDepthLimit) return std::nullopt;
     ++r.depth;
     std::string out;
@@ -310,8 +305,7 @@ Piece convert_one_piece(LatexReader& r) {
     if (at_end(r)) return std::nullopt;
     const char32_t c = r.chars[r.position++];
     switch (c) {
-        case U'\\':
-            return convert_command(r);
+        case U'\\': return convert_command(r);
         case U'^':
         case U'_': {
             Piece argument = convert_latex_argument(r);
@@ -325,15 +319,12 @@ Piece convert_one_piece(LatexReader& r) {
         }
         case U'}':
         case U'#':
-        case U'$':
-            return std::nullopt;
-        case U'~':
-            return "~";
+        case U'$': return std::nullopt;
+        case U'~': return "~";
         case U'%':
             while (!at_end(r) && r.chars[r.position] != U'\n') ++r.position;
             return "";
-        default:
-            return utf8_of(c);
+        default: return utf8_of(c);
     }
 }
 
@@ -376,8 +367,7 @@ std::optional<std::string> convert_latex_environment(LatexReader& r) {
     if (is_array) {
         auto spec = read_latex_raw_argument(r);
         // A specification of "c" only has as many bytes as characters.
-        if (!spec || spec->empty() || spec->size() > kLatexArraySpecLimit ||
-            !centered_column_spec(*spec)) {
+        if (!spec || spec->empty() || spec->size() > kLatexArraySpecLimit || !centered_column_spec(*spec)) {
             return std::nullopt;
         }
     }

@@ -35,8 +35,7 @@ struct LatexReader {
 
 // Converts pieces until the terminator (consumed) or, without one, until the
 // end of the input; none on failure.
-std::optional<std::string> latex_to_equation_source(LatexReader& reader,
-                                                    std::optional<char32_t> terminator);
+std::optional<std::string> latex_to_equation_source(LatexReader& reader, std::optional<char32_t> terminator);
 // One command, character or construct.
 std::optional<std::string> convert_latex_command(LatexReader& reader);
 // The rest of a \begin construct.

@@ -19,9 +19,8 @@ std::string fold_ascii(std::string_view text, bool upper) {
 }
 
 constexpr std::string_view kFunctionNames[] = {
-    "cos", "sin",  "tan", "arccos", "arcsin", "arctan", "cosh", "sinh", "tanh",
-    "cot", "coth", "sec", "cosec",  "exp",    "log",    "ln",   "lim",  "liminf",
-    "limsup", "min", "max", "gcd", "arc", "det", "mod",
+    "cos", "sin", "tan", "arccos", "arcsin", "arctan", "cosh", "sinh", "tanh", "cot", "coth", "sec", "cosec",
+    "exp", "log", "ln",  "lim",    "liminf", "limsup", "min",  "max",  "gcd",  "arc", "det",  "mod",
 };
 
 struct GreekLetter {
@@ -69,24 +68,15 @@ struct WordLatex {
 };
 
 constexpr WordLatex kOperators[] = {
-    {"mu", "\\mu "},           {"times", "\\times "},
-    {"pi", "\\pi "},           {"union", "\\cup "},
-    {"pm", "\\pm "},           {"lambda", "\\lambda "},
-    {"le", "\\leq "},          {"approx", "\\approx "},
-    {"ge", "\\geq "},          {"epsilon", "\\epsilon "},
-    {"in", "\\in "},           {"partial", "\\partial "},
-    {"rho", "\\rho "},         {"dotslow", "\\ldots "},
-    {"phi", "\\phi "},         {"infinity", "\\infty "},
-    {"div", "\\div "},         {"dotsaxis", "\\cdots "},
-    {"sum", "\\sum "},         {"dotsvert", "\\vdots "},
-    {"int", "\\int "},         {"dotsdiag", "\\ddots "},
-    {"inf", "\\infty "},       {"plusminus", "\\pm "},
-    {"leq", "\\leq "},         {"intersect", "\\cap "},
-    {"geq", "\\geq "},         {"alpha", "\\alpha "},
-    {"neq", "\\neq "},         {"gamma", "\\gamma "},
-    {"beta", "\\beta "},       {"delta", "\\delta "},
-    {"cdot", "\\cdot "},       {"theta", "\\theta "},
-    {"prod", "\\prod "},       {"sigma", "\\sigma "},
+    {"mu", "\\mu "},       {"times", "\\times "},     {"pi", "\\pi "},     {"union", "\\cup "},
+    {"pm", "\\pm "},       {"lambda", "\\lambda "},   {"le", "\\leq "},    {"approx", "\\approx "},
+    {"ge", "\\geq "},      {"epsilon", "\\epsilon "}, {"in", "\\in "},     {"partial", "\\partial "},
+    {"rho", "\\rho "},     {"dotslow", "\\ldots "},   {"phi", "\\phi "},   {"infinity", "\\infty "},
+    {"div", "\\div "},     {"dotsaxis", "\\cdots "},  {"sum", "\\sum "},   {"dotsvert", "\\vdots "},
+    {"int", "\\int "},     {"dotsdiag", "\\ddots "},  {"inf", "\\infty "}, {"plusminus", "\\pm "},
+    {"leq", "\\leq "},     {"intersect", "\\cap "},   {"geq", "\\geq "},   {"alpha", "\\alpha "},
+    {"neq", "\\neq "},     {"gamma", "\\gamma "},     {"beta", "\\beta "}, {"delta", "\\delta "},
+    {"cdot", "\\cdot "},   {"theta", "\\theta "},     {"prod", "\\prod "}, {"sigma", "\\sigma "},
     {"omega", "\\omega "},
 };
 

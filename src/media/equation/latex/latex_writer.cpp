@@ -93,7 +93,13 @@ void write_double_struck(char letter, std::string& out) {
 // One character of a text that is neither a function name nor a table word.
 void write_character(char32_t c, std::string& out) {
     switch (c) {
-        case U'#': case U'$': case U'%': case U'&': case U'_': case U'{': case U'}':
+        case U'#':
+        case U'$':
+        case U'%':
+        case U'&':
+        case U'_':
+        case U'{':
+        case U'}':
             out += '\\';
             out += static_cast<char>(c);
             return;
@@ -335,15 +341,9 @@ void write_matrix(const Node::Matrix& matrix, std::string& out) {
 
 void write_equation_latex(const EquationNode& node, std::string& out) {
     switch (node.kind()) {
-        case EquationNodeKind::Empty:
-            out += "{}";
-            return;
-        case EquationNodeKind::Row:
-            write_row(node.as<Node::Row>(), out);
-            return;
-        case EquationNodeKind::Text:
-            write_text(node.as<Node::Text>().text, out);
-            return;
+        case EquationNodeKind::Empty: out += "{}"; return;
+        case EquationNodeKind::Row: write_row(node.as<Node::Row>(), out); return;
+        case EquationNodeKind::Text: write_text(node.as<Node::Text>().text, out); return;
         case EquationNodeKind::Binomial: {
             const auto& binomial = node.as<Node::Binomial>();
             out += binomial.small ? "\\tbinom{" : "\\binom{";
@@ -358,9 +358,7 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             write_equation_latex(*node.as<Node::LongDivision>().body, out);
             out += '}';
             return;
-        case EquationNodeKind::Space:
-            out += node.as<Node::Space>().thin ? "\\," : "\\ ";
-            return;
+        case EquationNodeKind::Space: out += node.as<Node::Space>().thin ? "\\," : "\\ "; return;
         case EquationNodeKind::Fraction: {
             const auto& fraction = node.as<Node::Fraction>();
             if (fraction.small) out += "{\\scriptstyle ";
@@ -390,9 +388,7 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             out += '}';
             return;
         }
-        case EquationNodeKind::Scripts:
-            write_scripts(node.as<Node::Scripts>(), out);
-            return;
+        case EquationNodeKind::Scripts: write_scripts(node.as<Node::Scripts>(), out); return;
         case EquationNodeKind::Styled: {
             const auto& styled = node.as<Node::Styled>();
             out += style_opening(styled.style);
@@ -400,9 +396,7 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             out += '}';
             return;
         }
-        case EquationNodeKind::Aligned:
-            write_equation_latex(*node.as<Node::Aligned>().body, out);
-            return;
+        case EquationNodeKind::Aligned: write_equation_latex(*node.as<Node::Aligned>().body, out); return;
         case EquationNodeKind::Accent: {
             const auto& accent = node.as<Node::Accent>();
             out += accent_opening(accent.accent);
@@ -419,12 +413,8 @@ void write_equation_latex(const EquationNode& node, std::string& out) {
             out += latex_delimiter_or_function(delimited.right);
             return;
         }
-        case EquationNodeKind::Stack:
-            write_stack(node.as<Node::Stack>(), out);
-            return;
-        case EquationNodeKind::Matrix:
-            write_matrix(node.as<Node::Matrix>(), out);
-            return;
+        case EquationNodeKind::Stack: write_stack(node.as<Node::Stack>(), out); return;
+        case EquationNodeKind::Matrix: write_matrix(node.as<Node::Matrix>(), out); return;
     }
 }
 

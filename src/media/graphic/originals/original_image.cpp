@@ -16,7 +16,7 @@ namespace vt {
 // Empty until filled exactly once, by a ready-made rendition or by the first
 // request's conversion; callers that arrive during the conversion wait for it.
 class RenditionCell {
-public:
+  public:
     template <typename Convert>
     IoResult<SharedBytes> get(Convert&& convert) {
         std::call_once(once_, [&] {
@@ -39,7 +39,7 @@ public:
         return kept;
     }
 
-private:
+  private:
     IoResult<SharedBytes> read() const {
         if (const auto* bytes = std::get_if<SharedBytes>(&value_)) return *bytes;
         return std::unexpected(IoError::other(std::get<std::string>(value_)));

@@ -19,7 +19,7 @@ class RenditionCell;
 // Copies are cheap: they share the bytes and the two rendition cells, so a
 // rendition computed through one copy is seen by every copy and every thread.
 class OriginalImage {
-public:
+  public:
     // An image of no bytes, 1 x 1 on the page.
     OriginalImage();
 
@@ -51,7 +51,7 @@ public:
     // Same key, bytes and display size; the renditions are not compared.
     friend bool operator==(const OriginalImage& a, const OriginalImage& b);
 
-private:
+  private:
     friend OriginalImage new_original_image(SharedBytes bytes, std::uint16_t width, std::uint16_t height);
     friend IoResult<SharedBytes> original_wpg1_bytes(const OriginalImage& image);
     friend IoResult<SharedBytes> original_wpg2_bytes(const OriginalImage& image);

@@ -16,7 +16,7 @@ inline std::uint32_t cell_of(const std::uint8_t* p) {
 // A small open-addressing map from packed colour to palette index; it never
 // holds more than 257 colours.
 class ColourIndex {
-public:
+  public:
     ColourIndex() { keys_.fill(kEmpty); }
     // Index of the colour, inserting it with next_index when new.
     std::uint16_t find_or_insert(std::uint32_t colour, std::uint16_t next_index, bool& inserted) {
@@ -36,7 +36,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr unsigned kBits = 10;
     static constexpr std::uint32_t kSize = 1u << kBits;
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // no 24-bit colour has this value
@@ -68,7 +68,8 @@ IndexedPixels median_cut_palette(ByteView pixels) {
     for (std::uint32_t i = 0; i < kCells; ++i) {
         const auto& h = histogram[i];
         if (h[3] == 0) continue;
-        cells.push_back({i, h[3],
+        cells.push_back({i,
+                         h[3],
                          {static_cast<std::uint8_t>(h[0] / h[3]), static_cast<std::uint8_t>(h[1] / h[3]),
                           static_cast<std::uint8_t>(h[2] / h[3])}});
     }
@@ -158,7 +159,8 @@ IndexedPixels choose_palette(ByteView pixels) {
         const std::uint8_t* p = pixels.data() + 3 * i;
         const std::uint32_t colour = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
         bool inserted = false;
-        const std::uint16_t at = index.find_or_insert(colour, static_cast<std::uint16_t>(result.palette.size()), inserted);
+        const std::uint16_t at =
+            index.find_or_insert(colour, static_cast<std::uint16_t>(result.palette.size()), inserted);
         if (inserted) {
             if (result.palette.size() == 256) return median_cut_palette(pixels);
             result.palette.push_back({p[0], p[1], p[2]});

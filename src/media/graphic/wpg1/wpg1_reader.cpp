@@ -167,8 +167,7 @@ IoResult<DecodedImage> decode_wpg(ByteView bytes) {
                 if (end != size) return fail("Missing WPG end record or trailing data");
                 if (!picture) return fail("WPG contains no supported bitmap");
                 return std::move(*picture);
-            default:
-                return fail(kDrawingMessage);
+            default: return fail(kDrawingMessage);
         }
         if (end >= size) return fail("Missing WPG end record or trailing data");
         p = end;

@@ -38,8 +38,8 @@ void encode_wpg1_row(Bytes& out, ByteView row) {
     }
 }
 
-IoResult<Bytes> encode_wpg1(ByteView pixels, std::uint32_t width, std::uint32_t height,
-                            std::uint16_t display_width, std::uint16_t display_height) {
+IoResult<Bytes> encode_wpg1(ByteView pixels, std::uint32_t width, std::uint32_t height, std::uint16_t display_width,
+                            std::uint16_t display_height) {
     if (!image_size_within_limits(width, height))
         return std::unexpected(IoError::invalid_data(std::string(kImageSizeLimitMessage)));
     const std::size_t pixel_count = std::size_t{width} * height;

@@ -23,7 +23,7 @@ void encode_wpg1_row(Bytes& out, ByteView row);
 // 8-megapixel limit" (kind "invalid data") for a raster outside the limits,
 // and with "Image pixel data is shorter than its size" when pixels holds fewer
 // than width * height pixels.
-IoResult<Bytes> encode_wpg1(ByteView pixels, std::uint32_t width, std::uint32_t height,
-                            std::uint16_t display_width, std::uint16_t display_height);
+IoResult<Bytes> encode_wpg1(ByteView pixels, std::uint32_t width, std::uint32_t height, std::uint16_t display_width,
+                            std::uint16_t display_height);
 
 }  // namespace vt

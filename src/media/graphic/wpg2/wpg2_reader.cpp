@@ -67,14 +67,12 @@ IoResult<DecodedImage> decode_wpg2(ByteView bytes) {
                 step = Step::Object;
                 break;
             case Step::Object:
-                if (record->type != 0x1B || record->extension != 1 || c.size() != 14 ||
-                    get_u16le(c.data()) != 0)
+                if (record->type != 0x1B || record->extension != 1 || c.size() != 14 || get_u16le(c.data()) != 0)
                     return fail(kShapeMessage);
                 step = Step::Data;
                 break;
             case Step::Data: {
-                if (record->type != 0x0E || record->extension != 0 || c.size() < 6 ||
-                    get_u16le(c.data() + 4) != 8)
+                if (record->type != 0x0E || record->extension != 0 || c.size() < 6 || get_u16le(c.data() + 4) != 8)
                     return fail(kShapeMessage);
                 const std::uint32_t w = get_u16le(c.data());
                 const std::uint32_t h = get_u16le(c.data() + 2);

@@ -5,8 +5,8 @@
 
 namespace vt {
 
-IoResult<Bytes> encode_wpg2(ByteView pixels, std::uint32_t width, std::uint32_t height,
-                            std::uint16_t display_width, std::uint16_t display_height) {
+IoResult<Bytes> encode_wpg2(ByteView pixels, std::uint32_t width, std::uint32_t height, std::uint16_t display_width,
+                            std::uint16_t display_height) {
     if (!image_size_within_limits(width, height) || pixels.size() > kWpg2PixelByteBudget ||
         pixels.size() != 3 * std::size_t{width} * height)
         return std::unexpected(IoError::invalid_data("WPG2 bitmap exceeds the native image budget"));
@@ -16,8 +16,8 @@ IoResult<Bytes> encode_wpg2(ByteView pixels, std::uint32_t width, std::uint32_t 
     // Header: signature, first record at 26, product 1, file type 0x16,
     // version 2.0, no encryption, then 05 00 00 00, the file length (filled in
     // at the end) and 00 00.
-    const std::uint8_t head[] = {0xFF, 0x57, 0x50, 0x43, 26, 0, 0, 0, 0x01, 0x16, 0x02, 0x00, 0, 0, 0, 0,
-                                 0x05, 0,    0,    0,    0,  0, 0, 0, 0,    0};
+    const std::uint8_t head[] = {0xFF, 0x57, 0x50, 0x43, 26, 0, 0, 0, 0x01, 0x16, 0x02, 0x00, 0,
+                                 0,    0,    0,    0x05, 0,  0, 0, 0, 0,    0,    0,    0,    0};
     out.insert(out.end(), std::begin(head), std::end(head));
 
     // Start record: 1200 units per inch both ways, then the picture's bounds.

@@ -17,7 +17,7 @@ inline constexpr std::size_t kWpg2PixelByteBudget = 16u * 1024u * 1024u - 128u;
 // each, rows top to bottom; the display size is in 1/1200 inch. A raster
 // outside the limits, or pixels that do not match its size, fail with
 // "WPG2 bitmap exceeds the native image budget" (kind "invalid data").
-IoResult<Bytes> encode_wpg2(ByteView pixels, std::uint32_t width, std::uint32_t height,
-                            std::uint16_t display_width, std::uint16_t display_height);
+IoResult<Bytes> encode_wpg2(ByteView pixels, std::uint32_t width, std::uint32_t height, std::uint16_t display_width,
+                            std::uint16_t display_height);
 
 }  // namespace vt

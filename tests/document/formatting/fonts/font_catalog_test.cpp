@@ -3,10 +3,10 @@
 #include <string>
 
 #include "document/formatting/fonts/font_catalog.hpp"
-#include "support/test_support.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
@@ -85,7 +85,9 @@ TEST(FontDisplayName, NormalisesTheStoredName) {
         {"   ", std::nullopt},
         {"", std::nullopt},
         {"Caf\xE9", "Caf\xEF\xBF\xBD"},
-        {"\xC2\xA0Gar\xE2\x80\x83\xE2\x80\x83" "amond\xC2\xA0", "Gar amond"},
+        {"\xC2\xA0Gar\xE2\x80\x83\xE2\x80\x83"
+         "amond\xC2\xA0",
+         "Gar amond"},
     };
     for (const auto& c : cases) {
         Bytes names = {'x', 0};

@@ -106,15 +106,53 @@ TEST(LatexReader, ConvertsTheSubsetPieceByPiece) {
 
 TEST(LatexReader, FailuresKeepTheWholeInputAsLowerCaseHex) {
     const std::string failing[] = {
-        "#", "$x$", "}", "a}", "{", "{a", "x^", "x_", "\\frac{a}", "\\", "a\\",
-        "\\#", "\\_", "\\mathring{x}", "\\tanh", "\\mathcal{A}", "\\a", "\\foo",
-        "\\text{\\x}", "\\text{{}}", "\\text{a", "\\text a", "\\mathbb{R R}", "\\mathbb{\u00e9}",
-        "\\mathbb{-}", "\\begin{foo}x\\end{foo}", "\\begin{matrix}x", "\\begin{matrix}x\\end{pmatrix}",
-        "\\end{matrix}", "\\begin{matrix}x}\\end{matrix}", "\\begin{array}{lc}a\\end{array}",
-        "\\begin{array}{}a\\end{array}", "\\begin{array}{c c}a\\end{array}",
-        "\\begin{array}a\\end{array}", "\\multicolumn{2}{l}{x}", "\\multicolumn{1}{x}{y}",
-        "\\multicolumn{1}{lc}{y}", "\\multicolumn{1}{l}", "\\sqrt[3", "\\sqrt[3]", "\\sqrt[3}]x",
-        "\\left", "\\left ", "\\begin{ matrix}x\\end{ matrix}", "\\right}", "\\begin{matrix}x\\endmatrix", "\\ \\\t",
+        "#",
+        "$x$",
+        "}",
+        "a}",
+        "{",
+        "{a",
+        "x^",
+        "x_",
+        "\\frac{a}",
+        "\\",
+        "a\\",
+        "\\#",
+        "\\_",
+        "\\mathring{x}",
+        "\\tanh",
+        "\\mathcal{A}",
+        "\\a",
+        "\\foo",
+        "\\text{\\x}",
+        "\\text{{}}",
+        "\\text{a",
+        "\\text a",
+        "\\mathbb{R R}",
+        "\\mathbb{\u00e9}",
+        "\\mathbb{-}",
+        "\\begin{foo}x\\end{foo}",
+        "\\begin{matrix}x",
+        "\\begin{matrix}x\\end{pmatrix}",
+        "\\end{matrix}",
+        "\\begin{matrix}x}\\end{matrix}",
+        "\\begin{array}{lc}a\\end{array}",
+        "\\begin{array}{}a\\end{array}",
+        "\\begin{array}{c c}a\\end{array}",
+        "\\begin{array}a\\end{array}",
+        "\\multicolumn{2}{l}{x}",
+        "\\multicolumn{1}{x}{y}",
+        "\\multicolumn{1}{lc}{y}",
+        "\\multicolumn{1}{l}",
+        "\\sqrt[3",
+        "\\sqrt[3]",
+        "\\sqrt[3}]x",
+        "\\left",
+        "\\left ",
+        "\\begin{ matrix}x\\end{ matrix}",
+        "\\right}",
+        "\\begin{matrix}x\\endmatrix",
+        "\\ \\\t",
     };
     for (const std::string& latex : failing) {
         EXPECT_EQ(convert_latex_to_source(latex), std::nullopt) << latex;
@@ -226,8 +264,7 @@ TEST(LatexReader, EveryWordCommandHasItsSource) {
         EXPECT_EQ(convert_latex_to_source(c.latex), std::optional<std::string>(c.source)) << c.latex;
     }
     // Names are compared with their case: only the table words fold.
-    for (const char* failing :
-         {"\\Sin", "\\FRAC{a}{b}", "\\Sqrt x", "\\LEFT(", "\\Infty", "\\Begin{matrix}"}) {
+    for (const char* failing : {"\\Sin", "\\FRAC{a}{b}", "\\Sqrt x", "\\LEFT(", "\\Infty", "\\Begin{matrix}"}) {
         EXPECT_EQ(convert_latex_to_source(failing), std::nullopt) << failing;
     }
 }

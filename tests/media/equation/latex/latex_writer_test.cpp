@@ -38,35 +38,29 @@ TEST(LatexWriter, WritesEachNodeKind) {
         {"long division", Node::LongDivision{text("x")}, "\\overline{\\smash{)}x}"},
         {"fraction", Node::Fraction{text("a"), text("b"), false}, "\\frac{a}{b}"},
         {"small fraction", Node::Fraction{text("a"), text("b"), true}, "{\\scriptstyle \\frac{a}{b}}"},
-        {"left numerator",
-         Node::Fraction{aligned(EquationAlignment::Left, text("a")), text("b"), false},
+        {"left numerator", Node::Fraction{aligned(EquationAlignment::Left, text("a")), text("b"), false},
          "\\frac{a\\hfill }{b}"},
-        {"right numerator",
-         Node::Fraction{aligned(EquationAlignment::Right, text("a")), text("b"), false},
+        {"right numerator", Node::Fraction{aligned(EquationAlignment::Right, text("a")), text("b"), false},
          "\\frac{\\hfill a}{b}"},
-        {"centred numerator",
-         Node::Fraction{aligned(EquationAlignment::Center, text("a")), text("b"), false},
+        {"centred numerator", Node::Fraction{aligned(EquationAlignment::Center, text("a")), text("b"), false},
          "\\frac{a}{b}"},
         {"left through a row and a style",
-         Node::Fraction{text("a"),
-                        row({Node::Styled{aligned(EquationAlignment::Left, text("b")), EquationStyle::Bold},
-                             text("c")}),
-                        false},
+         Node::Fraction{
+             text("a"),
+             row({Node::Styled{aligned(EquationAlignment::Left, text("b")), EquationStyle::Bold}, text("c")}), false},
          "\\frac{a}{\\mathbf{b}c\\hfill }"},
         {"alignment not leading is ignored",
          Node::Fraction{row({text("a"), aligned(EquationAlignment::Right, text("b"))}), text("c"), false},
          "\\frac{ab}{c}"},
         {"alignment under an accent is not leading",
-         Node::Fraction{Node(Node::Accent{aligned(EquationAlignment::Left, text("a")), EquationAccent::Hat}),
-                        text("c"), false},
+         Node::Fraction{Node(Node::Accent{aligned(EquationAlignment::Left, text("a")), EquationAccent::Hat}), text("c"),
+                        false},
          "\\frac{\\hat{a}}{c}"},
         {"root", Node::Root{text("x"), std::nullopt}, "\\sqrt{x}"},
         {"root with degree", Node::Root{text("x"), EquationBox(text("3"))}, "\\sqrt[3]{x}"},
         {"superscript", Node::Scripts{text("x"), std::nullopt, EquationBox(text("2")), false}, "x^{2}"},
-        {"both scripts", Node::Scripts{text("x"), EquationBox(text("i")), EquationBox(text("2")), false},
-         "x_{i}^{2}"},
-        {"limits over sum",
-         Node::Scripts{text("sum"), EquationBox(text("i")), EquationBox(text("n")), true},
+        {"both scripts", Node::Scripts{text("x"), EquationBox(text("i")), EquationBox(text("2")), false}, "x_{i}^{2}"},
+        {"limits over sum", Node::Scripts{text("sum"), EquationBox(text("i")), EquationBox(text("n")), true},
          "\\sum \\limits_{i}^{n}"},
         {"scripts without limits ignore alignment",
          Node::Scripts{text("x"), EquationBox(aligned(EquationAlignment::Left, text("i"))), std::nullopt, false},
@@ -75,11 +69,10 @@ TEST(LatexWriter, WritesEachNodeKind) {
          Node::Scripts{text("sum"), EquationBox(aligned(EquationAlignment::Left, text("i"))),
                        EquationBox(aligned(EquationAlignment::Right, text("n"))), true},
          "\\sum \\limits_{i\\hfill }^{\\hfill n}"},
-        {"styles", row({Node::Styled{text("a"), EquationStyle::Bold}, Node::Styled{text("b"), EquationStyle::Italic},
-                        Node::Styled{text("c"), EquationStyle::Function},
-                        Node::Styled{text("d"), EquationStyle::Underline},
-                        Node::Styled{text("e"), EquationStyle::Overline},
-                        Node::Styled{text("f"), EquationStyle::Phantom}}),
+        {"styles",
+         row({Node::Styled{text("a"), EquationStyle::Bold}, Node::Styled{text("b"), EquationStyle::Italic},
+              Node::Styled{text("c"), EquationStyle::Function}, Node::Styled{text("d"), EquationStyle::Underline},
+              Node::Styled{text("e"), EquationStyle::Overline}, Node::Styled{text("f"), EquationStyle::Phantom}}),
          "\\mathbf{a}\\mathit{b}\\operatorname{c}\\underline{d}\\overline{e}\\phantom{f}"},
         {"function style around a function name", Node::Styled{text("sin"), EquationStyle::Function},
          "\\operatorname{\\operatorname{sin}}"},
@@ -87,8 +80,7 @@ TEST(LatexWriter, WritesEachNodeKind) {
          row({Node::Accent{text("a"), EquationAccent::Acute}, Node::Accent{text("a"), EquationAccent::Bar},
               Node::Accent{text("a"), EquationAccent::Breve}, Node::Accent{text("a"), EquationAccent::Check},
               Node::Accent{text("a"), EquationAccent::Circle}, Node::Accent{text("a"), EquationAccent::Dot},
-              Node::Accent{text("a"), EquationAccent::DoubleDot},
-              Node::Accent{text("a"), EquationAccent::TripleDot},
+              Node::Accent{text("a"), EquationAccent::DoubleDot}, Node::Accent{text("a"), EquationAccent::TripleDot},
               Node::Accent{text("a"), EquationAccent::Grave}, Node::Accent{text("a"), EquationAccent::Hat},
               Node::Accent{text("a"), EquationAccent::Tilde}, Node::Accent{text("a"), EquationAccent::Vector}}),
          "\\acute{a}\\bar{a}\\breve{a}\\check{a}\\mathring{a}\\dot{a}\\ddot{a}\\dddot{a}\\grave{a}\\hat{a}"
@@ -119,7 +111,7 @@ TEST(LatexWriter, TextGoesThroughFunctionGreekOperatorAndCharacterTables) {
         {"ALPHA", "A"},
         {"Gamma", "\\Gamma "},
         {"omicron", "o"},
-        {"Mu", "M"},      // Greek capital drawn as a Latin capital
+        {"Mu", "M"},  // Greek capital drawn as a Latin capital
         {"mu", "\\mu "},
         {"le", "\\leq "},
         {"LE", "\\leq "},
@@ -145,7 +137,11 @@ TEST(LatexWriter, TextGoesThroughFunctionGreekOperatorAndCharacterTables) {
         {"x\xff", "x\xff"},
         // Control characters, the line breaks of an unparsed source among
         // them, are blanks: LaTeX refuses them raw or ends the formula.
-        {"a\x01" "b\x7f" "c\td\n\ne\rf\x0c" "g", "a b c d  e f g"},
+        {"a\x01"
+         "b\x7f"
+         "c\td\n\ne\rf\x0c"
+         "g",
+         "a b c d  e f g"},
     };
     for (const Case& c : cases) EXPECT_EQ(latex_of(text(c.text)), c.latex) << c.text;
 }
@@ -174,8 +170,8 @@ TEST(LatexWriter, StacksAndMatricesSwitchToArraysForSideAlignment) {
     // stay short.
     std::vector<std::vector<Node>> ragged;
     ragged.push_back({text("a")});
-    ragged.push_back({text("b"), text("c"), row({Node::Styled{aligned(EquationAlignment::Right, text("d")),
-                                                              EquationStyle::Italic}})});
+    ragged.push_back({text("b"), text("c"),
+                      row({Node::Styled{aligned(EquationAlignment::Right, text("d")), EquationStyle::Italic}})});
     EXPECT_EQ(latex_of(Node::Matrix{ragged}),
               "\\begin{array}{ccc}\\multicolumn{1}{c}{\\displaystyle a}\\\\"
               "\\multicolumn{1}{c}{\\displaystyle b}&\\multicolumn{1}{c}{\\displaystyle c}&"
