@@ -44,10 +44,10 @@ std::size_t count_nodes(const vt::EquationNode& node) {
     } else if (const auto* dl = node.get_if<N::Delimited>()) {
         add(dl->body);
     } else if (const auto* sk = node.get_if<N::Stack>()) {
-        for (const auto& row : sk->rows) n += count_nodes(row);
+        for (const auto& line : sk->rows) n += count_nodes(line);
     } else if (const auto* m = node.get_if<N::Matrix>()) {
-        for (const auto& row : m->rows) {
-            for (const auto& cell : row) n += count_nodes(cell);
+        for (const auto& matrix_row : m->rows) {
+            for (const auto& cell : matrix_row) n += count_nodes(cell);
         }
     }
     return n;

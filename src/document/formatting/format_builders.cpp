@@ -215,31 +215,31 @@ FormatCode resized_font_code(const std::optional<FormatCode>& existing, std::uin
 
 std::optional<FormatCode> format_function_code(const FormatKind& kind) {
     std::optional<Bytes> code;
-    if (auto* v = std::get_if<fk::LineHeight>(&kind)) {
+    if (auto* height_code = std::get_if<fk::LineHeight>(&kind)) {
         code = variable_function(0xD0, 0, 12);
-        put16(*code, 6, v->height);
-    } else if (auto* v = std::get_if<fk::LeftRightMargins>(&kind)) {
+        put16(*code, 6, height_code->height);
+    } else if (auto* margins = std::get_if<fk::LeftRightMargins>(&kind)) {
         code = variable_function(0xD0, 1, 16);
-        put16(*code, 8, v->left);
-        put16(*code, 10, v->right);
-    } else if (auto* v = std::get_if<fk::LineSpacing>(&kind)) {
+        put16(*code, 8, margins->left);
+        put16(*code, 10, margins->right);
+    } else if (auto* spacing = std::get_if<fk::LineSpacing>(&kind)) {
         code = variable_function(0xD0, 2, 12);
-        put16(*code, 6, v->spacing);
-    } else if (auto* v = std::get_if<fk::TabSet>(&kind)) {
-        code = tab_set_bytes(*v);
-    } else if (auto* v = std::get_if<fk::TopBottomMargins>(&kind)) {
+        put16(*code, 6, spacing->spacing);
+    } else if (auto* tabs = std::get_if<fk::TabSet>(&kind)) {
+        code = tab_set_bytes(*tabs);
+    } else if (auto* vertical = std::get_if<fk::TopBottomMargins>(&kind)) {
         code = variable_function(0xD0, 5, 16);
-        put16(*code, 8, v->top);
-        put16(*code, 10, v->bottom);
-    } else if (auto* v = std::get_if<fk::Justification>(&kind)) {
+        put16(*code, 8, vertical->top);
+        put16(*code, 10, vertical->bottom);
+    } else if (auto* justify = std::get_if<fk::Justification>(&kind)) {
         code = variable_function(0xD0, 6, 10);
-        (*code)[5] = v->justification.byte();
-    } else if (auto* v = std::get_if<fk::PageNumberPosition>(&kind)) {
+        (*code)[5] = justify->justification.byte();
+    } else if (auto* page_number = std::get_if<fk::PageNumberPosition>(&kind)) {
         code = variable_function(0xD0, 8, 14);
-        (*code)[7] = v->position.byte();
-        put16(*code, 8, v->height);
-    } else if (auto* v = std::get_if<fk::PaperSize>(&kind)) {
-        code = paper_size_bytes(*v);
+        (*code)[7] = page_number->position.byte();
+        put16(*code, 8, page_number->height);
+    } else if (auto* paper = std::get_if<fk::PaperSize>(&kind)) {
+        code = paper_size_bytes(*paper);
     }
     if (!code) return std::nullopt;
     return FormatCode{std::move(*code), kind};

@@ -37,8 +37,8 @@ struct Element {
     // Builds the kind in place, with no variant moved or dropped on the way:
     // the path for the millions of characters a long document decodes to.
     template <class Kind>
-    Element(std::in_place_type_t<Kind>, Kind payload, SourceBytes source_bytes)
-        : source_bytes(std::move(source_bytes)), kind(std::in_place_type<Kind>, std::move(payload)) {}
+    Element(std::in_place_type_t<Kind>, Kind payload, SourceBytes bytes)
+        : source_bytes(std::move(bytes)), kind(std::in_place_type<Kind>, std::move(payload)) {}
 
     // Equal elements have equal kinds, groups, origins and kept bytes.
     friend bool operator==(const Element&, const Element&) = default;
@@ -70,9 +70,9 @@ struct Subdocument {
 };
 
 // Defined here, where every payload type is complete.
-inline Element::Element(ElementKind kind) : kind(std::move(kind)) {}
-inline Element::Element(ElementKind kind, SourceBytes source_bytes)
-    : source_bytes(std::move(source_bytes)), kind(std::move(kind)) {}
+inline Element::Element(ElementKind element_kind) : kind(std::move(element_kind)) {}
+inline Element::Element(ElementKind element_kind, SourceBytes bytes)
+    : source_bytes(std::move(bytes)), kind(std::move(element_kind)) {}
 
 // Convenience constructors.
 inline ElementKind char_kind(char32_t scalar) { return element_kind::Char{scalar}; }

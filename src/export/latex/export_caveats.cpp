@@ -51,9 +51,9 @@ void collect(const Document& document, std::set<std::string>& caveats) {
                 }
             } else if (std::holds_alternative<fk::Font>(kind)) {
                 caveats.emplace(caveat_fonts);
-            } else if (const auto* columns = std::get_if<fk::Columns>(&kind)) {
+            } else if (const auto* switch_code = std::get_if<fk::Columns>(&kind)) {
                 const std::size_t count = running.columns.size();
-                multicols_open = columns->on && count >= 2 && count <= max_newspaper_columns;
+                multicols_open = switch_code->on && count >= 2 && count <= max_newspaper_columns;
                 if (multicols_open && count > max_latex_columns) caveats.emplace(caveat_many_columns);
             }
         }

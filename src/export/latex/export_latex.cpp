@@ -104,7 +104,7 @@ void append_escaped_ascii(std::string& out, char32_t c) {
 // and "_" only, so that a name can never end an argument or run a command.
 bool usable_font_name(const std::string& name) {
     if (name.empty()) return false;
-    for (unsigned char c : name) {
+    for (const char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
                         c == '-' || c == '.' || c == '_';
         if (!ok) return false;
@@ -340,7 +340,8 @@ class LatexWriter {
             if (a != attribute || (attribute == 16 && wp != value.wp_attribute)) continue;
             const std::size_t above = stack_.size() - pos - 1;
             for (std::size_t k = 0; k < above + 1; ++k) body_ += "}";
-            std::vector<std::pair<std::uint8_t, std::uint8_t>> reopen(stack_.begin() + pos + 1, stack_.end());
+            std::vector<std::pair<std::uint8_t, std::uint8_t>> reopen(stack_.begin() + static_cast<std::ptrdiff_t>(pos + 1),
+                                                                       stack_.end());
             stack_.resize(pos);
             for (const auto& entry : reopen) {
                 body_ += attribute_opener(entry.first);

@@ -124,16 +124,16 @@ void dump(std::string& out, const EquationNode& node) {
         out += ')';
     } else if (const auto* stack = node.get_if<N::Stack>()) {
         out += "(stack";
-        for (const EquationNode& row : stack->rows) {
+        for (const EquationNode& line : stack->rows) {
             out += ' ';
-            dump(out, row);
+            dump(out, line);
         }
         out += ')';
     } else if (const auto* matrix = node.get_if<N::Matrix>()) {
         out += "(matrix";
-        for (const auto& row : matrix->rows) {
+        for (const auto& matrix_row : matrix->rows) {
             out += " {";
-            dump_list(out, row);
+            dump_list(out, matrix_row);
             out += '}';
         }
         out += ')';

@@ -35,7 +35,7 @@ bool layout_has_alpha(PixelLayout layout) {
 
 Bytes to_rgba8(const CodecImage& image) {
     const std::size_t count = std::size_t{image.width} * image.height;
-    const int channels = layout_channels(image.layout);
+    const auto channels = static_cast<std::size_t>(layout_channels(image.layout));
     const bool wide = layout_sample_bytes(image.layout) == 2;
     Bytes out(count * 4);
     const std::uint8_t* src = image.data.data();
@@ -91,7 +91,7 @@ DecodedImage flatten_onto_white(CodecImage image) {
     out.pixels.resize(count * 3);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t a = rgba[4 * i + 3];
-        for (int c = 0; c < 3; ++c)
+        for (std::size_t c = 0; c < 3; ++c)
             out.pixels[3 * i + c] = static_cast<std::uint8_t>(((255 - a) * 255 + a * rgba[4 * i + c] + 127) / 255);
     }
     return out;

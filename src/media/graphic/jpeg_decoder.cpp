@@ -126,7 +126,7 @@ bool run_jpeg(JpegReadState& state, ByteView bytes) {
             if (jpeg_read_scanlines(&info, &row, 1) != 1) ERREXIT(&info, JERR_INPUT_EOF);
             for (std::size_t x = 0; x < width; ++x) {
                 const std::uint8_t* p = scratch.data() + 4 * x;
-                for (int c = 0; c < 3; ++c) {
+                for (std::size_t c = 0; c < 3; ++c) {
                     const unsigned light = inverted ? p[c] : 255u - p[c];
                     const unsigned key_light = inverted ? p[3] : 255u - p[3];
                     out[(y * width + x) * 3 + c] = static_cast<std::uint8_t>((light * key_light + 127) / 255);

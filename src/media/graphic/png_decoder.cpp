@@ -133,7 +133,7 @@ bool run_png(PngReadState& state) {
         {PixelLayout::Gray8, PixelLayout::GrayAlpha8, PixelLayout::Rgb8, PixelLayout::Rgba8},
         {PixelLayout::Gray16, PixelLayout::GrayAlpha16, PixelLayout::Rgb16, PixelLayout::Rgba16}};
     if (channels < 1 || channels > 4 || (depth != 8 && depth != 16) ||
-        row_bytes != std::size_t{width} * channels * (depth / 8))
+        row_bytes != std::size_t{width} * static_cast<std::size_t>(channels * (depth / 8)))
         png_error(png, "Unsupported PNG pixel format");
     if (std::uint64_t{row_bytes} * height > kDecoderMemoryLimit) png_error(png, "Memory limit exceeded");
 

@@ -181,7 +181,7 @@ TEST(EquationBox, RewriteKeepsTheRestOfTheBox) {
     }();
     EXPECT_TRUE(std::equal(expected_nested.begin(), expected_nested.end(), out.begin() + 130));
     // What followed the old function.
-    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), out.begin() + 130 + expected_nested.size()));
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), out.begin() + static_cast<std::ptrdiff_t>(130 + expected_nested.size())));
     EXPECT_EQ(equation_box_source(out), "a+b");
 }
 

@@ -19,7 +19,7 @@ struct Run {
 };
 Bytes zeros_with(std::size_t size, const std::vector<Run>& runs) {
     Bytes out(size, 0);
-    for (const auto& run : runs) std::copy(run.bytes.begin(), run.bytes.end(), out.begin() + run.offset);
+    for (const auto& run : runs) std::copy(run.bytes.begin(), run.bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(run.offset));
     return out;
 }
 Bytes le(std::uint16_t v) { return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)}; }
@@ -438,7 +438,9 @@ TEST(FormatBuildersTest, TableCodes) {
     for (const auto& l : limits) {
         auto got = table_codes(l.state, l.columns, l.rows);
         ASSERT_EQ(got.has_value(), l.count.has_value()) << int(l.columns) << "x" << l.rows;
-        if (got) EXPECT_EQ(got->size(), *l.count);
+        if (got) {
+            EXPECT_EQ(got->size(), *l.count);
+        }
     }
     // The largest table still decodes: 32 columns, every width read back.
     auto wide = table_codes(kDefault, 32, 1);

@@ -237,9 +237,10 @@ std::vector<ColumnEdges> edges(std::size_t n) {
 Bytes table_definition(std::uint16_t c, std::uint16_t e, std::size_t total) {
     Bytes b = variable_code(0xD2, 0x0B, total);
     set_u16le(&b[6], c);
-    set_u16le(&b[5 * c + 30], e);
-    for (std::size_t i = 0; i < e && 5 * c + 53 + 2 * i < total - 4; ++i)
-        set_u16le(&b[5 * c + 52 + 2 * i], static_cast<std::uint16_t>(100 + i));
+    const std::size_t cells = 5 * std::size_t{c};
+    set_u16le(&b[cells + 30], e);
+    for (std::size_t i = 0; i < e && cells + 53 + 2 * i < total - 4; ++i)
+        set_u16le(&b[cells + 52 + 2 * i], static_cast<std::uint16_t>(100 + i));
     return b;
 }
 
@@ -289,7 +290,9 @@ TEST(FormatDecodeTest, TruncatedBytesDecodeToNothing) {
         for (std::size_t n = 0; n <= code.size(); ++n) {
             ByteView piece(code.data(), n);
             auto decoded = decode_format_bytes({}, piece);
-            if (decoded) EXPECT_EQ(decoded->raw, Bytes(piece.begin(), piece.end()));
+            if (decoded) {
+                EXPECT_EQ(decoded->raw, Bytes(piece.begin(), piece.end()));
+            }
         }
     }
 }

@@ -94,7 +94,7 @@ TEST(DecodeDocument, Wpu8RecordsBecomeRunsEquationsOrCodes) {
     EXPECT_EQ(d.elements[0].source_bytes, ByteView(three));
     EXPECT_EQ(d.elements[1].source_bytes, SourceBytes::empty());
     EXPECT_EQ(d.elements[2].source_bytes, SourceBytes::empty());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(d.elements[i].run_group, 0u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(d.elements[i].run_group, 0u);
     EXPECT_EQ(d.elements[3].run_group, 1u);
     EXPECT_EQ(d.elements[3].source_bytes, ByteView(one));
     const auto* eq = std::get_if<element_kind::Equation>(&d.elements[4].kind);

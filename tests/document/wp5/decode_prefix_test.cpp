@@ -50,7 +50,7 @@ TEST(DecodePrefix, FontsComeFromTheFirstCataloguePackets) {
     put_block(b, 16, 5, 50, 0);
     const Bytes* packets[4] = {&names1, &rec, &names2, &rec};
     const std::uint16_t types[4] = {kFontNamesPacket, kFontRecordsPacket, kFontNamesPacket, kFontRecordsPacket};
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         put_entry(b, 26 + 10 * i, types[i], static_cast<std::uint32_t>(packets[i]->size()), at);
         b.insert(b.end(), packets[i]->begin(), packets[i]->end());
         at += static_cast<std::uint32_t>(packets[i]->size());

@@ -45,7 +45,9 @@ Reopened save_and_reopen(const Document& d, const WpFile& f, SavePolicy policy) 
     // Saving the reopened document again changes nothing.
     auto again = encode_for_save(back, reparsed, policy);
     EXPECT_TRUE(again.has_value());
-    if (again) EXPECT_EQ(wp_file_bytes(*again), reparsed.bytes);
+    if (again) {
+        EXPECT_EQ(wp_file_bytes(*again), reparsed.bytes);
+    }
     return {std::move(reparsed), std::move(back)};
 }
 

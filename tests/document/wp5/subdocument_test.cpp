@@ -32,7 +32,7 @@ Bytes header(ByteView nested, std::uint8_t occurrence = 0, std::uint8_t subcode 
 }
 
 Bytes footnote(ByteView nested, std::uint16_t number, std::uint8_t k = 0) {
-    Bytes rest(15 + 2 * k, 0);  // offsets 4..(19+2k-1)
+    Bytes rest(15 + 2 * std::size_t{k}, 0);  // offsets 4..(19+2k-1)
     set_u16le(&rest[1], number);
     rest[3] = k;
     return function(0xD6, 0, rest, nested);
@@ -152,9 +152,9 @@ TEST(Subdocuments, EncodingWritesFixedFieldsAndBoxCount) {
     EXPECT_EQ(written[0], 0xD5);
     EXPECT_EQ(written[1], 0x03);
     EXPECT_EQ(get_u16le(&written[2]), written.size() - 4);
-    for (int i = 4; i < 11; ++i) EXPECT_EQ(written[i], 0xEE);
+    for (std::size_t i = 4; i < 11; ++i) EXPECT_EQ(written[i], 0xEE);
     EXPECT_EQ(written[11], 9);
-    for (int i = 12; i < 18; ++i) EXPECT_EQ(written[i], 0);
+    for (std::size_t i = 12; i < 18; ++i) EXPECT_EQ(written[i], 0);
     EXPECT_EQ(get_u16le(&written[18]), 2);  // two boxes in the nested text
     EXPECT_EQ(get_u16le(&written[20]), 0);
     EXPECT_EQ(get_u16le(&written[written.size() - 4]), written.size() - 4);

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LEFT ( a OVER RIGHT )", "(left '(' '.' [(over 'a' 'RIGHT') ')'])", {"LEFT has no matching RIGHT"}}));
 
 TEST(EquationParser, NestingLimitBoundaryForGroups) {
-    auto braces = [](int n) { return std::string(n, '{') + "x" + std::string(n, '}'); };
+    auto braces = [](std::size_t n) { return std::string(n, '{') + "x" + std::string(n, '}'); };
     // 63 groups put x at depth 64, the last depth allowed.
     const EquationPreview inside = equation_from_source(braces(63));
     EXPECT_EQ(dump_equation_node(inside.root), "'x'");

@@ -166,7 +166,7 @@ TEST(RgbPngTest, MinimalRgbPng) {
                      0, 0, 2, 8,  2,   0,   0,   0,   png[29], png[30], png[31], png[32]}));
     EXPECT_EQ(Bytes(png.begin() + 37, png.begin() + 41), Bytes({'I', 'D', 'A', 'T'}));
     EXPECT_EQ(Bytes(png.end() - 8, png.end() - 4), Bytes({'I', 'E', 'N', 'D'}));
-    const std::uint32_t idat = (std::uint32_t{png[33]} << 24) | (png[34] << 16) | (png[35] << 8) | png[36];
+    const std::uint32_t idat = (std::uint32_t{png[33]} << 24) | (std::uint32_t{png[34]} << 16) | (std::uint32_t{png[35]} << 8) | png[36];
     EXPECT_EQ(png.size(), 33u + 12u + idat + 12u);
 }
 

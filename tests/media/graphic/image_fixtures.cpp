@@ -109,7 +109,7 @@ Bytes make_jpeg(const JpegSpec& spec) {
     }
     jpeg_start_compress(&info, TRUE);
     if (spec.app1) jpeg_write_marker(&info, JPEG_APP0 + 1, spec.app1->data(), static_cast<unsigned>(spec.app1->size()));
-    const std::size_t row_bytes = std::size_t{spec.width} * spec.components;
+    const std::size_t row_bytes = std::size_t{spec.width} * static_cast<std::size_t>(spec.components);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + info.next_scanline * row_bytes);
         jpeg_write_scanlines(&info, &row, 1);

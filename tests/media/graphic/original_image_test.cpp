@@ -115,8 +115,8 @@ TEST(OriginalImageTest, RenditionsAreComputedOnceAcrossThreadsAndCopies) {
         threads.emplace_back([copy = original, t, &wpg1, &wpg2] {
             auto one = original_wpg1_bytes(copy);
             auto two = original_wpg2_bytes(copy);
-            wpg1[t] = one ? one->get() : nullptr;
-            wpg2[t] = two ? two->get() : nullptr;
+            wpg1[static_cast<std::size_t>(t)] = one ? one->get() : nullptr;
+            wpg2[static_cast<std::size_t>(t)] = two ? two->get() : nullptr;
         });
     }
     for (auto& thread : threads) thread.join();

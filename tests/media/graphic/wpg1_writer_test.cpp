@@ -81,7 +81,8 @@ TEST(Wpg1PaletteTest, ExactPaletteInOrderOfFirstAppearance) {
     Bytes pixels = pixels_of_colours(256);
     Bytes reversed;
     for (std::size_t i = 256; i-- > 0;)
-        reversed.insert(reversed.end(), pixels.begin() + 3 * i, pixels.begin() + 3 * i + 3);
+        reversed.insert(reversed.end(), pixels.begin() + static_cast<std::ptrdiff_t>(3 * i),
+                        pixels.begin() + static_cast<std::ptrdiff_t>(3 * i + 3));
     pixels.insert(pixels.end(), reversed.begin(), reversed.end());
     const IndexedPixels indexed = choose_palette(pixels);
     ASSERT_EQ(indexed.palette.size(), 256u);
@@ -159,7 +160,7 @@ TEST(Wpg1PaletteTest, ManyColoursGiveAtMost256Entries) {
     // Each pixel's entry is close to it: 4096 colours in 256 boxes of 16 cells.
     for (std::size_t i = 0; i < indexed.indices.size(); ++i) {
         const auto& entry = indexed.palette[indexed.indices[i]];
-        for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(entry[c] - pixels[3 * i + c]), 64);
+        for (std::size_t c = 0; c < 3; ++c) EXPECT_LE(std::abs(entry[c] - pixels[3 * i + c]), 64);
     }
 }
 

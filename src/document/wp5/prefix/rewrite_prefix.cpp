@@ -172,7 +172,7 @@ std::expected<WpFile, WpFileError> rewrite_prefix(const WpFile& file, std::span<
     set_u16le(first + 2, 5);
     set_u16le(first + 4, 50);
     set_u32le(first + 6, layout->block);
-    for (int slot = 1; slot <= 4; ++slot) set_u16le(first + slot * kPrefixIndexSize, kUnusedPrefixSlot);
+    for (std::size_t slot = 1; slot <= 4; ++slot) set_u16le(first + slot * kPrefixIndexSize, kUnusedPrefixSlot);
 
     std::uint8_t* block = prefix.data() + layout->block;
     set_u16le(block, kPrefixIndexMarker);

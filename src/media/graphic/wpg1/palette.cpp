@@ -96,9 +96,9 @@ IndexedPixels median_cut_palette(ByteView pixels) {
         Box& box = boxes[chosen];
 
         // The channel whose means spread widest; the later channel on a tie.
-        int channel = 0;
+        std::size_t channel = 0;
         int widest = -1;
-        for (int c = 0; c < 3; ++c) {
+        for (std::size_t c = 0; c < 3; ++c) {
             auto [lo, hi] = std::minmax_element(box.cells.begin(), box.cells.end(),
                                                 [c](const Cell& a, const Cell& b) { return a.mean[c] < b.mean[c]; });
             const int range = hi->mean[c] - lo->mean[c];
@@ -137,7 +137,7 @@ IndexedPixels median_cut_palette(ByteView pixels) {
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         std::array<std::uint64_t, 3> sums{0, 0, 0};
         for (const Cell& c : boxes[b].cells) {
-            for (int ch = 0; ch < 3; ++ch) sums[ch] += histogram[c.index][ch];
+            for (std::size_t ch = 0; ch < 3; ++ch) sums[ch] += histogram[c.index][ch];
             lookup[c.index] = static_cast<std::uint8_t>(b);
         }
         const std::uint64_t n = boxes[b].total;

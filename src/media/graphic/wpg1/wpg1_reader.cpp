@@ -42,7 +42,8 @@ IoResult<Bytes> expand_rows(ByteView code, std::size_t row_size, std::size_t exp
         } else if (b >= 0x01 && b <= 0x7F) {
             if (row_left() < n) return fail("WPG run crosses row");
             if (code.size() - pos < n) return fail("Truncated WPG literal");
-            out.insert(out.end(), code.begin() + pos, code.begin() + pos + n);
+            const auto from = code.subspan(pos, n);
+            out.insert(out.end(), from.begin(), from.end());
             pos += n;
         } else {
             if (pos >= code.size()) return fail("Truncated WPG repeat");

@@ -190,7 +190,7 @@ TEST(LatexReader, ThresholdCountsBytesNotCharacters) {
     EXPECT_EQ(latex_equation_source(wide + "x").substr(0, 13), "LATEXHEX c3a9");
 }
 
-std::string nested_braces(int count, std::string_view inner) {
+std::string nested_braces(std::size_t count, std::string_view inner) {
     return std::string(count, '{') + std::string(inner) + std::string(count, '}');
 }
 
