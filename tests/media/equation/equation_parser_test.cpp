@@ -205,7 +205,7 @@ TEST(EquationParser, NestingLimitBoundaryForGroups) {
     EXPECT_EQ(dump_equation_node(inside.root), "'x'");
     EXPECT_TRUE(inside.diagnostics.empty());
 
-    for (const int n : {64, 70}) {
+    for (const std::size_t n : {std::size_t{64}, std::size_t{70}}) {
         const EquationPreview cut = equation_from_source(braces(n));
         EXPECT_EQ(dump_equation_node(cut.root), "()");
         std::vector<std::string> expected{kNesting};
