@@ -33,7 +33,7 @@ std::string budget_sized_source() {
         "{x SUB i SUP 2 + 1} OVER {SQRT {a HAT}} LEFT ( alpha times BOLD y RIGHT ) "
         "SUM FROM {k=1} TO n MATRIX {a & b # c & d} ";
     std::string source;
-    while (vt::tokenize_equation(source + chunk).size() <= vt::equation_token_budget) source += chunk;
+    while (vt::tokenize_equation(source + chunk).size() <= vt::kEquationTokenBudget) source += chunk;
     return source;
 }
 

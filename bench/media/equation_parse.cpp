@@ -12,12 +12,12 @@ namespace {
 // A mixed equation of about `tokens` tokens: fractions, scripts with limits,
 // radicals, accents, groups, a matrix and LEFT/RIGHT pairs.
 std::string generated_equation(std::size_t tokens) {
-    static const std::string unit =
+    static const std::string kUnit =
         "SUM FROM {i=1} TO n x_i^2 OVER {SQRT {y HAT} + 1} LEFT ( MATRIX {a & b # c & d} RIGHT ) ";
-    const std::size_t unit_tokens = vt::tokenize_equation(unit).size();
+    const std::size_t unit_tokens = vt::tokenize_equation(kUnit).size();
     std::string source;
     for (std::size_t count = 0; count + unit_tokens <= tokens; count += unit_tokens) {
-        source += unit;
+        source += kUnit;
     }
     // Fill up with single words.
     while (vt::tokenize_equation(source).size() < tokens) {

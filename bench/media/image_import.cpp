@@ -36,7 +36,7 @@ void append(png_structp png, png_bytep data, png_size_t length) {
 }
 
 const vt::Bytes& png_file() {
-    static const vt::Bytes file = [] {
+    static const vt::Bytes kFile = [] {
         const vt::Bytes rgb = gradient_pixels();
         vt::Bytes out;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -52,11 +52,11 @@ const vt::Bytes& png_file() {
         png_destroy_write_struct(&png, &info);
         return out;
     }();
-    return file;
+    return kFile;
 }
 
 const vt::Bytes& jpeg_file() {
-    static const vt::Bytes file = [] {
+    static const vt::Bytes kFile = [] {
         const vt::Bytes rgb = gradient_pixels();
         jpeg_compress_struct info;
         jpeg_error_mgr errors;
@@ -82,7 +82,7 @@ const vt::Bytes& jpeg_file() {
         std::free(buffer);
         return out;
     }();
-    return file;
+    return kFile;
 }
 
 void report(benchmark::State& state) {
@@ -127,9 +127,9 @@ void BM_JpegToWpg2(benchmark::State& state) { import_and_convert<false>(state, j
 
 // The median cut alone, at two sizes: its cost grows with the pixel count.
 void BM_MedianCut(benchmark::State& state) {
-    static const vt::Bytes pixels = gradient_pixels();
+    static const vt::Bytes kPixels = gradient_pixels();
     const auto count = static_cast<std::size_t>(state.range(0));
-    const vt::ByteView view = vt::ByteView(pixels).first(count * 3);
+    const vt::ByteView view = vt::ByteView(kPixels).first(count * 3);
     for (auto _ : state) benchmark::DoNotOptimize(vt::median_cut_palette(view));
     state.counters["MP/s"] = benchmark::Counter(
         static_cast<double>(count) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);

@@ -82,7 +82,7 @@ void check_history(const History& history) {
     std::uint64_t sum = 0;
     for (const Change& change : history.undo_list) sum += change_size(change);
     if (sum != history.byte_total) fail("byte total is not the sum of the changes");
-    if (history.undo_list.size() > history_max_changes) fail("more changes than allowed");
+    if (history.undo_list.size() > kHistoryMaxChanges) fail("more changes than allowed");
 }
 
 }  // namespace

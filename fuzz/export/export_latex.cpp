@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Document document = decode_code_stream(ByteView(data, size), kFonts, 0);
     const std::string text = export_latex(document);
 
-    static constexpr std::string_view closing = "\n\\end{document}\n";
-    check(text.size() > closing.size() && text.compare(text.size() - closing.size(), closing.size(), closing) == 0,
+    static constexpr std::string_view kClosing = "\n\\end{document}\n";
+    check(text.size() > kClosing.size() && text.compare(text.size() - kClosing.size(), kClosing.size(), kClosing) == 0,
           "text does not end with the closing");
     long depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(preview.diagnostics.size() == 1);
         return 0;
     }
-    const std::size_t tokens = vt::tokenize_equation(source, vt::equation_token_budget + 1).size();
-    if (tokens > vt::equation_token_budget) {
+    const std::size_t tokens = vt::tokenize_equation(source, vt::kEquationTokenBudget + 1).size();
+    if (tokens > vt::kEquationTokenBudget) {
         check(preview.diagnostics.size() == 1);
         check(preview.root == vt::equation_text(vt::utf8_lossy(source)));
         return 0;

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const vt::ByteView input(data, size);
     auto bytes = std::make_shared<const vt::Bytes>(input.begin(), input.end());
-    (void)vt::validate_font(bytes, std::nullopt, vt::label_local);
+    (void)vt::validate_font(bytes, std::nullopt, vt::kLabelLocal);
 
     (void)vt::family_from_name_table(input);
     const std::size_t third = size / 3;

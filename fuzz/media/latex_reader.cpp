@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const vt::EquationPreview preview = vt::equation_from_latex(input);
-    if (preview.source.starts_with(vt::latexhex_prefix)) {
+    if (preview.source.starts_with(vt::kLatexhexPrefix)) {
         const auto kept = vt::decode_latexhex(preview.source);
         if (!kept || *kept != vt::utf8_lossy(input)) std::abort();
     }

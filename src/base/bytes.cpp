@@ -3,12 +3,12 @@
 namespace vt {
 
 std::string hex_lower(ByteView data) {
-    static constexpr char digits[] = "0123456789abcdef";
+    static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(data.size() * 2);
     for (std::uint8_t b : data) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 0xF]);
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0xF]);
     }
     return out;
 }

@@ -9,11 +9,11 @@ namespace vt {
 IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected) {
     Bytes data;
     data.reserve(std::min(expected, max_bytes));
-    constexpr std::size_t chunk = 64 * 1024;
+    constexpr std::size_t kChunk = 64 * 1024;
     while (data.size() < max_bytes) {
         const std::size_t old_size = data.size();
         // Use the room already reserved before asking for more.
-        const std::size_t room = data.capacity() > old_size ? data.capacity() - old_size : chunk;
+        const std::size_t room = data.capacity() > old_size ? data.capacity() - old_size : kChunk;
         const std::size_t want = std::min(room, max_bytes - old_size);
         data.resize(old_size + want);
         const ssize_t got = ::read(fd, data.data() + old_size, want);

@@ -18,7 +18,7 @@ namespace vt {
 
 namespace {
 
-constexpr std::string_view replaces_input_message = "export output must not replace the native input document";
+constexpr std::string_view kReplacesInputMessage = "export output must not replace the native input document";
 
 // The components of a path as written: repeated and trailing separators
 // and "." after the first component do not count; nothing is resolved.
@@ -61,7 +61,7 @@ std::string_view export_format_subcommand(ExportFormat format) {
 CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
                           ExportFormat format) {
     if (format == ExportFormat::Pdf) return not_yet_available(export_format_subcommand(format));
-    if (output_names_input(input, output)) return command_error(std::string(replaces_input_message));
+    if (output_names_input(input, output)) return command_error(std::string(kReplacesInputMessage));
     auto loaded = load_input_document(input);
     if (!loaded) return command_error(loaded.error());
     const Document& document = loaded->document;

@@ -5,11 +5,11 @@
 namespace vt {
 namespace {
 
-constexpr std::uint8_t box_code = 0xDA;
-constexpr std::uint8_t equation_box_subcode = 4;
-constexpr std::uint8_t equation_code = 0xDF;
-constexpr std::size_t content_type_offset = 52;
-constexpr std::uint8_t content_equation = 8;
+constexpr std::uint8_t kBoxCode = 0xDA;
+constexpr std::uint8_t kEquationBoxSubcode = 4;
+constexpr std::uint8_t kEquationCode = 0xDF;
+constexpr std::size_t kContentTypeOffset = 52;
+constexpr std::uint8_t kContentEquation = 8;
 
 // Length of the variable-length function at the start of `bytes` when it is
 // well formed (declared length at least 4, closing length, subcode and code
@@ -26,7 +26,7 @@ std::size_t variable_function_length(ByteView bytes) {
 }
 
 bool starts_equation_function(ByteView bytes, std::size_t at) {
-    return at + 1 < bytes.size() && bytes[at] == equation_code && bytes[at + 1] == 0x00;
+    return at + 1 < bytes.size() && bytes[at] == kEquationCode && bytes[at + 1] == 0x00;
 }
 
 }  // namespace
@@ -36,24 +36,24 @@ std::expected<Bytes, EquationBoxError> build_equation_function(std::string_view 
     for (char c : source) {
         if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(EquationBoxError::NonAsciiSource);
     }
-    if (source.size() > equation_source_max_length) return std::unexpected(EquationBoxError::SourceTooLong);
+    if (source.size() > kEquationSourceMaxLength) return std::unexpected(EquationBoxError::SourceTooLong);
 
     const std::size_t s = source.size();
     const auto function_length = static_cast<std::uint16_t>(s + 12);
-    const std::size_t f = s + equation_function_min_length;
-    const auto box_length = static_cast<std::uint16_t>(f + equation_box_header_length);
+    const std::size_t f = s + kEquationFunctionMinLength;
+    const auto box_length = static_cast<std::uint16_t>(f + kEquationBoxHeaderLength);
 
-    Bytes box(f + equation_box_min_length, 0);
+    Bytes box(f + kEquationBoxMinLength, 0);
     std::uint8_t* p = box.data();
-    p[0] = box_code;
-    p[1] = equation_box_subcode;
+    p[0] = kBoxCode;
+    p[1] = kEquationBoxSubcode;
     set_u16le(p + 2, box_length);
     set_u16le(p + 4, box_number);
     p[6] = 2;
-    p[content_type_offset] = content_equation;
+    p[kContentTypeOffset] = kContentEquation;
 
-    std::uint8_t* n = p + equation_box_header_length;
-    n[0] = equation_code;
+    std::uint8_t* n = p + kEquationBoxHeaderLength;
+    n[0] = kEquationCode;
     n[1] = 0x00;
     set_u16le(n + 2, function_length);
     set_u16le(n + 6, 1200);
@@ -61,22 +61,22 @@ std::expected<Bytes, EquationBoxError> build_equation_function(std::string_view 
     for (std::size_t i = 0; i < s; ++i) n[12 + i] = static_cast<std::uint8_t>(source[i]);
     set_u16le(n + 12 + s, function_length);
     n[14 + s] = 0x00;
-    n[15 + s] = equation_code;
+    n[15 + s] = kEquationCode;
 
-    set_u16le(p + equation_box_header_length + f, box_length);
-    p[equation_box_header_length + f + 2] = equation_box_subcode;
-    p[equation_box_header_length + f + 3] = box_code;
+    set_u16le(p + kEquationBoxHeaderLength + f, box_length);
+    p[kEquationBoxHeaderLength + f + 2] = kEquationBoxSubcode;
+    p[kEquationBoxHeaderLength + f + 3] = kBoxCode;
     return box;
 }
 
 std::expected<std::string, EquationBoxError> parse_equation_function(ByteView bytes) {
     const auto invalid = std::unexpected(EquationBoxError::InvalidNestedFunction);
     const std::size_t n = bytes.size();
-    if (n < equation_function_min_length || bytes[0] != equation_code || bytes[1] != 0x00) return invalid;
+    if (n < kEquationFunctionMinLength || bytes[0] != kEquationCode || bytes[1] != 0x00) return invalid;
     const std::size_t length = get_u16le(bytes.data() + 2);
     const std::size_t source_length = get_u16le(bytes.data() + 10);
     if (length < 12 || length + 4 > n || source_length + 12 > length) return invalid;
-    if (get_u16le(bytes.data() + length) != length || bytes[length + 2] != 0x00 || bytes[length + 3] != equation_code) {
+    if (get_u16le(bytes.data() + length) != length || bytes[length + 2] != 0x00 || bytes[length + 3] != kEquationCode) {
         return invalid;
     }
     ByteView text = bytes.subspan(12, source_length);
@@ -85,14 +85,14 @@ std::expected<std::string, EquationBoxError> parse_equation_function(ByteView by
 }
 
 bool is_equation_box(ByteView bytes) {
-    return bytes.size() >= equation_box_min_length && bytes[0] == box_code && bytes[1] == equation_box_subcode &&
-           variable_function_length(bytes) == bytes.size() && bytes[content_type_offset] == content_equation;
+    return bytes.size() >= kEquationBoxMinLength && bytes[0] == kBoxCode && bytes[1] == kEquationBoxSubcode &&
+           variable_function_length(bytes) == bytes.size() && bytes[kContentTypeOffset] == kContentEquation;
 }
 
 std::expected<std::string, EquationBoxError> equation_box_source(ByteView box) {
     if (!is_equation_box(box)) return std::unexpected(EquationBoxError::NotEquationBox);
     // The scan ends at the last position that still leaves 16 bytes.
-    for (std::size_t p = equation_box_header_length; p + equation_function_min_length <= box.size(); ++p) {
+    for (std::size_t p = kEquationBoxHeaderLength; p + kEquationFunctionMinLength <= box.size(); ++p) {
         if (starts_equation_function(box, p)) return parse_equation_function(box.subspan(p, box.size() - p - 4));
     }
     return std::unexpected(EquationBoxError::MissingNestedFunction);
@@ -121,7 +121,7 @@ std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view sou
     std::size_t at = 0;
     std::size_t old_length = 0;
     bool found = false;
-    for (std::size_t p = equation_box_header_length; p < len - 16; ++p) {
+    for (std::size_t p = kEquationBoxHeaderLength; p < len - 16; ++p) {
         if (!starts_equation_function(old_box, p)) continue;
         if (parse_equation_function(old_box.subspan(p, len - p - 4))) {
             at = p;
@@ -132,7 +132,7 @@ std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view sou
     }
     if (!found) return std::unexpected(EquationBoxError::MissingNestedFunction);
 
-    ByteView nested = ByteView(*built).subspan(equation_box_header_length, built->size() - equation_box_min_length);
+    ByteView nested = ByteView(*built).subspan(kEquationBoxHeaderLength, built->size() - kEquationBoxMinLength);
     Bytes out;
     out.reserve(len + nested.size());
     out.insert(out.end(), old_box.begin(), old_box.begin() + static_cast<std::ptrdiff_t>(at));
@@ -149,8 +149,8 @@ std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view sou
     if (box_length >= 65'536) return std::unexpected(EquationBoxError::SourceTooLong);
     set_u16le(out.data() + 2, static_cast<std::uint16_t>(box_length));
     put_u16le(out, static_cast<std::uint16_t>(box_length));
-    out.push_back(equation_box_subcode);
-    out.push_back(box_code);
+    out.push_back(kEquationBoxSubcode);
+    out.push_back(kBoxCode);
     return out;
 }
 

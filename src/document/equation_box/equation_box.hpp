@@ -21,11 +21,11 @@
 
 namespace vt {
 
-inline constexpr std::size_t equation_box_header_length = 121;
-inline constexpr std::size_t equation_box_min_length = 125;
-inline constexpr std::size_t equation_function_min_length = 16;
+inline constexpr std::size_t kEquationBoxHeaderLength = 121;
+inline constexpr std::size_t kEquationBoxMinLength = 125;
+inline constexpr std::size_t kEquationFunctionMinLength = 16;
 // The longest source whose box length word still fits in 16 bits.
-inline constexpr std::size_t equation_source_max_length = 65'398;
+inline constexpr std::size_t kEquationSourceMaxLength = 65'398;
 
 // The complete equation box for ASCII equation source in the native syntax.
 std::expected<Bytes, EquationBoxError> build_equation_function(std::string_view source, std::uint16_t box_number);

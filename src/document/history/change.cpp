@@ -16,7 +16,7 @@ std::uint32_t saturating_add(std::uint32_t a, std::uint64_t b) {
 std::uint32_t add_elements(std::uint32_t total, std::span<const Element> elements) {
     for (const Element& element : elements) {
         const std::uint64_t one =
-            std::uint64_t{change_bytes_per_element} + element.source_bytes.size() + reveal_code_label(element).size();
+            std::uint64_t{kChangeBytesPerElement} + element.source_bytes.size() + reveal_code_label(element).size();
         total = saturating_add(total, one);
     }
     return total;

@@ -31,7 +31,7 @@ struct Change {
 
 // Every element counts for this many bytes besides its kept bytes and its
 // label: a fixed estimate of what one held element costs.
-inline constexpr std::uint32_t change_bytes_per_element = 76;
+inline constexpr std::uint32_t kChangeBytesPerElement = 76;
 
 // The memory a change is taken to hold: for every removed and inserted
 // element, the fixed cost per element, the length of its kept bytes and the

@@ -18,7 +18,7 @@ void subtract_size(History& history, std::uint32_t size) { history.byte_total -=
 
 void enforce_limits(History& history) {
     auto& changes = history.undo_list;
-    while (changes.size() > history_max_changes || (history.byte_total > history_max_bytes && changes.size() >= 2)) {
+    while (changes.size() > kHistoryMaxChanges || (history.byte_total > kHistoryMaxBytes && changes.size() >= 2)) {
         subtract_size(history, change_size(changes.front()));
         changes.pop_front();
     }

@@ -2,8 +2,8 @@
 // element list before and after them, undone and redone by putting such a
 // stretch back.
 //
-// The history bounds itself: at most `history_max_changes` changes, and while
-// their estimated size (`change_size`) exceeds `history_max_bytes` the oldest
+// The history bounds itself: at most `kHistoryMaxChanges` changes, and while
+// their estimated size (`change_size`) exceeds `kHistoryMaxBytes` the oldest
 // are dropped as long as more than one remains. Dropping is silent; the
 // history never fails.
 #pragma once
@@ -19,8 +19,8 @@
 
 namespace vt {
 
-inline constexpr std::size_t history_max_changes = 500;
-inline constexpr std::uint32_t history_max_bytes = 64u * 1024 * 1024;
+inline constexpr std::size_t kHistoryMaxChanges = 500;
+inline constexpr std::uint32_t kHistoryMaxBytes = 64u * 1024 * 1024;
 
 struct History {
     std::deque<Change> undo_list;   // oldest first; the last is undone next

@@ -180,7 +180,7 @@ std::string reveal_code_label(const Element& element) {
             [](const k::Subdocument& v) {
                 const std::string text = elements_plain_text(v.subdocument->document.elements);
                 return fmt::format("{}: {}", subdocument_kind_name(v.subdocument->kind),
-                                   first_scalars(text, subdocument_label_scalars));
+                                   first_scalars(text, kSubdocumentLabelScalars));
             },
             [](const k::Char& v) { return utf8_of(v.scalar); },
             [](const k::Break& v) { return std::string(break_label(v.kind)); },

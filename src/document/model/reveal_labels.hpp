@@ -35,6 +35,6 @@ std::string code_label(const CodeToken& token);
 std::string format_decimal(int decimals, double value);
 
 // Subdocument labels show at most this many scalars of the nested text.
-inline constexpr std::size_t subdocument_label_scalars = 50;
+inline constexpr std::size_t kSubdocumentLabelScalars = 50;
 
 }  // namespace vt

@@ -16,17 +16,17 @@ void SourceBytes::init_heap(ByteView bytes) {
     block->size = bytes.size();
     std::memcpy(block->data, bytes.data(), bytes.size());
     set_block(block);
-    set_tag(heap_tag);
+    set_tag(kHeapTag);
 }
 
 SourceBytes::SourceBytes(const SourceBytes& other) noexcept {
     std::memcpy(storage_, other.storage_, sizeof storage_);
-    if (tag() == heap_tag) block()->references.fetch_add(1, std::memory_order_relaxed);
+    if (tag() == kHeapTag) block()->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 SourceBytes& SourceBytes::operator=(const SourceBytes& other) noexcept {
     if (this != &other) {
-        if (other.tag() == heap_tag) other.block()->references.fetch_add(1, std::memory_order_relaxed);
+        if (other.tag() == kHeapTag) other.block()->references.fetch_add(1, std::memory_order_relaxed);
         release();
         std::memcpy(storage_, other.storage_, sizeof storage_);
     }
@@ -37,20 +37,20 @@ SourceBytes& SourceBytes::operator=(SourceBytes&& other) noexcept {
     if (this != &other) {
         release();
         std::memcpy(storage_, other.storage_, sizeof storage_);
-        other.set_tag(absent_tag);
+        other.set_tag(kAbsentTag);
     }
     return *this;
 }
 
 void SourceBytes::release() noexcept {
-    if (tag() == heap_tag) {
+    if (tag() == kHeapTag) {
         Block* b = block();
         if (b->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             b->references.~atomic();
             std::free(b);
         }
     }
-    set_tag(absent_tag);
+    set_tag(kAbsentTag);
 }
 
 void SourceBytes::reset() noexcept { release(); }

@@ -19,14 +19,14 @@ namespace vt {
 
 class SourceBytes {
   public:
-    static constexpr std::size_t inline_capacity = 15;
+    static constexpr std::size_t kInlineCapacity = 15;
 
     // Absent.
-    SourceBytes() noexcept { set_tag(absent_tag); }
+    SourceBytes() noexcept { set_tag(kAbsentTag); }
     // Present, holding a copy of the bytes (possibly none).
     explicit SourceBytes(ByteView bytes) {
         // Short lists (every character and attribute) stay inline.
-        if (bytes.size() <= inline_capacity) {
+        if (bytes.size() <= kInlineCapacity) {
             if (!bytes.empty()) std::memcpy(storage_, bytes.data(), bytes.size());
             set_tag(static_cast<std::uint8_t>(bytes.size()));
         } else {
@@ -39,21 +39,21 @@ class SourceBytes {
     SourceBytes(const SourceBytes& other) noexcept;
     SourceBytes(SourceBytes&& other) noexcept {
         std::memcpy(storage_, other.storage_, sizeof storage_);
-        other.set_tag(absent_tag);
+        other.set_tag(kAbsentTag);
     }
     SourceBytes& operator=(const SourceBytes& other) noexcept;
     SourceBytes& operator=(SourceBytes&& other) noexcept;
     ~SourceBytes() {
-        if (tag() == heap_tag) release();
+        if (tag() == kHeapTag) release();
     }
 
-    bool has_value() const noexcept { return tag() != absent_tag; }
+    bool has_value() const noexcept { return tag() != kAbsentTag; }
     explicit operator bool() const noexcept { return has_value(); }
     // The bytes; an empty view when absent.
     ByteView view() const noexcept {
         const std::uint8_t t = tag();
-        if (t == absent_tag) return {};
-        if (t == heap_tag) {
+        if (t == kAbsentTag) return {};
+        if (t == kHeapTag) {
             const Block* b = block();
             return ByteView(b->data, b->size);
         }
@@ -78,13 +78,13 @@ class SourceBytes {
         std::size_t size;
         std::uint8_t data[1];
     };
-    static constexpr std::uint8_t heap_tag = 0xFE;
-    static constexpr std::uint8_t absent_tag = 0xFF;
+    static constexpr std::uint8_t kHeapTag = 0xFE;
+    static constexpr std::uint8_t kAbsentTag = 0xFF;
 
     void release() noexcept;
     void init_heap(ByteView bytes);
-    std::uint8_t tag() const noexcept { return storage_[inline_capacity]; }
-    void set_tag(std::uint8_t tag) noexcept { storage_[inline_capacity] = tag; }
+    std::uint8_t tag() const noexcept { return storage_[kInlineCapacity]; }
+    void set_tag(std::uint8_t tag) noexcept { storage_[kInlineCapacity] = tag; }
     Block* block() const noexcept {
         Block* b;
         std::memcpy(&b, storage_, sizeof b);
@@ -93,9 +93,9 @@ class SourceBytes {
     void set_block(Block* block) noexcept;
 
     // Bytes 0..14 hold inline bytes, or the block pointer at the start; byte
-    // 15 is the tag: 0..15 the inline length, heap_tag in a block,
-    // absent_tag absent.
-    alignas(8) std::uint8_t storage_[inline_capacity + 1];
+    // 15 is the tag: 0..15 the inline length, kHeapTag in a block,
+    // kAbsentTag absent.
+    alignas(8) std::uint8_t storage_[kInlineCapacity + 1];
 };
 
 static_assert(sizeof(SourceBytes) == 16);

@@ -29,12 +29,12 @@ enum class TextAttribute : std::uint8_t {
 };
 
 // Index: WP attribute number 0..15; value: the TextAttribute number.
-inline constexpr std::array<std::uint8_t, 16> wp_attribute_table = {0, 1,  2,  3, 4, 5,  6,  12,
-                                                                    7, 13, 14, 8, 9, 10, 11, 15};
+inline constexpr std::array<std::uint8_t, 16> kWpAttributeTable = {0, 1,  2,  3, 4, 5,  6,  12,
+                                                                   7, 13, 14, 8, 9, 10, 11, 15};
 
 // The attribute number of a WP attribute number; 16 above 15.
 constexpr std::uint8_t text_attribute_of_wp(std::uint8_t wp_attribute) {
-    return wp_attribute < wp_attribute_table.size() ? wp_attribute_table[wp_attribute] : 16;
+    return wp_attribute < kWpAttributeTable.size() ? kWpAttributeTable[wp_attribute] : 16;
 }
 
 // The name shown in Reveal Codes for an attribute number; 16 and anything

@@ -120,7 +120,7 @@ IoResult<void> write_export_asset(const std::filesystem::path& path, ByteView by
     IoResult<Bytes> existing = read_whole_file(path);
     if (existing) {
         if (existing->size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), existing->begin())) return {};
-        return std::unexpected(IoError::already_exists(std::string(asset_collision_message)));
+        return std::unexpected(IoError::already_exists(std::string(kAssetCollisionMessage)));
     }
     if (existing.error().kind != IoErrorKind::NotFound) return std::unexpected(existing.error());
     IoResult<std::optional<std::filesystem::path>> saved = save_with_backup(path, bytes, std::nullopt);
@@ -158,7 +158,7 @@ IoResult<std::vector<SharedBytes>> check_export_fonts(const std::vector<SharedFo
         IoResult<SharedBytes> bytes = check_font_embedding(*face);
         if (!bytes) return std::unexpected(bytes.error());
         total += (*bytes)->size();
-        if (total > max_export_font_bytes) return std::unexpected(IoError::other(std::string(font_budget_message)));
+        if (total > kMaxExportFontBytes) return std::unexpected(IoError::other(std::string(kFontBudgetMessage)));
         font_bytes.push_back(std::move(*bytes));
     }
     return font_bytes;

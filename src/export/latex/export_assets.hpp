@@ -18,11 +18,11 @@
 namespace vt {
 
 // The fonts of one export may total at most 128 MiB.
-inline constexpr std::size_t max_export_font_bytes = 134217728;
+inline constexpr std::size_t kMaxExportFontBytes = 134217728;
 
-inline constexpr std::string_view asset_collision_message =
+inline constexpr std::string_view kAssetCollisionMessage =
     "Export asset name collision; choose a fresh export directory";
-inline constexpr std::string_view font_budget_message = "Font export exceeds 128 MiB";
+inline constexpr std::string_view kFontBudgetMessage = "Font export exceeds 128 MiB";
 
 // Writes every asset, then the LaTeX text to tex_path (atomically). Every
 // font is checked before any file is written; the .tex is written only when

@@ -14,7 +14,7 @@ namespace ek = element_kind;
 namespace fk = format_kind;
 
 void collect(const Document& document, std::set<std::string>& caveats) {
-    caveats.emplace(caveat_font_metrics);
+    caveats.emplace(kCaveatFontMetrics);
     // The newspaper columns in force, followed as the writer follows them, to
     // tell which tables land inside multicols.
     FormatState running;
@@ -26,35 +26,35 @@ void collect(const Document& document, std::set<std::string>& caveats) {
             collect(sub->subdocument->document, caveats);
         } else if (const auto* attribute = std::get_if<ek::Attribute>(&element.kind)) {
             if (attribute->attribute == 12 || attribute->attribute == 13 || attribute->attribute == 16) {
-                caveats.emplace(caveat_attributes);
+                caveats.emplace(kCaveatAttributes);
             }
         } else if (const auto* equation = std::get_if<ek::Equation>(&element.kind)) {
-            if (!equation->preview->diagnostics.empty()) caveats.emplace(caveat_equation);
+            if (!equation->preview->diagnostics.empty()) caveats.emplace(kCaveatEquation);
         } else if (std::holds_alternative<ek::UnmappedChar>(element.kind)) {
-            caveats.emplace(caveat_unmapped);
+            caveats.emplace(kCaveatUnmapped);
         } else if (std::holds_alternative<ek::Code>(element.kind)) {
-            caveats.emplace(caveat_codes);
+            caveats.emplace(kCaveatCodes);
         } else if (const auto* format = std::get_if<ek::Format>(&element.kind)) {
             const FormatKind& kind = format->code->kind;
             apply_format_code(running, *format->code);
             if (const auto* columns = std::get_if<fk::ColumnDefinition>(&kind)) {
-                if (columns->parallel) caveats.emplace(caveat_parallel);
+                if (columns->parallel) caveats.emplace(kCaveatParallel);
             } else if (std::holds_alternative<fk::TableDefinition>(kind)) {
-                caveats.emplace(caveat_tables);
-                if (multicols_open) caveats.emplace(caveat_table_in_columns);
+                caveats.emplace(kCaveatTables);
+                if (multicols_open) caveats.emplace(kCaveatTableInColumns);
             } else if (const auto* tabs = std::get_if<fk::TabSet>(&kind)) {
                 for (const TabStop& stop : tabs->stops) {
                     if (stop.tab_type.nibble() != 0) {
-                        caveats.emplace(caveat_tabs);
+                        caveats.emplace(kCaveatTabs);
                         break;
                     }
                 }
             } else if (std::holds_alternative<fk::Font>(kind)) {
-                caveats.emplace(caveat_fonts);
+                caveats.emplace(kCaveatFonts);
             } else if (const auto* switch_code = std::get_if<fk::Columns>(&kind)) {
                 const std::size_t count = running.columns.size();
-                multicols_open = switch_code->on && count >= 2 && count <= max_newspaper_columns;
-                if (multicols_open && count > max_latex_columns) caveats.emplace(caveat_many_columns);
+                multicols_open = switch_code->on && count >= 2 && count <= kMaxNewspaperColumns;
+                if (multicols_open && count > kMaxLatexColumns) caveats.emplace(kCaveatManyColumns);
             }
         }
     }

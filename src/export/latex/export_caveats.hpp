@@ -10,26 +10,26 @@
 
 namespace vt {
 
-inline constexpr std::string_view caveat_font_metrics =
+inline constexpr std::string_view kCaveatFontMetrics =
     "Modern font metrics and pagination are not a WP printer-driver facsimile.";
-inline constexpr std::string_view caveat_attributes = "Outline, shadow or unknown text attributes are not rendered.";
-inline constexpr std::string_view caveat_equation =
+inline constexpr std::string_view kCaveatAttributes = "Outline, shadow or unknown text attributes are not rendered.";
+inline constexpr std::string_view kCaveatEquation =
     "An equation uses unsupported or budget-limited syntax; check its source against the typeset result.";
-inline constexpr std::string_view caveat_unmapped = "Unmapped WP characters use visible placeholders in this export.";
-inline constexpr std::string_view caveat_parallel = "Parallel columns are exported as flowing newspaper columns.";
-inline constexpr std::string_view caveat_tables =
+inline constexpr std::string_view kCaveatUnmapped = "Unmapped WP characters use visible placeholders in this export.";
+inline constexpr std::string_view kCaveatParallel = "Parallel columns are exported as flowing newspaper columns.";
+inline constexpr std::string_view kCaveatTables =
     "Tables have approximate widths and no native border, formula or row-spanning rendering.";
-inline constexpr std::string_view caveat_tabs = "Non-left tab alignment and dot leaders are approximated.";
-inline constexpr std::string_view caveat_fonts =
+inline constexpr std::string_view kCaveatTabs = "Non-left tab alignment and dot leaders are approximated.";
+inline constexpr std::string_view kCaveatFonts =
     "Font requests may use installed-font fallbacks; original printer glyph metrics are not reproduced.";
-inline constexpr std::string_view caveat_codes =
+inline constexpr std::string_view kCaveatCodes =
     "Unsupported native codes are retained in WP saves but omitted from this export.";
 // multicols cannot break a longtable, so a table inside newspaper columns is
 // written as a tabular.
-inline constexpr std::string_view caveat_table_in_columns =
+inline constexpr std::string_view kCaveatTableInColumns =
     "Tables inside newspaper columns are exported as plain tabulars that cannot break across pages.";
 // multicols takes at most 20 columns.
-inline constexpr std::string_view caveat_many_columns = "Newspaper columns beyond 20 are exported as 20 columns.";
+inline constexpr std::string_view kCaveatManyColumns = "Newspaper columns beyond 20 are exported as 20 columns.";
 
 // The caveats of the document and of every nested header, footer and note,
 // each once, in ascending byte order.

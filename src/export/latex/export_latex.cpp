@@ -25,7 +25,7 @@ namespace {
 namespace ek = element_kind;
 namespace fk = format_kind;
 
-constexpr std::array<std::string_view, 17> attribute_openers = {
+constexpr std::array<std::string_view, 17> kAttributeOpeners = {
     "{\\Huge ",
     "{\\LARGE ",
     "{\\large ",
@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, 17> attribute_openers = {
 };
 
 std::string_view attribute_opener(std::uint8_t attribute) {
-    return attribute_openers[attribute < attribute_openers.size() ? attribute : 16];
+    return kAttributeOpeners[attribute < kAttributeOpeners.size() ? attribute : 16];
 }
 
 std::string inches(double value_1200) { return format_trimmed(value_1200 / 1200.0); }
@@ -340,8 +340,8 @@ class LatexWriter {
             if (a != attribute || (attribute == 16 && wp != value.wp_attribute)) continue;
             const std::size_t above = stack_.size() - pos - 1;
             for (std::size_t k = 0; k < above + 1; ++k) body_ += "}";
-            std::vector<std::pair<std::uint8_t, std::uint8_t>> reopen(stack_.begin() + static_cast<std::ptrdiff_t>(pos + 1),
-                                                                       stack_.end());
+            std::vector<std::pair<std::uint8_t, std::uint8_t>> reopen(
+                stack_.begin() + static_cast<std::ptrdiff_t>(pos + 1), stack_.end());
             stack_.resize(pos);
             for (const auto& entry : reopen) {
                 body_ += attribute_opener(entry.first);

@@ -101,8 +101,8 @@ void latex_table_column_code(LatexTableState& state, const FormatKind& kind, con
         close_table(state, out);
         close_multicols(state, out);
         const std::size_t count = running.columns.size();
-        if (columns->on && count >= 2 && count <= max_newspaper_columns) {
-            out += fmt::format("\\begin{{multicols}}{{{}}}\n", std::min(count, max_latex_columns));
+        if (columns->on && count >= 2 && count <= kMaxNewspaperColumns) {
+            out += fmt::format("\\begin{{multicols}}{{{}}}\n", std::min(count, kMaxLatexColumns));
             state.multicols_open = true;
         }
     }
@@ -150,12 +150,12 @@ void latex_header_footer(PageNumberPlace place, std::uint16_t height, std::strin
 
 std::string export_subdocument_latex(const Subdocument& subdocument) {
     const std::string text = export_latex_nested(subdocument.document);
-    static constexpr std::string_view begin = "\\begin{document}\n";
-    static constexpr std::string_view end = "\n\\end{document}";
-    const std::size_t start = text.find(begin);
+    static constexpr std::string_view kBegin = "\\begin{document}\n";
+    static constexpr std::string_view kEnd = "\n\\end{document}";
+    const std::size_t start = text.find(kBegin);
     if (start == std::string::npos) return {};
-    const std::size_t body = start + begin.size();
-    const std::size_t stop = text.rfind(end);
+    const std::size_t body = start + kBegin.size();
+    const std::size_t stop = text.rfind(kEnd);
     if (stop == std::string::npos || stop < body) return {};
     return text.substr(body, stop - body);
 }

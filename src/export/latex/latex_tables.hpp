@@ -16,8 +16,8 @@ namespace vt {
 
 // A column definition allows up to 24 newspaper columns; multicols typesets
 // at most 20, so more are written as 20.
-inline constexpr std::size_t max_newspaper_columns = 24;
-inline constexpr std::size_t max_latex_columns = 20;
+inline constexpr std::size_t kMaxNewspaperColumns = 24;
+inline constexpr std::size_t kMaxLatexColumns = 20;
 
 // The table and column state of one export run.
 struct LatexTableState {

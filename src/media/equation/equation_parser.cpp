@@ -49,7 +49,7 @@ struct KeywordOf {
     std::uint8_t value;
 };
 
-constexpr std::array<KeywordOf, 6> style_keywords{{
+constexpr std::array<KeywordOf, 6> kStyleKeywords{{
     {"BOLD", static_cast<std::uint8_t>(EquationStyle::Bold)},
     {"ITAL", static_cast<std::uint8_t>(EquationStyle::Italic)},
     {"FUNC", static_cast<std::uint8_t>(EquationStyle::Function)},
@@ -58,13 +58,13 @@ constexpr std::array<KeywordOf, 6> style_keywords{{
     {"PHANTOM", static_cast<std::uint8_t>(EquationStyle::Phantom)},
 }};
 
-constexpr std::array<KeywordOf, 3> alignment_keywords{{
+constexpr std::array<KeywordOf, 3> kAlignmentKeywords{{
     {"ALIGNL", static_cast<std::uint8_t>(EquationAlignment::Left)},
     {"ALIGNC", static_cast<std::uint8_t>(EquationAlignment::Center)},
     {"ALIGNR", static_cast<std::uint8_t>(EquationAlignment::Right)},
 }};
 
-constexpr std::array<KeywordOf, 12> accent_keywords{{
+constexpr std::array<KeywordOf, 12> kAccentKeywords{{
     {"ACUTE", static_cast<std::uint8_t>(EquationAccent::Acute)},
     {"BAR", static_cast<std::uint8_t>(EquationAccent::Bar)},
     {"BREVE", static_cast<std::uint8_t>(EquationAccent::Breve)},
@@ -108,8 +108,8 @@ PrimaryKeyword primary_keyword(std::string_view word) {
     if (word.size() < 3 || word.size() > 10) {
         return PrimaryKeyword::None;
     }
-    if (find_keyword(style_keywords, word)) return PrimaryKeyword::Style;
-    if (find_keyword(alignment_keywords, word)) return PrimaryKeyword::Alignment;
+    if (find_keyword(kStyleKeywords, word)) return PrimaryKeyword::Style;
+    if (find_keyword(kAlignmentKeywords, word)) return PrimaryKeyword::Alignment;
     if (equation_keyword_equals(word, "BINOM")) return PrimaryKeyword::Binomial;
     if (equation_keyword_equals(word, "BINOMSM")) return PrimaryKeyword::BinomialSmall;
     if (equation_keyword_equals(word, "LONGDIV") || equation_keyword_equals(word, "LONGDIVS")) {
@@ -338,8 +338,8 @@ EquationNode parse_equation_scripts(EquationParser& parser) {
 }
 
 EquationNode parse_equation_nested(EquationParser& parser) {
-    if (parser.depth >= equation_nesting_limit) {
-        diagnose(parser, equation_nesting_diagnostic);
+    if (parser.depth >= kEquationNestingLimit) {
+        diagnose(parser, kEquationNestingDiagnostic);
         parser.position = parser.tokens.size();
         return EquationNode::Empty{};
     }
@@ -403,11 +403,11 @@ EquationNode parse_equation_primary(EquationParser& parser) {
             ++parser.position;
             switch (keyword) {
                 case PrimaryKeyword::Style: {
-                    const auto style = static_cast<EquationStyle>(find_keyword(style_keywords, word)->value);
+                    const auto style = static_cast<EquationStyle>(find_keyword(kStyleKeywords, word)->value);
                     return EquationNode::Styled{parse_equation_nested(parser), style};
                 }
                 case PrimaryKeyword::Alignment: {
-                    const KeywordOf* entry = find_keyword(alignment_keywords, word);
+                    const KeywordOf* entry = find_keyword(kAlignmentKeywords, word);
                     if (at_end(parser) || at_equation_stop(parser, StopSet::alignment_check())) {
                         std::string what(entry->keyword);
                         what += " argument";
@@ -447,7 +447,7 @@ EquationNode apply_equation_accents(EquationParser& parser, EquationNode node) {
         if (token->kind != EquationTokenKind::Word) {
             break;
         }
-        const KeywordOf* entry = find_keyword(accent_keywords, token->text);
+        const KeywordOf* entry = find_keyword(kAccentKeywords, token->text);
         if (entry == nullptr) {
             break;
         }

@@ -19,9 +19,9 @@
 namespace vt {
 
 // Nested primaries deeper than this are cut off.
-inline constexpr std::size_t equation_nesting_limit = 64;
+inline constexpr std::size_t kEquationNestingLimit = 64;
 
-inline constexpr std::string_view equation_nesting_diagnostic =
+inline constexpr std::string_view kEquationNestingDiagnostic =
     "Equation nesting exceeds the preview limit; source retained";
 
 struct EquationParser {

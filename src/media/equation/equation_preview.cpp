@@ -13,17 +13,17 @@ EquationPreview equation_from_source(std::string&& source) {
     if (auto latex = decode_latexhex(source)) {
         preview.source = std::move(source);
         preview.root = equation_text(std::move(*latex));
-        preview.diagnostics.emplace_back(equation_latexhex_diagnostic);
+        preview.diagnostics.emplace_back(kEquationLatexhexDiagnostic);
         return preview;
     }
     // Counting stops one past the budget: the outcome is the same as for the
     // full token list, without holding the tokens of a huge source.
-    std::vector<EquationToken> tokens = tokenize_equation(source, equation_token_budget + 1);
-    if (tokens.size() > equation_token_budget) {
+    std::vector<EquationToken> tokens = tokenize_equation(source, kEquationTokenBudget + 1);
+    if (tokens.size() > kEquationTokenBudget) {
         // Text nodes always hold UTF-8; the source field keeps the bytes.
         preview.root = equation_text(is_valid_utf8(source) ? source : utf8_lossy(source));
         preview.source = std::move(source);
-        preview.diagnostics.emplace_back(equation_budget_diagnostic);
+        preview.diagnostics.emplace_back(kEquationBudgetDiagnostic);
         return preview;
     }
     EquationParser parser;

@@ -19,11 +19,11 @@ struct EquationPreview {
 };
 
 // At most this many tokens are parsed for a preview.
-inline constexpr std::size_t equation_token_budget = 512;
+inline constexpr std::size_t kEquationTokenBudget = 512;
 
-inline constexpr std::string_view equation_budget_diagnostic =
+inline constexpr std::string_view kEquationBudgetDiagnostic =
     "Equation exceeds the 512-token preview budget; source retained";
-inline constexpr std::string_view equation_latexhex_diagnostic =
+inline constexpr std::string_view kEquationLatexhexDiagnostic =
     "Unsupported LaTeX retained as LATEXHEX; shown literally, never executed";
 
 // Builds the preview of equation source. Never fails: a LATEXHEX source

@@ -16,10 +16,10 @@ int hex_value(char c) {
 }  // namespace
 
 std::optional<std::string> decode_latexhex(std::string_view source) {
-    if (!source.starts_with(latexhex_prefix)) {
+    if (!source.starts_with(kLatexhexPrefix)) {
         return std::nullopt;
     }
-    const std::string_view digits = source.substr(latexhex_prefix.size());
+    const std::string_view digits = source.substr(kLatexhexPrefix.size());
     if (digits.size() % 2 != 0) {
         return std::nullopt;
     }
@@ -40,13 +40,13 @@ std::optional<std::string> decode_latexhex(std::string_view source) {
 }
 
 std::string encode_latexhex(std::string_view latex) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out(latexhex_prefix);
-    out.reserve(latexhex_prefix.size() + latex.size() * 2);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out(kLatexhexPrefix);
+    out.reserve(kLatexhexPrefix.size() + latex.size() * 2);
     for (const char c : latex) {
         const auto byte = static_cast<unsigned char>(c);
-        out.push_back(digits[byte >> 4]);
-        out.push_back(digits[byte & 0x0F]);
+        out.push_back(kDigits[byte >> 4]);
+        out.push_back(kDigits[byte & 0x0F]);
     }
     return out;
 }

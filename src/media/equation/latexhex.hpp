@@ -8,7 +8,7 @@
 
 namespace vt {
 
-inline constexpr std::string_view latexhex_prefix = "LATEXHEX ";
+inline constexpr std::string_view kLatexhexPrefix = "LATEXHEX ";
 
 // The retained LaTeX when the source is exactly in the LATEXHEX form (the
 // prefix in upper case, an even number of hexadecimal digits of either case,

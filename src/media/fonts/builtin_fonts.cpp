@@ -26,19 +26,19 @@ namespace {
 }  // namespace
 
 std::span<const BuiltinFont> builtin_font_table() {
-    static const std::array<BuiltinFont, 10> table = {{
-        {"Latin Modern Mono", label_builtin_tex, embedded::lmmono10_regular_otf()},
-        {"Latin Modern Mono", label_builtin_tex, embedded::lmmono10_italic_otf()},
-        {"Latin Modern Roman", label_builtin_tex, embedded::lmroman10_regular_otf()},
-        {"Latin Modern Roman", label_builtin_tex, embedded::lmroman10_bold_otf()},
-        {"Latin Modern Roman", label_builtin_tex, embedded::lmroman10_italic_otf()},
-        {"Latin Modern Roman", label_builtin_tex, embedded::lmroman10_bolditalic_otf()},
-        {"IBM Plex Mono", label_builtin_google, embedded::IBMPlexMono_Regular_ttf()},
-        {"IBM Plex Mono", label_builtin_google, embedded::IBMPlexMono_Bold_ttf()},
-        {"IBM Plex Mono", label_builtin_google, embedded::IBMPlexMono_Italic_ttf()},
-        {"IBM Plex Mono", label_builtin_google, embedded::IBMPlexMono_BoldItalic_ttf()},
+    static const std::array<BuiltinFont, 10> kTable = {{
+        {"Latin Modern Mono", kLabelBuiltinTex, embedded::lmmono10_regular_otf()},
+        {"Latin Modern Mono", kLabelBuiltinTex, embedded::lmmono10_italic_otf()},
+        {"Latin Modern Roman", kLabelBuiltinTex, embedded::lmroman10_regular_otf()},
+        {"Latin Modern Roman", kLabelBuiltinTex, embedded::lmroman10_bold_otf()},
+        {"Latin Modern Roman", kLabelBuiltinTex, embedded::lmroman10_italic_otf()},
+        {"Latin Modern Roman", kLabelBuiltinTex, embedded::lmroman10_bolditalic_otf()},
+        {"IBM Plex Mono", kLabelBuiltinGoogle, embedded::IBMPlexMono_Regular_ttf()},
+        {"IBM Plex Mono", kLabelBuiltinGoogle, embedded::IBMPlexMono_Bold_ttf()},
+        {"IBM Plex Mono", kLabelBuiltinGoogle, embedded::IBMPlexMono_Italic_ttf()},
+        {"IBM Plex Mono", kLabelBuiltinGoogle, embedded::IBMPlexMono_BoldItalic_ttf()},
     }};
-    return table;
+    return kTable;
 }
 
 std::vector<SharedFontFace> load_builtin_fonts(std::span<const BuiltinFont> table) {
@@ -54,8 +54,8 @@ std::vector<SharedFontFace> load_builtin_fonts(std::span<const BuiltinFont> tabl
 }
 
 const std::vector<SharedFontFace>& builtin_font_faces() {
-    static const std::vector<SharedFontFace> faces = load_builtin_fonts(builtin_font_table());
-    return faces;
+    static const std::vector<SharedFontFace> kFaces = load_builtin_fonts(builtin_font_table());
+    return kFaces;
 }
 
 ByteView builtin_math_font_bytes() { return embedded::latinmodern_math_otf(); }

@@ -12,7 +12,7 @@ std::optional<std::vector<std::filesystem::path>> list_font_dir(const std::files
     if (dir == nullptr) return std::nullopt;
     std::vector<std::filesystem::path> paths;
     std::size_t seen = 0;
-    while (seen < max_font_dir_entries) {
+    while (seen < kMaxFontDirEntries) {
         const dirent* entry = ::readdir(dir);
         if (entry == nullptr) break;  // the end, or an entry that cannot be read
         const std::string_view name = entry->d_name;

@@ -10,9 +10,9 @@
 namespace vt {
 
 // At most this many folder entries are read per folder.
-inline constexpr std::size_t max_font_dir_entries = 2048;
+inline constexpr std::size_t kMaxFontDirEntries = 2048;
 
-// The paths of the first max_font_dir_entries entries the system lists (an
+// The paths of the first kMaxFontDirEntries entries the system lists (an
 // entry that cannot be read counts but is left out), sorted by file name byte
 // by byte. None when the folder cannot be listed.
 std::optional<std::vector<std::filesystem::path>> list_font_dir(const std::filesystem::path& folder);

@@ -19,10 +19,10 @@ namespace vt {
 using SharedBytes = std::shared_ptr<const Bytes>;
 
 // Source labels. The middle dot is U+00B7.
-inline constexpr std::string_view label_builtin_tex = "TeX \xC2\xB7 GUST/LPPL";
-inline constexpr std::string_view label_builtin_google = "Google Fonts \xC2\xB7 OFL";
-inline constexpr std::string_view label_local = "Local font";
-inline constexpr std::string_view label_private_local = "Private local font \xC2\xB7 redistribution unverified";
+inline constexpr std::string_view kLabelBuiltinTex = "TeX \xC2\xB7 GUST/LPPL";
+inline constexpr std::string_view kLabelBuiltinGoogle = "Google Fonts \xC2\xB7 OFL";
+inline constexpr std::string_view kLabelLocal = "Local font";
+inline constexpr std::string_view kLabelPrivateLocal = "Private local font \xC2\xB7 redistribution unverified";
 
 // The notice that travels with a local font: the sidecar's bytes (or the
 // default text) and the suffix of the file it came from ("license.txt",

@@ -33,12 +33,12 @@ IoResult<Bytes> read_font_file(const std::filesystem::path& path) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last_os_error());
     if (!S_ISREG(info.st_mode)) return std::unexpected(IoError::other("Font is not a regular file"));
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_font_bytes) {
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > kMaxFontBytes) {
         return std::unexpected(IoError::other("Font exceeds 16 MiB"));
     }
-    auto data = read_up_to(fd.get(), max_font_bytes + 1, static_cast<std::size_t>(info.st_size));
+    auto data = read_up_to(fd.get(), kMaxFontBytes + 1, static_cast<std::size_t>(info.st_size));
     if (!data) return data;
-    if (data->size() > max_font_bytes) return std::unexpected(IoError::other("Font exceeds 16 MiB"));
+    if (data->size() > kMaxFontBytes) return std::unexpected(IoError::other("Font exceeds 16 MiB"));
     return data;
 }
 

@@ -13,9 +13,9 @@ namespace vt {
 
 namespace {
 
-constexpr std::string_view requested_default_family = "Latin Modern Mono";
-constexpr std::size_t fallback_mono_position = 0;
-constexpr std::size_t fallback_serif_position = 2;
+constexpr std::string_view kRequestedDefaultFamily = "Latin Modern Mono";
+constexpr std::size_t kFallbackMonoPosition = 0;
+constexpr std::size_t kFallbackSerifPosition = 2;
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -34,11 +34,11 @@ IoResult<FontNotice> read_font_notice(const std::filesystem::path& font, bool is
     } else if (is_regular_file_path(font_sidecar_path(font, "license.txt"))) {
         suffix = "license.txt";
     } else {
-        return FontNotice{Bytes(default_font_notice.begin(), default_font_notice.end()), "notice.txt"};
+        return FontNotice{Bytes(kDefaultFontNotice.begin(), kDefaultFontNotice.end()), "notice.txt"};
     }
-    auto bytes = read_file_prefix(font_sidecar_path(font, suffix), max_notice_bytes + 1);
+    auto bytes = read_file_prefix(font_sidecar_path(font, suffix), kMaxNoticeBytes + 1);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
-    if (bytes->size() > max_notice_bytes) {
+    if (bytes->size() > kMaxNoticeBytes) {
         return std::unexpected(IoError::other("Font notice exceeds 128 KiB"));
     }
     return FontNotice{std::move(*bytes), suffix};
@@ -72,7 +72,7 @@ IoResult<std::string> FontRegistry::register_local_font(const std::filesystem::p
     if (!bytes) return std::unexpected(std::move(bytes.error()));
 
     const bool is_private = is_regular_file_path(font_sidecar_path(path, "private.txt"));
-    const std::string_view label = is_private ? label_private_local : label_local;
+    const std::string_view label = is_private ? kLabelPrivateLocal : kLabelLocal;
 
     auto face = validate_font(std::make_shared<const Bytes>(std::move(*bytes)), std::nullopt, label);
     if (!face) return std::unexpected(std::move(face.error()));
@@ -94,7 +94,7 @@ IoResult<std::string> FontRegistry::add_local_face(FontFace face) {
             return family;
         }
     }
-    if (faces_.size() >= max_registered_faces) {
+    if (faces_.size() >= kMaxRegisteredFaces) {
         return std::unexpected(IoError::other("Font cartridge limit reached (256 faces)"));
     }
     faces_.push_back(std::move(shared));
@@ -112,7 +112,7 @@ void FontRegistry::scan_font_dir(const std::filesystem::path& folder, bool licen
 }
 
 ResolvedFace FontRegistry::resolve_font_face(std::optional<std::string_view> family, bool bold, bool italic) const {
-    const std::string_view requested = family.value_or(requested_default_family);
+    const std::string_view requested = family.value_or(kRequestedDefaultFamily);
     std::shared_lock guard(lock_);
     const FontFace* best = nullptr;
     std::size_t best_position = 0;
@@ -131,7 +131,7 @@ ResolvedFace FontRegistry::resolve_font_face(std::optional<std::string_view> fam
 
     const std::string lowered = ascii_lowercase(requested);
     const bool mono = lowered.find("courier") != std::string::npos || lowered.find("mono") != std::string::npos;
-    return {faces_.at(mono ? fallback_mono_position : fallback_serif_position), true};
+    return {faces_.at(mono ? kFallbackMonoPosition : kFallbackSerifPosition), true};
 }
 
 std::vector<std::string> FontRegistry::font_family_names() const {

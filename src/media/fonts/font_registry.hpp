@@ -16,11 +16,11 @@
 namespace vt {
 
 // At most this many faces, the built-in ones included.
-inline constexpr std::size_t max_registered_faces = 256;
+inline constexpr std::size_t kMaxRegisteredFaces = 256;
 // Longest notice sidecar accepted: 128 KiB.
-inline constexpr std::size_t max_notice_bytes = 131072;
+inline constexpr std::size_t kMaxNoticeBytes = 131072;
 
-inline constexpr std::string_view default_font_notice =
+inline constexpr std::string_view kDefaultFontNotice =
     "User-supplied local font. Preserve its embedded notices and obtain any permissions needed "
     "before redistribution. Velloc Tessaron does not relicense this font.";
 

@@ -20,13 +20,13 @@ struct FreetypeErrorText {
     { 0, nullptr }        \
     }                     \
     ;
-constexpr FreetypeErrorText freetype_errors[] =
+constexpr FreetypeErrorText kFreetypeErrors[] =
 #include FT_ERRORS_H
 
 }  // namespace
 
 std::string freetype_error_text(int error) {
-    for (const auto& entry : freetype_errors) {
+    for (const auto& entry : kFreetypeErrors) {
         if (entry.text != nullptr && entry.code == error) return entry.text;
     }
     return "FreeType error " + std::to_string(error);

@@ -10,27 +10,27 @@ namespace vt {
 namespace {
 
 // OS/2 fields used here.
-constexpr std::size_t os2_version = 0;
-constexpr std::size_t os2_fs_selection = 62;
-constexpr std::size_t os2_typo_ascender = 68;
-constexpr std::size_t os2_typo_descender = 70;
-constexpr std::size_t os2_typo_line_gap = 72;
-constexpr std::size_t os2_win_ascent = 74;
-constexpr std::size_t os2_win_descent = 76;
+constexpr std::size_t kOs2Version = 0;
+constexpr std::size_t kOs2FsSelection = 62;
+constexpr std::size_t kOs2TypoAscender = 68;
+constexpr std::size_t kOs2TypoDescender = 70;
+constexpr std::size_t kOs2TypoLineGap = 72;
+constexpr std::size_t kOs2WinAscent = 74;
+constexpr std::size_t kOs2WinDescent = 76;
 // fsSelection is readable for the style bits only in a table of this size.
-constexpr std::size_t os2_style_min_length = 64;
+constexpr std::size_t kOs2StyleMinLength = 64;
 
-constexpr std::uint16_t fs_italic = 1u << 0;
-constexpr std::uint16_t fs_bold = 1u << 5;
-constexpr std::uint16_t fs_use_typo_metrics = 1u << 7;
+constexpr std::uint16_t kFsItalic = 1u << 0;
+constexpr std::uint16_t kFsBold = 1u << 5;
+constexpr std::uint16_t kFsUseTypoMetrics = 1u << 7;
 
 // hhea fields.
-constexpr std::size_t hhea_ascender = 4;
-constexpr std::size_t hhea_descender = 6;
-constexpr std::size_t hhea_line_gap = 8;
+constexpr std::size_t kHheaAscender = 4;
+constexpr std::size_t kHheaDescender = 6;
+constexpr std::size_t kHheaLineGap = 8;
 
 // post: the italic angle, a 16.16 fixed-point number.
-constexpr std::size_t post_italic_angle = 4;
+constexpr std::size_t kPostItalicAngle = 4;
 
 std::int16_t clamp_i16(std::int32_t value) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
@@ -108,20 +108,20 @@ std::optional<std::string> family_from_name_table(ByteView name_table) {
 
 FaceStyleMetrics face_style_metrics(ByteView hhea, std::optional<ByteView> os2, std::optional<ByteView> post) {
     FaceStyleMetrics m;
-    const std::int16_t hhea_asc = sfnt_i16_or_zero(hhea, hhea_ascender);
-    const std::int16_t hhea_desc = sfnt_i16_or_zero(hhea, hhea_descender);
-    const std::int16_t hhea_gap = sfnt_i16_or_zero(hhea, hhea_line_gap);
+    const std::int16_t hhea_asc = sfnt_i16_or_zero(hhea, kHheaAscender);
+    const std::int16_t hhea_desc = sfnt_i16_or_zero(hhea, kHheaDescender);
+    const std::int16_t hhea_gap = sfnt_i16_or_zero(hhea, kHheaLineGap);
 
     if (os2) {
         const ByteView t = *os2;
-        const std::uint16_t fs_selection = sfnt_u16_or_zero(t, os2_fs_selection);
-        const std::int16_t typo_asc = sfnt_i16_or_zero(t, os2_typo_ascender);
-        const std::int16_t typo_desc = sfnt_i16_or_zero(t, os2_typo_descender);
-        const std::int16_t typo_gap = sfnt_i16_or_zero(t, os2_typo_line_gap);
-        const std::int32_t win_asc = sfnt_u16_or_zero(t, os2_win_ascent);
-        const std::int32_t win_desc = sfnt_u16_or_zero(t, os2_win_descent);
+        const std::uint16_t fs_selection = sfnt_u16_or_zero(t, kOs2FsSelection);
+        const std::int16_t typo_asc = sfnt_i16_or_zero(t, kOs2TypoAscender);
+        const std::int16_t typo_desc = sfnt_i16_or_zero(t, kOs2TypoDescender);
+        const std::int16_t typo_gap = sfnt_i16_or_zero(t, kOs2TypoLineGap);
+        const std::int32_t win_asc = sfnt_u16_or_zero(t, kOs2WinAscent);
+        const std::int32_t win_desc = sfnt_u16_or_zero(t, kOs2WinDescent);
 
-        const bool typographic = sfnt_u16_or_zero(t, os2_version) >= 4 && (fs_selection & fs_use_typo_metrics) != 0;
+        const bool typographic = sfnt_u16_or_zero(t, kOs2Version) >= 4 && (fs_selection & kFsUseTypoMetrics) != 0;
         if (typographic) {
             m.ascender = typo_asc;
             m.descender = typo_desc;
@@ -135,16 +135,16 @@ FaceStyleMetrics face_style_metrics(ByteView hhea, std::optional<ByteView> os2, 
                 m.line_gap = hhea_gap;
             }
         }
-        if (t.size() >= os2_style_min_length) {
-            m.bold = (fs_selection & fs_bold) != 0;
-            m.italic = (fs_selection & fs_italic) != 0;
+        if (t.size() >= kOs2StyleMinLength) {
+            m.bold = (fs_selection & kFsBold) != 0;
+            m.italic = (fs_selection & kFsItalic) != 0;
         }
     } else {
         m.ascender = hhea_asc;
         m.descender = hhea_desc;
         m.line_gap = hhea_gap;
     }
-    if (post && sfnt_i32_or_zero(*post, post_italic_angle) != 0) m.italic = true;
+    if (post && sfnt_i32_or_zero(*post, kPostItalicAngle) != 0) m.italic = true;
     return m;
 }
 

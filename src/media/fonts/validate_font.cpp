@@ -74,7 +74,7 @@ IoResult<ShaperFont> build_shaper_font(const SharedBytes& bytes) {
     const unsigned table_count = hb_face_get_table_tags(face, 0, nullptr, nullptr);
     if (table_count == 0 || hb_face_get_glyph_count(face) == 0) {
         hb_face_destroy(face);
-        return std::unexpected(IoError::other(std::string(shaper_cannot_read_message)));
+        return std::unexpected(IoError::other(std::string(kShaperCannotReadMessage)));
     }
     hb_face_make_immutable(face);
     hb_font_t* font = hb_font_create(face);
@@ -87,7 +87,7 @@ IoResult<ShaperFont> build_shaper_font(const SharedBytes& bytes) {
 
 IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> family, std::string_view label) {
     if (!bytes) bytes = std::make_shared<const Bytes>();
-    if (bytes->size() > max_font_bytes) {
+    if (bytes->size() > kMaxFontBytes) {
         return std::unexpected(IoError::other("Font exceeds 16 MiB"));
     }
 
@@ -102,7 +102,7 @@ IoResult<FontFace> validate_font(SharedBytes bytes, std::optional<std::string> f
     } else {
         std::optional<std::string> named;
         if (auto name = parsed.table(TTAG_name)) named = family_from_name_table(*name);
-        face.family = named ? std::move(*named) : std::string(unnamed_font_family);
+        face.family = named ? std::move(*named) : std::string(kUnnamedFontFamily);
     }
 
     auto shaper = build_shaper_font(bytes);

@@ -11,13 +11,13 @@
 namespace vt {
 
 // Largest font file accepted: 16 MiB.
-inline constexpr std::size_t max_font_bytes = 16u * 1024u * 1024u;
+inline constexpr std::size_t kMaxFontBytes = 16u * 1024u * 1024u;
 
 // Family of a font whose name table gives no usable family.
-inline constexpr std::string_view unnamed_font_family = "Unnamed font";
+inline constexpr std::string_view kUnnamedFontFamily = "Unnamed font";
 
 // Message of a font the OpenType shaper cannot read.
-inline constexpr std::string_view shaper_cannot_read_message = "Text shaper cannot read this font";
+inline constexpr std::string_view kShaperCannotReadMessage = "Text shaper cannot read this font";
 
 // Validates face 0 of the bytes (the first face of a collection). The family
 // is taken as given, or from the name table when none is given. The result

@@ -234,7 +234,7 @@ TEST(HistoryLimitsTest, OldestDroppedWhileOver64MiBAndMoreThanOneRemains) {
         std::vector<std::uint32_t> sizes;
         std::size_t kept;  // the newest this many remain
     };
-    const std::uint32_t limit = history_max_bytes;
+    const std::uint32_t limit = kHistoryMaxBytes;
     const std::vector<Case> cases = {
         {"exactly at the limit", {limit - 1000, 1000}, 2},
         {"one byte over", {limit - 1000, 1001}, 1},
@@ -261,10 +261,10 @@ TEST(HistoryLimitsTest, ManyLargeChangesShrinkToTheByteLimit) {
     const Element big = kept('a', Bytes(200'000, 0x61));
     for (std::uint32_t i = 0; i < 500; ++i) record_insertion(h, big, i);
     const std::uint32_t each = 200'077;
-    EXPECT_EQ(h.undo_list.size(), history_max_bytes / each);  // 335
+    EXPECT_EQ(h.undo_list.size(), kHistoryMaxBytes / each);  // 335
     EXPECT_EQ(h.byte_total, h.undo_list.size() * each);
-    EXPECT_LE(h.byte_total, history_max_bytes);
-    EXPECT_GT(h.byte_total + each, history_max_bytes);
+    EXPECT_LE(h.byte_total, kHistoryMaxBytes);
+    EXPECT_GT(h.byte_total + each, kHistoryMaxBytes);
 }
 
 // Redo moves a change back as it is, without dropping anything, even where
@@ -282,13 +282,13 @@ TEST(HistoryLimitsTest, RedoSkipsTheLimits) {
     EXPECT_EQ(h.byte_total, 501u * 77);
 
     History big;
-    record_insertion(big, of_size(history_max_bytes - 10), 0);
+    record_insertion(big, of_size(kHistoryMaxBytes - 10), 0);
     Change more;
     more.inserted = {of_size(1000)};
     big.redo_list.push_back(more);
     ASSERT_TRUE(redo(big, doc));
     EXPECT_EQ(big.undo_list.size(), 2u);
-    EXPECT_EQ(big.byte_total, history_max_bytes - 10 + 1000);
+    EXPECT_EQ(big.byte_total, kHistoryMaxBytes - 10 + 1000);
     // Undo subtracts again; the total never goes below 0.
     undo(big, doc);
     undo(big, doc);
@@ -298,7 +298,7 @@ TEST(HistoryLimitsTest, RedoSkipsTheLimits) {
 // Sizes past 4 GiB stop at the largest 32-bit value instead of wrapping to
 // a small number that would let the history grow without bound.
 TEST(HistoryLimitsTest, SizesPast4GiBStopAtTheLargest) {
-    const Element huge = kept('a', Bytes(history_max_bytes, 0x61));
+    const Element huge = kept('a', Bytes(kHistoryMaxBytes, 0x61));
     const std::vector<Element> many(70, huge);  // the copies share one block of kept bytes
     EXPECT_EQ(change_size({}, many), 0xFFFFFFFFu);
     History h;
@@ -306,7 +306,7 @@ TEST(HistoryLimitsTest, SizesPast4GiBStopAtTheLargest) {
     EXPECT_EQ(h.byte_total, 0xFFFFFFFFu);
     record_insertion(h, chr('b'), 1);
     EXPECT_EQ(h.undo_list.size(), 1u);
-    EXPECT_LE(h.byte_total, history_max_bytes);
+    EXPECT_LE(h.byte_total, kHistoryMaxBytes);
 }
 
 TEST(HistoryLimitsTest, ByteTotalStopsAtZero) {

@@ -327,15 +327,15 @@ TEST(PrefixRewrite, RemovingAnOriginalImageClearsItsBytes) {
 }
 
 TEST(PrefixRewrite, OffsetsNeverPass32Bits) {
-    constexpr std::uint64_t max = 0xFFFFFFFF;
+    constexpr std::uint64_t kMax = 0xFFFFFFFF;
     const auto too_large = WpFileError::prefix_rewrite("prefix exceeds the 32-bit offset range");
     // Fits exactly: block of (1 + 2) × 10 bytes, packet up to the last offset.
-    const std::uint64_t fits[] = {max - 66 - 30};
+    const std::uint64_t fits[] = {kMax - 66 - 30};
     auto layout = plan_prefix_layout(66, 1, fits);
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->block, 66u);
     EXPECT_EQ(layout->packet_offsets, std::vector<std::uint32_t>{96});
-    EXPECT_EQ(layout->document_offset, max);
+    EXPECT_EQ(layout->document_offset, kMax);
 
     struct Case {
         std::uint64_t prefix;
@@ -343,10 +343,10 @@ TEST(PrefixRewrite, OffsetsNeverPass32Bits) {
         std::vector<std::uint64_t> sizes;
     };
     const std::vector<Case> cases = {
-        {66, 1, {max - 96 + 1}},           // the packet ends one past the range
-        {max + 1, 0, {}},                  // the prefix itself
-        {max - 19, 0, {}},                 // the index block
-        {66, 2, {max / 2, max / 2}},       // two packets together
+        {66, 1, {kMax - 96 + 1}},          // the packet ends one past the range
+        {kMax + 1, 0, {}},                 // the prefix itself
+        {kMax - 19, 0, {}},                // the index block
+        {66, 2, {kMax / 2, kMax / 2}},     // two packets together
         {66, 1, {0xFFFFFFFFFFFFFFFFull}},  // a size that would wrap 64 bits
         {66, std::size_t{1} << 62, {}},    // an entry count whose block size wraps
     };

@@ -243,7 +243,7 @@ TEST(ExportAssets, WriteExportAsset) {
 TEST(ExportAssets, ARefusedFontWritesNothing) {
     static const bool registered = [] {
         auto face = validate_font(std::make_shared<const Bytes>(with_os2(4, 0x0002)), std::string("Vt Restricted Test"),
-                                  label_local);
+                                  kLabelLocal);
         if (!face) return false;
         face->notice = FontNotice{Bytes{'n'}, "notice.txt"};
         return FontRegistry::global().add_local_face(std::move(*face)).has_value();

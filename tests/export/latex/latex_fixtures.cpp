@@ -71,18 +71,18 @@ FormatKind font_code(std::string_view name, std::uint16_t size, std::uint8_t fla
 }
 
 std::string_view test_cartridge_family() {
-    static constexpr std::string_view family = "Vt Plex Test";
+    static constexpr std::string_view kFamily = "Vt Plex Test";
     static std::once_flag once;
     std::call_once(once, [] {
         for (const char* file : {"IBMPlexMono-Regular.ttf", "IBMPlexMono-Bold.ttf"}) {
             auto bytes = std::make_shared<const Bytes>(read_file(data_path(std::string("../../assets/fonts/") + file)));
-            auto face = validate_font(bytes, std::string(family), label_local);
+            auto face = validate_font(bytes, std::string(kFamily), kLabelLocal);
             if (!face) continue;
             face->notice = FontNotice{Bytes{'O', 'F', 'L', '\n'}, "license.txt"};
             (void)FontRegistry::global().add_local_face(std::move(*face));
         }
     });
-    return family;
+    return kFamily;
 }
 
 namespace {

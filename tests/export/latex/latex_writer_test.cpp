@@ -314,7 +314,7 @@ TEST(LatexWriter, NotesAndHeaders) {
 }
 
 TEST(LatexCaveats, SortedOnceAndCollectedFromNestedDocuments) {
-    EXPECT_EQ(export_caveats(Document{}), std::vector<std::string>{std::string(caveat_font_metrics)});
+    EXPECT_EQ(export_caveats(Document{}), std::vector<std::string>{std::string(kCaveatFontMetrics)});
     const Document document =
         DocBuilder()
             .equation("x OVER")
@@ -323,9 +323,9 @@ TEST(LatexCaveats, SortedOnceAndCollectedFromNestedDocuments) {
             .note(SubdocumentKind::Footnote, 1, DocBuilder().element(element_kind::UnmappedChar{1, 2}).build())
             .header(SubdocumentKind::HeaderA, 1, DocBuilder().element(code_kind("c", {0xD4})).on(13).build())
             .build();
-    const std::vector<std::string> expected = {std::string(caveat_equation),     std::string(caveat_fonts),
-                                               std::string(caveat_font_metrics), std::string(caveat_attributes),
-                                               std::string(caveat_unmapped),     std::string(caveat_codes)};
+    const std::vector<std::string> expected = {std::string(kCaveatEquation),    std::string(kCaveatFonts),
+                                               std::string(kCaveatFontMetrics), std::string(kCaveatAttributes),
+                                               std::string(kCaveatUnmapped),    std::string(kCaveatCodes)};
     EXPECT_EQ(export_caveats(document), expected);
     // The caveats head the text as comment lines, in the same order.
     const std::string text = export_latex(document);
@@ -345,13 +345,13 @@ TEST(LatexCaveats, LayoutCaveats) {
         }
         return false;
     };
-    EXPECT_TRUE(has(DocBuilder().format(right).build(), caveat_tabs));
-    EXPECT_FALSE(has(DocBuilder().format(left).build(), caveat_tabs));
-    EXPECT_TRUE(has(DocBuilder().format(fk::ColumnDefinition{true, {}}).build(), caveat_parallel));
-    EXPECT_FALSE(has(DocBuilder().format(fk::ColumnDefinition{false, {}}).build(), caveat_parallel));
-    EXPECT_TRUE(has(DocBuilder().format(fk::TableDefinition{}).build(), caveat_tables));
-    EXPECT_FALSE(has(DocBuilder().on(12).off(11).equation("x").build(), caveat_equation));
-    EXPECT_TRUE(has(DocBuilder().off(12).build(), caveat_attributes));
+    EXPECT_TRUE(has(DocBuilder().format(right).build(), kCaveatTabs));
+    EXPECT_FALSE(has(DocBuilder().format(left).build(), kCaveatTabs));
+    EXPECT_TRUE(has(DocBuilder().format(fk::ColumnDefinition{true, {}}).build(), kCaveatParallel));
+    EXPECT_FALSE(has(DocBuilder().format(fk::ColumnDefinition{false, {}}).build(), kCaveatParallel));
+    EXPECT_TRUE(has(DocBuilder().format(fk::TableDefinition{}).build(), kCaveatTables));
+    EXPECT_FALSE(has(DocBuilder().on(12).off(11).equation("x").build(), kCaveatEquation));
+    EXPECT_TRUE(has(DocBuilder().off(12).build(), kCaveatAttributes));
 
     // A table inside newspaper columns, and columns beyond 20.
     const std::vector<ColumnEdges> three(3), many(21);
@@ -360,21 +360,21 @@ TEST(LatexCaveats, LayoutCaveats) {
                         .format(fk::Columns{true})
                         .format(fk::TableDefinition{{1200}})
                         .build(),
-                    caveat_table_in_columns));
+                    kCaveatTableInColumns));
     EXPECT_FALSE(has(DocBuilder()
                          .format(fk::ColumnDefinition{false, three})
                          .format(fk::Columns{true})
                          .format(fk::Columns{false})
                          .format(fk::TableDefinition{{1200}})
                          .build(),
-                     caveat_table_in_columns));
+                     kCaveatTableInColumns));
     EXPECT_TRUE(has(DocBuilder().format(fk::ColumnDefinition{false, many}).format(fk::Columns{true}).build(),
-                    caveat_many_columns));
+                    kCaveatManyColumns));
     EXPECT_FALSE(has(DocBuilder()
                          .format(fk::ColumnDefinition{false, std::vector<ColumnEdges>(20)})
                          .format(fk::Columns{true})
                          .build(),
-                     caveat_many_columns));
+                     kCaveatManyColumns));
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ TEST(FontResolution, EarliestFaceWinsAmongEqualScores) {
     // Two local faces of one family, both bold; a regular request scores
     // both 2, so the first registered wins.
     auto a =
-        validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, false)), std::nullopt, label_local);
+        validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, false)), std::nullopt, kLabelLocal);
     auto b =
-        validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, true)), std::nullopt, label_local);
+        validate_font(std::make_shared<const Bytes>(test::font_named("Twin", true, true)), std::nullopt, kLabelLocal);
     ASSERT_TRUE(a && b);
     ASSERT_TRUE(registry.add_local_face(std::move(*a)));
     ASSERT_TRUE(registry.add_local_face(std::move(*b)));
@@ -135,8 +135,8 @@ TEST(FontFamilies, NamesSortedByBytesAndLocalFacesOnly) {
 TEST(FontRegistration, LimitOf256FacesAndDuplicatesWhenFull) {
     FontRegistry registry;
     const auto bytes = std::make_shared<const Bytes>(test::font_named("Filler"));
-    for (std::size_t i = registry.size(); i < max_registered_faces; ++i) {
-        auto face = validate_font(bytes, fmt::format("Filler {:03}", i), label_local);
+    for (std::size_t i = registry.size(); i < kMaxRegisteredFaces; ++i) {
+        auto face = validate_font(bytes, fmt::format("Filler {:03}", i), kLabelLocal);
         ASSERT_TRUE(face.has_value());
         face->notice = FontNotice{{}, "notice.txt"};
         ASSERT_TRUE(registry.add_local_face(std::move(*face)).has_value());
@@ -158,7 +158,7 @@ TEST(FontRegistration, LimitOf256FacesAndDuplicatesWhenFull) {
 
 TEST(FontRegistration, LabelAndNoticeFromSidecars) {
     TempDir dir;
-    const std::string exact(max_notice_bytes, 'n');
+    const std::string exact(kMaxNoticeBytes, 'n');
     struct Case {
         const char* what;
         std::optional<std::string> licence, privacy;
@@ -168,7 +168,7 @@ TEST(FontRegistration, LabelAndNoticeFromSidecars) {
     };
     const std::vector<Case> cases = {
         {"no sidecar: the default notice", std::nullopt, std::nullopt, "Local font", "notice.txt",
-         std::string(default_font_notice)},
+         std::string(kDefaultFontNotice)},
         {"licence sidecar", "GPL-ish", std::nullopt, "Local font", "license.txt", "GPL-ish"},
         {"private sidecar wins", "licence", "mine", "Private local font \xC2\xB7 redistribution unverified",
          "private.txt", "mine"},
@@ -195,24 +195,24 @@ TEST(FontRegistration, LabelAndNoticeFromSidecars) {
 TEST(FontRegistration, AFontFileOfExactly16MiBIsRead) {
     TempDir dir;
     Bytes padded = test::font_named("Sixteen");
-    padded.resize(max_font_bytes, 0);
+    padded.resize(kMaxFontBytes, 0);
     test::write_file(dir.file("sixteen.ttf"), padded);
     FontRegistry registry;
     EXPECT_EQ(registry.register_local_font(dir.file("sixteen.ttf")), "Sixteen");
     ASSERT_EQ(registry.size(), 11u);
-    EXPECT_EQ(registry.face_at(10)->bytes->size(), max_font_bytes);
+    EXPECT_EQ(registry.face_at(10)->bytes->size(), kMaxFontBytes);
 }
 
 TEST(FontRegistration, FailuresLeaveTheRegistryUnchanged) {
     TempDir dir;
     test::write_file(dir.file("long.ttf"), test::font_named("Long Notice"));
-    write_text(dir.file("long.license.txt"), std::string(max_notice_bytes + 1, 'n'));
+    write_text(dir.file("long.license.txt"), std::string(kMaxNoticeBytes + 1, 'n'));
     test::write_file(dir.file("junk.ttf"), Bytes(100, 'x'));
     // A sparse file above the limit: refused from its metadata, never read.
     {
         const std::string big = dir.file("big.ttf");
         test::write_file(big, {});
-        ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(max_font_bytes + 1)), 0);
+        ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxFontBytes + 1)), 0);
     }
     ASSERT_EQ(::mkfifo(dir.file("fifo.ttf").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.ttf"));
@@ -307,7 +307,7 @@ TEST(FontCartridgeScan, ListingReadsAtMost2048EntriesSortedByBytes) {
     for (int i = 0; i < 2100; ++i) test::write_file(dir.file(fmt::format("f{:04}", 2099 - i)), {});
     const auto listed = list_font_dir(dir.path());
     ASSERT_TRUE(listed.has_value());
-    ASSERT_EQ(listed->size(), max_font_dir_entries);
+    ASSERT_EQ(listed->size(), kMaxFontDirEntries);
     EXPECT_TRUE(std::is_sorted(listed->begin(), listed->end(), [](const auto& a, const auto& b) {
         return a.filename().native() < b.filename().native();
     }));

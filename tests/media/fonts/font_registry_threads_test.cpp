@@ -17,9 +17,9 @@ namespace {
 // sees a consistent list, and every registration lands exactly once.
 TEST(FontRegistryThreads, RegistersAndResolvesConcurrently) {
     test::TempDir dir;
-    constexpr int writers = 4, fonts_each = 6, readers = 4;
-    for (int w = 0; w < writers; ++w) {
-        for (int f = 0; f < fonts_each; ++f) {
+    constexpr int kWriters = 4, kFontsEach = 6, kReaders = 4;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int f = 0; f < kFontsEach; ++f) {
             test::write_file(dir.file(fmt::format("w{}f{}.ttf", w, f)),
                              test::font_named(fmt::format("Threaded {}", f), w % 2 == 1, w >= 2));
         }
@@ -28,7 +28,7 @@ TEST(FontRegistryThreads, RegistersAndResolvesConcurrently) {
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
     std::vector<std::thread> threads;
-    for (int r = 0; r < readers; ++r) {
+    for (int r = 0; r < kReaders; ++r) {
         threads.emplace_back([&] {
             while (!stop.load()) {
                 const auto resolved = registry.resolve_font_face("threaded 3", true, false);
@@ -39,9 +39,9 @@ TEST(FontRegistryThreads, RegistersAndResolvesConcurrently) {
         });
     }
     std::vector<std::thread> writer_threads;
-    for (int w = 0; w < writers; ++w) {
+    for (int w = 0; w < kWriters; ++w) {
         writer_threads.emplace_back([&, w] {
-            for (int f = 0; f < fonts_each; ++f) {
+            for (int f = 0; f < kFontsEach; ++f) {
                 if (!registry.register_local_font(dir.file(fmt::format("w{}f{}.ttf", w, f)))) ++bad;
             }
         });
@@ -50,7 +50,7 @@ TEST(FontRegistryThreads, RegistersAndResolvesConcurrently) {
     stop = true;
     for (auto& t : threads) t.join();
     EXPECT_EQ(bad.load(), 0);
-    EXPECT_EQ(registry.size(), 10u + writers * fonts_each);
+    EXPECT_EQ(registry.size(), 10u + kWriters * kFontsEach);
     const auto resolved = registry.resolve_font_face("THREADED 3", true, false);
     EXPECT_FALSE(resolved.substituted);
     EXPECT_TRUE(resolved.face->bold);

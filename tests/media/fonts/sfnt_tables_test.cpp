@@ -110,7 +110,7 @@ Bytes post_table(std::int32_t angle_fixed) {
 }
 
 TEST(SfntMetrics, StyleAndMetricRules) {
-    constexpr std::uint16_t italic = 0x01, bold = 0x20, use_typo = 0x80, oblique = 0x200;
+    constexpr std::uint16_t kItalic = 0x01, kBold = 0x20, kUseTypo = 0x80, kOblique = 0x200;
     struct Case {
         const char* what;
         Bytes hhea;
@@ -123,9 +123,9 @@ TEST(SfntMetrics, StyleAndMetricRules) {
         {"no OS/2: hhea alone, no style", hhea_table(900, -200, 50), std::nullopt, std::nullopt, false, false, 900,
          -200, 50},
         {"version 4 with USE_TYPO_METRICS: typographic", hhea_table(900, -200, 50),
-         os2_table(4, use_typo, 800, -250, 120, 1000, 300), std::nullopt, false, false, 800, -250, 120},
+         os2_table(4, kUseTypo, 800, -250, 120, 1000, 300), std::nullopt, false, false, 800, -250, 120},
         {"version 3 ignores USE_TYPO_METRICS", hhea_table(900, -200, 50),
-         os2_table(3, use_typo, 800, -250, 120, 1000, 300), std::nullopt, false, false, 900, -200, 50},
+         os2_table(3, kUseTypo, 800, -250, 120, 1000, 300), std::nullopt, false, false, 900, -200, 50},
         {"version 4 without the bit: hhea", hhea_table(900, -200, 50), os2_table(4, 0, 800, -250, 120, 1000, 300),
          std::nullopt, false, false, 900, -200, 50},
         {"hhea ascender 0: typo ascender, typo line gap", hhea_table(0, -200, 50),
@@ -136,13 +136,13 @@ TEST(SfntMetrics, StyleAndMetricRules) {
          std::nullopt, false, false, 900, -250, 120},
         {"short OS/2: fields past the end read 0", hhea_table(0, 0, 50), os2_table(3, 0, 800, -250, 120, 1000, 300, 70),
          std::nullopt, false, false, 800, 0, 0},
-        {"OS/2 of 63 bytes: no style bits", hhea_table(900, -200, 0), os2_table(1, bold | italic, 0, 0, 0, 0, 0, 63),
+        {"OS/2 of 63 bytes: no style bits", hhea_table(900, -200, 0), os2_table(1, kBold | kItalic, 0, 0, 0, 0, 0, 63),
          std::nullopt, false, false, 900, -200, 0},
-        {"bold and italic bits", hhea_table(900, -200, 0), os2_table(1, bold | italic, 0, 0, 0, 0, 0, 64), std::nullopt,
-         true, true, 900, -200, 0},
+        {"bold and italic bits", hhea_table(900, -200, 0), os2_table(1, kBold | kItalic, 0, 0, 0, 0, 0, 64),
+         std::nullopt, true, true, 900, -200, 0},
         {"italic angle without the italic bit", hhea_table(900, -200, 0), os2_table(3, 0, 0, 0, 0, 0, 0),
          post_table(-9 * 65536), false, true, 900, -200, 0},
-        {"oblique bit alone is not italic", hhea_table(900, -200, 0), os2_table(4, oblique, 0, 0, 0, 0, 0),
+        {"oblique bit alone is not italic", hhea_table(900, -200, 0), os2_table(4, kOblique, 0, 0, 0, 0, 0),
          post_table(0), false, false, 900, -200, 0},
         {"italic angle with no OS/2", hhea_table(900, -200, 0), std::nullopt, post_table(-1), false, true, 900, -200,
          0},

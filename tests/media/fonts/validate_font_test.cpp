@@ -113,11 +113,11 @@ TEST(ValidateFont, ShaperDataSharesTheFontBytes) {
 
 TEST(ValidateFont, SizeLimitComesBeforeParsing) {
     Bytes exactly = builtin_bytes(0);
-    exactly.resize(max_font_bytes, 0);  // trailing padding does not disturb the font
-    auto accepted = validate_font(share(std::move(exactly)), std::nullopt, label_local);
+    exactly.resize(kMaxFontBytes, 0);  // trailing padding does not disturb the font
+    auto accepted = validate_font(share(std::move(exactly)), std::nullopt, kLabelLocal);
     ASSERT_TRUE(accepted.has_value()) << accepted.error().text();
 
-    auto refused = validate_font(share(Bytes(max_font_bytes + 1, 0)), std::nullopt, label_local);
+    auto refused = validate_font(share(Bytes(kMaxFontBytes + 1, 0)), std::nullopt, kLabelLocal);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), IoError::other("Font exceeds 16 MiB"));
 }
@@ -140,13 +140,13 @@ TEST(ValidateFont, RefusesWhatIsNotAnOpenTypeFont) {
         {"a cut-off font", Bytes(plex.begin(), plex.begin() + 200)},
     };
     for (const auto& c : cases) {
-        auto result = validate_font(share(c.bytes), std::nullopt, label_local);
+        auto result = validate_font(share(c.bytes), std::nullopt, kLabelLocal);
         ASSERT_FALSE(result.has_value()) << c.what;
         EXPECT_EQ(result.error().kind, IoErrorKind::Other) << c.what;
         EXPECT_FALSE(result.error().text().empty()) << c.what;
     }
     // The BDF font parses, and is then refused as no OpenType font.
-    EXPECT_EQ(validate_font(share(Bytes(bdf.begin(), bdf.end())), std::nullopt, label_local).error().text(),
+    EXPECT_EQ(validate_font(share(Bytes(bdf.begin(), bdf.end())), std::nullopt, kLabelLocal).error().text(),
               "unknown file format");
 }
 
@@ -155,14 +155,14 @@ TEST(ValidateFont, RefusesAFontTheShaperCannotRead) {
     // finds no face in it.
     auto font = test::SfntFile::parse(builtin_bytes(6));
     font.version = 0x00020000;
-    auto result = validate_font(share(font.build()), std::nullopt, label_local);
+    auto result = validate_font(share(font.build()), std::nullopt, kLabelLocal);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), IoError::other(std::string(shaper_cannot_read_message)));
+    EXPECT_EQ(result.error(), IoError::other(std::string(kShaperCannotReadMessage)));
 
     // No glyphs at all.
     auto empty = test::SfntFile::parse(builtin_bytes(0));
     test::put_u16be(*empty.find("maxp"), 4, 0);
-    auto no_glyphs = validate_font(share(empty.build()), std::nullopt, label_local);
+    auto no_glyphs = validate_font(share(empty.build()), std::nullopt, kLabelLocal);
     ASSERT_FALSE(no_glyphs.has_value());
 }
 
@@ -171,21 +171,21 @@ TEST(ValidateFont, LocalFamilyComesFromTheNameTableAndBuiltinFromTheCaller) {
     font.set("name", test::name_table({{3, 1, 0x409, 1, test::utf16be(u"Short")},
                                        {3, 1, 0x409, 16, test::utf16be(u"Long Family")}}));
     const Bytes bytes = font.build();
-    auto local = validate_font(share(bytes), std::nullopt, label_local);
+    auto local = validate_font(share(bytes), std::nullopt, kLabelLocal);
     ASSERT_TRUE(local.has_value());
     EXPECT_EQ(local->family, "Long Family");
     EXPECT_EQ(local->label, "Local font");
-    auto given = validate_font(share(bytes), std::string("Given"), label_builtin_google);
+    auto given = validate_font(share(bytes), std::string("Given"), kLabelBuiltinGoogle);
     ASSERT_TRUE(given.has_value());
     EXPECT_EQ(given->family, "Given");
 
     font.set("name", test::name_table({{1, 0, 0, 16, Bytes{'M', 'a', 'c'}}, {1, 0, 0, 1, Bytes{'M', 'a', 'c'}}}));
-    auto mac_only = validate_font(share(font.build()), std::nullopt, label_local);
+    auto mac_only = validate_font(share(font.build()), std::nullopt, kLabelLocal);
     ASSERT_TRUE(mac_only.has_value());
     EXPECT_EQ(mac_only->family, "Unnamed font");
 
     font.remove("name");
-    auto nameless = validate_font(share(font.build()), std::nullopt, label_local);
+    auto nameless = validate_font(share(font.build()), std::nullopt, kLabelLocal);
     if (nameless) {
         EXPECT_EQ(nameless->family, "Unnamed font");
     }
@@ -196,19 +196,19 @@ TEST(ValidateFont, StyleFromTablesOfTheFontFile) {
     // without its OS/2 table.
     auto font = test::SfntFile::parse(builtin_bytes(0));
     test::put_u32be(*font.find("post"), 4, static_cast<std::uint32_t>(-9 * 65536));
-    auto slanted = validate_font(share(font.build()), std::nullopt, label_local);
+    auto slanted = validate_font(share(font.build()), std::nullopt, kLabelLocal);
     ASSERT_TRUE(slanted.has_value());
     EXPECT_TRUE(slanted->italic);
     EXPECT_FALSE(slanted->bold);
 
     test::put_u32be(*font.find("post"), 4, 0);
     test::put_u16be(*font.find("OS/2"), 62, 0x200);  // OBLIQUE only
-    auto oblique = validate_font(share(font.build()), std::nullopt, label_local);
+    auto oblique = validate_font(share(font.build()), std::nullopt, kLabelLocal);
     ASSERT_TRUE(oblique.has_value());
     EXPECT_FALSE(oblique->italic);
 
     font.remove("OS/2");
-    auto no_os2 = validate_font(share(font.build()), std::nullopt, label_local);
+    auto no_os2 = validate_font(share(font.build()), std::nullopt, kLabelLocal);
     ASSERT_TRUE(no_os2.has_value()) << no_os2.error().text();
     EXPECT_FALSE(no_os2->bold);
     EXPECT_FALSE(no_os2->italic);

@@ -340,8 +340,8 @@ Bytes image_box_function(const OriginalImage& picture, std::uint16_t box_number)
     set_u16le(&b[44], 100);
     set_u16le(&b[46], 100);
     b[52] = 0x80;
-    constexpr std::string_view name = "IMAGE.WPG";
-    std::copy(name.begin(), name.end(), b.begin() + 53);
+    constexpr std::string_view kFileName = "IMAGE.WPG";
+    std::copy(kFileName.begin(), kFileName.end(), b.begin() + 53);
     set_u16le(&b[121], 121);
     b[123] = 0x00;
     b[124] = 0xDA;

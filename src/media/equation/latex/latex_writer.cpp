@@ -311,8 +311,8 @@ void write_matrix(const Node::Matrix& matrix, std::string& out) {
     }
     // amsmath's matrix environment holds at most ten columns; a wider matrix
     // takes the array form, which has a column for every cell.
-    constexpr std::size_t matrix_environment_columns = 10;
-    if (columns > matrix_environment_columns) aligned = true;
+    constexpr std::size_t kMatrixEnvironmentColumns = 10;
+    if (columns > kMatrixEnvironmentColumns) aligned = true;
     if (aligned) {
         out += "\\begin{array}{";
         out.append(columns, 'c');
