@@ -1,12 +1,14 @@
 // The undo history on a large document: recording, undoing and redoing
 // single-character changes in the middle of a document of up to 10 million
 // character elements (each keeping its one WP byte, as decoding leaves
-// them). Recording compares the lists once from the front and once from the
-// back, and undo and redo move the tail of the list once, so each is linear
-// in the document; the sizes 1, 3 and 10 million show it (the fitted
-// complexity is printed as "BigO"). Times are per change.
+// them). Recording from the store's tracked stretch, undo and redo cost the
+// size of the change, not of the document (the fitted complexity is printed
+// as "BigO"); `record_change` of two whole lists, kept for callers that have
+// two lists, compares them once from each end and is linear. Times are per
+// change.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "document/history/history.hpp"
@@ -15,21 +17,42 @@
 namespace vt {
 namespace {
 
+// Plain characters as decoding makes them: one shared byte buffer.
 Document character_document(std::size_t count) {
+    auto bytes = std::make_shared<Bytes>(count);
+    for (std::size_t i = 0; i < count; ++i) (*bytes)[i] = static_cast<std::uint8_t>('a' + i % 26);
+    const PlainSource source = bytes;
     Document document;
-    document.elements.reserve(count + 16);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto c = static_cast<std::uint8_t>('a' + i % 26);
-        document.elements.emplace_back(char_kind(c), SourceBytes{c});
-    }
+    document.elements.append_plain(source, ByteView(*source));
     return document;
 }
 
 const CursorState kBefore{std::nullopt, 0};
 const CursorState kAfter{std::nullopt, 1};
 
-// record_change of one character typed in the middle.
-void BM_RecordChange(benchmark::State& state) {
+// One character typed in the middle, recorded from the tracked stretch.
+void BM_RecordTracked(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Document document = character_document(count);
+    History history;
+    bool typing = true;
+    for (auto _ : state) {
+        begin_change(document);
+        if (typing) {
+            insert_text(document, count / 2, "x");
+        } else {
+            remove_element(document, count / 2);
+        }
+        typing = !typing;
+        record_document_change(history, document, kBefore, kAfter);
+        benchmark::DoNotOptimize(history.undo_list.back().position);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// record_change of the whole lists before and after one typed character.
+void BM_RecordChangeLists(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const Document before = character_document(count);
     Document after = before;
@@ -43,98 +66,73 @@ void BM_RecordChange(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// undo of one character typed in the middle; the redo that puts it back is
-// not timed.
-void BM_Undo(benchmark::State& state) {
+// Undo and redo of one character typed in the middle, as a pair.
+void BM_UndoRedo(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     Document document = character_document(count);
     History history;
-    {
-        const std::vector<Element> before = document.elements;
-        insert_text(document, count / 2, "x");
-        record_change(history, before, document.elements, kBefore, kAfter);
-    }
+    begin_change(document);
+    insert_text(document, count / 2, "x");
+    record_document_change(history, document, kBefore, kAfter);
     for (auto _ : state) {
         benchmark::DoNotOptimize(undo(history, document));
-        state.PauseTiming();
-        redo(history, document);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetItemsProcessed(state.iterations());
-}
-
-// redo of one character typed in the middle; the undo before it is not
-// timed.
-void BM_Redo(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    Document document = character_document(count);
-    History history;
-    {
-        const std::vector<Element> before = document.elements;
-        insert_text(document, count / 2, "x");
-        record_change(history, before, document.elements, kBefore, kAfter);
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        undo(history, document);
-        state.ResumeTiming();
         benchmark::DoNotOptimize(redo(history, document));
-    }
-    state.SetComplexityN(state.range(0));
-    state.SetItemsProcessed(state.iterations());
-}
-
-// Undo and redo cutting into a stored run of 1000 characters that sits at
-// the middle of the document: the run is dissolved by one scan of the list.
-void BM_UndoRedoIntoRun(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    Document document = character_document(count);
-    History history;
-    {
-        const std::vector<Element> before = document.elements;
-        insert_text(document, count / 2, "x");
-        record_change(history, before, document.elements, kBefore, kAfter);
-    }
-    const std::size_t first = count / 2 - 500;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = first; i < first + 1001; ++i) {
-            document.elements[i].run_group = 7;
-            document.elements[i].source_bytes = i == first ? SourceBytes{1, 2, 3} : SourceBytes::empty();
-        }
-        state.ResumeTiming();
-        undo(history, document);
-        redo(history, document);
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(2 * state.iterations());
 }
 
-BENCHMARK(BM_RecordChange)
+// Undo and redo cutting into a stored run of 1000 characters in the middle
+// of the document: the run is dissolved (only leaves holding runs are
+// looked at) and the change widens to cover it.
+void BM_UndoRedoIntoRun(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Document document = character_document(count);
+    const std::size_t first = count / 2 - 500;
+    for (std::size_t i = first; i < first + 1000; ++i) {
+        Element& member = document.elements.modify(i);
+        member.run_group = 7;
+        member.source_bytes = i == first ? SourceBytes{1, 2, 3} : SourceBytes::empty();
+    }
+    History history;
+    for (auto _ : state) {
+        begin_change(document);
+        insert_text(document, count / 2, "x");
+        record_document_change(history, document, kBefore, kAfter);
+        undo(history, document);
+        redo(history, document);
+        state.PauseTiming();
+        undo(history, document);
+        for (std::size_t i = first; i < first + 1000; ++i) {
+            Element& member = document.elements.modify(i);
+            member.run_group = 7;
+            member.source_bytes = i == first ? SourceBytes{1, 2, 3} : SourceBytes::empty();
+        }
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_RecordTracked)
+    ->Arg(1'000'000)
+    ->Arg(3'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+BENCHMARK(BM_RecordChangeLists)
     ->Arg(1'000'000)
     ->Arg(3'000'000)
     ->Arg(10'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-BENCHMARK(BM_Undo)
-    ->Arg(1'000'000)
-    ->Arg(3'000'000)
-    ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_Redo)
-    ->Arg(1'000'000)
-    ->Arg(3'000'000)
-    ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_UndoRedo)->Arg(1'000'000)->Arg(3'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_UndoRedoIntoRun)
     ->Arg(1'000'000)
     ->Arg(3'000'000)
     ->Arg(10'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace vt

@@ -1,16 +1,38 @@
-// Opening (parse and decode) and saving (encode) a generated WP 5.1 document
-// of about 10 MB of text with formatting codes every few hundred characters
-// and some WPU8 text. The size argument (in MiB) shows whether the cost
-// grows linearly; the counters give MB/s and the memory per element.
+// What a user waits for when opening and saving a WP 5.1 document: whole
+// runs in fresh processes (cold memory), each reading a generated file of
+// 1, 10 or 100 MiB from disk, the write and its sync included.
+//
+// The generated files live in a temporary folder that is removed at the end.
+// Each benchmark starts a child process per iteration:
+//   open             read, parse and decode (this program's child mode)
+//   save_unchanged   open, then save under a new name (Unicode policy)
+//   save_one_edit    open, insert one character in the middle, then save
+//   verify_roundtrip the program's own verify-roundtrip subcommand
+//   copy_sync        dd copying the file with a final fsync: the yardstick
+// The counters give MB/s of the file, the child's peak memory (MiB) and its
+// memory per byte of file.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "document/files/save_with_backup.hpp"
 #include "document/formatting/format_builders.hpp"
+#include "document/model/edits.hpp"
 #include "document/wp5/decode/decode_document.hpp"
-#include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/wpu8/wpu8_record.hpp"
@@ -18,6 +40,7 @@
 namespace {
 
 using namespace vt;
+namespace fs = std::filesystem;
 
 // Paragraphs of about 300 characters, each with a bold pair and a hard
 // return; every fourth a margin code, every tenth a WPU8 text record and an
@@ -25,6 +48,7 @@ using namespace vt;
 Bytes generated_file(std::size_t size) {
     const ByteView blank = blank_ru51_bytes();
     Bytes file(blank.begin(), blank.end());
+    file.reserve(size + 4096);
     std::mt19937 rng(11);
     const Bytes margins = format_function_code(format_kind::LeftRightMargins{900, 1200})->raw;
     const Bytes wpu8 = write_wpu8(1, "\u4E2D\u6587\u6587\u672C \u20AC \u0416\u0438\u0437\u043D\u044C").value();
@@ -46,61 +70,146 @@ Bytes generated_file(std::size_t size) {
     return file;
 }
 
-// Heap bytes in use, the large blocks that malloc maps on its own included.
-std::size_t heap_in_use() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+Bytes read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void BM_Open(benchmark::State& state) {
+// The children: each does one whole task and exits 0 on success.
+int child_main(const std::string& mode, const fs::path& input, const fs::path& output) {
+    auto file = parse_wp_file(read_all(input));
+    if (!file) return 2;
+    auto document = decode_document(*file);
+    if (!document) return 3;
+    if (mode == "open") return document->elements.size() > 0 ? 0 : 4;
+    if (mode == "save_one_edit") insert_text(*document, document->elements.size() / 2, "x");
+    auto saved = encode_for_save(*document, *file, SavePolicy::UnicodeAndOriginals);
+    if (!saved) return 5;
+    const Bytes bytes = wp_file_bytes(*saved);
+    if (!save_with_backup(output, bytes, std::nullopt)) return 6;
+    return 0;
+}
+
+struct Files {
+    fs::path folder;
+    fs::path self;
+    fs::path program;
+    Files() {
+        char name[] = "/tmp/vt-bench-XXXXXX";
+        folder = ::mkdtemp(name);
+        self = fs::read_symlink("/proc/self/exe");
+        program = self.parent_path().parent_path() / "velloc-tessaron";
+    }
+    ~Files() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    fs::path input(std::size_t mib) {
+        const fs::path path = folder / ("generated-" + std::to_string(mib) + ".wp");
+        if (!fs::exists(path)) {
+            const Bytes bytes = generated_file(mib << 20);
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<std::streamsize>(bytes.size()));
+        }
+        return path;
+    }
+};
+
+Files& files() {
+    static Files instance;
+    return instance;
+}
+
+// Runs a command in a fresh process; gives its peak resident memory in KiB.
+long run_child(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "child %s failed with status %d\n", arguments[0].c_str(), status);
+        std::exit(1);
+    }
+    return usage.ru_maxrss;
+}
+
+void run_whole(benchmark::State& state, const std::string& task) {
+    const auto mib = static_cast<std::size_t>(state.range(0));
+    const fs::path input = files().input(mib);
+    const fs::path output = files().folder / "saved.wp";
+    const auto file_size = static_cast<double>(fs::file_size(input));
+    long peak = 0;
+    for (auto _ : state) {
+        fs::remove(output);
+        if (task == "copy_sync") {
+            peak = run_child({"/usr/bin/dd", "if=" + input.string(), "of=" + output.string(), "bs=4M",
+                              "conv=fsync", "status=none"});
+        } else if (task == "verify_roundtrip") {
+            peak = run_child({files().program.string(), "verify-roundtrip", input.string()});
+        } else {
+            peak = run_child({files().self.string(), "--child", task, input.string(), output.string()});
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file_size));
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["peak_bytes_per_file_byte"] = static_cast<double>(peak) * 1024.0 / file_size;
+}
+
+void register_all() {
+    for (const char* task : {"copy_sync", "open", "save_unchanged", "save_one_edit", "verify_roundtrip"}) {
+        for (const int mib : {1, 10, 100}) {
+            auto* b = benchmark::RegisterBenchmark((std::string("BM_Whole/") + task).c_str(),
+                                                   [task](benchmark::State& s) { run_whole(s, task); });
+            b->Arg(mib)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(mib >= 100 ? 3 : 5);
+        }
+    }
+}
+
+
+// The same steps in this process with warm memory: what decoding and
+// encoding cost on their own, without the first touch of fresh pages.
+void BM_WarmOpen(benchmark::State& state) {
     const Bytes bytes = generated_file(static_cast<std::size_t>(state.range(0)) << 20);
-    std::size_t elements = 0;
-    double heap = 0;
     for (auto _ : state) {
         auto file = parse_wp_file(bytes);
-        const std::size_t before = heap_in_use();
         auto document = decode_document(*file);
-        heap = static_cast<double>(heap_in_use()) - static_cast<double>(before);
-        elements = document->elements.size();
         benchmark::DoNotOptimize(document);
-        state.PauseTiming();  // dropping the document is not part of opening it
-        document = std::unexpected(WpFileError::encrypted());
-        file = std::unexpected(Wp5HeaderError::too_short(0));
-        state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["elements"] = static_cast<double>(elements);
-    state.counters["bytes_per_element"] = heap / static_cast<double>(elements);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Open)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-void BM_Save(benchmark::State& state) {
+void BM_WarmSave(benchmark::State& state) {
     const Bytes bytes = generated_file(static_cast<std::size_t>(state.range(0)) << 20);
     const WpFile file = parse_wp_file(bytes).value();
-    const Document document = decode_document(file).value();
+    Document document = decode_document(file).value();
+    if (state.range(1) != 0) insert_text(document, document.elements.size() / 2, "x");
     for (auto _ : state) {
         auto saved = encode_for_save(document, file, SavePolicy::UnicodeAndOriginals);
         Bytes out = wp_file_bytes(*saved);
         benchmark::DoNotOptimize(out);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_Save)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
-
-// Encoding alone, every element written afresh (an edited document).
-void BM_EncodeFresh(benchmark::State& state) {
-    const Bytes bytes = generated_file(static_cast<std::size_t>(state.range(0)) << 20);
-    Document document = decode_document(parse_wp_file(bytes).value()).value();
-    for (Element& e : document.elements) {
-        e.source_bytes.reset();
-        e.run_group.reset();
-    }
-    for (auto _ : state) {
-        auto out = encode_elements(document.elements, SavePolicy::UnicodeAndOriginals);
-        benchmark::DoNotOptimize(out);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-}
-BENCHMARK(BM_EncodeFresh)->Arg(10)->Unit(benchmark::kMillisecond);
+// Second argument: 0 unchanged, 1 after one inserted character.
+BENCHMARK(BM_WarmSave)->Args({1, 0})->Args({10, 0})->Args({10, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return child_main(argv[2], argv[3], argv[4]);
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -26,8 +26,9 @@ void check(bool ok, const char* what) {
 }
 
 // Every element, nested ones too, forgets its kept bytes and run.
-void forget_bytes(std::vector<Element>& elements) {
-    for (Element& e : elements) {
+void forget_bytes(ElementStore& elements) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        Element& e = elements.modify(i);
         e.source_bytes.reset();
         e.run_group.reset();
         if (auto* sub = std::get_if<element_kind::Subdocument>(&e.kind))

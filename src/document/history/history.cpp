@@ -39,23 +39,25 @@ void replace_stretch(Document& document, std::size_t position, std::size_t count
     const std::size_t gone = std::min(count, elements.size() - at);
     detach_run_at(elements, at);
     detach_run_at(elements, at + gone);
-
-    const auto first = elements.begin() + static_cast<std::ptrdiff_t>(at);
-    const std::size_t overwritten = std::min(gone, with.size());
-    std::copy_n(with.begin(), overwritten, first);
-    if (with.size() > gone) {
-        elements.insert(first + static_cast<std::ptrdiff_t>(gone), with.begin() + static_cast<std::ptrdiff_t>(gone),
-                        with.end());
-    } else if (gone > with.size()) {
-        elements.erase(first + static_cast<std::ptrdiff_t>(overwritten), first + static_cast<std::ptrdiff_t>(gone));
-    }
+    elements.replace(at, gone, with);
     document.modified = true;
 }
 
-}  // namespace
+std::uint32_t position_of(std::size_t prefix) {
+    return static_cast<std::uint32_t>(std::min<std::size_t>(prefix, std::numeric_limits<std::uint32_t>::max()));
+}
 
-void record_change(History& history, std::span<const Element> before, std::span<const Element> after,
-                   CursorState state_before, CursorState state_after) {
+void push_change(History& history, Change change) {
+    history.redo_list.clear();
+    add_size(history, change_size(change));
+    history.undo_list.push_back(std::move(change));
+    enforce_limits(history);
+}
+
+// record_change over two lists of any kind that reads like a list.
+template <class List>
+void record_lists(History& history, const List& before, const List& after, CursorState state_before,
+                  CursorState state_after) {
     const std::size_t shorter = std::min(before.size(), after.size());
     const std::size_t prefix = static_cast<std::size_t>(
         std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
@@ -74,13 +76,72 @@ void record_change(History& history, std::span<const Element> before, std::span<
                           before.end() - static_cast<std::ptrdiff_t>(suffix));
     change.inserted.assign(after.begin() + static_cast<std::ptrdiff_t>(prefix),
                            after.end() - static_cast<std::ptrdiff_t>(suffix));
-    change.position =
-        static_cast<std::uint32_t>(std::min<std::size_t>(prefix, std::numeric_limits<std::uint32_t>::max()));
+    change.position = position_of(prefix);
+    push_change(history, std::move(change));
+}
 
-    history.redo_list.clear();
-    add_size(history, change_size(change));
-    history.undo_list.push_back(std::move(change));
-    enforce_limits(history);
+}  // namespace
+
+void record_change(History& history, std::span<const Element> before, std::span<const Element> after,
+                   CursorState state_before, CursorState state_after) {
+    record_lists(history, before, after, state_before, state_after);
+}
+
+template <class Store>
+    requires std::same_as<Store, ElementStore>
+void record_change(History& history, const Store& before, const Store& after, CursorState state_before,
+                   CursorState state_after) {
+    record_lists(history, before, after, state_before, state_after);
+}
+template void record_change<ElementStore>(History&, const ElementStore&, const ElementStore&, CursorState,
+                                          CursorState);
+
+void begin_change(Document& document) { document.elements.start_tracking(); }
+
+void record_document_change(History& history, Document& document, CursorState state_before,
+                            CursorState state_after) {
+    std::optional<TrackedEdit> edit = document.elements.take_tracked();
+    if (!edit) return;
+    // With P the elements before the edited window and S those after it,
+    // the lists were P + W_old + S and are P + W_new + S. P is common to
+    // both, so the comparison starts at the window; S is common too, so
+    // comparing from the ends skips it.
+    const ElementStore& now = document.elements;
+    const std::vector<Element>& window_old = edit->removed;
+    const std::size_t lo = edit->position;
+    const std::size_t wo = window_old.size();
+    const std::size_t wn = edit->inserted_count;
+    const std::size_t tail = now.size() - lo - wn;
+    const auto old_at = [&](std::size_t k) -> const Element& {
+        return k < wo ? window_old[k] : now[lo + wn + (k - wo)];
+    };
+    const auto new_at = [&](std::size_t k) -> const Element& { return now[lo + k]; };
+    const std::size_t old_length = wo + tail;
+    const std::size_t new_length = wn + tail;
+    const std::size_t shorter = std::min(old_length, new_length);
+
+    std::size_t prefix = 0;
+    if (wo == wn) {
+        // Equal windows make equal lists; past the window both sides read
+        // the same elements.
+        while (prefix < wo && old_at(prefix) == new_at(prefix)) ++prefix;
+        if (prefix == wo) return;
+    } else {
+        // Equal neighbours carry the common beginning past the window.
+        while (prefix < shorter && old_at(prefix) == new_at(prefix)) ++prefix;
+    }
+    const std::size_t limit = shorter - prefix;
+    std::size_t suffix = std::min(limit, tail);
+    while (suffix < limit && window_old[wo - 1 - (suffix - tail)] == new_at(wn - 1 - (suffix - tail))) ++suffix;
+
+    Change change;
+    change.before = state_before;
+    change.after = state_after;
+    change.removed.reserve(old_length - suffix - prefix);
+    for (std::size_t k = prefix; k < old_length - suffix; ++k) change.removed.push_back(old_at(k));
+    change.inserted = now.copy_range(lo + prefix, lo + new_length - suffix);
+    change.position = position_of(lo + prefix);
+    push_change(history, std::move(change));
 }
 
 std::optional<CursorState> undo(History& history, Document& document) {

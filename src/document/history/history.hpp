@@ -8,6 +8,7 @@
 // history never fails.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -36,6 +37,24 @@ struct History {
 // appended and the oldest changes are dropped beyond the limits.
 void record_change(History& history, std::span<const Element> before, std::span<const Element> after,
                    CursorState state_before, CursorState state_after);
+// The same for two stores (other lists go by the overload above).
+template <class Store>
+    requires std::same_as<Store, ElementStore>
+void record_change(History& history, const Store& before, const Store& after, CursorState state_before,
+                   CursorState state_after);
+
+// Starts recording the edits of the document (a key's, say) for
+// `record_document_change`; restarts when already recording.
+void begin_change(Document& document);
+
+// Records what the document's edits since `begin_change` did, exactly as
+// `record_change` of the element lists before and after them would (a run
+// dissolved on the way widens the change; equal neighbours move it), but
+// built from the edited stretch alone: the cost is that of the stretch, not
+// of the document. Several edits give one change. Nothing is recorded when
+// the lists are equal or recording was not started; recording stops.
+void record_document_change(History& history, Document& document, CursorState state_before,
+                            CursorState state_after);
 
 // Puts back what the newest change replaced and gives the cursor state from
 // before it; nothing (and no change) when there is nothing to undo.

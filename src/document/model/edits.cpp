@@ -3,7 +3,6 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <iterator>
 
 #include "base/utf8.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
@@ -11,14 +10,11 @@
 namespace vt {
 namespace {
 
-std::size_t clamp_index(const std::vector<Element>& elements, std::size_t index) {
-    return std::min(index, elements.size());
-}
+std::size_t clamp_index(const ElementStore& elements, std::size_t index) { return std::min(index, elements.size()); }
 
 void insert_one(Document& document, std::size_t index, Element element) {
     detach_run_at(document.elements, index);
-    const std::size_t at = clamp_index(document.elements, index);
-    document.elements.insert(document.elements.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
+    document.elements.insert(clamp_index(document.elements, index), std::move(element));
     document.modified = true;
 }
 
@@ -46,9 +42,7 @@ void insert_text(Document& document, std::size_t index, std::string_view text) {
     detach_run_at(document.elements, index);
     std::vector<Element> inserted = text_to_elements(text);
     if (inserted.empty()) return;
-    const std::size_t at = clamp_index(document.elements, index);
-    document.elements.insert(document.elements.begin() + static_cast<std::ptrdiff_t>(at),
-                             std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+    document.elements.insert(clamp_index(document.elements, index), std::move(inserted));
     document.modified = true;
 }
 
@@ -75,30 +69,22 @@ void insert_wp_character(Document& document, std::size_t index, std::uint8_t set
 std::optional<Element> remove_element(Document& document, std::size_t index) {
     auto& elements = document.elements;
     if (index >= elements.size()) return std::nullopt;
-    if (const auto group = elements[index].run_group) dissolve_run(elements, *group);
-    Element removed = std::move(elements[index]);
-    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(index));
+    if (const auto group = elements[index].run_group) elements.dissolve_run(*group);
+    Element removed = elements.take(index);
     document.modified = true;
     return removed;
 }
 
-void dissolve_run(std::vector<Element>& elements, std::uint32_t run_group) {
-    for (Element& element : elements) {
-        if (element.run_group == run_group) {
-            element.run_group.reset();
-            element.source_bytes.reset();
-        }
-    }
-}
+void dissolve_run(ElementStore& elements, std::uint32_t run_group) { elements.dissolve_run(run_group); }
 
-void detach_run_at(std::vector<Element>& elements, std::size_t index) {
+void detach_run_at(ElementStore& elements, std::size_t index) {
     if (index >= elements.size() || index == 0) return;
     const auto& before = elements[index - 1].run_group;
     const auto& after = elements[index].run_group;
-    if (before && after && *before == *after) dissolve_run(elements, *before);
+    if (before && after && *before == *after) elements.dissolve_run(*before);
 }
 
-std::u32string collect_alphabetic_chars(std::span<const Element> elements, std::span<const std::size_t> indexes) {
+std::u32string collect_alphabetic_chars(const ElementStore& elements, std::span<const std::size_t> indexes) {
     std::u32string out;
     for (const std::size_t index : indexes) {
         if (index >= elements.size()) continue;

@@ -46,14 +46,14 @@ std::optional<Element> remove_element(Document& document, std::size_t index);
 
 // Dissolves the run that an insertion at the index would split, without
 // inserting anything or touching `modified`.
-void detach_run_at(std::vector<Element>& elements, std::size_t index);
+void detach_run_at(ElementStore& elements, std::size_t index);
 
 // Every element whose run id is `run_group` loses its id and kept bytes.
-void dissolve_run(std::vector<Element>& elements, std::uint32_t run_group);
+void dissolve_run(ElementStore& elements, std::uint32_t run_group);
 
 // The letters among the Char elements at the given indexes, in order: ASCII
 // letters and scalars from U+00AA on that Unicode calls alphabetic. Indexes
 // past the end and other elements are skipped.
-std::u32string collect_alphabetic_chars(std::span<const Element> elements, std::span<const std::size_t> indexes);
+std::u32string collect_alphabetic_chars(const ElementStore& elements, std::span<const std::size_t> indexes);
 
 }  // namespace vt

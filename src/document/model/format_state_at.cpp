@@ -7,12 +7,16 @@ namespace vt {
 FormatState format_state_at(const Document& document, std::size_t index) {
     FormatState state;
     for (const FormatCode& code : document.initial_codes) apply_format_code(state, code);
+    // Format codes are never part of a plain stretch: only stored elements
+    // are looked at.
     const std::size_t end = std::min(index, document.elements.size());
-    for (std::size_t i = 0; i < end; ++i) {
-        if (const auto* format = std::get_if<element_kind::Format>(&document.elements[i].kind)) {
+    document.elements.for_each_stored([&](std::size_t i, const Element& element) {
+        if (i >= end) return false;
+        if (const auto* format = std::get_if<element_kind::Format>(&element.kind)) {
             apply_format_code(state, *format->code);
         }
-    }
+        return true;
+    });
     return state;
 }
 

@@ -240,7 +240,7 @@ std::string inline_element_text(const Element& element, bool bracketed) {
         element.kind);
 }
 
-std::string elements_plain_text(std::span<const Element> elements) {
+std::string elements_plain_text(const ElementStore& elements) {
     std::string out;
     for (const Element& element : elements) out += inline_element_text(element, false);
     return out;

@@ -22,7 +22,7 @@ std::string reveal_code_label(const Element& element);
 std::string inline_element_text(const Element& element, bool bracketed);
 
 // The text-area forms of all elements, one after the other.
-std::string elements_plain_text(std::span<const Element> elements);
+std::string elements_plain_text(const ElementStore& elements);
 
 std::string format_code_label(const FormatCode& code);
 

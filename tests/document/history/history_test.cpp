@@ -27,7 +27,7 @@ std::vector<Element> chars(std::u32string_view text) {
 }
 CursorState at(std::uint32_t cursor, std::optional<std::uint32_t> anchor = std::nullopt) { return {anchor, cursor}; }
 
-std::string dump(const std::vector<Element>& elements) {
+std::string dump(const ElementStore& elements) {
     std::string out;
     for (const Element& e : elements) {
         out += reveal_code_label(e);
@@ -144,7 +144,7 @@ TEST(HistoryChangeSizeTest, CountsFixedBytesKeptBytesAndLabels) {
 TEST(HistoryUndoRedoTest, WalksBackAndForthThroughEdits) {
     History h;
     Document doc{{kept('x', {0x78}), chr('y')}, {}, false};
-    std::vector<std::vector<Element>> lists = {doc.elements};
+    std::vector<ElementStore> lists = {doc.elements};
     auto edit = [&](auto&& apply, std::uint32_t step) {
         const auto before = doc.elements;
         apply();
@@ -155,7 +155,7 @@ TEST(HistoryUndoRedoTest, WalksBackAndForthThroughEdits) {
     edit([&] { insert_text(doc, 1, "ab"); }, 0);
     edit([&] { remove_element(doc, 0); }, 1);
     edit([&] { insert_element(doc, 3, break_kind(BreakKind::HardPage)); }, 2);
-    edit([&] { doc.elements[1] = chr('Q'); }, 3);
+    edit([&] { doc.elements.modify(1) = chr('Q'); }, 3);
     ASSERT_EQ(h.undo_list.size(), 4u);
 
     doc.modified = false;

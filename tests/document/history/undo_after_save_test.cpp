@@ -24,7 +24,7 @@ struct Session {
 
     // Types the text as one recorded key, at the end or at the cursor given.
     void type(std::string_view text, std::optional<std::uint32_t> at = std::nullopt) {
-        const std::vector<Element> before = document.elements;
+        const ElementStore before = document.elements;
         const auto cursor = at.value_or(static_cast<std::uint32_t>(document.elements.size()));
         insert_text(document, cursor, text);
         const auto typed = static_cast<std::uint32_t>(document.elements.size() - before.size());

@@ -278,10 +278,10 @@ TEST(Document, CopiesAreIndependent) {
 
     Document copy = d;
     ASSERT_EQ(copy, d);
-    auto& nested = std::get<element_kind::Subdocument>(copy.elements[2].kind).subdocument->document;
+    auto& nested = std::get<element_kind::Subdocument>(copy.elements.modify(2).kind).subdocument->document;
     insert_text(nested, 0, "changed ");
-    std::get<element_kind::Code>(copy.elements[0].kind).code->label = "other";
-    std::get<element_kind::Format>(copy.elements[1].kind).code->raw[0] = 0x82;
+    std::get<element_kind::Code>(copy.elements.modify(0).kind).code->label = "other";
+    std::get<element_kind::Format>(copy.elements.modify(1).kind).code->raw[0] = 0x82;
     remove_element(copy, 4);
     EXPECT_EQ(d, before);
     EXPECT_NE(copy, d);
@@ -292,7 +292,7 @@ TEST(Document, CopiesShareOnlyAPicturesBytesAndRenditions) {
     Document d;
     insert_element(d, 0, graphic_kind(new_original_image(std::make_shared<const Bytes>(Bytes{1, 2, 3}), 10, 20)));
     Document copy = d;
-    auto& copied = *std::get<element_kind::Graphic>(copy.elements[0].kind).image;
+    auto& copied = *std::get<element_kind::Graphic>(copy.elements.modify(0).kind).image;
     const auto& original = *std::get<element_kind::Graphic>(d.elements[0].kind).image;
     EXPECT_EQ(copied.bytes().get(), original.bytes().get());
     // Offering a rendition through one copy is seen by the other.

@@ -30,7 +30,7 @@ inline WpFile file_with_area(ByteView area) {
 inline Document decode_area(ByteView area) { return decode_document(file_with_area(area)).value(); }
 
 // The elements' Reveal Codes labels, one per line: compact to compare.
-inline std::string labels(const std::vector<Element>& elements) {
+inline std::string labels(const ElementStore& elements) {
     std::string out;
     for (const Element& e : elements) {
         out += reveal_code_label(e);

@@ -67,7 +67,7 @@ TEST(EncodeElements, AttributesMapBackToWpNumbers) {
         for (std::uint8_t code : {0xC3, 0xC4}) {
             const Bytes stored = {code, wp, code};
             Document d = test::decode_area(stored);
-            d.elements[0].source_bytes.reset();
+            d.elements.modify(0).source_bytes.reset();
             EXPECT_EQ(encode_elements(d.elements, kNative).value(), stored) << int(wp);
         }
     }

@@ -120,7 +120,7 @@ TEST(Subdocuments, NestSixteenLevelsDeep) {
     Bytes inner = ascii("x");
     for (int level = 0; level < 17; ++level) inner = header(inner);
     const Document d = test::decode_area(inner);
-    const std::vector<Element>* elements = &d.elements;
+    const ElementStore* elements = &d.elements;
     for (int level = 1; level <= 16; ++level) {
         ASSERT_EQ(elements->size(), 1u) << level;
         const auto* sub = std::get_if<element_kind::Subdocument>(&(*elements)[0].kind);
@@ -191,7 +191,7 @@ TEST(Subdocuments, FunctionSizeLimit) {
     h.kind = SubdocumentKind::HeaderA;
     h.leading_bytes = Bytes(22, 0);
     h.leading_bytes[0] = 0xD5;
-    h.document.elements.assign(65'513, Element(char_kind(U'a')));
+    h.document.elements = std::vector<Element>(65'513, Element(char_kind(U'a')));
     auto fits = encode_subdocument(h, SavePolicy::UnicodeAndOriginals);
     ASSERT_TRUE(fits);
     EXPECT_EQ(fits->size(), 65'539u);
@@ -229,9 +229,9 @@ TEST(Subdocuments, EditedNoteRoundTrips) {
     const Bytes area = test::concat({ascii("A"), footnote(ascii("old"), 3), ascii("B")});
     Document d = test::decode_area(area);
     ASSERT_EQ(d.elements.size(), 3u);
-    auto& sub = std::get<element_kind::Subdocument>(d.elements[1].kind);
+    auto& sub = std::get<element_kind::Subdocument>(d.elements.modify(1).kind);
     insert_text(sub.subdocument->document, 3, " text \u00E9");
-    d.elements[1].source_bytes.reset();
+    d.elements.modify(1).source_bytes.reset();
     const Bytes written = encode_elements(d.elements, SavePolicy::NativeOnly).value();
     const Document again = test::decode_area(written);
     ASSERT_EQ(again.elements.size(), 3u);

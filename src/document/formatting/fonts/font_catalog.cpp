@@ -181,9 +181,20 @@ std::expected<void, WpFileError> register_code_font(FontCatalog& catalog, Format
     return {};
 }
 
-std::expected<void, WpFileError> register_document_fonts(FontCatalog& catalog, std::vector<Element>& elements) {
-    for (Element& element : elements) {
-        if (element.source_bytes.has_value() && element.origin != 1) continue;
+std::expected<void, WpFileError> register_document_fonts(FontCatalog& catalog, ElementStore& elements) {
+    // Only stored elements can be new or edited: plain stretches keep their
+    // bytes.
+    std::vector<std::size_t> edited;
+    elements.for_each_stored([&](std::size_t i, const Element& element) {
+        if (element.source_bytes.has_value() && element.origin != 1) return true;
+        if (std::holds_alternative<element_kind::Subdocument>(element.kind) ||
+            std::holds_alternative<element_kind::Format>(element.kind)) {
+            edited.push_back(i);
+        }
+        return true;
+    });
+    for (const std::size_t i : edited) {
+        Element& element = elements.modify(i);
         if (auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
             if (auto done = register_document_fonts(catalog, sub->subdocument->document.elements); !done) {
                 return done;

@@ -66,7 +66,7 @@ std::expected<void, WpFileError> register_code_font(FontCatalog& catalog, Format
 // from a WP 6.0 file), nested documents of such subdocuments included.
 // Unchanged elements already name fonts of the catalogue. Stops at the
 // first error.
-std::expected<void, WpFileError> register_document_fonts(FontCatalog& catalog, std::vector<Element>& elements);
+std::expected<void, WpFileError> register_document_fonts(FontCatalog& catalog, ElementStore& elements);
 
 // The file with packets 7 and 15 rewritten (in that order) when the catalogue
 // changed; else an unchanged copy.

@@ -9,27 +9,36 @@ namespace vt {
 namespace {
 
 // Visits every element in depth-first order: a subdocument's nested elements
-// right after the subdocument element itself.
-template <typename Visit>
-void walk(std::vector<Element>& elements, Visit& visit) {
-    for (Element& element : elements) {
-        if (auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
-            walk(sub->subdocument->document.elements, visit);
-        } else {
-            visit(element);
+// right after the subdocument element itself. `wants` looks at an element;
+// `change` is then given it to change. Plain stretches hold neither boxes nor
+// pictures nor subdocuments, so only stored elements are looked at.
+template <typename Wants, typename Change>
+void walk(ElementStore& elements, Wants& wants, Change& change) {
+    std::vector<std::size_t> chosen;
+    elements.for_each_stored([&](std::size_t i, const Element& element) {
+        if (std::holds_alternative<element_kind::Subdocument>(element.kind) || wants(element)) chosen.push_back(i);
+        return true;
+    });
+    for (const std::size_t i : chosen) {
+        if (std::holds_alternative<element_kind::Subdocument>(elements[i].kind)) {
+            Element& element = elements.modify(i);
+            walk(std::get<element_kind::Subdocument>(element.kind).subdocument->document.elements, wants, change);
+        } else if (wants(elements[i])) {
+            change(elements.modify(i));
         }
     }
 }
 
 template <typename Visit>
-void walk(std::span<const Element> elements, Visit& visit) {
-    for (const Element& element : elements) {
+void walk(const ElementStore& elements, Visit& visit) {
+    elements.for_each_stored([&](std::size_t, const Element& element) {
         if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
-            walk(std::span<const Element>(sub->subdocument->document.elements), visit);
+            walk(sub->subdocument->document.elements, visit);
         } else {
             visit(element);
         }
-    }
+        return true;
+    });
 }
 
 bool holds_graphic_box(const Element& element) {
@@ -43,50 +52,54 @@ std::uint16_t largest_of(ByteView b, std::size_t x, std::size_t y, std::size_t z
 
 }  // namespace
 
-void bind_native_graphics(std::vector<Element>& elements, std::span<const NativePicture> natives) {
+void bind_native_graphics(ElementStore& elements, std::span<const NativePicture> natives) {
     if (natives.empty()) return;
     std::size_t next = 0;
+    auto wants = [&](const Element& element) { return next < natives.size() && holds_graphic_box(element); };
     auto visit = [&](Element& element) {
-        if (next >= natives.size() || !holds_graphic_box(element)) return;
         const ByteView b = element.source_bytes.view();
         const std::uint16_t width = largest_of(b, 8, 38, 107);
         const std::uint16_t height = largest_of(b, 10, 40, 109);
         const NativePicture& picture = natives[next++];
         element.kind = graphic_kind(new_original_image(picture, width, height));
     };
-    walk(elements, visit);
+    walk(elements, wants, visit);
 }
 
-void bind_original_images(std::vector<Element>& elements, std::span<const SharedBytes> originals) {
+void bind_original_images(ElementStore& elements, std::span<const SharedBytes> originals) {
     if (std::ranges::none_of(originals, [](const SharedBytes& o) { return o != nullptr; })) return;
     std::size_t next = 0;
+    auto wants = [&](const Element& element) {
+        return next < originals.size() && std::holds_alternative<element_kind::Graphic>(element.kind);
+    };
     auto visit = [&](Element& element) {
         auto* graphic = std::get_if<element_kind::Graphic>(&element.kind);
-        if (!graphic || next >= originals.size()) return;
         const SharedBytes& original = originals[next++];
         if (!original) return;
         if (auto image = original_image_for_graphic(*graphic->image, ByteView(*original))) {
             *graphic->image = std::move(*image);
         }
     };
-    walk(elements, visit);
+    walk(elements, wants, visit);
 }
 
-void resolve_graphics(std::vector<Element>& elements, std::span<const OriginalImage> pictures, bool wpg2) {
+void resolve_graphics(ElementStore& elements, std::span<const OriginalImage> pictures, bool wpg2) {
     std::size_t next = 0;
+    auto wants = [&](const Element& element) {
+        return next < pictures.size() && std::holds_alternative<element_kind::Graphic>(element.kind);
+    };
     auto visit = [&](Element& element) {
         auto* graphic = std::get_if<element_kind::Graphic>(&element.kind);
-        if (!graphic || next >= pictures.size()) return;
         const OriginalImage& picture = pictures[next++];
         auto rendition = wpg2 ? original_wpg2_bytes(picture) : original_wpg1_bytes(picture);
         if (!rendition || !*rendition) return;
         const ByteView current = graphic->image->view();
         if (std::ranges::equal(ByteView(**rendition), current)) *graphic->image = picture;
     };
-    walk(elements, visit);
+    walk(elements, wants, visit);
 }
 
-std::vector<OriginalImage> document_pictures(std::span<const Element> elements) {
+std::vector<OriginalImage> document_pictures(const ElementStore& elements) {
     std::vector<OriginalImage> pictures;
     auto visit = [&](const Element& element) {
         if (const auto* graphic = std::get_if<element_kind::Graphic>(&element.kind)) {

@@ -17,19 +17,19 @@ namespace vt {
 // its high bit set take the next native picture and become Graphic elements
 // (keeping their bytes). Boxes left over when the pictures run out stay as
 // they are. The display size is the largest of the three stored sizes.
-void bind_native_graphics(std::vector<Element>& elements, std::span<const NativePicture> natives);
+void bind_native_graphics(ElementStore& elements, std::span<const NativePicture> natives);
 
 // Each Graphic element takes the next slot; a filled slot attaches the
 // retained original to the element's picture (an original that does not
 // import leaves the element as it is).
-void bind_original_images(std::vector<Element>& elements, std::span<const SharedBytes> originals);
+void bind_original_images(ElementStore& elements, std::span<const SharedBytes> originals);
 
 // After a save: each Graphic element of the freshly decoded document takes
 // the next picture of the document that was saved, when that picture's WPG 2
 // (wpg2 set) or WPG 1 rendition equals the element's picture bytes.
-void resolve_graphics(std::vector<Element>& elements, std::span<const OriginalImage> pictures, bool wpg2);
+void resolve_graphics(ElementStore& elements, std::span<const OriginalImage> pictures, bool wpg2);
 
 // The pictures of the Graphic elements in depth-first order.
-std::vector<OriginalImage> document_pictures(std::span<const Element> elements);
+std::vector<OriginalImage> document_pictures(const ElementStore& elements);
 
 }  // namespace vt

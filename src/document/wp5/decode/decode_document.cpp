@@ -1,8 +1,8 @@
 #include "document/wp5/decode/decode_document.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -25,18 +25,6 @@
 namespace vt {
 
 namespace {
-
-// A long document's element list takes hundreds of megabytes that are all
-// written once in order; with huge pages the kernel maps them in 2 MiB steps
-// instead of faulting in every 4 KiB page. Only a hint: nothing changes when
-// the kernel declines.
-void advise_huge_pages(void* data, std::size_t bytes) {
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    if (bytes < 2 * kHuge) return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
 
 // Decodes the tokens of one element list, numbering its WPU8 runs from 0.
 class ElementDecoder {
@@ -84,11 +72,11 @@ class ElementDecoder {
         add_by_kind(token);
     }
 
-    void reserve(std::size_t n) {
-        out_.reserve(n);
-        advise_huge_pages(out_.data(), out_.capacity() * sizeof(Element));
-    }
-    std::vector<Element> take() { return std::move(out_); }
+    // Plain bytes of `source`: each stands for the element it decodes to,
+    // without an element of its own.
+    void add_plain(const PlainSource& source, ByteView bytes) { out_.append_plain(source, bytes); }
+
+    ElementStore take() { return std::move(out_); }
 
   private:
     void add_break(BreakKind kind, const std::uint8_t (&bytes)[1]) {
@@ -187,10 +175,30 @@ class ElementDecoder {
     std::span<const CatalogFont> fonts_;
     std::uint32_t depth_;
     std::uint32_t run_counter_ = 0;
-    std::vector<Element> out_;
+    ElementStore out_;
 };
 
-void bind_pictures(const WpFile& file, std::vector<Element>& elements) {
+// The bytes that decode, one by one, to what `plain_element` gives: checked
+// against this decoder once, so that a plain stretch always reads as the
+// elements decoding would have made.
+const std::array<bool, 256>& decoded_plain_bytes() {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            if (!is_plain_byte(byte)) continue;
+            const std::uint8_t one[1] = {byte};
+            ElementDecoder decoder({}, 0);
+            decoder.add_token(code_token_at(ByteView(one, 1), 0));
+            const ElementStore made = decoder.take();
+            t[b] = made.size() == 1 && made[0] == plain_element(byte);
+        }
+        return t;
+    }();
+    return table;
+}
+
+void bind_pictures(const WpFile& file, ElementStore& elements) {
     auto natives = read_native_graphics(file);
     if (!natives || natives->empty()) return;
     auto originals = read_original_images(file, *natives);
@@ -202,7 +210,6 @@ void bind_pictures(const WpFile& file, std::vector<Element>& elements) {
 
 Document decode_tokens(std::span<const CodeToken> tokens, std::span<const CatalogFont> fonts, std::uint32_t depth) {
     ElementDecoder decoder(fonts, depth);
-    decoder.reserve(tokens.size());
     for (const CodeToken& token : tokens) decoder.add_token(token);
     Document document;
     document.elements = decoder.take();
@@ -211,33 +218,32 @@ Document decode_tokens(std::span<const CodeToken> tokens, std::span<const Catalo
 
 Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth) {
     ElementDecoder decoder(fonts, depth);
-    // Text is mostly one byte per element, so the stream's length is a close
-    // bound; past 16 Mi elements the list grows as it goes.
-    decoder.reserve(std::min<std::size_t>(stream.size(), std::size_t{1} << 24));
+    const std::array<bool, 256>& plain = decoded_plain_bytes();
+    // Plain stretches point into one shared copy of the stream.
+    const PlainSource source = std::make_shared<const Bytes>(stream.begin(), stream.end());
+    const std::uint8_t* const bytes = source->data();
+    const std::size_t size = source->size();
     std::size_t pos = 0;
-    while (pos < stream.size()) {
-        const std::uint8_t b = stream[pos];
-        if (b >= 0x20 && b <= 0x7E) {
-            decoder.add_printable(b);
-            ++pos;
+    while (pos < size) {
+        if (plain[bytes[pos]]) {
+            std::size_t end = pos + 1;
+            while (end < size && plain[bytes[end]]) ++end;
+            decoder.add_plain(source, ByteView(bytes + pos, end - pos));
+            pos = end;
             continue;
         }
+        const std::uint8_t b = bytes[pos];
         if (b >= 0x01 && b <= 0x7E) {
             decoder.add_ascii(b);
             ++pos;
             continue;
         }
-        CodeToken token = code_token_at(stream, pos);
+        CodeToken token = code_token_at(ByteView(bytes, size), pos);
         pos += token.bytes.size();
         decoder.add_token(token);
     }
     Document document;
     document.elements = decoder.take();
-    // Headers and notes may be few elements holding long codes: they do not
-    // keep the room their byte count reserved.
-    if (depth > 0 && document.elements.capacity() > 2 * document.elements.size()) {
-        document.elements.shrink_to_fit();
-    }
     return document;
 }
 

@@ -25,19 +25,21 @@ constexpr std::uint16_t kMaxBoxNumber = 0xFFFF;
 // are added then.
 class BoxCounter {
   public:
-    explicit BoxCounter(std::span<const Element> elements) : elements_(elements) {}
+    explicit BoxCounter(const ElementStore& elements) : elements_(elements) {}
     std::uint16_t value() {
         if (!known_) {
             std::uint32_t start = 1;
             bool any = false;
             std::uint32_t largest = 0;
-            for (const Element& element : elements_) {
+            // Box functions are stored elements, never plain bytes.
+            elements_.for_each_stored([&](std::size_t, const Element& element) {
                 const ByteView b = element.source_bytes.view();
                 if (b.size() >= 6 && b[0] == 0xDA) {
                     largest = std::max<std::uint32_t>(largest, get_u16le(&b[4]));
                     any = true;
                 }
-            }
+                return true;
+            });
             if (any) start = largest + 1;
             next_ = static_cast<std::uint16_t>(std::min<std::uint64_t>(std::uint64_t{start} + steps_, kMaxBoxNumber));
             known_ = true;
@@ -53,7 +55,7 @@ class BoxCounter {
     }
 
   private:
-    std::span<const Element> elements_;
+    const ElementStore& elements_;
     bool known_ = false;
     std::uint64_t steps_ = 0;
     std::uint16_t next_ = 1;
@@ -85,76 +87,73 @@ std::uint8_t break_byte(BreakKind kind) {
 
 class Encoder {
   public:
-    Encoder(std::span<const Element> elements, SavePolicy policy, SaveScan* scan = nullptr)
+    Encoder(const ElementStore& elements, SavePolicy policy, SaveScan* scan = nullptr)
         : elements_(elements), policy_(policy), boxes_(elements), scan_(scan) {}
 
     std::expected<Bytes, SaveError> run() {
         // Mostly one byte per element; a longer stream grows as it goes
         // (cheaper than a pass over every element to size it exactly).
         out_.reserve(elements_.size() + elements_.size() / 8);
-        const Element* const elements = elements_.data();
-        const std::size_t n = elements_.size();
-        std::size_t i = 0;
-        while (i < n) {
-            if (policy_ == SavePolicy::UnicodeAndOriginals) {
-                // Kept single bytes of anything but an equation (characters
-                // and breaks, mostly) are written as they are, gathered in a
-                // local batch: stores into the output vector itself would make
-                // the compiler reload its pointers after every byte.
-                std::uint8_t batch[512];
-                std::size_t k = 0;
-                while (i < n && k < sizeof batch) {
-                    const Element& element = elements[i];
-                    const ByteView kept = element.source_bytes.view();
-                    // Equations renumber boxes; nested documents and
-                    // graphics go the long way, where a scan looks at them.
-                    const std::size_t kind = element.kind.index();
-                    if (element.origin != 0 || kept.size() != 1 || !element.source_bytes.has_value() || kind == 7 ||
-                        kind == 0 || kind == 8) {
-                        break;
-                    }
-                    batch[k++] = kept[0];
-                    ++i;
-                }
-                if (k > 0) {
-                    out_.insert(out_.end(), batch, batch + k);
-                    continue;
-                }
+        std::size_t next = 0;  // elements before it are written
+        std::optional<SaveError> failure;
+        bool stopped_edited = false;
+        elements_.for_each_piece(0, [&](std::size_t index, ByteView plain, const Element* element) {
+            if (element == nullptr) {
+                // Plain elements are written as their kept bytes under both
+                // policies: they are reused, and none is checked or rewritten.
+                out_.insert(out_.end(), plain.begin(), plain.end());
+                next = index + plain.size();
+                return true;
             }
+            if (index < next) return true;  // taken into a run of new characters
             if (scan_) {
-                const Element& element = elements[i];
-                if (!element.source_bytes.has_value() || element.origin != 0) {
-                    scan_->edited = true;
-                    scan_rest(i);
-                    return Bytes{};
+                if (!element->source_bytes.has_value() || element->origin != 0) {
+                    stopped_edited = true;
+                    next = index;
+                    return false;
                 }
-                add_pictures(element);
+                add_pictures(*element);
             }
-            auto next = encode_at(i);
-            if (!next) {
-                if (scan_) scan_rest(i + 1);
-                return std::unexpected(std::move(next.error()));
+            auto after = encode_at(index);
+            if (!after) {
+                failure = std::move(after.error());
+                next = index;
+                return false;
             }
-            i = *next;
+            next = *after;
+            return true;
+        });
+        if (stopped_edited) {
+            scan_->edited = true;
+            scan_rest(next);
+            return Bytes{};
+        }
+        if (failure) {
+            if (scan_) scan_rest(next + 1);
+            return std::unexpected(std::move(*failure));
         }
         return std::move(out_);
     }
 
   private:
     void add_pictures(const Element& element) {
-        const std::size_t kind = element.kind.index();
-        if (kind == 0 || kind == 8) {
-            std::vector<OriginalImage> nested = document_pictures(std::span<const Element>(&element, 1));
+        if (const auto* graphic = std::get_if<element_kind::Graphic>(&element.kind)) {
+            scan_->pictures.push_back(*graphic->image);
+        } else if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
+            std::vector<OriginalImage> nested = document_pictures(sub->subdocument->document.elements);
             scan_->pictures.insert(scan_->pictures.end(), nested.begin(), nested.end());
         }
     }
 
-    // The scan of the elements from `from` on, once encoding has stopped.
+    // The scan of the elements from `from` on, once encoding has stopped
+    // (plain elements keep their bytes and hold no pictures).
     void scan_rest(std::size_t from) {
-        for (const Element& element : elements_.subspan(from)) {
+        elements_.for_each_stored([&](std::size_t index, const Element& element) {
+            if (index < from) return true;
             scan_->edited |= !element.source_bytes.has_value() | (element.origin != 0);
             add_pictures(element);
-        }
+            return true;
+        });
     }
 
     // Encodes the element at i (and a run of new characters starting there);
@@ -306,7 +305,7 @@ class Encoder {
         return j;
     }
 
-    std::span<const Element> elements_;
+    const ElementStore& elements_;
     SavePolicy policy_;
     BoxCounter boxes_;
     SaveScan* scan_;
@@ -315,11 +314,11 @@ class Encoder {
 
 }  // namespace
 
-std::expected<Bytes, SaveError> encode_elements(std::span<const Element> elements, SavePolicy policy) {
+std::expected<Bytes, SaveError> encode_elements(const ElementStore& elements, SavePolicy policy) {
     return Encoder(elements, policy).run();
 }
 
-SaveScan encode_and_scan(std::span<const Element> elements, SavePolicy policy) {
+SaveScan encode_and_scan(const ElementStore& elements, SavePolicy policy) {
     SaveScan scan;
     scan.area = Encoder(elements, policy, &scan).run();
     return scan;

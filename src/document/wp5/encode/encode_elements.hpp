@@ -25,7 +25,7 @@ inline constexpr std::size_t kWpu8RunLimit = 65'511;
 //
 // Boxes are numbered from 1 + the largest box number (bytes 4-5) found in
 // the kept bytes of the list's box functions (0xDA), or from 1.
-std::expected<Bytes, SaveError> encode_elements(std::span<const Element> elements, SavePolicy policy);
+std::expected<Bytes, SaveError> encode_elements(const ElementStore& elements, SavePolicy policy);
 
 // One pass over a list for a save: whether any element lost its kept bytes or
 // came from WP 6.0 (`edited`), the pictures of its graphics boxes and nested
@@ -37,7 +37,7 @@ struct SaveScan {
     std::vector<OriginalImage> pictures;
     std::expected<Bytes, SaveError> area;
 };
-SaveScan encode_and_scan(std::span<const Element> elements, SavePolicy policy);
+SaveScan encode_and_scan(const ElementStore& elements, SavePolicy policy);
 
 // The 125-byte WP 5.1 box function (0xDA subcode 0) that shows a picture at
 // its display size; the decoder binds it to the next native picture.

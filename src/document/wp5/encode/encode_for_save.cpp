@@ -122,15 +122,16 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
 
     // Fonts named by new or edited codes join the prefix catalogue, which
     // writes their font numbers into the codes: that needs a copy of the
-    // elements, made only when some element lost its kept bytes. The pass
-    // that finds out also encodes an unedited list, so that a long document
-    // is read once, not twice.
+    // elements, made only when some element lost its kept bytes (a copy
+    // shares its leaves until one is changed, so only the leaves holding
+    // such codes are copied). The pass that finds out also encodes an
+    // unedited list, so that a long document is read once, not twice.
     SaveScan scan = encode_and_scan(document.elements, policy);
     const bool edited = scan.edited;
     std::vector<OriginalImage>& pictures = scan.pictures;
-    std::vector<Element> edited_copy;
+    ElementStore edited_copy;
     if (edited) edited_copy = document.elements;
-    const std::vector<Element>& elements = edited ? edited_copy : document.elements;
+    const ElementStore& elements = edited ? edited_copy : document.elements;
     FontCatalog catalog = read_font_catalog(f);
     if (edited) {
         if (auto registered = register_document_fonts(catalog, edited_copy); !registered) {

@@ -311,13 +311,13 @@ TEST(FontCatalogWriting, RealFileWithoutCatalogueGainsOne) {
 
     // No new fonts: the file is returned as it was.
     FontCatalog untouched = read_font_catalog(file);
-    std::vector<Element> kept;
+    ElementStore kept;
     kept.emplace_back(char_kind(U'a'), SourceBytes{'a'});
     ASSERT_TRUE(register_document_fonts(untouched, kept));
     EXPECT_EQ(write_font_catalog(untouched, file).value(), file);
 
     FontCatalog catalog = read_font_catalog(file);
-    std::vector<Element> edited;
+    ElementStore edited;
     edited.emplace_back(format_kind_of(font_code("Times Roman", 1200)));
     ASSERT_TRUE(register_document_fonts(catalog, edited));
     const auto written = write_font_catalog(catalog, file);

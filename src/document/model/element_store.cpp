@@ -1,0 +1,737 @@
+#include "document/model/element_store.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <variant>
+
+#include "document/model/document.hpp"
+
+namespace vt {
+
+namespace {
+
+// A leaf splits once it holds more pieces than this; leaves are built and
+// split to hold kFillPieces, leaving room for edits.
+constexpr std::size_t kMaxPieces = 64;
+constexpr std::size_t kFillPieces = 48;
+
+// Revisions are unique in the process: each thread takes blocks of numbers
+// from one counter, so that an edit costs no atomic operation.
+std::uint64_t next_revision() {
+    static std::atomic<std::uint64_t> blocks{1};
+    constexpr std::uint64_t kBlock = std::uint64_t{1} << 20;
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t end = 0;
+    if (next == end) {
+        next = blocks.fetch_add(1, std::memory_order_relaxed) * kBlock;
+        end = next + kBlock;
+    }
+    return next++;
+}
+
+struct PlainTable {
+    std::vector<Element> elements;
+    std::array<bool, 256> plain{};
+};
+
+const PlainTable& plain_table() {
+    static const PlainTable table = [] {
+        PlainTable t;
+        t.elements.reserve(256);
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            const SourceBytes kept{byte};
+            bool plain = true;
+            if (b >= 0x20 && b <= 0x7E) {
+                t.elements.emplace_back(char_kind(byte), kept);
+            } else if (b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D) {
+                const BreakKind kind = b == 0x0A   ? BreakKind::HardReturn
+                                       : b == 0x0D ? BreakKind::SoftReturn
+                                       : b == 0x0C ? BreakKind::HardPage
+                                                   : BreakKind::SoftPage;
+                t.elements.emplace_back(break_kind(kind), kept);
+            } else if (b == 0xA0) {
+                t.elements.emplace_back(element_kind::HardSpace{}, kept);
+            } else if (b >= 0xA9 && b <= 0xAB) {
+                t.elements.emplace_back(element_kind::HardHyphen{}, kept);
+            } else if (b >= 0xAC && b <= 0xAE) {
+                t.elements.emplace_back(element_kind::SoftHyphen{}, kept);
+            } else {
+                t.elements.emplace_back(char_kind(byte));
+                plain = false;
+            }
+            t.plain[b] = plain;
+        }
+        return t;
+    }();
+    return table;
+}
+
+struct PlainSpan {
+    const std::uint8_t* data;
+    std::size_t length;
+};
+
+}  // namespace
+
+bool is_plain_byte(std::uint8_t byte) { return plain_table().plain[byte]; }
+
+const Element& plain_element(std::uint8_t byte) { return plain_table().elements[byte]; }
+
+struct ElementStore::Piece {
+    std::variant<PlainSpan, Element> value;
+
+    std::size_t length() const {
+        const auto* span = std::get_if<PlainSpan>(&value);
+        return span ? span->length : 1;
+    }
+    const Element* element() const { return std::get_if<Element>(&value); }
+    bool run_member() const {
+        const Element* e = element();
+        return e && e->run_group.has_value();
+    }
+};
+
+struct ElementStore::Leaf {
+    std::vector<Piece> pieces;
+    std::size_t count = 0;
+    // Stored elements with a run id (an upper bound once `modify` has handed
+    // out an element: ids may have been set or cleared through it).
+    std::size_t run_members = 0;
+    bool runs_unsure = false;
+
+    bool may_hold_runs() const { return run_members > 0 || runs_unsure; }
+    void add(const Piece& piece) {
+        count += piece.length();
+        if (piece.run_member()) ++run_members;
+    }
+    void recount() {
+        count = 0;
+        run_members = 0;
+        runs_unsure = false;
+        for (const Piece& piece : pieces) add(piece);
+    }
+};
+
+struct ElementStore::Tracking {
+    bool touched = false;
+    std::size_t position = 0;
+    std::vector<Element> removed;
+    std::size_t inserted = 0;
+};
+
+namespace {
+
+// The last place found by operator[] on this thread, so that reading
+// neighbouring indexes takes no search. Keyed by the store and its revision:
+// a store's layout changes only with its revision.
+struct PlaceCache {
+    const void* store = nullptr;
+    std::uint64_t revision = 0;
+    std::size_t leaf = 0, leaf_start = 0, piece = 0, piece_start = 0;
+};
+thread_local PlaceCache place_cache;
+
+}  // namespace
+
+// --- construction ---------------------------------------------------------
+
+ElementStore::ElementStore() : revision_(next_revision()) {}
+
+ElementStore::ElementStore(std::vector<Element> elements) : ElementStore() {
+    std::vector<Piece> pieces;
+    pieces.reserve(elements.size());
+    for (Element& e : elements) pieces.push_back(Piece{std::move(e)});
+    splice(0, 0, std::move(pieces));
+}
+
+ElementStore::ElementStore(std::initializer_list<Element> elements)
+    : ElementStore(std::vector<Element>(elements)) {}
+
+ElementStore::ElementStore(const ElementStore& other)
+    : leaves_(other.leaves_), tree_(other.tree_), size_(other.size_), sources_(other.sources_),
+      revision_(other.revision_) {}
+
+ElementStore::ElementStore(ElementStore&& other) noexcept
+    : leaves_(std::move(other.leaves_)), tree_(std::move(other.tree_)), size_(other.size_),
+      sources_(std::move(other.sources_)), revision_(other.revision_), tracking_(std::move(other.tracking_)) {
+    other.leaves_.clear();
+    other.tree_.clear();
+    other.size_ = 0;
+    other.revision_ = next_revision();
+}
+
+ElementStore& ElementStore::operator=(const ElementStore& other) {
+    if (this != &other) {
+        leaves_ = other.leaves_;
+        tree_ = other.tree_;
+        size_ = other.size_;
+        sources_ = other.sources_;
+        revision_ = other.revision_;
+        tracking_.reset();
+    }
+    return *this;
+}
+
+ElementStore& ElementStore::operator=(ElementStore&& other) noexcept {
+    if (this != &other) {
+        leaves_ = std::move(other.leaves_);
+        tree_ = std::move(other.tree_);
+        size_ = other.size_;
+        sources_ = std::move(other.sources_);
+        revision_ = other.revision_;
+        tracking_ = std::move(other.tracking_);
+        other.leaves_.clear();
+        other.tree_.clear();
+        other.size_ = 0;
+        other.revision_ = next_revision();
+    }
+    return *this;
+}
+
+ElementStore& ElementStore::operator=(std::vector<Element> elements) { return *this = ElementStore(std::move(elements)); }
+
+ElementStore::~ElementStore() = default;
+
+// --- finding indexes --------------------------------------------------------
+
+void ElementStore::rebuild_tree() {
+    const std::size_t n = leaves_.size();
+    tree_.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        tree_[i] += leaves_[i]->count;
+        const std::size_t parent = (i + 1) + ((i + 1) & (~i));  // i + 1 + lowbit(i + 1), 1-based
+        if (parent <= n) tree_[parent - 1] += tree_[i];
+    }
+}
+
+void ElementStore::add_to_tree(std::size_t leaf, std::ptrdiff_t delta) {
+    for (std::size_t i = leaf + 1; i <= tree_.size(); i += i & (~i + 1)) {
+        tree_[i - 1] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(tree_[i - 1]) + delta);
+    }
+}
+
+void ElementStore::append_leaf(std::shared_ptr<Leaf> leaf) {
+    // The new Fenwick node covers the leaves (n - lowbit(n), n], 1-based.
+    const std::size_t n = leaves_.size() + 1;
+    std::size_t node = leaf->count;
+    const std::size_t low = n & (~n + 1);
+    for (std::size_t i = n - 1; i > n - low; i -= i & (~i + 1)) node += tree_[i - 1];
+    leaves_.push_back(std::move(leaf));
+    tree_.push_back(node);
+}
+
+ElementStore::Place ElementStore::place_of(std::size_t index) const {
+    if (index >= size_) {
+        if (leaves_.empty()) return Place{0, 0, 0, 0};
+        const Leaf& last = *leaves_.back();
+        return Place{leaves_.size() - 1, size_ - last.count, last.pieces.size(), size_};
+    }
+    std::size_t pos = 0;
+    std::size_t rest = index;
+    for (std::size_t step = std::bit_floor(tree_.size()); step != 0; step >>= 1) {
+        if (pos + step <= tree_.size() && tree_[pos + step - 1] <= rest) {
+            pos += step;
+            rest -= tree_[pos - 1];
+        }
+    }
+    const Leaf& leaf = *leaves_[pos];
+    const std::size_t leaf_start = index - rest;
+    std::size_t piece_start = leaf_start;
+    std::size_t piece = 0;
+    while (piece_start + leaf.pieces[piece].length() <= index) {
+        piece_start += leaf.pieces[piece].length();
+        ++piece;
+    }
+    return Place{pos, leaf_start, piece, piece_start};
+}
+
+const Element& ElementStore::at_place(const Place& place, std::size_t index) const {
+    const Piece& piece = leaves_[place.leaf]->pieces[place.piece];
+    if (const auto* span = std::get_if<PlainSpan>(&piece.value)) {
+        return plain_element(span->data[index - place.piece_start]);
+    }
+    return std::get<Element>(piece.value);
+}
+
+const Element& ElementStore::operator[](std::size_t index) const {
+    PlaceCache& cache = place_cache;
+    if (cache.store == this && cache.revision == revision_ && cache.leaf < leaves_.size()) {
+        const Leaf& leaf = *leaves_[cache.leaf];
+        if (index >= cache.leaf_start && index < cache.leaf_start + leaf.count) {
+            std::size_t piece = cache.piece;
+            std::size_t start = cache.piece_start;
+            while (index < start) {
+                --piece;
+                start -= leaf.pieces[piece].length();
+            }
+            while (index >= start + leaf.pieces[piece].length()) {
+                start += leaf.pieces[piece].length();
+                ++piece;
+            }
+            cache.piece = piece;
+            cache.piece_start = start;
+            return at_place(Place{cache.leaf, cache.leaf_start, piece, start}, index);
+        }
+    }
+    const Place place = place_of(index);
+    cache = PlaceCache{this, revision_, place.leaf, place.leaf_start, place.piece, place.piece_start};
+    return at_place(place, index);
+}
+
+// --- iteration --------------------------------------------------------------
+
+ElementStore::const_iterator::const_iterator(const ElementStore* store, std::size_t index)
+    : store_(store), index_(index) {
+    settle();
+}
+
+void ElementStore::const_iterator::settle() {
+    if (index_ >= store_->size_) {
+        place_ = Place{store_->leaves_.size(), store_->size_, 0, store_->size_};
+    } else {
+        place_ = store_->place_of(index_);
+    }
+}
+
+ElementStore::const_iterator::reference ElementStore::const_iterator::operator*() const {
+    return store_->at_place(place_, index_);
+}
+
+ElementStore::const_iterator& ElementStore::const_iterator::operator++() {
+    ++index_;
+    const Leaf& leaf = *store_->leaves_[place_.leaf];
+    if (index_ < place_.piece_start + leaf.pieces[place_.piece].length()) return *this;
+    place_.piece_start = index_;
+    if (++place_.piece < leaf.pieces.size()) return *this;
+    place_.piece = 0;
+    place_.leaf_start = index_;
+    ++place_.leaf;
+    return *this;
+}
+
+ElementStore::const_iterator& ElementStore::const_iterator::operator+=(difference_type n) {
+    index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+    settle();
+    return *this;
+}
+
+ElementStore::const_iterator ElementStore::begin() const { return const_iterator(this, 0); }
+ElementStore::const_iterator ElementStore::end() const { return const_iterator(this, size_); }
+
+bool ElementStore::visit_pieces(std::size_t from, PieceVisit visit, void* context) const {
+    if (from >= size_) return true;
+    const Place place = place_of(from);
+    std::size_t index = place.piece_start;
+    std::size_t piece = place.piece;
+    for (std::size_t l = place.leaf; l < leaves_.size(); ++l, piece = 0) {
+        const Leaf& leaf = *leaves_[l];
+        for (; piece < leaf.pieces.size(); ++piece) {
+            const Piece& p = leaf.pieces[piece];
+            if (const auto* span = std::get_if<PlainSpan>(&p.value)) {
+                const std::size_t skip = index < from ? from - index : 0;
+                if (!visit(context, index + skip, ByteView(span->data + skip, span->length - skip), nullptr)) {
+                    return false;
+                }
+                index += span->length;
+            } else {
+                if (!visit(context, index, ByteView{}, &std::get<Element>(p.value))) return false;
+                ++index;
+            }
+        }
+    }
+    return true;
+}
+
+// --- edits ------------------------------------------------------------------
+
+void ElementStore::edited() { revision_ = next_revision(); }
+
+ElementStore::Leaf& ElementStore::unique_leaf(std::size_t leaf) {
+    std::shared_ptr<Leaf>& slot = leaves_[leaf];
+    if (slot.use_count() > 1) slot = std::make_shared<Leaf>(*slot);
+    return *slot;
+}
+
+void ElementStore::add_source(const PlainSource& source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void ElementStore::note_replace(std::size_t from, std::size_t to, std::size_t count) {
+    if (!tracking_) return;
+    Tracking& t = *tracking_;
+    if (!t.touched) {
+        t.touched = true;
+        t.position = from;
+        t.removed = copy_range(from, to);
+        t.inserted = count;
+        return;
+    }
+    // Widen the window to cover [from, to): what lies outside it is still as
+    // it was when tracking started.
+    if (from < t.position) {
+        std::vector<Element> head = copy_range(from, t.position);
+        t.removed.insert(t.removed.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
+        t.inserted += t.position - from;
+        t.position = from;
+    }
+    const std::size_t end = t.position + t.inserted;
+    if (to > end) {
+        std::vector<Element> tail = copy_range(end, to);
+        t.removed.insert(t.removed.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+        t.inserted += to - end;
+    }
+    t.inserted = t.inserted - (to - from) + count;
+}
+
+void ElementStore::splice(std::size_t at, std::size_t count, std::vector<Piece> with, bool note) {
+    at = std::min(at, size_);
+    count = std::min(count, size_ - at);
+    std::size_t added = 0;
+    for (const Piece& piece : with) added += piece.length();
+    if (count == 0 && added == 0) return;
+    if (note) note_replace(at, at + count, added);
+
+    if (leaves_.empty()) append_leaf(std::make_shared<Leaf>());
+    const Place place = place_of(at);
+    const std::size_t first = place.leaf;
+
+    // Appending to a full last leaf starts a new one: the way long lists
+    // are built, without reshaping what is there.
+    if (count == 0 && at == size_ && leaves_[first]->pieces.size() >= kFillPieces) {
+        std::size_t i = 0;
+        while (i < with.size()) {
+            auto leaf = std::make_shared<Leaf>();
+            const std::size_t n = std::min(kFillPieces, with.size() - i);
+            leaf->pieces.reserve(kFillPieces);
+            for (std::size_t j = 0; j < n; ++j) leaf->pieces.push_back(std::move(with[i + j]));
+            leaf->recount();
+            i += n;
+            append_leaf(std::move(leaf));
+        }
+        size_ += added;
+        edited();
+        return;
+    }
+
+    // Make `at` a piece boundary in the first leaf.
+    std::size_t piece = place.piece;
+    {
+        Leaf& leaf = unique_leaf(first);
+        const std::size_t offset = at - place.piece_start;
+        if (offset > 0) {
+            PlainSpan& span = std::get<PlainSpan>(leaf.pieces[piece].value);
+            const PlainSpan tail{span.data + offset, span.length - offset};
+            span.length = offset;
+            leaf.pieces.insert(leaf.pieces.begin() + static_cast<std::ptrdiff_t>(piece) + 1, Piece{tail});
+            ++piece;
+        }
+    }
+
+    // Remove `count` elements from there on, leaf by leaf.
+    std::size_t last = first;
+    std::size_t remaining = count;
+    for (std::size_t l = first, p = piece; remaining > 0; ++l, p = 0) {
+        last = l;
+        Leaf& leaf = unique_leaf(l);
+        std::size_t q = p;
+        while (q < leaf.pieces.size() && remaining > 0) {
+            Piece& current = leaf.pieces[q];
+            const std::size_t length = current.length();
+            if (length <= remaining) {
+                remaining -= length;
+                ++q;
+            } else {
+                PlainSpan& span = std::get<PlainSpan>(current.value);
+                span.data += remaining;
+                span.length -= remaining;
+                remaining = 0;
+            }
+        }
+        leaf.pieces.erase(leaf.pieces.begin() + static_cast<std::ptrdiff_t>(p),
+                          leaf.pieces.begin() + static_cast<std::ptrdiff_t>(q));
+    }
+
+    // Insert at the boundary.
+    Leaf& target = *leaves_[first];
+    target.pieces.insert(target.pieces.begin() + static_cast<std::ptrdiff_t>(piece),
+                         std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
+
+    // Recount the leaves touched (their counts are still the old ones);
+    // split an overfull one, drop empty ones.
+    bool reshaped = false;
+    std::vector<std::shared_ptr<Leaf>> replacement;
+    std::vector<std::ptrdiff_t> deltas;
+    for (std::size_t l = first; l <= last; ++l) {
+        Leaf& leaf = *leaves_[l];
+        if (leaf.pieces.empty()) {
+            reshaped = true;
+            continue;
+        }
+        if (leaf.pieces.size() <= kMaxPieces) {
+            const std::size_t before = leaf.count;
+            leaf.recount();
+            deltas.push_back(static_cast<std::ptrdiff_t>(leaf.count) - static_cast<std::ptrdiff_t>(before));
+            replacement.push_back(leaves_[l]);
+            continue;
+        }
+        reshaped = true;
+        for (std::size_t i = 0; i < leaf.pieces.size(); i += kFillPieces) {
+            auto part = std::make_shared<Leaf>();
+            const std::size_t end = std::min(leaf.pieces.size(), i + kFillPieces);
+            part->pieces.reserve(kFillPieces);
+            part->pieces.assign(std::make_move_iterator(leaf.pieces.begin() + static_cast<std::ptrdiff_t>(i)),
+                                std::make_move_iterator(leaf.pieces.begin() + static_cast<std::ptrdiff_t>(end)));
+            part->recount();
+            replacement.push_back(std::move(part));
+        }
+    }
+    if (reshaped) {
+        leaves_.erase(leaves_.begin() + static_cast<std::ptrdiff_t>(first),
+                      leaves_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        leaves_.insert(leaves_.begin() + static_cast<std::ptrdiff_t>(first),
+                       std::make_move_iterator(replacement.begin()), std::make_move_iterator(replacement.end()));
+        rebuild_tree();
+    } else {
+        for (std::size_t l = first; l <= last; ++l) {
+            if (deltas[l - first] != 0) add_to_tree(l, deltas[l - first]);
+        }
+    }
+    size_ = size_ - count + added;
+    edited();
+}
+
+void ElementStore::insert(std::size_t index, Element element) {
+    std::vector<Piece> pieces;
+    pieces.push_back(Piece{std::move(element)});
+    splice(index, 0, std::move(pieces));
+}
+
+void ElementStore::insert(std::size_t index, std::vector<Element> elements) {
+    std::vector<Piece> pieces;
+    pieces.reserve(elements.size());
+    for (Element& e : elements) pieces.push_back(Piece{std::move(e)});
+    splice(index, 0, std::move(pieces));
+}
+
+void ElementStore::insert(std::size_t index, std::span<const Element> elements) {
+    std::vector<Piece> pieces;
+    pieces.reserve(elements.size());
+    for (const Element& e : elements) pieces.push_back(Piece{e});
+    splice(index, 0, std::move(pieces));
+}
+
+void ElementStore::insert(std::size_t index, const ElementStore& elements) {
+    std::vector<Piece> pieces;
+    pieces.reserve(elements.piece_count());
+    for (const auto& leaf : elements.leaves_) pieces.insert(pieces.end(), leaf->pieces.begin(), leaf->pieces.end());
+    const std::vector<PlainSource> sources = elements.sources_;
+    splice(index, 0, std::move(pieces));
+    for (const PlainSource& source : sources) add_source(source);
+}
+
+void ElementStore::append_piece(Piece piece) {
+    if (tracking_) {
+        std::vector<Piece> pieces;
+        pieces.push_back(std::move(piece));
+        splice(size_, 0, std::move(pieces));
+        return;
+    }
+    if (leaves_.empty() || leaves_.back()->pieces.size() >= kFillPieces || leaves_.back().use_count() > 1) {
+        auto leaf = std::make_shared<Leaf>();
+        leaf->pieces.reserve(kFillPieces);
+        append_leaf(std::move(leaf));
+    }
+    Leaf& last = *leaves_.back();
+    last.pieces.push_back(std::move(piece));
+    const std::size_t before = last.count;
+    last.add(last.pieces.back());
+    add_to_tree(leaves_.size() - 1, static_cast<std::ptrdiff_t>(last.count - before));
+    size_ += last.count - before;
+    edited();
+}
+
+void ElementStore::push_back(Element element) { append_piece(Piece{std::move(element)}); }
+
+void ElementStore::append_plain(const PlainSource& source, ByteView bytes) {
+    if (bytes.empty()) return;
+    if (sources_.empty() || sources_.back() != source) add_source(source);
+    if (!tracking_ && !leaves_.empty()) {
+        Leaf& last = *leaves_.back();
+        if (!last.pieces.empty() && leaves_.back().use_count() == 1) {
+            if (auto* span = std::get_if<PlainSpan>(&last.pieces.back().value);
+                span && span->data + span->length == bytes.data()) {
+                span->length += bytes.size();
+                last.count += bytes.size();
+                add_to_tree(leaves_.size() - 1, static_cast<std::ptrdiff_t>(bytes.size()));
+                size_ += bytes.size();
+                edited();
+                return;
+            }
+        }
+    }
+    append_piece(Piece{PlainSpan{bytes.data(), bytes.size()}});
+}
+
+void ElementStore::erase(std::size_t from, std::size_t to) {
+    if (to <= from) return;
+    splice(from, to - from, {});
+}
+
+Element ElementStore::take(std::size_t index) {
+    note_replace(index, index + 1, 0);
+    const Place place = place_of(index);
+    Element taken = [&] {
+        Leaf& leaf = unique_leaf(place.leaf);
+        Piece& piece = leaf.pieces[place.piece];
+        if (auto* element = std::get_if<Element>(&piece.value)) return std::move(*element);
+        return Element(plain_element(std::get<PlainSpan>(piece.value).data[index - place.piece_start]));
+    }();
+    splice(index, 1, {}, false);
+    return taken;
+}
+
+void ElementStore::replace(std::size_t at, std::size_t count, std::span<const Element> with) {
+    std::vector<Piece> pieces;
+    pieces.reserve(with.size());
+    for (const Element& e : with) pieces.push_back(Piece{e});
+    splice(at, count, std::move(pieces));
+}
+
+Element& ElementStore::modify(std::size_t index) {
+    note_replace(index, index + 1, 1);
+    const Place place = place_of(index);
+    Leaf& leaf = unique_leaf(place.leaf);
+    Piece& piece = leaf.pieces[place.piece];
+    edited();
+    if (auto* element = std::get_if<Element>(&piece.value)) {
+        leaf.runs_unsure = true;
+        return *element;
+    }
+    // A plain stretch is cut around the element, which is stored on its own.
+    std::vector<Piece> own;
+    own.push_back(Piece{plain_element(std::get<PlainSpan>(piece.value).data[index - place.piece_start])});
+    splice(index, 1, std::move(own), false);
+    const Place now = place_of(index);
+    Leaf& holder = *leaves_[now.leaf];
+    holder.runs_unsure = true;
+    return std::get<Element>(holder.pieces[now.piece].value);
+}
+
+void ElementStore::clear() {
+    if (size_ == 0) return;
+    note_replace(0, size_, 0);
+    leaves_.clear();
+    tree_.clear();
+    sources_.clear();
+    size_ = 0;
+    edited();
+}
+
+std::vector<Element> ElementStore::copy_range(std::size_t from, std::size_t to) const {
+    to = std::min(to, size_);
+    std::vector<Element> out;
+    if (from >= to) return out;
+    out.reserve(to - from);
+    for_each_piece(from, [&](std::size_t index, ByteView plain, const Element* element) {
+        if (element) {
+            out.push_back(*element);
+            return index + 1 < to;
+        }
+        const std::size_t n = std::min(plain.size(), to - index);
+        for (std::size_t i = 0; i < n; ++i) out.push_back(plain_element(plain[i]));
+        return index + n < to;
+    });
+    return out;
+}
+
+ElementStore ElementStore::slice(std::size_t from, std::size_t to) const {
+    to = std::min(to, size_);
+    ElementStore out;
+    if (from >= to) return out;
+    std::vector<Piece> pieces;
+    for_each_piece(from, [&](std::size_t index, ByteView plain, const Element* element) {
+        if (element) {
+            pieces.push_back(Piece{*element});
+            return index + 1 < to;
+        }
+        const std::size_t n = std::min(plain.size(), to - index);
+        pieces.push_back(Piece{PlainSpan{plain.data(), n}});
+        return index + n < to;
+    });
+    out.splice(0, 0, std::move(pieces));
+    out.sources_ = sources_;
+    return out;
+}
+
+std::vector<Element> ElementStore::to_vector() const { return copy_range(0, size_); }
+
+void ElementStore::dissolve_run(std::uint32_t run_group) {
+    bool changed = false;
+    std::size_t leaf_start = 0;
+    for (std::size_t l = 0; l < leaves_.size(); leaf_start += leaves_[l]->count, ++l) {
+        if (!leaves_[l]->may_hold_runs()) continue;
+        std::size_t index = leaf_start;
+        for (std::size_t p = 0; p < leaves_[l]->pieces.size(); ++p) {
+            const Piece& piece = leaves_[l]->pieces[p];
+            const Element* element = piece.element();
+            if (element && element->run_group == run_group) {
+                note_replace(index, index + 1, 1);
+                Element& e = std::get<Element>(unique_leaf(l).pieces[p].value);
+                e.run_group.reset();
+                e.source_bytes.reset();
+                changed = true;
+            }
+            index += piece.length();
+        }
+        if (changed) unique_leaf(l).recount();
+    }
+    if (changed) edited();
+}
+
+std::optional<std::uint32_t> ElementStore::largest_run_group() const {
+    std::optional<std::uint32_t> largest;
+    for (const auto& leaf : leaves_) {
+        if (!leaf->may_hold_runs()) continue;
+        for (const Piece& piece : leaf->pieces) {
+            const Element* e = piece.element();
+            if (e && e->run_group && (!largest || *e->run_group > *largest)) largest = e->run_group;
+        }
+    }
+    return largest;
+}
+
+void ElementStore::start_tracking() { tracking_ = std::make_unique<Tracking>(); }
+
+std::optional<TrackedEdit> ElementStore::take_tracked() {
+    if (!tracking_) return std::nullopt;
+    std::unique_ptr<Tracking> t = std::move(tracking_);
+    if (!t->touched) return std::nullopt;
+    return TrackedEdit{t->position, std::move(t->removed), t->inserted};
+}
+
+std::size_t ElementStore::held_bytes() const {
+    std::size_t bytes = leaves_.capacity() * sizeof(std::shared_ptr<Leaf>) + tree_.capacity() * sizeof(std::size_t);
+    for (const auto& leaf : leaves_) bytes += sizeof(Leaf) + 16 + leaf->pieces.capacity() * sizeof(Piece);
+    return bytes;
+}
+
+std::size_t ElementStore::piece_count() const {
+    std::size_t n = 0;
+    for (const auto& leaf : leaves_) n += leaf->pieces.size();
+    return n;
+}
+
+bool operator==(const ElementStore& a, const ElementStore& b) {
+    if (a.size_ != b.size_) return false;
+    if (a.leaves_ == b.leaves_) return true;
+    return std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const ElementStore& a, const std::vector<Element>& b) {
+    return a.size_ == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+}  // namespace vt

@@ -1,0 +1,260 @@
+// The element list of a document, indexed like a list and sized for long
+// documents.
+//
+// Elements live in pieces held by leaves of a two-level tree. A piece is
+// either one stored `Element` or a plain stretch: bytes of a decoded file,
+// shared and immutable, each of which stands for the element that decoding
+// makes of that byte alone (a printable character, a break, a hard space or
+// hyphen) with that byte as its kept bytes. Such an element is what
+// `plain_element` gives for the byte, so a plain stretch holds no element of
+// its own and no copy of its bytes.
+//
+// Leaves are shared between copies until one of them is edited (copy on
+// write), so copying a store costs one pointer per leaf. Finding an index
+// costs a walk down a Fenwick tree of the leaves' sizes and a short scan
+// inside one leaf; reading neighbouring indexes in order takes neither.
+// Inserting or removing elements touches one or two leaves: no tail moves.
+//
+// Every edit gives the store a new `revision`. While tracking is on, the
+// store also keeps the stretch that its edits replaced since tracking
+// started, from which the undo history builds its change without comparing
+// whole lists.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "document/model/element.hpp"
+
+namespace vt {
+
+// Whether a byte alone decodes to an element that `plain_element` gives.
+bool is_plain_byte(std::uint8_t byte);
+// The element a plain byte decodes to, keeping that byte; for other bytes a
+// Char of the byte value without kept bytes (never stored).
+const Element& plain_element(std::uint8_t byte);
+
+// The bytes that plain stretches point into: shared, never changed.
+using PlainSource = std::shared_ptr<const Bytes>;
+
+// What edits replaced while tracking was on: at `position`, the elements
+// `removed` (as they were when tracking started) gave way to the
+// `inserted_count` elements that now stand there.
+struct TrackedEdit {
+    std::size_t position = 0;
+    std::vector<Element> removed;
+    std::size_t inserted_count = 0;
+};
+
+class ElementStore {
+  public:
+    class const_iterator;
+    using value_type = Element;
+    using size_type = std::size_t;
+    using iterator = const_iterator;
+
+    ElementStore();
+    ElementStore(std::vector<Element> elements);
+    ElementStore(std::initializer_list<Element> elements);
+    // A copy shares the leaves and the revision; it is not tracking.
+    ElementStore(const ElementStore& other);
+    ElementStore(ElementStore&& other) noexcept;
+    ElementStore& operator=(const ElementStore& other);
+    ElementStore& operator=(ElementStore&& other) noexcept;
+    ElementStore& operator=(std::vector<Element> elements);
+    ~ElementStore();
+
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    // The element at an index below size(); the reference stays valid until
+    // the next edit of the store.
+    const Element& operator[](std::size_t index) const;
+    const Element& front() const { return (*this)[0]; }
+    const Element& back() const { return (*this)[size_ - 1]; }
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::reverse_iterator<const_iterator> rbegin() const;
+    std::reverse_iterator<const_iterator> rend() const;
+
+    // Edits. Indexes past the end are clamped to the end.
+    void insert(std::size_t index, Element element);
+    void insert(std::size_t index, std::vector<Element> elements);
+    void insert(std::size_t index, std::span<const Element> elements);
+    // Inserts the elements of another store, sharing its plain stretches.
+    void insert(std::size_t index, const ElementStore& elements);
+    void push_back(Element element);
+    template <class... Args>
+    void emplace_back(Args&&... args) {
+        push_back(Element(std::forward<Args>(args)...));
+    }
+    // Appends a plain stretch: every byte must be plain and lie inside
+    // `*source`, which the store keeps alive.
+    void append_plain(const PlainSource& source, ByteView bytes);
+    // Removes [from, to), clamped.
+    void erase(std::size_t from, std::size_t to);
+    // Removes and gives the element at an index below size().
+    Element take(std::size_t index);
+    // Replaces [at, at + count), clamped, by copies of `with`.
+    void replace(std::size_t at, std::size_t count, std::span<const Element> with);
+    // The element at an index below size(), to change in place: the
+    // reference stays valid until the next call on the store. Counts as an
+    // edit even when nothing is changed through it.
+    Element& modify(std::size_t index);
+    void clear();
+
+    // Copies of the elements [from, to), clamped.
+    std::vector<Element> copy_range(std::size_t from, std::size_t to) const;
+    // The elements [from, to), clamped, as a store sharing the plain
+    // stretches.
+    ElementStore slice(std::size_t from, std::size_t to) const;
+    std::vector<Element> to_vector() const;
+
+    // Runs: every element whose run id is `run_group` loses its id and kept
+    // bytes. Only leaves holding run members are looked at.
+    void dissolve_run(std::uint32_t run_group);
+    // The largest run id present, if any.
+    std::optional<std::uint32_t> largest_run_group() const;
+
+    // Calls f(index, plain, element) for each piece from the one holding
+    // `from` on (the first cut to start at `from`): `plain` holds the bytes
+    // of a plain stretch (and `element` is null), or `element` points to a
+    // stored element. Stops when f gives false; gives whether it ran through.
+    template <class F>
+    bool for_each_piece(std::size_t from, F&& f) const {
+        return visit_pieces(
+            from,
+            [](void* context, std::size_t index, ByteView plain, const Element* element) {
+                return (*static_cast<std::remove_reference_t<F>*>(context))(index, plain, element);
+            },
+            static_cast<void*>(&f));
+    }
+    // The same, visiting only stored elements (plain stretches skipped).
+    template <class F>
+    bool for_each_stored(F&& f) const {
+        return for_each_piece(0, [&](std::size_t index, ByteView, const Element* element) {
+            return element == nullptr || f(index, *element);
+        });
+    }
+
+    // A number that changes with every edit (unique across the process), and
+    // is shared by copies until one of them is edited.
+    std::uint64_t revision() const noexcept { return revision_; }
+
+    // Starts (or restarts) recording what edits replace.
+    void start_tracking();
+    bool tracking() const noexcept { return tracking_ != nullptr; }
+    // Stops tracking; gives what the edits since the start replaced, or
+    // nothing when no edit was made.
+    std::optional<TrackedEdit> take_tracked();
+
+    // Heap bytes held by the leaves and stored elements (the plain sources
+    // and elements' own payloads not counted).
+    std::size_t held_bytes() const;
+    // Pieces and leaves, for tests and measurements.
+    std::size_t piece_count() const;
+    std::size_t leaf_count() const noexcept { return leaves_.size(); }
+
+    friend bool operator==(const ElementStore& a, const ElementStore& b);
+    friend bool operator==(const ElementStore& a, const std::vector<Element>& b);
+
+  private:
+    struct Leaf;
+    struct Piece;
+    struct Tracking;
+    struct Place {
+        std::size_t leaf;
+        std::size_t leaf_start;
+        std::size_t piece;
+        std::size_t piece_start;
+    };
+    friend class const_iterator;
+
+    using PieceVisit = bool (*)(void*, std::size_t, ByteView, const Element*);
+    bool visit_pieces(std::size_t from, PieceVisit visit, void* context) const;
+    Place place_of(std::size_t index) const;
+    const Element& at_place(const Place& place, std::size_t index) const;
+    void note_replace(std::size_t from, std::size_t to, std::size_t count);
+    void splice(std::size_t at, std::size_t count, std::vector<Piece> with, bool note = true);
+    Leaf& unique_leaf(std::size_t leaf);
+    void append_leaf(std::shared_ptr<Leaf> leaf);
+    void append_piece(Piece piece);
+    void rebuild_tree();
+    void add_to_tree(std::size_t leaf, std::ptrdiff_t delta);
+    void add_source(const PlainSource& source);
+    void edited();
+
+    std::vector<std::shared_ptr<Leaf>> leaves_;
+    std::vector<std::size_t> tree_;  // Fenwick tree over the leaves' sizes
+    std::size_t size_ = 0;
+    std::vector<PlainSource> sources_;
+    std::uint64_t revision_;
+    std::unique_ptr<Tracking> tracking_;
+};
+
+// Reads the elements in order; stays valid until the store is edited.
+class ElementStore::const_iterator {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using iterator_concept = std::random_access_iterator_tag;
+    using value_type = Element;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Element*;
+    using reference = const Element&;
+
+    const_iterator() = default;
+    reference operator*() const;
+    pointer operator->() const { return &**this; }
+    reference operator[](difference_type n) const { return *(*this + n); }
+    const_iterator& operator++();
+    const_iterator operator++(int) {
+        const_iterator old = *this;
+        ++*this;
+        return old;
+    }
+    const_iterator& operator--() { return *this -= 1; }
+    const_iterator operator--(int) {
+        const_iterator old = *this;
+        --*this;
+        return old;
+    }
+    const_iterator& operator+=(difference_type n);
+    const_iterator& operator-=(difference_type n) { return *this += -n; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+        return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.index_ <=> b.index_; }
+    std::size_t index() const noexcept { return index_; }
+
+  private:
+    friend class ElementStore;
+    const_iterator(const ElementStore* store, std::size_t index);
+    void settle();
+
+    const ElementStore* store_ = nullptr;
+    std::size_t index_ = 0;
+    Place place_{};
+};
+
+static_assert(std::random_access_iterator<ElementStore::const_iterator>);
+
+inline std::reverse_iterator<ElementStore::const_iterator> ElementStore::rbegin() const {
+    return std::reverse_iterator<const_iterator>(end());
+}
+inline std::reverse_iterator<ElementStore::const_iterator> ElementStore::rend() const {
+    return std::reverse_iterator<const_iterator>(begin());
+}
+
+}  // namespace vt
