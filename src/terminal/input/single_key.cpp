@@ -1,0 +1,51 @@
+#include "terminal/input/single_key.hpp"
+
+#include "base/utf8.hpp"
+
+namespace vt {
+
+static constexpr unsigned char kEsc = 0x1B;
+
+// The control keys of one byte below 0x20 and DEL.
+static KeyEvent control_key(unsigned char b) {
+    switch (b) {
+        case 0: return KeyEvent::chr(U' ', kControl);
+        case 8:
+        case 127: return KeyEvent::key(KeyCode::Backspace);
+        case 9: return KeyEvent::key(KeyCode::Tab);
+        case 10:
+        case 13: return KeyEvent::key(KeyCode::Enter);
+        case 27: return KeyEvent::key(KeyCode::Esc);
+        default: break;
+    }
+    if (b <= 26) return KeyEvent::chr(static_cast<char32_t>(b + 96), kControl);
+    return KeyEvent::chr(static_cast<char32_t>(b + 64), kControl);  // 28 to 31
+}
+
+// The length of the UTF-8 character that begins with b, judged by b alone.
+static std::size_t character_length(unsigned char b) {
+    if (b < 0x80) return 1;
+    if (b < 0xE0) return 2;
+    if (b < 0xF0) return 3;
+    return 4;
+}
+
+SingleKeyStep parse_single_key(std::string_view rest) {
+    const std::size_t prefix = (!rest.empty() && static_cast<unsigned char>(rest[0]) == kEsc) ? 1 : 0;
+    if (rest.size() <= prefix) return {};
+    const KeyModifiers alt = prefix ? kAlt : 0;
+    const auto b = static_cast<unsigned char>(rest[prefix]);
+
+    if (b < 0x20 || b == 127) {
+        KeyEvent key = control_key(b);
+        key.modifiers |= alt;
+        return {SingleKeyStatus::Key, key, prefix + 1};
+    }
+    const std::size_t length = character_length(b);
+    if (rest.size() - prefix < length) return {};
+    auto decoded = decode_utf8_at(rest.substr(prefix, length), 0);
+    if (!decoded || decoded->length != length) return {SingleKeyStatus::InvalidByte, {}, prefix + 1};
+    return {SingleKeyStatus::Key, KeyEvent::chr(decoded->scalar, alt), prefix + length};
+}
+
+}  // namespace vt
