@@ -1,0 +1,48 @@
+// Why an OSC 52 copy was refused or a clipboard reply could not be read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+enum class Osc52ErrorKind : std::uint8_t { PayloadTooLarge, InvalidResponse, InvalidBase64, InvalidUtf8 };
+
+struct Osc52ErrorText {
+    Osc52ErrorKind kind;
+    std::string_view name;  // for the debug form
+    std::string_view text;  // the display text; PayloadTooLarge fills in actual and limit
+};
+
+inline constexpr std::array<Osc52ErrorText, 4> kOsc52ErrorTexts{{
+    {Osc52ErrorKind::PayloadTooLarge, "PayloadTooLarge", "clipboard payload is {} bytes; limit is {}"},
+    {Osc52ErrorKind::InvalidResponse, "InvalidResponse", "invalid OSC 52 response"},
+    {Osc52ErrorKind::InvalidBase64, "InvalidBase64", "invalid base64 in OSC 52 response"},
+    {Osc52ErrorKind::InvalidUtf8, "InvalidUtf8", "OSC 52 response is not valid UTF-8"},
+}};
+
+struct Osc52Error {
+    Osc52ErrorKind kind = Osc52ErrorKind::InvalidResponse;
+    // PayloadTooLarge: the byte count and the limit it broke.
+    std::size_t actual = 0;
+    std::size_t limit = 0;
+
+    static Osc52Error payload_too_large(std::size_t actual, std::size_t limit) {
+        return {Osc52ErrorKind::PayloadTooLarge, actual, limit};
+    }
+    static Osc52Error of(Osc52ErrorKind kind) { return {kind, 0, 0}; }
+
+    // The display text.
+    std::string message() const;
+    // The kind's name with its fields: "PayloadTooLarge { actual: 5, limit: 4 }".
+    std::string debug() const;
+
+    friend bool operator==(const Osc52Error&, const Osc52Error&) = default;
+};
+
+std::string osc52_error_text(const Osc52Error& error);
+
+}  // namespace vt
