@@ -1,0 +1,136 @@
+#include "terminal/input/input_parser.hpp"
+
+#include "base/utf8.hpp"
+#include "terminal/input/mouse_report.hpp"
+#include "terminal/input/sequence_items.hpp"
+#include "terminal/input/single_key.hpp"
+
+namespace vt {
+
+static constexpr std::string_view kPasteStart = "\x1b[200~";
+static constexpr std::size_t kPasteMarkerSize = 6;
+static constexpr std::size_t kX10ReportSize = 6;
+
+std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view bytes, InputInstant now) {
+    if (discarding_ && last_input_at_ && now - *last_input_at_ >= kDiscardRelease) {
+        discarding_ = false;
+        end_.reset();
+    }
+    last_input_at_ = now;
+    std::vector<TerminalInput> items;
+    while (!bytes.empty()) {
+        const std::size_t size = std::min(bytes.size(), kTerminalReadSize);
+        parse_read(bytes.substr(0, size), items);
+        bytes.remove_prefix(size);
+    }
+    return items;
+}
+
+std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now) {
+    if (!last_input_at_ || now - *last_input_at_ < kLoneEscapeDelay) return {};
+    if (discarding_ && now - *last_input_at_ >= kDiscardRelease) {
+        discarding_ = false;
+        end_.reset();
+    }
+    if (pending_ != "\x1b") return {};
+    pending_.clear();
+    return {KeyEvent::key(KeyCode::Esc)};
+}
+
+void InputParser::parse_read(std::string_view bytes, std::vector<TerminalInput>& items) {
+    if (discarding_) {
+        auto end = end_.feed(bytes);
+        if (!end) return;
+        discarding_ = false;
+        end_.reset();
+        bytes.remove_prefix(*end);
+    } else if (pending_.size() + bytes.size() > kPendingLimit) {
+        items.push_back(Notice{std::string(kOverflowNotice)});
+        pending_.clear();
+        // What stands at the start of so full a buffer is always a long
+        // sequence whose end search has looked at all of it.
+        if (!end_.active()) return;
+        auto end = end_.feed(bytes);
+        if (!end) {
+            discarding_ = true;
+            return;
+        }
+        end_.reset();
+        bytes.remove_prefix(*end);
+    }
+    pending_.append(bytes);
+    walk(items);
+}
+
+void InputParser::walk(std::vector<TerminalInput>& items) {
+    std::size_t position = 0;
+    while (position < pending_.size()) {
+        auto taken = step(position, items);
+        if (!taken) break;
+        position += *taken;
+    }
+    // An incomplete long sequence now stands at the start of the buffer, and
+    // its end search (end_) goes on from there with the next read.
+    pending_.erase(0, position);
+}
+
+std::optional<std::size_t> InputParser::long_sequence(std::size_t position, LongSequenceKind kind) {
+    if (position != 0 || !end_.active() || end_.kind() != kind) end_.start(kind);
+    const std::size_t looked = end_.scanned();
+    auto end = end_.feed(std::string_view(pending_).substr(position + looked));
+    if (!end) return std::nullopt;
+    end_.reset();
+    return looked + *end;
+}
+
+std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<TerminalInput>& items) {
+    const std::string_view rest = std::string_view(pending_).substr(position);
+    const std::size_t count = rest.size();
+
+    if (count >= kPasteMarkerSize && rest.starts_with(kPasteStart)) {
+        auto length = long_sequence(position, LongSequenceKind::Paste);
+        if (!length) return std::nullopt;
+        const std::string_view text = rest.substr(kPasteMarkerSize, *length - 2 * kPasteMarkerSize);
+        if (is_valid_utf8(text)) {
+            items.push_back(Paste{std::string(text)});
+        } else {
+            items.push_back(Notice{std::string(kPasteNotUtf8Notice)});
+        }
+        return length;
+    }
+
+    // Fewer than 2 bytes are always a single key.
+    const bool control_string = rest.starts_with("\x1b]") || rest.starts_with("\x1b_") || rest.starts_with("\x1bP");
+    if (count >= 2 && control_string) {
+        auto length = long_sequence(position, LongSequenceKind::ControlString);
+        if (!length) return std::nullopt;
+        if (auto item = control_string_item(rest.substr(0, *length))) items.push_back(std::move(*item));
+        return length;
+    }
+
+    if (count >= 3 && rest.starts_with("\x1b[M")) {
+        if (count < kX10ReportSize) {
+            end_.reset();
+            return std::nullopt;
+        }
+        if (auto mouse = parse_mouse_report(rest.substr(0, kX10ReportSize))) items.push_back(*mouse);
+        return kX10ReportSize;
+    }
+
+    if (count >= 2 && (rest.starts_with("\x1b[") || rest.starts_with("\x1bO"))) {
+        auto length = long_sequence(position, LongSequenceKind::ControlSequence);
+        if (!length) return std::nullopt;
+        if (auto item = control_sequence_item(rest.substr(0, *length))) items.push_back(std::move(*item));
+        return length;
+    }
+
+    const SingleKeyStep key = parse_single_key(rest);
+    switch (key.status) {
+        case SingleKeyStatus::Incomplete: end_.reset(); return std::nullopt;
+        case SingleKeyStatus::Key: items.push_back(key.key); break;
+        case SingleKeyStatus::InvalidByte: items.push_back(Notice{std::string(kInvalidKeyByteNotice)}); break;
+    }
+    return key.length;
+}
+
+}  // namespace vt

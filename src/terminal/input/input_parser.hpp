@@ -1,0 +1,78 @@
+// The terminal input parser: bytes and the time they arrived in, input items
+// out. It does no I/O and reads no clock of its own; a bad byte never fails
+// it (it becomes a Notice or is dropped).
+//
+// It keeps the start of a sequence that has not arrived completely and walks
+// the buffer from the start, deciding at each position by the first rule that
+// applies: a bracketed paste (at least 6 bytes), a single key (fewer than 2
+// bytes), a control string (OSC, APC, DCS), an X10 mouse report (at least 3
+// bytes), a CSI or SS3 sequence, else a single key. An incomplete sequence
+// waits for the next read; the search for its end resumes where it stopped.
+//
+// The pending buffer holds at most kPendingLimit bytes. A read that would
+// push it past that drops the pending bytes with one Notice, and then input
+// is discarded up to the end of that sequence (a paste's end marker, a control
+// string's BEL or ST, a CSI or SS3 final byte), however many reads that takes,
+// so that the rest of an overlong paste or string is not taken as keys. A
+// second without input ends the discarding as well.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/input/sequence_end.hpp"
+#include "terminal/input/terminal_input.hpp"
+
+namespace vt {
+
+using InputClock = std::chrono::steady_clock;
+using InputInstant = InputClock::time_point;
+
+inline constexpr std::size_t kPendingLimit = 2'097'152;
+// The most one read of the terminal gives.
+inline constexpr std::size_t kTerminalReadSize = 8192;
+inline constexpr std::chrono::milliseconds kLoneEscapeDelay{200};
+inline constexpr std::chrono::seconds kDiscardRelease{1};
+
+inline constexpr std::string_view kOverflowNotice = "Terminal frame exceeded 2 MiB; frame discarded";
+inline constexpr std::string_view kPasteNotUtf8Notice = "Paste was not valid UTF-8";
+
+class InputParser {
+  public:
+    // Adds the bytes of a read that arrived at `now` and gives the items they
+    // complete, in input order. A slice longer than kTerminalReadSize is taken
+    // as consecutive reads of that size.
+    std::vector<TerminalInput> parse_terminal_bytes(std::string_view bytes, InputInstant now);
+
+    // Called after a read found nothing waiting: a lone pending ESC that
+    // arrived kLoneEscapeDelay or more before `now` becomes the Escape key.
+    std::vector<TerminalInput> escape_timeout(InputInstant now);
+
+    // When the last bytes arrived; none before the first read with bytes.
+    std::optional<InputInstant> last_input_at() const { return last_input_at_; }
+    // The bytes of an incomplete sequence waiting for the rest.
+    std::string_view pending_bytes() const { return pending_; }
+    // Whether the rest of an overlong sequence is being dropped.
+    bool discarding() const { return discarding_; }
+
+  private:
+    void parse_read(std::string_view bytes, std::vector<TerminalInput>& items);
+    void walk(std::vector<TerminalInput>& items);
+    // Handles the sequence at `position`; gives the bytes it took, or none
+    // when it is incomplete.
+    std::optional<std::size_t> step(std::size_t position, std::vector<TerminalInput>& items);
+    std::optional<std::size_t> long_sequence(std::size_t position, LongSequenceKind kind);
+
+    std::string pending_;
+    std::optional<InputInstant> last_input_at_;
+    // The end search of the incomplete long sequence at the start of pending_
+    // (or, while discarding, of the sequence being dropped).
+    SequenceEnd end_;
+    bool discarding_ = false;
+};
+
+}  // namespace vt

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/input/input_parser.hpp"
+
+namespace vt {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+const InputInstant t0{std::chrono::seconds(1000)};
+
+Lines describe_all(const std::vector<TerminalInput>& items) {
+    Lines lines;
+    for (const auto& item : items) lines.push_back(describe_input(item));
+    return lines;
+}
+
+Lines parse_once(std::string_view bytes) {
+    InputParser parser;
+    return describe_all(parser.parse_terminal_bytes(bytes, t0));
+}
+
+// The items of `bytes` delivered in reads cut at the given offsets.
+Lines parse_in_reads(std::string_view bytes, const std::vector<std::size_t>& cuts) {
+    InputParser parser;
+    Lines lines;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        auto more = describe_all(parser.parse_terminal_bytes(bytes.substr(from, cut - from), t0));
+        lines.insert(lines.end(), more.begin(), more.end());
+        from = cut;
+    }
+    auto more = describe_all(parser.parse_terminal_bytes(bytes.substr(from), t0));
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+std::string x10(int b, int x, int y) {
+    return std::string("\x1b[M") + static_cast<char>(b) + static_cast<char>(x) + static_cast<char>(y);
+}
+
+struct StreamCase {
+    std::string bytes;
+    Lines items;
+};
+
+// Complete sequences and what each gives alone.
+const std::vector<StreamCase>& sequence_cases() {
+    static const std::vector<StreamCase> cases = {
+        {"a", {"Key Char \"a\""}},
+        {"\xc3\xa1", {"Key Char \"\xc3\xa1\""}},
+        {"\xe2\x82\xac", {"Key Char \"\xe2\x82\xac\""}},
+        {"\x1b"
+         "a",
+         {"Key Alt+Char \"a\""}},
+        {"\x1b\x1b", {"Key Alt+Esc"}},
+        {"\x1b[A", {"Key Up"}},
+        {"\x1b[1;5A", {"Key Ctrl+Up"}},
+        {"\x1b[15~", {"Key F5"}},
+        {"\x1b[97;5:3u", {"Key Ctrl+Char \"a\" (release)"}},
+        {"\x1bOP", {"Key F1"}},
+        {"\x1b[1;5R", {"Key Ctrl+F3"}},
+        {"\x1b[<0;1;1M", {"Mouse Down Left at 0,0"}},
+        {"\x1b[<65;10;5M", {"Mouse ScrollDown at 9,4"}},
+        {x10(0x20, 0x21, 0x21), {"Mouse Down Left at 0,0"}},
+        {"\x1b[6;16;8t", {"CellPixels 8x16"}},
+        {"\x1b[4;1000;2000t", {"WindowPixels 2000x1000"}},
+        {"\x1b[?1;5R", {"CursorPosition row 1 column 5"}},
+        {"\x1b[?62;4;22c", {"ProbeReply DeviceAttributes supported"}},
+        {"\x1b[?5522;2$y", {"ClipboardModeReport supported"}},
+        {"\x1b_Gi=1464860673;OK\x1b\\", {"ProbeReply KittyQuery supported"}},
+        {"\x1b_Gi=7;ENOENT:no such\x1b\\", {"KittyReply 7 \"ENOENT:no such\""}},
+        {"\x1b]52;c;aGk=\a", {"ClipboardReply \"hi\""}},
+        {"\x1b]52;c;aGk=\x1b\\", {"ClipboardReply \"hi\""}},
+        {"\x1b]52;s;aGk=\x1b\\", {"ClipboardReply error \"invalid OSC 52 response\""}},
+        {"\x1b]5522;type=read:status=OK\x1b\\", {"ObjectFrame 5522 \"status=OK:type=read\" payload 0 bytes"}},
+        {"\x1b]72;t=M;cGF5\a", {"ObjectFrame 72 \"t=M\" payload 4 bytes"}},
+        {"\x1b]72;;x\x1b\\", {"ObjectFrame 72 error Invalid object metadata field"}},
+        {"\x1bPtmux;\x1b\x1b[6;16;8t\x1b\\", {"CellPixels 8x16"}},
+        {"\x1bPtmux;\x1b\x1b]52;c;aGk=\x1b\x1b\\\x1b\\", {"ClipboardReply \"hi\""}},
+        {"\x1b[200~hi\x1b[A\r\n\x1b[201~", {"Paste \"hi\\u{1b}[A\\r\\n\""}},
+        {"\x1b[200~\x1b[201~", {"Paste \"\""}},
+        {"\x1b[200~\xff\x1b[201~", {"Notice \"Paste was not valid UTF-8\""}},
+        // Consumed without an item.
+        {"\x1b[a", {}},
+        {"\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
+        {"\x1bPtmux;\x1b\x1b[A\x1b\\", {}},  // keys never come from a passthrough
+        {x10(0x1f, 0x21, 0x21), {}},
+        {"\x1b[?c", {}},
+    };
+    return cases;
+}
+
+TEST(InputParser, EachSequenceAlone) {
+    for (const auto& c : sequence_cases()) {
+        EXPECT_EQ(parse_once(c.bytes), c.items) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(InputParser, EveryTruncatedPrefixWaits) {
+    for (const auto& c : sequence_cases()) {
+        for (std::size_t n = 1; n < c.bytes.size(); ++n) {
+            const std::string prefix = c.bytes.substr(0, n);
+            InputParser parser;
+            EXPECT_TRUE(parser.parse_terminal_bytes(prefix, t0).empty()) << testing::PrintToString(prefix);
+            EXPECT_EQ(parser.pending_bytes(), prefix);
+            // The rest completes it with the same items.
+            EXPECT_EQ(describe_all(parser.parse_terminal_bytes(c.bytes.substr(n), t0)), c.items)
+                << testing::PrintToString(prefix);
+            EXPECT_EQ(parser.pending_bytes(), "");
+        }
+    }
+}
+
+TEST(InputParser, SameItemsAtEveryReadBoundary) {
+    std::string stream;
+    Lines expected;
+    for (const auto& c : sequence_cases()) {
+        stream += c.bytes;
+        expected.insert(expected.end(), c.items.begin(), c.items.end());
+    }
+    stream += "z";
+    expected.push_back("Key Char \"z\"");
+    ASSERT_EQ(parse_once(stream), expected);
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+        ASSERT_EQ(parse_in_reads(stream, {cut}), expected) << "cut at " << cut;
+    }
+    std::vector<std::size_t> every_byte;
+    for (std::size_t i = 1; i < stream.size(); ++i) every_byte.push_back(i);
+    EXPECT_EQ(parse_in_reads(stream, every_byte), expected);
+}
+
+TEST(InputParser, RuleOrderAndFraming) {
+    const StreamCase cases[] = {
+        // ESC [ and ESC O wait for a final byte; Alt with [ or O never arrives.
+        {"\x1b[", {}},
+        {"\x1bO", {}},
+        {"\x1b[ab", {"Key Char \"b\""}},
+        // Control bytes inside a CSI sequence belong to it.
+        {"\x1b[1\r;5Ax", {"Key Char \"x\""}},
+        // X10 needs three bytes to be seen and always takes six.
+        {"\x1b[M", {}},
+        {"\x1b[M !", {}},
+        {x10(0x1f, 0x21, 0x21) + "q", {"Key Char \"q\""}},
+        // Fewer than two bytes are a single key before anything else.
+        {"\x1b]", {}},
+        // ESC ESC inside a control string is stepped over as a pair.
+        {"\x1bPtmux;\x1b\x1b\\\x1b\\z", {"Key Char \"z\""}},
+        {"\x1b]x\x1b\x1b\x1b\\z", {"Key Char \"z\""}},
+        {"\x1b]x\x1bq\az", {"Key Char \"z\""}},
+        // The first BEL or ST ends a string wherever it stands.
+        {"\x1b]52;c;aG\ak=\a",
+         {"ClipboardReply error \"invalid base64 in OSC 52 response\"", "Key Char \"k\"", "Key Char \"=\"",
+          "Key Ctrl+Char \"g\""}},
+        // An OSC 52 string goes to the clipboard reader alone.
+        {"\x1b]52;c;!\x1b\\", {"ClipboardReply error \"invalid base64 in OSC 52 response\""}},
+        // A tmux passthrough shorter than 10 bytes has an empty inner text.
+        {"\x1bPtmux;\x1b\\", {}},
+        {"\x1bPtmux;\x1b\x1b[?5522;1$y\x1b\\", {"ClipboardModeReport supported"}},
+        {"\x1bPtmux;\x1b\x1b[4;10;20t\x1b\\", {"WindowPixels 20x10"}},
+        {"\x1bPtmux;\x1b\x1b[?3;4R\x1b\\", {"CursorPosition row 3 column 4"}},
+        {"\x1bPtmux;\x1b\x1b[<0;1;1M\x1b\\", {"Mouse Down Left at 0,0"}},
+        {"\x1bPtmux;\x1b\x1b_Gi=5;OK\x1b\x1b\\\x1b\\", {"KittyReply 5 OK"}},
+        {"\x1bPtmux;\x1b\x1b]72;t=q\x1b\x1b\\\x1b\\", {"ObjectFrame 72 \"t=q\" payload 0 bytes"}},
+        // A BEL ends the outer string, wherever it stands.
+        {"\x1bPtmux;\x1b\x1b]72;t=q\a\x1b\\",
+         {"ObjectFrame 72 error Unterminated object frame", "Key Alt+Char \"\\\\\""}},
+        // Invalid bytes where a key is expected.
+        {"\x80"
+         "a",
+         {"Notice \"Invalid UTF-8 terminal byte\"", "Key Char \"a\""}},
+        {"\x1b\x80"
+         "a",
+         {"Notice \"Invalid UTF-8 terminal byte\"", "Key Char \"a\""}},
+        // The plain cursor position report is a key.
+        {"\x1b[1;5R", {"Key Ctrl+F3"}},
+        // A paste takes its bytes as they are.
+        {"\x1b[200~\x1b]52;c;aGk=\a\x1b[201~", {"Paste \"\\u{1b}]52;c;aGk=\\u{7}\""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_once(c.bytes), c.items) << testing::PrintToString(c.bytes);
+}
+
+TEST(InputParser, PasteArrivesOnceWhenComplete) {
+    InputParser parser;
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[200~one ", t0).empty());
+    EXPECT_TRUE(parser.parse_terminal_bytes("two\x1b[20", t0).empty());
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("0~three\x1b[201~x", t0)),
+              (Lines{"Paste \"one two\\u{1b}[200~three\"", "Key Char \"x\""}));
+}
+
+TEST(InputParser, PartialCharacterWaitsForTheNextRead) {
+    InputParser parser;
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a\xe2\x82", t0)), (Lines{"Key Char \"a\""}));
+    EXPECT_EQ(parser.pending_bytes(), "\xe2\x82");
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("\xac", t0)), (Lines{"Key Char \"\xe2\x82\xac\""}));
+}
+
+TEST(InputParser, LoneEscape) {
+    InputParser parser;
+    EXPECT_TRUE(parser.escape_timeout(t0 + 1h).empty());  // no input yet
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", t0).empty());
+    EXPECT_TRUE(parser.escape_timeout(t0 + 199ms).empty());
+    EXPECT_EQ(parser.pending_bytes(), "\x1b");
+    EXPECT_EQ(describe_all(parser.escape_timeout(t0 + 200ms)), (Lines{"Key Esc"}));
+    EXPECT_EQ(parser.pending_bytes(), "");
+    EXPECT_EQ(parser.last_input_at(), t0);  // not reset
+    EXPECT_TRUE(parser.escape_timeout(t0 + 300ms).empty());
+
+    // ESC and a letter within the delay are Alt with the letter.
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", t0 + 1s).empty());
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a", t0 + 1s + 150ms)), (Lines{"Key Alt+Char \"a\""}));
+
+    // Only a buffer of exactly one ESC.
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[1;", t0 + 2s).empty());
+    EXPECT_TRUE(parser.escape_timeout(t0 + 5s).empty());
+    EXPECT_EQ(parser.pending_bytes(), "\x1b[1;");
+}
+
+TEST(InputParser, OverflowAtTheExactBoundary) {
+    const std::string start = "\x1b[200~";
+    {
+        InputParser parser;
+        EXPECT_TRUE(parser.parse_terminal_bytes(start + std::string(2'097'000 - start.size(), 'p'), t0).empty());
+        EXPECT_EQ(parser.pending_bytes().size(), 2'097'000u);
+        EXPECT_TRUE(parser.parse_terminal_bytes(std::string(152, 'q'), t0).empty());
+        EXPECT_EQ(parser.pending_bytes().size(), kPendingLimit);
+        EXPECT_FALSE(parser.discarding());
+    }
+    {
+        InputParser parser;
+        parser.parse_terminal_bytes(start + std::string(2'097'000 - start.size(), 'p'), t0);
+        EXPECT_EQ(describe_all(parser.parse_terminal_bytes(std::string(153, 'q'), t0)),
+                  (Lines{"Notice \"Terminal frame exceeded 2 MiB; frame discarded\""}));
+        EXPECT_EQ(parser.pending_bytes(), "");
+        EXPECT_TRUE(parser.discarding());
+    }
+}
+
+// A parser whose pending buffer holds `head` and filler up to 2,097,000
+// bytes; the next read of 200 bytes overflows.
+InputParser nearly_full(const std::string& head, char filler) {
+    InputParser parser;
+    EXPECT_TRUE(parser.parse_terminal_bytes(head + std::string(2'097'000 - head.size(), filler), t0).empty());
+    return parser;
+}
+
+const std::string kOverflow = "Notice \"Terminal frame exceeded 2 MiB; frame discarded\"";
+
+TEST(InputParser, OverflowDiscardsToTheEndOfTheSequence) {
+    struct Case {
+        std::string head;
+        char filler;
+        std::vector<std::string> reads;  // the first is padded to 200 bytes in front
+        Lines items;
+    };
+    const Case cases[] = {
+        // A paste: the rest up to its end marker, split across reads, is dropped.
+        {"\x1b[200~", 'p', {"", "more\r\x01 text\x1b[2", "01~ab"}, {kOverflow, "Key Char \"a\"", "Key Char \"b\""}},
+        {"\x1b[200~", 'p', {"\x1b[201~ab"}, {kOverflow, "Key Char \"a\"", "Key Char \"b\""}},
+        {"\x1b[200~", 'p', {"", "\x1b[201", "\x1b[201~c"}, {kOverflow, "Key Char \"c\""}},
+        // A control string: up to BEL, or ST split across reads; a doubled
+        // ESC does not end it.
+        {"\x1b]52;c;", 'A', {"", "AA\a\r"}, {kOverflow, "Key Enter"}},
+        {"\x1bPtmux;", 'A', {"\x1b\x1b\\", "A\x1b", "\\d"}, {kOverflow, "Key Char \"d\""}},
+        // A CSI sequence: up to its final byte.
+        {"\x1b[", '1', {"", "2;3", "Ae"}, {kOverflow, "Key Char \"e\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.head));
+        InputParser parser = nearly_full(c.head, c.filler);
+        Lines lines;
+        for (std::size_t i = 0; i < c.reads.size(); ++i) {
+            std::string read = c.reads[i];
+            if (i == 0) read = std::string(200 - read.size(), c.filler) + read;
+            auto more = describe_all(parser.parse_terminal_bytes(read, t0 + std::chrono::milliseconds(i)));
+            lines.insert(lines.end(), more.begin(), more.end());
+            EXPECT_LE(parser.pending_bytes().size(), kPendingLimit);
+        }
+        EXPECT_EQ(lines, c.items);
+        EXPECT_FALSE(parser.discarding());
+    }
+}
+
+TEST(InputParser, DiscardingEndsAfterASecondWithoutInput) {
+    InputParser parser = nearly_full("\x1b[200~", 'p');
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes(std::string(200, 'p'), t0)), (Lines{kOverflow}));
+    EXPECT_TRUE(parser.parse_terminal_bytes("still the paste", t0 + 999ms).empty());
+    EXPECT_TRUE(parser.discarding());
+    // Idle reads end it too, once a second has passed.
+    EXPECT_TRUE(parser.escape_timeout(t0 + 999ms + 500ms).empty());
+    EXPECT_TRUE(parser.discarding());
+    EXPECT_TRUE(parser.escape_timeout(t0 + 999ms + 1s).empty());
+    EXPECT_FALSE(parser.discarding());
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("x", t0 + 5s)), (Lines{"Key Char \"x\""}));
+
+    InputParser other = nearly_full("\x1b]", 'o');
+    other.parse_terminal_bytes(std::string(200, 'o'), t0);
+    EXPECT_TRUE(other.discarding());
+    EXPECT_EQ(describe_all(other.parse_terminal_bytes("y", t0 + 1s)), (Lines{"Key Char \"y\""}));
+}
+
+TEST(InputParser, LongSliceIsTakenAsReads) {
+    // Three and a half reads' worth of keys, then a paste split inside.
+    const std::string keys(3 * kTerminalReadSize + 100, 'k');
+    InputParser parser;
+    auto items =
+        parser.parse_terminal_bytes(keys + "\x1b[200~" + std::string(kTerminalReadSize, 'p') + "\x1b[201~", t0);
+    ASSERT_EQ(items.size(), keys.size() + 1);
+    EXPECT_EQ(std::get<Paste>(items.back()).text, std::string(kTerminalReadSize, 'p'));
+}
+
+}  // namespace
+}  // namespace vt
