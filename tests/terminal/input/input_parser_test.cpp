@@ -181,7 +181,12 @@ TEST(InputParser, RuleOrderAndFraming) {
         // A paste takes its bytes as they are.
         {"\x1b[200~\x1b]52;c;aGk=\a\x1b[201~", {"Paste \"\\u{1b}]52;c;aGk=\\u{7}\""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_once(c.bytes), c.items) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_once(c.bytes), c.items) << testing::PrintToString(c.bytes);
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            EXPECT_EQ(parse_in_reads(c.bytes, {cut}), c.items) << testing::PrintToString(c.bytes) << " cut at " << cut;
+        }
+    }
 }
 
 TEST(InputParser, PasteArrivesOnceWhenComplete) {
