@@ -42,7 +42,7 @@ std::expected<Theme, std::string> theme_from_value(const std::string& value) {
     auto text = read_theme_file(value);
     if (!text) return std::unexpected(fmt::format("{}: {}", value, text.error().text()));
     auto theme = parse_theme(*text);
-    if (!theme) return std::unexpected(fmt_theme_error(theme.error()));
+    if (!theme) return std::unexpected(theme.error().message());
     return *theme;
 }
 
@@ -50,7 +50,7 @@ std::expected<Theme, std::string> theme_from_value(const std::string& value) {
 
 std::expected<Theme, std::string> theme_from_preset(std::string_view name) {
     auto theme = theme_preset(name);
-    if (!theme) return std::unexpected(fmt_theme_error(theme.error()));
+    if (!theme) return std::unexpected(theme.error().message());
     return *theme;
 }
 
