@@ -6,6 +6,13 @@
 namespace vt {
 namespace {
 
+const char* const kOwnTheme =
+    "name = mine\n"
+    "canvas = #010203\ntext = #ffffff\nstatus_background = #000000\nstatus_text = #ffffff\n"
+    "menu_background = #000000\nmenu_text = #ffffff\nreveal_background = #000000\n"
+    "reveal_text = #ffffff\nselection_background = #ffffff\nselection_text = #000000\n"
+    "equation_background = #000000\nequation_text = #ffffff\nwarning = #ffff00\n";
+
 EditOptions read_ok(const ArgumentList& args) {
     auto options = read_edit_options(args);
     EXPECT_TRUE(options.has_value()) << (options ? "" : options.error());
@@ -115,12 +122,7 @@ TEST(EditOptions, DisplayAcceptsPresetAliases) {
 
 TEST(EditOptions, ThemePrefersPresetThenReadsFile) {
     test::TempDir dir;
-    std::string own =
-        "name = mine\n"
-        "canvas = #010203\ntext = #ffffff\nstatus_background = #000000\nstatus_text = #ffffff\n"
-        "menu_background = #000000\nmenu_text = #ffffff\nreveal_background = #000000\n"
-        "reveal_text = #ffffff\nselection_background = #ffffff\nselection_text = #000000\n"
-        "equation_background = #000000\nequation_text = #ffffff\nwarning = #ffff00\n";
+    std::string own = kOwnTheme;
     // A file named like a preset is not looked at when the preset is named.
     test::write_file(dir.file("green"), Bytes(own.begin(), own.end()));
     std::string green_path = dir.file("green");
@@ -149,6 +151,78 @@ TEST(EditOptions, ThemePrefersPresetThenReadsFile) {
 TEST(EditOptions, ThemeFromAnEndlessDeviceIsRefused) {
     auto error = read_error({"--theme", "/dev/zero"});
     EXPECT_EQ(error, "/dev/zero: theme file exceeds the 1 MiB limit");
+}
+
+TEST(EditOptions, ThemeFileIsReadUpToOneMebibyte) {
+    // A valid theme padded with a comment line to exactly the bound is read;
+    // one byte more is refused before it is parsed.
+    test::TempDir dir;
+    std::string theme = kOwnTheme;
+    std::string at_limit = theme + "#" + std::string((1u << 20) - theme.size() - 2, 'x') + "\n";
+    ASSERT_EQ(at_limit.size(), 1u << 20);
+    test::write_file(dir.file("limit"), Bytes(at_limit.begin(), at_limit.end()));
+    EXPECT_EQ(read_ok({"--theme", dir.file("limit")}).theme.name, "mine");
+    std::string over = at_limit + "\n";
+    test::write_file(dir.file("over"), Bytes(over.begin(), over.end()));
+    EXPECT_EQ(read_error({"--theme", dir.file("over")}), dir.file("over") + ": theme file exceeds the 1 MiB limit");
+}
+
+TEST(EditOptions, DisplayNeverReadsAFile) {
+    test::TempDir dir;
+    std::string theme = kOwnTheme;
+    test::write_file(dir.file("mine"), Bytes(theme.begin(), theme.end()));
+    EXPECT_EQ(read_error({"--display", dir.file("mine")}),
+              "unknown display \"" + dir.file("mine") + "\"; choose amber, green, white, classic-blue, or epaper");
+}
+
+// Through the program: every option failure is one line on standard error
+// with status 1, and nothing reaches standard output (the terminal is not
+// touched). With a valid set of options the build refuses the editor.
+TEST(EditCommandLine, OptionFailuresWriteOnlyTheirLine) {
+    test::TempDir dir;
+    const std::string broken = "# colours\n\ncanvas\n";
+    test::write_file(dir.file("green"), Bytes(broken.begin(), broken.end()));
+    test::write_file(dir.file("--kitty"), Bytes(broken.begin(), broken.end()));
+    const std::string latin1 = "name = caf\xe9\n";
+    test::write_file(dir.file("latin1"), Bytes(latin1.begin(), latin1.end()));
+    const std::string usage =
+        "usage: velloc-tessaron edit [FILE] [--theme THEME] [--graphics auto|kitty|sixel|braille|none]";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--theme"}, "--theme needs a preset name or file"},
+        {{"--kitty", "--theme", "\xff"}, "--theme needs a preset name or file"},
+        {{"--display"}, "--display needs amber, green, white, classic-blue, or epaper"},
+        {{"--display", "\xc3"}, "--display needs amber, green, white, classic-blue, or epaper"},
+        {{"--display", "purple"}, "unknown display \"purple\"; choose amber, green, white, classic-blue, or epaper"},
+        {{"--display", "green", "--display", "Green"},
+         "unknown display \"Green\"; choose amber, green, white, classic-blue, or epaper"},
+        {{"--graphics", "Kitty"}, "--graphics needs auto, kitty, sixel, braille, or none"},
+        {{"--graphics", ""}, "--graphics needs auto, kitty, sixel, braille, or none"},
+        {{"--graphics", "--kitty"}, "--graphics needs auto, kitty, sixel, braille, or none"},
+        {{"--text-sizing"}, "--text-sizing needs auto, on, or off"},
+        {{"--text-sizing", "ON"}, "--text-sizing needs auto, on, or off"},
+        // A preset name is taken before a file of that name; a path reads it.
+        {{"--theme", "./green"}, "invalid theme syntax on line 3"},
+        {{"--theme", "--kitty"}, "invalid theme syntax on line 3"},
+        {{"--theme", "amber "}, "amber : No such file or directory (os error 2)"},
+        {{"--theme", "latin1"}, "latin1: stream did not contain valid UTF-8"},
+        {{"--theme", "."}, ".: Is a directory (os error 21)"},
+        {{"-"}, "unknown edit option \"-\""},
+        {{"--help"}, "unknown edit option \"--help\""},
+        {{"letter.wp", "--no-kitty", "--graphic"}, "unknown edit option \"--graphic\""},
+        {{"-\x1b[2J"}, "unknown edit option \"-\\u{1b}[2J\""},
+        {{"a.wp", ""}, usage},
+        {{"", "\xff"}, usage},
+        {{"--kitty", "a.wp", "--sixel", "b.wp"}, usage},
+        {{"--theme", "green", "--display", "white", "--unicode", "a.wp"}, "edit is not yet available in this build"},
+    };
+    for (const auto& [options, text] : cases) {
+        std::vector<std::string> args = {"edit"};
+        args.insert(args.end(), options.begin(), options.end());
+        auto r = test::run_program(args, {}, dir.path());
+        EXPECT_EQ(r.exit_status, 1) << options[0];
+        EXPECT_EQ(r.out, "") << options[0];
+        EXPECT_EQ(r.err, "velloc-tessaron: " + text + "\n") << options[0];
+    }
 }
 
 }  // namespace
