@@ -6,12 +6,18 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt {
 
 using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
+
+// The bytes of a text, without a copy.
+inline ByteView byte_view(std::string_view text) {
+    return ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
 
 // Little-endian reads at an offset; none when the value does not fit in data.
 inline std::optional<std::uint8_t> read_u8(ByteView data, std::size_t offset) {

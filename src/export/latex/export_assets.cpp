@@ -192,7 +192,7 @@ IoResult<void> export_assets(const Document& document, const std::filesystem::pa
         const std::filesystem::path image_path = folder / fmt::format("vt-image-{}.png", image.key_digits());
         if (auto written = write_export_asset(image_path, *png); !written) return written;
     }
-    const ByteView text_bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const ByteView text_bytes = byte_view(text);
     return write_atomically(tex_path, text_bytes);
 }
 

@@ -23,7 +23,7 @@ std::expected<Bytes, Wpu8Error> write_wpu8(std::uint8_t kind, std::string_view p
     if (kind != 1 && kind != 2) return std::unexpected(Wpu8Error{UnsupportedKind{kind}});
     if (payload.size() > kWpu8MaxPayload)
         return std::unexpected(Wpu8Error{RunTooLong{payload.size(), kWpu8MaxPayload}});
-    ByteView bytes(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size());
+    const ByteView bytes = byte_view(payload);
     // The scalar count of text that is not UTF-8 counts what a reader would
     // not accept anyway; count lead bytes so the record stays well formed.
     std::uint32_t scalars = 0;
