@@ -89,7 +89,7 @@ const FailureCase kFailures[] = {
     {{"latex-wp", "\\frac{1}{\xff}"}, "usage: velloc-tessaron latex-wp 'MATH_SOURCE'"},
     {{"equation-latex"}, "usage: velloc-tessaron equation-latex SOURCE"},
     // Subcommands this build does not have yet name themselves.
-    {{"make-probes", "dir"}, "make-probes is not yet available in this build"},
+    {{"make-probes", ""}, "No such file or directory (os error 2)"},
     {{"export-latex", "no-such-input.wp", "a.tex"}, "No such file or directory (os error 2)"},
     {{"export-pdf", "a.wp", "a.pdf"}, "export-pdf is not yet available in this build"},
     {{"check-theme", "t.theme"}, "check-theme is not yet available in this build"},
