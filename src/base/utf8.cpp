@@ -141,21 +141,26 @@ std::size_t utf8_scalar_count(std::string_view text) {
     return count;
 }
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view trim_leading_white_space(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         auto d = decode_utf8_at(text, begin);
         if (!d || !is_white_space(d->scalar)) break;
         begin += d->length;
     }
-    std::size_t end = begin;
-    std::size_t content_end = begin;
+    return text.substr(begin);
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    text = trim_leading_white_space(text);
+    std::size_t end = 0;
+    std::size_t content_end = 0;
     while (end < text.size()) {
         auto d = decode_utf8_at(text, end);
         end += d ? d->length : 1;
         if (!d || !is_white_space(d->scalar)) content_end = end;
     }
-    return text.substr(begin, content_end - begin);
+    return text.substr(0, content_end);
 }
 
 std::u32string_view trim_white_space(std::u32string_view text) {

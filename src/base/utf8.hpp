@@ -49,6 +49,8 @@ constexpr bool is_white_space(char32_t c) {
 // The text without White_Space characters at either end; bytes that are not
 // valid UTF-8 count as content.
 std::string_view trim_white_space(std::string_view text);
+// The text without White_Space characters at its start.
+std::string_view trim_leading_white_space(std::string_view text);
 std::u32string_view trim_white_space(std::u32string_view text);
 
 }  // namespace vt

@@ -25,6 +25,26 @@ TEST(Utf8, LossyReplacesMaximalSubparts) {
     EXPECT_EQ(utf8_lossy("ok"), "ok");
 }
 
+TEST(Utf8, TrimsUnicodeWhiteSpace) {
+    struct Case {
+        std::string text;
+        std::string leading;  // trim_leading_white_space
+        std::string both;     // trim_white_space
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {" \t\r\n", "", ""},
+        {"\xC2\xA0\xE3\x80\x80x y\xE2\x80\xA8 ", "x y\xE2\x80\xA8 ", "x y"},
+        // A zero-width space is not White_Space; an invalid byte is content.
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},
+        {" \xFF ", "\xFF ", "\xFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trim_leading_white_space(c.text), c.leading) << c.text;
+        EXPECT_EQ(trim_white_space(std::string_view(c.text)), c.both) << c.text;
+    }
+}
+
 TEST(TextDisplay, ControlsBecomePicturesOrReplacement) {
     EXPECT_EQ(display_safe("a\x1b[2Jb"), "a\xE2\x90\x9B[2Jb");
     EXPECT_EQ(display_safe("x\x7F"), "x\xEF\xBF\xBD");
