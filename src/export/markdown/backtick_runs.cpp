@@ -1,0 +1,51 @@
+#include "export/markdown/backtick_runs.hpp"
+
+#include <algorithm>
+
+namespace vt {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+}  // namespace
+
+BacktickRuns::BacktickRuns(std::string_view text) {
+    std::size_t at = text.find('`');
+    while (at != kNone) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] == '`') ++end;
+        runs_.push_back({at, end - at, 0, kNone});
+        at = text.find('`', end);
+    }
+    // From the back: the longest run to the end, and the next longer run
+    // through a stack of runs that are longer than everything before them.
+    std::vector<std::size_t> longer;
+    std::size_t longest = 0;
+    for (std::size_t i = runs_.size(); i-- > 0;) {
+        Run& run = runs_[i];
+        longest = std::max(longest, run.length);
+        run.longest_from_here = longest;
+        while (!longer.empty() && runs_[longer.back()].length <= run.length) longer.pop_back();
+        run.next_longer = longer.empty() ? kNone : longer.back();
+        longer.push_back(i);
+    }
+}
+
+std::size_t BacktickRuns::run_end(std::size_t at) {
+    while (current_ < runs_.size() && runs_[current_].start + runs_[current_].length <= at) ++current_;
+    // A position past every run holds no backtick: its "run" ends where it is.
+    if (current_ == runs_.size()) return at;
+    return runs_[current_].start + runs_[current_].length;
+}
+
+std::size_t BacktickRuns::closing_run(std::size_t count) const {
+    std::size_t i = current_ + 1;
+    if (current_ >= runs_.size() || i >= runs_.size() || runs_[i].longest_from_here < count) return kNone;
+    // The first run of at least `count` is reached through runs each longer
+    // than the one before.
+    while (runs_[i].length < count) i = runs_[i].next_longer;
+    return runs_[i].start;
+}
+
+}  // namespace vt

@@ -1,0 +1,28 @@
+// A document's elements as Markdown text, lossily.
+//
+// Characters go out with a backslash before each Markdown punctuation
+// character that the import would read as syntax; breaks of every kind are
+// line feeds; a hard space is U+00A0 and a hard hyphen U+2010; soft hyphens,
+// codes, formatting, fonts, notes and headers and characters without a
+// Unicode mapping are left out; an equation is "$", its LaTeX and "$"
+// (retained LaTeX written as it was given); a picture is
+// "[Image omitted by lossy Markdown export]".
+//
+// Bold, italics, underline and double underline become "**", "*" and
+// "<u>"..."</u>" markers. At every change of one of them every open marker is
+// closed, newest first, and those still on are opened again, oldest first,
+// so the markers always nest, at the price of repeated markers. What is
+// still open at the end is closed; no line feed is added.
+#pragma once
+
+#include <string>
+
+#include "document/model/document.hpp"
+
+namespace vt {
+
+inline constexpr const char* kImageOmittedText = "[Image omitted by lossy Markdown export]";
+
+std::string export_markdown(const Document& document);
+
+}  // namespace vt

@@ -1,0 +1,31 @@
+// Markdown text to a document, lossily: text, hard returns, bold, italics and
+// underline, equations from math spans and LaTeX code fences, links written
+// out as text. Page and font settings, tables and the exact Markdown
+// spelling are not kept.
+//
+// The text is read line by line (split at line feeds, a carriage return
+// before a line feed dropped with it). Lines gather into blocks that end only
+// at code fences: there are no paragraph joins, every line end inside a
+// block is a hard return and a blank line an empty line. A fence opens at a
+// line whose text, leading white space removed, starts with three backticks
+// or "~~~"; its fence string is the whole run of that character, and a line
+// starting (after its white space) with the fence string closes it. A fence
+// whose info string is exactly "latex" or "math" gives one equation; any
+// other fence, and a fence never closed, gives its lines as plain text.
+#pragma once
+
+#include <string_view>
+
+#include "document/model/document.hpp"
+
+namespace vt {
+
+// The document, not modified, without initial codes. Bytes that are not
+// UTF-8 are read as U+FFFD. The final hard return is dropped when the text
+// is empty or does not end in a line feed.
+Document import_markdown(std::string_view text);
+
+// The run of characters at the start of the line equal to its first one.
+std::string_view fence_run(std::string_view line);
+
+}  // namespace vt

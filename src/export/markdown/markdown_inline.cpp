@@ -1,0 +1,191 @@
+#include "export/markdown/markdown_inline.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "base/utf8.hpp"
+#include "export/markdown/backtick_runs.hpp"
+#include "export/markdown/closer_search.hpp"
+#include "export/markdown/markdown_markers.hpp"
+#include "media/equation/latex/latex_reader.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// The bytes at which some rule other than "one character" may apply.
+constexpr std::array<bool, 256> kRuleStart = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("$\\`#*_<[")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+constexpr bool is_ascii_punctuation(char c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+// One block at one depth: the closer searches belong to this text.
+class InlineReader {
+  public:
+    InlineReader(DocumentAppender& out, std::string_view text, std::uint32_t depth)
+        : out_(out), text_(text), depth_(depth) {}
+
+    void read() {
+        while (at_ < text_.size()) {
+            const std::size_t plain = plain_run_end();
+            if (plain > at_) {
+                out_.text(text_.substr(at_, plain - at_));
+                at_ = plain;
+                continue;
+            }
+            if (math() || code_span() || heading() || emphasis() || link() || escape()) continue;
+            // The bytes that start rules are ASCII: one byte is one character.
+            out_.text(text_.substr(at_, 1));
+            ++at_;
+        }
+    }
+
+  private:
+    std::size_t plain_run_end() const {
+        std::size_t end = at_;
+        while (end < text_.size() && !kRuleStart[static_cast<unsigned char>(text_[end])]) ++end;
+        return end;
+    }
+
+    bool starts_with(std::string_view prefix) const { return text_.substr(at_).starts_with(prefix); }
+
+    void nested(std::string_view text) { parse_markdown_inline(out_, text, depth_ + 1); }
+
+    bool math() {
+        // The first opener that matches decides the closer: "$$" before "$".
+        const std::string_view rest = text_.substr(at_);
+        if (rest.starts_with("$$")) return equation_span(2, display_dollars_, 2);
+        if (rest.starts_with("\\[")) return equation_span(2, display_bracket_, 2);
+        if (rest.starts_with("\\(")) return equation_span(2, inline_paren_, 2);
+        if (rest.starts_with("$")) return equation_span(1, inline_dollar_, 1);
+        return false;
+    }
+
+    bool equation_span(std::size_t opener_size, CloserSearch& closers, std::size_t closer_size) {
+        const std::size_t from = at_ + opener_size;
+        const std::size_t closer = closers.find(from);
+        if (closer == kNone) return false;
+        // One conversion: the LaTeX reader's source, inserted as the
+        // equation's source.
+        const std::string_view latex = trim_white_space(text_.substr(from, closer - from));
+        out_.equation(latex_equation_source(latex));
+        at_ = closer + closer_size;
+        return true;
+    }
+
+    bool code_span() {
+        if (text_[at_] != '`') return false;
+        if (!backticks_) backticks_.emplace(text_);
+        const std::size_t run_end = backticks_->run_end(at_);
+        const std::size_t count = run_end - at_;
+        const std::size_t closing = backticks_->closing_run(count);
+        if (closing == kNone) return false;
+        out_.text(text_.substr(run_end, closing - run_end));
+        at_ = closing + count;
+        return true;
+    }
+
+    bool heading() {
+        if (text_[at_] != '#' || !out_.at_line_start()) return false;
+        std::size_t hashes = 0;
+        while (hashes < 7 && at_ + hashes < text_.size() && text_[at_ + hashes] == '#') ++hashes;
+        if (hashes > 6 || at_ + hashes >= text_.size() || text_[at_ + hashes] != ' ') return false;
+        const std::size_t line_end = std::min(text_.find('\n', at_), text_.size());
+        const std::size_t title = at_ + hashes;
+        out_.element(element_kind::Attribute{true, 9, 12});
+        nested(trim_white_space(text_.substr(title, line_end - title)));
+        out_.element(element_kind::Attribute{false, 9, 12});
+        at_ = line_end;
+        return true;
+    }
+
+    bool emphasis() {
+        const char c = text_[at_];
+        if (c != '*' && c != '_' && c != '<') return false;
+        for (std::size_t i = 0; i < kEmphasisMarkers.size(); ++i) {
+            const EmphasisMarker& marker = kEmphasisMarkers[i];
+            if (!starts_with(marker.opener)) continue;
+            const std::size_t from = at_ + marker.opener.size();
+            const std::size_t closer = emphasis_closers_[i].find(from);
+            if (closer == kNone || closer == from) return false;
+            out_.element(element_kind::Attribute{true, marker.attribute, marker.wp_attribute});
+            nested(text_.substr(from, closer - from));
+            out_.element(element_kind::Attribute{false, marker.attribute, marker.wp_attribute});
+            at_ = closer + marker.closer.size();
+            return true;
+        }
+        return false;
+    }
+
+    bool link() {
+        if (text_[at_] != '[') return false;
+        const std::size_t middle = link_middle_.find(at_ + 1);
+        if (middle == kNone) return false;
+        const std::size_t end = link_end_.find(middle + 2);
+        if (end == kNone) return false;
+        nested(text_.substr(at_ + 1, middle - at_ - 1));
+        out_.text(" (");
+        out_.text(text_.substr(middle + 2, end - middle - 2));
+        out_.text(")");
+        at_ = end + 1;
+        return true;
+    }
+
+    bool escape() {
+        if (text_[at_] != '\\' || at_ + 1 >= text_.size() || !is_ascii_punctuation(text_[at_ + 1])) return false;
+        out_.text(text_.substr(at_ + 1, 1));
+        at_ += 2;
+        return true;
+    }
+
+    DocumentAppender& out_;
+    std::string_view text_;
+    std::uint32_t depth_;
+    std::size_t at_ = 0;
+
+    CloserSearch display_dollars_{text_, "$$", EscapedClosers::Skip};
+    CloserSearch display_bracket_{text_, "\\]", EscapedClosers::Skip};
+    CloserSearch inline_paren_{text_, "\\)", EscapedClosers::Skip};
+    CloserSearch inline_dollar_{text_, "$", EscapedClosers::Skip};
+    std::array<CloserSearch, kEmphasisMarkers.size()> emphasis_closers_{{
+        {text_, kEmphasisMarkers[0].closer, EscapedClosers::Skip},
+        {text_, kEmphasisMarkers[1].closer, EscapedClosers::Skip},
+        {text_, kEmphasisMarkers[2].closer, EscapedClosers::Skip},
+        {text_, kEmphasisMarkers[3].closer, EscapedClosers::Skip},
+        {text_, kEmphasisMarkers[4].closer, EscapedClosers::Skip},
+    }};
+    CloserSearch link_middle_{text_, "](", EscapedClosers::Count};
+    CloserSearch link_end_{text_, ")", EscapedClosers::Count};
+    // Listed on the first backtick only.
+    std::optional<BacktickRuns> backticks_;
+};
+
+}  // namespace
+
+void parse_markdown_inline(DocumentAppender& out, std::string_view text, std::uint32_t depth) {
+    if (depth > kMarkdownInlineDepthLimit) {
+        out.text(text);
+        return;
+    }
+    InlineReader(out, text, depth).read();
+}
+
+void parse_markdown_inline(Document& document, std::string_view text, std::uint32_t depth) {
+    DocumentAppender out(document);
+    if (is_valid_utf8(text)) {
+        parse_markdown_inline(out, text, depth);
+    } else {
+        parse_markdown_inline(out, utf8_lossy(text), depth);
+    }
+    out.flush();
+}
+
+}  // namespace vt

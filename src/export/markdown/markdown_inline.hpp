@@ -1,0 +1,46 @@
+// Inline Markdown: one block of text (no fences inside) appended to the end
+// of a document. At each position the first rule that applies consumes its
+// bytes:
+//   1. math: "$$", "\[", "\(" or "$" up to its closer ("$$", "\]", "\)",
+//      "$"), closers after an odd number of backslashes skipped; the trimmed
+//      content becomes an equation through the LaTeX reader (LaTeX it cannot
+//      convert is kept as LATEXHEX), empty content included;
+//   2. code span: a run of backticks up to the first place where as many
+//      stand in a row; the content is text as it is;
+//   3. heading, at the start of the document or after a break: 1 to 6 "#"
+//      and a space; the trimmed rest of the line in bold, the line feed left
+//      for the next rule;
+//   4. emphasis: "**" or "__" (bold), "*" or "_" (italics), "<u>" to "</u>"
+//      (underline), escaped closers skipped, never empty;
+//   5. link "[text](target)": the text parsed, then " (", the target as it
+//      is, and ")";
+//   6. a backslash before ASCII punctuation: that character;
+//   7. anything else: one character, a line feed a hard return.
+// A rule whose closer is missing does not apply. Nested text is parsed one
+// level deeper; beyond depth 32 a text goes in literally.
+//
+// Every closer search is linear over the block (see closer_search.hpp and
+// backtick_runs.hpp), so no text takes more than time proportional to its
+// length times the nesting limit.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "document/model/document.hpp"
+#include "export/markdown/document_appender.hpp"
+
+namespace vt {
+
+// Deeper texts go in as they are.
+inline constexpr std::uint32_t kMarkdownInlineDepthLimit = 32;
+
+// Appends the elements of the text at the end of the document. Bytes that are
+// not UTF-8 are read as U+FFFD.
+void parse_markdown_inline(Document& document, std::string_view text, std::uint32_t depth);
+
+// The same through an appender, for a caller that appends more around it.
+// The text must be UTF-8.
+void parse_markdown_inline(DocumentAppender& out, std::string_view text, std::uint32_t depth);
+
+}  // namespace vt

@@ -1,0 +1,84 @@
+// Markdown export: each element's text, the escapes, and the marker stack.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export/latex/latex_fixtures.hpp"
+#include "export/markdown/markdown_export.hpp"
+#include "media/equation/latexhex.hpp"
+
+namespace vt {
+namespace {
+
+using test::DocBuilder;
+
+struct ExportCase {
+    std::string title;
+    Document document;
+    std::string markdown;
+};
+
+Document with_subdocument() {
+    Document note = DocBuilder().text("in a note").build();
+    return DocBuilder().text("a").note(SubdocumentKind::Footnote, 1, note).text("b").build();
+}
+
+TEST(MarkdownExport, EveryElementGivesItsText) {
+    const ExportCase cases[] = {
+        {"empty document", Document{}, ""},
+        {"number sign escaped", DocBuilder().text("1#2").build(), "1\\#2"},
+        {"the escaped characters", DocBuilder().text("\\`*_{}[<>#$!").build(), "\\\\\\`\\*\\_\\{\\}\\[\\<\\>\\#\\$\\!"},
+        // A closing bracket goes out bare, so that "[1]" is not read back as
+        // the display math "\[1\]".
+        {"closing bracket bare", DocBuilder().text("[1]").build(), "\\[1]"},
+        {"other punctuation unchanged", DocBuilder().text("a-b.c(d)~e+f|g").build(), "a-b.c(d)~e+f|g"},
+        {"tab and Unicode unchanged", DocBuilder().text("\tcaf\u00e9 \U0001F408").build(), "\tcaf\u00e9 \U0001F408"},
+        // A tilde first on a line would open a fence when read back.
+        {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x~").build(),
+         "\\~~~\n \u00a0\\~~~ x~"},
+        {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
+        {"breaks of every kind", DocBuilder().text("a").hard_return().soft_return().hard_page().text("b").build(),
+         "a\n\n\nb"},
+        {"hard space, hard hyphen, soft hyphen",
+         DocBuilder()
+             .text("a")
+             .element(element_kind::HardSpace{})
+             .text("b")
+             .element(element_kind::HardHyphen{})
+             .text("c")
+             .element(element_kind::SoftHyphen{})
+             .text("d")
+             .build(),
+         "a\u00a0b\u2010cd"},
+        {"equation", DocBuilder().text("is ").equation("x over y").text(".").build(), "is $\\frac{x}{y}$."},
+        {"retained LaTeX as it is", DocBuilder().equation(encode_latexhex("\\weird{$x$} ")).build(), "$\\weird{$x$} $"},
+        {"picture", DocBuilder().text("a").picture(100, 100, 0).text("b").build(),
+         "a[Image omitted by lossy Markdown export]b"},
+        {"codes, formats, unmapped characters and notes left out",
+         DocBuilder()
+             .text("a")
+             .element(code_kind("Code", Bytes{0xC0}))
+             .format(format_kind::LeftRightMargins{900, 1200})
+             .element(element_kind::UnmappedChar{5, 200})
+             .text("b")
+             .build(),
+         "ab"},
+        {"subdocument left out", with_subdocument(), "ab"},
+        {"bold, italics, underline",
+         DocBuilder().on(9).text("b").off(9).on(7).text("i").off(7).on(11).text("u").off(11).build(),
+         "**b***i*<u>u</u>"},
+        {"double underline as underline", DocBuilder().on(8).text("d").off(8).build(), "<u>d</u>"},
+        {"other attributes left out", DocBuilder().on(14).on(10).text("r").off(10).off(14).build(), "r"},
+        {"the marker example", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(), "**a*****b*******"},
+        {"what is open at the end is closed", DocBuilder().on(11).on(9).text("x").build(), "<u></u><u>**x**</u>"},
+        {"an attribute off that is not on still closes and reopens",
+         DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**a****b**"},
+        {"a second on of the same attribute moves it last", DocBuilder().on(9).on(7).on(9).text("x").build(),
+         "*************x***"},
+        {"no final line feed added", DocBuilder().text("a").hard_return().build(), "a\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,194 @@
+// Markdown import: lines and blocks, fences, the inline rules in their
+// order, and the nesting limit, each case with its exact elements.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/markdown/element_dump.hpp"
+#include "export/markdown/markdown_import.hpp"
+#include "export/markdown/markdown_inline.hpp"
+
+namespace vt {
+namespace {
+
+using test::dump_elements;
+using test::equation_dump;
+
+const std::string kBr = "\u27E8BR\u27E9";
+const std::string kBoldOn = "\u27E8+B\u27E9";
+const std::string kBoldOff = "\u27E8-B\u27E9";
+const std::string kItalicsOn = "\u27E8+I\u27E9";
+const std::string kItalicsOff = "\u27E8-I\u27E9";
+const std::string kUnderlineOn = "\u27E8+U\u27E9";
+const std::string kUnderlineOff = "\u27E8-U\u27E9";
+
+std::string bold(const std::string& inner) { return kBoldOn + inner + kBoldOff; }
+std::string italics(const std::string& inner) { return kItalicsOn + inner + kItalicsOff; }
+std::string underline(const std::string& inner) { return kUnderlineOn + inner + kUnderlineOff; }
+
+struct ImportCase {
+    std::string title;
+    std::string markdown;
+    std::string elements;
+};
+
+TEST(MarkdownImport, EveryRuleGivesItsElements) {
+    const ImportCase cases[] = {
+        // Lines: every line end a hard return, the text's last one kept only
+        // when the text ends in a line feed.
+        {"two lines", "a\nb", "a" + kBr + "b"},
+        {"two lines and a final line feed", "a\nb\n", "a" + kBr + "b" + kBr},
+        {"CR LF", "a\r\nb\r\n", "a" + kBr + "b" + kBr},
+        {"a lone CR is a character", "a\rb\r", "a\rb\r"},
+        {"empty text", "", ""},
+        {"one line feed", "\n", kBr},
+        {"blank lines are empty lines", "a\n\n\nb", "a" + kBr + kBr + kBr + "b"},
+        {"no paragraph joins", "one\ntwo words\n", "one" + kBr + "two words" + kBr},
+        {"leading white space stays", "  x", "  x"},
+
+        // Fences.
+        {"four backticks are not closed by three", "````\ncode\n```\n````\nafter",
+         "code" + kBr + "```" + kBr + "after"},
+        {"three backticks and words close three", "```\ncode *x*\n``` and more\nafter", "code *x*" + kBr + "after"},
+        {"five backticks close four", "````\nc\n`````\n", "c" + kBr},
+        {"tildes", "~~~ python\n  x = 1\n~~~\n", "  x = 1" + kBr},
+        {"a tilde fence is not closed by backticks", "~~~\na\n```\n", "a" + kBr + "```" + kBr},
+        {"indented opening and closing", "  ```\n code\n\t```\n", " code" + kBr},
+        {"two backticks open no fence", "``\nx\n``", kBr + "x" + kBr},
+        {"latex fence", "```latex\nx^2\n```\n", equation_dump("x^2")},
+        {"math fence, info trimmed", "```  math \n \\alpha + 1 \n```\n", equation_dump("\\alpha + 1")},
+        {"math fence holding several lines", "~~~math\na\n+ b\n~~~", equation_dump("a\n+ b")},
+        {"empty math fence", "```math\n```\n", equation_dump("")},
+        {"info in another case is code", "```LaTeX\nx^2\n```\n", "x^2" + kBr},
+        {"info with more words is code", "```latex x\nx^2\n```\n", "x^2" + kBr},
+        {"unclosed math fence is text", "```math\nx^2\n", "x^2" + kBr},
+        {"unclosed fence at the end without a line feed", "```\nx", "x"},
+        {"math that does not convert is kept", "```math\n\\unknowncommand{x}\n```",
+         equation_dump("\\unknowncommand{x}")},
+        {"text before a fence is read first", "*a*\n```\n*b*\n```\n*c*\n",
+         italics("a") + kBr + "*b*" + kBr + italics("c") + kBr},
+        {"an emphasis does not reach over a fence", "*a\n```\nb\n```\nc*", "*a" + kBr + "b" + kBr + "c*"},
+        {"a closed code fence last loses its final hard return", "```\nx\n```", "x"},
+
+        // Math.
+        {"three equations on a line", "$a$ and $b$ and $$c$$",
+         equation_dump("a") + " and " + equation_dump("b") + " and " + equation_dump("c")},
+        {"bracket and parenthesis math", "\\[x\\] \\(y\\)", equation_dump("x") + " " + equation_dump("y")},
+        {"math content trimmed", "$  x^2 \n$", equation_dump("x^2")},
+        {"empty math is an equation", "$$$$", equation_dump("")},
+        {"escaped dollar", "\\$5", "$5"},
+        {"escaped closer skipped", "$a\\$b$", equation_dump("a\\$b")},
+        {"an even run of backslashes does not escape", "$a\\\\$b", equation_dump("a\\\\") + "b"},
+        {"dollar without closer", "costs $5", "costs $5"},
+        {"double dollar without its closer is two characters", "$$x$", "$" + equation_dump("x")},
+        {"math spans lines", "$a\nb$", equation_dump("a\nb")},
+
+        // Code spans.
+        {"code span", "`*x*`", "*x*"},
+        {"code span kept untrimmed", "`` a ` b ``", " a ` b "},
+        {"longer run matches at its start", "`a``", "a`"},
+        {"a run without its closer, then a shorter one", "``a`", "`a"},
+        {"unclosed code span", "``a", "``a"},
+        {"code span across lines", "`a\nb`", "a" + kBr + "b"},
+
+        // Headings.
+        {"heading", "# Title\n", bold("Title") + kBr},
+        {"heading of six, trimmed and parsed", "###### *T*  x  \nnext", bold(italics("T") + "  x") + kBr + "next"},
+        {"seven number signs", "####### x", "####### x"},
+        {"number sign without space", "#Title", "#Title"},
+        {"number sign in a line", "a # b", "a # b"},
+        {"heading after a hard return", "a\n## b", "a" + kBr + bold("b")},
+        {"heading with nothing after it", "# ", bold("")},
+        {"heading after an equation is not", "$x$# t", equation_dump("x") + "# t"},
+
+        // Emphasis.
+        {"four asterisks", "****", "****"},
+        {"two underscores twice", "____", "____"},
+        {"escaped asterisk", "\\*a", "*a"},
+        {"escaped closer skipped", "*a\\*b*", italics("a*b")},
+        {"bold and italics", "**b** *i* __B__ _I_",
+         bold("b") + " " + italics("i") + " " + bold("B") + " " + italics("I")},
+        {"underline", "<u>u</u>", underline("u")},
+        {"bold before italics", "***a***", bold("*a") + "*"},
+        {"bold holding italics", "**a *b* c**", bold("a " + italics("b") + " c")},
+        {"emphasis over lines", "*a\nb*", italics("a" + kBr + "b")},
+        {"emphasis without a closer", "*a", "*a"},
+        {"empty underline", "<u></u>", "<u></u>"},
+
+        // Links.
+        {"link", "[text](http://x/y_z)", "text (http://x/y_z)"},
+        {"link text parsed, target not", "[*a*](*b*)", italics("a") + " (*b*)"},
+        {"link without its parenthesis", "[text](target", "[text](target"},
+        {"link without its target", "[text] (x)", "[text] (x)"},
+        {"empty link text", "[](x)", " (x)"},
+
+        // Escapes and other characters.
+        {"escape of every punctuation range", "\\!\\/\\:\\@\\[\\`\\{\\~", "!/:@[`{~"},
+        {"backslash before a letter", "\\a", "\\a"},
+        {"backslash at the end", "a\\", "a\\"},
+        {"escaped backslash", "\\\\*a*", "\\" + italics("a")},
+        {"Unicode passes", "caf\u00e9 \U0001F408\t", "caf\u00e9 \U0001F408\t"},
+    };
+    for (const auto& c : cases) {
+        const Document document = import_markdown(c.markdown);
+        EXPECT_EQ(dump_elements(document), c.elements) << c.title;
+        EXPECT_FALSE(document.modified) << c.title;
+        EXPECT_TRUE(document.initial_codes.empty()) << c.title;
+    }
+}
+
+TEST(MarkdownImport, LineSplitsGiveThreeAndFourElements) {
+    EXPECT_EQ(import_markdown("a\nb").elements.size(), 3u);
+    EXPECT_EQ(import_markdown("a\nb\n").elements.size(), 4u);
+}
+
+TEST(MarkdownImport, NestedLevelsBeyondTheLimitStayLiteral) {
+    // Six levels, each with a closer the levels inside it do not hold.
+    const std::string text = "<u>**__*_[x](t)_*__**</u>";
+    const std::string inner = bold(bold(italics(italics("x (t)"))));
+    struct Case {
+        std::uint32_t depth;
+        std::string elements;
+    };
+    const Case cases[] = {
+        {0, underline(inner)},
+        {29, underline(bold(bold(italics("_[x](t)_"))))},
+        {32, underline("**__*_[x](t)_*__**")},
+        {33, text},
+    };
+    for (const auto& c : cases) {
+        Document document;
+        parse_markdown_inline(document, text, c.depth);
+        EXPECT_EQ(dump_elements(document), c.elements) << c.depth;
+    }
+
+    // Forty levels of one marker: the first closer ends the outermost
+    // emphasis, so the openers inside it and the closers after it are text.
+    std::string deep;
+    for (int i = 0; i < 40; ++i) deep += "<u>";
+    deep += "x";
+    for (int i = 0; i < 40; ++i) deep += "</u>";
+    std::string inside;
+    for (int i = 0; i < 39; ++i) inside += "<u>";
+    std::string after;
+    for (int i = 0; i < 39; ++i) after += "</u>";
+    EXPECT_EQ(dump_elements(import_markdown(deep)), underline(inside + "x") + after);
+}
+
+TEST(MarkdownImport, InvalidUtf8IsReadAsReplacementCharacters) {
+    EXPECT_EQ(dump_elements(import_markdown("a\xff*b*")), "a\uFFFD" + italics("b"));
+    Document document;
+    parse_markdown_inline(document, "\xc3", 0);
+    EXPECT_EQ(dump_elements(document), "\uFFFD");
+}
+
+TEST(MarkdownImport, FenceRunIsTheRunOfTheFirstCharacter) {
+    EXPECT_EQ(fence_run("````x`"), "````");
+    EXPECT_EQ(fence_run("~~~"), "~~~");
+    EXPECT_EQ(fence_run("\u00e9\u00e9x"), "\u00e9\u00e9");
+    EXPECT_EQ(fence_run(""), "");
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,237 @@
+#include "export/markdown/markdown_reference.hpp"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/utf8.hpp"
+#include "document/model/edits.hpp"
+#include "media/equation/latex/equation_from_latex.hpp"
+
+namespace vt::test {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+void append_text(Document& document, std::string_view text) { insert_text(document, document.elements.size(), text); }
+
+void append_equation(Document& document, std::string_view latex) {
+    const EquationPreview preview = equation_from_latex(latex);
+    insert_equation_element(document, document.elements.size(), preview.source);
+}
+
+// The first occurrence of the closer in the rest that is not preceded by an
+// odd number of backslashes (counted directly before it).
+std::size_t find_unescaped(std::string_view rest, std::string_view closer) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = rest.find(closer, from);
+        if (at == npos) return npos;
+        std::size_t backslashes = 0;
+        for (std::size_t i = at; i > 0 && rest[i - 1] == '\\'; --i) ++backslashes;
+        if (backslashes % 2 == 0) return at;
+        from = at + 1;
+    }
+}
+
+bool is_ascii_punctuation(char c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+}  // namespace
+
+void reference_parse_markdown_inline(Document& document, std::string_view text, std::uint32_t depth) {
+    if (depth > 32) {
+        append_text(document, text);
+        return;
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::string_view here = text.substr(i);
+
+        // 1. Math.
+        {
+            std::string_view opener;
+            std::string_view closer;
+            if (here.starts_with("$$")) {
+                opener = "$$", closer = "$$";
+            } else if (here.starts_with("\\[")) {
+                opener = "\\[", closer = "\\]";
+            } else if (here.starts_with("\\(")) {
+                opener = "\\(", closer = "\\)";
+            } else if (here.starts_with("$")) {
+                opener = "$", closer = "$";
+            }
+            if (!opener.empty()) {
+                const std::string_view rest = here.substr(opener.size());
+                const std::size_t end = find_unescaped(rest, closer);
+                if (end != npos) {
+                    append_equation(document, trim_white_space(rest.substr(0, end)));
+                    i += opener.size() + end + closer.size();
+                    continue;
+                }
+            }
+        }
+
+        // 2. Code span.
+        if (here.starts_with("`")) {
+            std::size_t run = 0;
+            while (run < here.size() && here[run] == '`') ++run;
+            const std::string_view rest = here.substr(run);
+            const std::size_t end = rest.find(std::string(run, '`'));
+            if (end != npos) {
+                append_text(document, rest.substr(0, end));
+                i += run + end + run;
+                continue;
+            }
+        }
+
+        // 3. Heading.
+        const bool after_break =
+            document.elements.empty() || std::holds_alternative<element_kind::Break>(document.elements.back().kind);
+        if (after_break) {
+            std::size_t hashes = 0;
+            while (hashes < here.size() && here[hashes] == '#') ++hashes;
+            if (hashes >= 1 && hashes <= 6 && hashes < here.size() && here[hashes] == ' ') {
+                const std::size_t feed = here.find('\n');
+                const std::size_t line_end = feed == npos ? here.size() : feed;
+                const std::string_view title = trim_white_space(here.substr(hashes, line_end - hashes));
+                insert_element(document, document.elements.size(), element_kind::Attribute{true, 9, 12});
+                reference_parse_markdown_inline(document, title, depth + 1);
+                insert_element(document, document.elements.size(), element_kind::Attribute{false, 9, 12});
+                i += line_end;
+                continue;
+            }
+        }
+
+        // 4. Emphasis.
+        {
+            struct Emphasis {
+                std::string_view opener, closer;
+                std::uint8_t attribute, wp_attribute;
+            };
+            const std::vector<Emphasis> kinds = {
+                {"**", "**", 9, 12}, {"__", "__", 9, 12}, {"*", "*", 7, 8}, {"_", "_", 7, 8}, {"<u>", "</u>", 11, 14}};
+            bool applied = false;
+            for (const Emphasis& kind : kinds) {
+                if (!here.starts_with(kind.opener)) continue;
+                const std::string_view rest = here.substr(kind.opener.size());
+                const std::size_t end = find_unescaped(rest, kind.closer);
+                if (end != npos && end != 0) {
+                    insert_element(document, document.elements.size(),
+                                   element_kind::Attribute{true, kind.attribute, kind.wp_attribute});
+                    reference_parse_markdown_inline(document, rest.substr(0, end), depth + 1);
+                    insert_element(document, document.elements.size(),
+                                   element_kind::Attribute{false, kind.attribute, kind.wp_attribute});
+                    i += kind.opener.size() + end + kind.closer.size();
+                    applied = true;
+                }
+                break;
+            }
+            if (applied) continue;
+        }
+
+        // 5. Link.
+        if (here.starts_with("[")) {
+            const std::string_view rest = here.substr(1);
+            const std::size_t middle = rest.find("](");
+            if (middle != npos) {
+                const std::size_t close = rest.find(')', middle + 2);
+                if (close != npos) {
+                    reference_parse_markdown_inline(document, rest.substr(0, middle), depth + 1);
+                    append_text(document, " (");
+                    append_text(document, rest.substr(middle + 2, close - middle - 2));
+                    append_text(document, ")");
+                    i += 1 + close + 1;
+                    continue;
+                }
+            }
+        }
+
+        // 6. Escape.
+        if (here.size() >= 2 && here[0] == '\\' && is_ascii_punctuation(here[1])) {
+            append_text(document, here.substr(1, 1));
+            i += 2;
+            continue;
+        }
+
+        // 7. One character.
+        const auto scalar = decode_utf8_at(here, 0);
+        const std::size_t length = scalar ? scalar->length : 1;
+        append_text(document, here.substr(0, length));
+        i += length;
+    }
+}
+
+Document reference_import_markdown(std::string_view text) {
+    Document document;
+
+    // 1. Lines.
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t feed = text.find('\n', start);
+        if (feed == npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        std::string_view line = text.substr(start, feed - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        start = feed + 1;
+    }
+
+    // 2. Blocks and fences.
+    std::string pending;
+    std::optional<std::string> fence;
+    bool math_fence = false;
+    for (const std::string_view line : lines) {
+        const std::string_view t = trim_leading_white_space(line);
+        if (fence) {
+            if (t.starts_with(*fence)) {
+                if (math_fence) {
+                    append_equation(document, trim_white_space(pending));
+                } else {
+                    append_text(document, pending);
+                }
+                pending.clear();
+                fence.reset();
+            } else {
+                pending += line;
+                pending += '\n';
+            }
+        } else if (t.size() >= 3 && (t.starts_with("```") || t.starts_with("~~~"))) {
+            reference_parse_markdown_inline(document, pending, 0);
+            pending.clear();
+            std::size_t run = 1;
+            while (run < t.size() && t[run] == t[0]) ++run;
+            fence = std::string(t.substr(0, run));
+            const std::string_view info = trim_white_space(t.substr(run));
+            math_fence = info == "latex" || info == "math";
+        } else {
+            pending += line;
+            pending += '\n';
+        }
+    }
+
+    // 3. The end of the text.
+    if (fence) {
+        append_text(document, pending);
+    } else {
+        reference_parse_markdown_inline(document, pending, 0);
+    }
+
+    // 4. The last line's own line feed.
+    if ((text.empty() || text.back() != '\n') && !document.elements.empty()) {
+        const auto* last = std::get_if<element_kind::Break>(&document.elements.back().kind);
+        if (last && last->kind == BreakKind::HardReturn) remove_element(document, document.elements.size() - 1);
+    }
+
+    // 5.
+    document.modified = false;
+    return document;
+}
+
+}  // namespace vt::test

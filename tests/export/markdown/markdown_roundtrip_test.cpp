@@ -1,0 +1,133 @@
+// Export then import: a document holding every construct Markdown carries
+// comes back with the same characters, breaks, attribute runs and equations,
+// under the export's mappings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/utf8.hpp"
+#include "export/latex/latex_fixtures.hpp"
+#include "export/markdown/markdown_export.hpp"
+#include "export/markdown/markdown_import.hpp"
+#include "media/equation/latex/latex_writer.hpp"
+#include "media/equation/latexhex.hpp"
+
+namespace vt {
+namespace {
+
+using test::DocBuilder;
+
+std::string equation_latex(const EquationPreview& preview) {
+    if (auto retained = decode_latexhex(preview.source)) return *retained;
+    return equation_to_latex(preview);
+}
+
+// The document as Markdown keeps it, one entry per element: what an element
+// becomes on the way out and back in (a hard space and a hard hyphen become
+// characters, every break a hard return, double underline underline, a
+// picture its omission text; soft hyphens, codes and other attributes go).
+std::vector<std::string> kept(const Document& document) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < document.elements.size(); ++i) {
+        const ElementKind& kind = document.elements[i].kind;
+        if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
+            out.push_back(utf8_of(c->scalar));
+        } else if (std::holds_alternative<element_kind::Break>(kind)) {
+            out.push_back("<break>");
+        } else if (std::holds_alternative<element_kind::HardSpace>(kind)) {
+            out.push_back("\u00a0");
+        } else if (std::holds_alternative<element_kind::HardHyphen>(kind)) {
+            out.push_back("\u2010");
+        } else if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
+            const std::uint8_t attribute = a->attribute == 8 ? 11 : a->attribute;
+            if (attribute == 7 || attribute == 9 || attribute == 11) {
+                out.push_back(std::string(a->on ? "<on " : "<off ") + std::to_string(attribute) + ">");
+            }
+        } else if (const auto* e = std::get_if<element_kind::Equation>(&kind)) {
+            out.push_back("<equation " + equation_latex(*e->preview) + ">");
+        } else if (std::holds_alternative<element_kind::Graphic>(kind)) {
+            for (const char byte : std::string_view(kImageOmittedText)) out.push_back(std::string(1, byte));
+        }
+    }
+    return out;
+}
+
+TEST(MarkdownRoundTrip, EveryConstructComesBack) {
+    const Document original =
+        DocBuilder()
+            .text("Plain text with every escape: \\ ` * _ { } [x] < > # $ ! and [a](b) and \\[y\\]")
+            .hard_return()
+            .text("# not a heading, ~~~ and ``` not fences")
+            .hard_return()
+            .text("~~~")
+            .soft_return()
+            .text("  ```")
+            .hard_page()
+            .text("caf\u00e9\t\U0001F408 $5 and $6")
+            .element(element_kind::HardSpace{})
+            .text("hard")
+            .element(element_kind::HardHyphen{})
+            .text("hyphen soft")
+            .element(element_kind::SoftHyphen{})
+            .text("ly")
+            .hard_return()
+            .on(9)
+            .text("bold")
+            .off(9)
+            .text(" ")
+            .on(7)
+            .text("italics *")
+            .off(7)
+            .on(11)
+            .text("under_line")
+            .off(11)
+            .text(" ")
+            .on(8)
+            .text("double")
+            .off(8)
+            .on(14)
+            .text(" redline")
+            .off(14)
+            .hard_return()
+            .text("inline ")
+            .equation("x over y")
+            .equation("sqrt {a^2 + b^2}")
+            .text(" in bold ")
+            .on(9)
+            .equation("alpha")
+            .off(9)
+            .text(" kept ")
+            .equation(encode_latexhex("\\unknowncommand{z}"))
+            .hard_return()
+            .picture(100, 100, 0)
+            .text(" after ")
+            .element(code_kind("Code", Bytes{0xC0}))
+            .format(format_kind::LeftRightMargins{900, 1200})
+            .text("end")
+            .hard_return()
+            .build();
+    const std::string markdown = export_markdown(original);
+    const Document back = import_markdown(markdown);
+    EXPECT_EQ(kept(back), kept(original)) << markdown;
+
+    // What comes back is only characters, hard returns, the three markers
+    // and equations.
+    for (std::size_t i = 0; i < back.elements.size(); ++i) {
+        const ElementKind& kind = back.elements[i].kind;
+        if (const auto* b = std::get_if<element_kind::Break>(&kind)) {
+            EXPECT_EQ(b->kind, BreakKind::HardReturn);
+        }
+        EXPECT_TRUE(std::holds_alternative<element_kind::Char>(kind) ||
+                    std::holds_alternative<element_kind::Break>(kind) ||
+                    std::holds_alternative<element_kind::Attribute>(kind) ||
+                    std::holds_alternative<element_kind::Equation>(kind))
+            << i;
+    }
+    // A second trip changes nothing more.
+    EXPECT_EQ(kept(import_markdown(export_markdown(back))), kept(original));
+}
+
+}  // namespace
+}  // namespace vt
