@@ -10,8 +10,10 @@
 #include "base/io_error.hpp"
 #include "cli/demo_document.hpp"
 #include "cli/path_text.hpp"
+#include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "export/markdown/markdown_export.hpp"
 #include "export/open/markdown_path.hpp"
 
 namespace vt {
@@ -53,11 +55,16 @@ CommandOutcome cmd_new(const std::filesystem::path& file, bool demo) {
         if (!area) return command_error(area.error().message());
         if (auto set = set_document_area(wp, std::move(*area)); !set) return command_error(set.error().message());
     }
+    Bytes bytes;
     if (is_markdown_path(file)) {
-        // The Markdown writer comes with Markdown export; nothing is created.
-        return command_error("Markdown export is not yet available in this build");
+        // The Markdown of the document as its WP 5.1 file holds it.
+        auto document = decode_document(wp);
+        if (!document) return command_error(document.error().message());
+        const std::string markdown = export_markdown(*document);
+        bytes.assign(markdown.begin(), markdown.end());
+    } else {
+        bytes = wp_file_bytes(wp);
     }
-    const Bytes bytes = wp_file_bytes(wp);
     if (auto written = create_exclusively(file, bytes); !written) {
         return command_error(fmt::format("{}: {}", path_text(file), written.error().text()));
     }

@@ -7,6 +7,7 @@
 #include "cli/path_text.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
+#include "export/markdown/markdown_export.hpp"
 #include "export/open/markdown_path.hpp"
 
 namespace vt {
@@ -15,15 +16,17 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
     auto loaded = load_input_document(input);
     if (!loaded) return command_error(std::move(loaded.error()));
 
+    Bytes bytes;
     if (is_markdown_path(output)) {
         print_markdown_loss_note();
-        // The Markdown writer comes with Markdown export; nothing is written.
-        return command_error("Markdown export is not yet available in this build");
+        const std::string markdown = export_markdown(loaded->document);
+        bytes.assign(markdown.begin(), markdown.end());
+    } else {
+        // Any other name gets the native format of the document's own file.
+        auto saved = encode_for_save(loaded->document, loaded->file, SavePolicy::UnicodeAndOriginals);
+        if (!saved) return command_error(saved.error().message());
+        bytes = wp_file_bytes(*saved);
     }
-    // Any other name gets the native format of the document's own file.
-    auto saved = encode_for_save(loaded->document, loaded->file, SavePolicy::UnicodeAndOriginals);
-    if (!saved) return command_error(saved.error().message());
-    const Bytes bytes = wp_file_bytes(*saved);
 
     // No expected bytes: the output name must be free.
     if (auto written = save_with_backup(output, bytes, std::nullopt); !written) {

@@ -118,13 +118,6 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          1,
          "",
          failure("a.wp/b.wp: Not a directory (os error 20)")},
-        {"new for Markdown", {}, {"new", "a.MD"}, 1, "", failure("Markdown export is not yet available in this build")},
-        {"create-demo for Markdown",
-         {},
-         {"create-demo", "a.markdown"},
-         1,
-         "",
-         failure("Markdown export is not yet available in this build")},
         {"save-copy of a missing input",
          {},
          {"save-copy", "in.wp", "out.wp"},
@@ -173,18 +166,6 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          1,
          "",
          kNote + failure("invalid utf-8 sequence of 1 bytes from index 2")},
-        {"save-copy of Markdown",
-         {{"in.md", text_bytes("# Title\n")}},
-         {"save-copy", "in.md", "out.md"},
-         1,
-         "",
-         kNote + failure("Markdown import is not yet available in this build")},
-        {"save-copy to Markdown",
-         {{"in.wp", doc}},
-         {"save-copy", "in.wp", "out.md"},
-         1,
-         "",
-         kNote + failure("Markdown export is not yet available in this build")},
         {"save-copy of a WP 6.0 file",
          {{"in.wpd", test::read_file(test::data_path("corpus/TOPOPREC.WPD"))}},
          {"save-copy", "in.wpd", "out.wpd"},
@@ -496,14 +477,6 @@ TEST(DocumentCommands, InspectCountsMalformedStretchesOnly) {
     ASSERT_GE(lines.size(), 11u);
     EXPECT_EQ(lines[9], "document codes: 4");
     EXPECT_EQ(lines[10], "malformed codes: 1");
-}
-
-TEST(DocumentCommands, InspectReportsAMarkdownInputAfterItsNote) {
-    test::TempDir dir;
-    test::write_file(dir.file("n.md"), text_bytes("# Title\n"));
-    auto r = run_program({"inspect", "n.md"}, {}, dir.path());
-    // The note comes first, whatever the reader says.
-    EXPECT_EQ(r.err.substr(0, kNote.size()), kNote);
 }
 
 TEST(DocumentCommands, CorpusWpFiveFilesPassInspectAndVerifyRoundtrip) {

@@ -81,19 +81,15 @@ TEST(ExportLatexCommand, LoadFailuresAndOtherOutputs) {
 
 TEST(ExportLatexCommand, MarkdownInputPrintsTheNoteFirst) {
     test::TempDir dir;
-    const std::string markdown = "Plus one *two* [three]\n";
+    const std::string markdown = "Plus one *two* [three] $x^2$\n";
     test::write_file(dir.file("in.md"), Bytes(markdown.begin(), markdown.end()));
     const auto r = run_program({"export-latex", dir.file("in.md"), dir.file("out.tex")});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.err.rfind(std::string(MARKDOWN_LOSS_NOTE) + "\n", 0), 0u) << r.err;
-    if (r.exit_status == 0) {
-        EXPECT_EQ(r.out, "wrote " + dir.file("out.tex") + "\n");
-        const Bytes tex = test::read_file(dir.file("out.tex"));
-        EXPECT_NE(std::string(tex.begin(), tex.end()).find("Plus one"), std::string::npos);
-    } else {
-        // Until Markdown import is built the load fails and nothing is written.
-        EXPECT_EQ(r.out, "");
-        EXPECT_FALSE(fs::exists(dir.file("out.tex")));
-    }
+    EXPECT_EQ(r.out, "wrote " + dir.file("out.tex") + "\n");
+    const Bytes tex = test::read_file(dir.file("out.tex"));
+    const std::string text(tex.begin(), tex.end());
+    EXPECT_NE(text.find("Plus one \\textit{two} [three] \\(\\displaystyle x^{2}\\)"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "document/wp5/decode/decode_document.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "export/markdown/markdown_import.hpp"
 #include "export/open/markdown_path.hpp"
 #include "export/open/read_document_bytes.hpp"
 #include "export/open/utf8_error_text.hpp"
@@ -13,8 +15,10 @@ namespace {
 
 IoResult<LoadedDocument> open_markdown(const Bytes& text) {
     if (auto bad = utf8_error_text(text)) return std::unexpected(IoError::other(std::move(*bad)));
-    // The import onto the blank WP 5.1 file comes with the Markdown reader.
-    return std::unexpected(IoError::other(kMarkdownImportUnavailable));
+    // A Markdown document has no WP bytes of its own: it sits on the blank
+    // WP 5.1 file, so that saving and the header checks see an ordinary one.
+    const std::string_view markdown(reinterpret_cast<const char*>(text.data()), text.size());
+    return LoadedDocument{blank_ru51_file(), import_markdown(markdown)};
 }
 
 IoResult<LoadedDocument> open_wp(Bytes bytes) {

@@ -11,9 +11,6 @@
 
 namespace vt {
 
-// The message of a Markdown name while this build has no Markdown reader.
-inline constexpr const char* kMarkdownImportUnavailable = "Markdown import is not yet available in this build";
-
 // Every failure is an I/O error whose text is the whole message: the
 // system's read error unchanged; for a Markdown name, text that is not
 // UTF-8 (kind other); for a WP name, the header check's and the decoder's

@@ -41,9 +41,6 @@ TEST(OpenDocument, FailuresAreIoErrorsWithTheWholeMessage) {
         {"bad.md", text_bytes("abc\xff rest"), IoErrorKind::Other, "invalid utf-8 sequence of 1 bytes from index 3"},
         {"cut.MD", text_bytes("ok \xe2\x82"), IoErrorKind::Other, "incomplete utf-8 byte sequence from index 3"},
         {"notes.md", blank(), IoErrorKind::Other, "invalid utf-8 sequence of 1 bytes from index 0"},
-        // Valid Markdown text reaches the importer, which this build lacks.
-        {"ok.markdown", text_bytes("# Title\n"), IoErrorKind::Other, kMarkdownImportUnavailable},
-        {"empty.md", {}, IoErrorKind::Other, kMarkdownImportUnavailable},
         // Any other name is a WP file.
         {"x.wp", {}, IoErrorKind::Other, "file is 0 bytes; a WP 5.x header needs at least 16"},
         {"short", text_bytes("\xffWPC 1234567890"), IoErrorKind::Other,
@@ -68,6 +65,37 @@ TEST(OpenDocument, FailuresAreIoErrorsWithTheWholeMessage) {
         ASSERT_FALSE(opened) << c.name << ": " << c.message;
         EXPECT_EQ(opened.error().kind, c.kind) << c.name;
         EXPECT_EQ(opened.error().message, c.message) << c.name;
+    }
+}
+
+TEST(OpenDocument, MarkdownNamesAreImportedOntoTheBlankFile) {
+    // Whatever the letter case; the text is imported, never decoded as WP.
+    struct Case {
+        std::string name;
+        std::string text;
+        std::size_t elements;
+    };
+    const Case cases[] = {
+        {"README.MD", "# Title\n", 8},
+        {"a.MarkDown", "a\nb", 3},
+        {"empty.md", "", 0},
+        {"x.md", "\xff\x57\x50\x43 not WP", 11},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        test::write_file(dir.file(c.name), text_bytes(c.text));
+        auto opened = open_document(dir.file(c.name));
+        if (c.text.starts_with("\xff")) {
+            ASSERT_FALSE(opened) << c.name;
+            EXPECT_EQ(opened.error().message, "invalid utf-8 sequence of 1 bytes from index 0");
+            continue;
+        }
+        ASSERT_TRUE(opened) << c.name << ": " << opened.error().message;
+        EXPECT_EQ(opened->file, blank_ru51_file()) << c.name;
+        EXPECT_EQ(opened->file.bytes.size(), 76u) << c.name;
+        EXPECT_EQ(opened->document.elements.size(), c.elements) << c.name;
+        EXPECT_FALSE(opened->document.modified) << c.name;
+        EXPECT_TRUE(opened->document.initial_codes.empty()) << c.name;
     }
 }
 
