@@ -104,7 +104,16 @@ TEST(MarkdownReference, FuzzCorpusGivesTheSameDocuments) {
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         const Bytes bytes = test::read_file(entry.path().string());
-        expect_same(std::string(bytes.begin(), bytes.end()));
+        std::string text(bytes.begin(), bytes.end());
+        // A zero byte before a short unit asks the fuzz target to repeat it to
+        // 64 KiB;
+        // the reference, being quadratic, gets a few KiB of it.
+        if (text.size() > 1 && text.front() == '\0') {
+            const std::string unit = text.substr(1);
+            text.clear();
+            while (text.size() < 4096) text += unit;
+        }
+        expect_same(text);
         ++files;
     }
     EXPECT_GT(files, 0u);
