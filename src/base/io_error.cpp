@@ -17,6 +17,10 @@ std::string_view io_error_kind_name(IoErrorKind kind) {
         case IoErrorKind::InvalidInput: return "invalid input";
         case IoErrorKind::InvalidData: return "invalid data";
         case IoErrorKind::PermissionDenied: return "permission denied";
+        case IoErrorKind::IsADirectory: return "is a directory";
+        case IoErrorKind::NotRegularFile: return "not a regular file";
+        case IoErrorKind::FileTooLarge: return "file too large";
+        case IoErrorKind::ChangedWhileReading: return "changed while reading";
     }
     return "other";
 }
@@ -30,6 +34,7 @@ static IoErrorKind kind_of_errno(int e) {
         case EACCES:
         case EPERM: return IoErrorKind::PermissionDenied;
         case EINVAL: return IoErrorKind::InvalidInput;
+        case EISDIR: return IoErrorKind::IsADirectory;
         default: return IoErrorKind::Other;
     }
 }

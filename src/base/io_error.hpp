@@ -17,6 +17,10 @@ enum class IoErrorKind {
     InvalidInput,
     InvalidData,
     PermissionDenied,
+    IsADirectory,
+    NotRegularFile,       // a device, FIFO or socket where a file was expected
+    FileTooLarge,         // above the caller's size limit
+    ChangedWhileReading,  // the size differed from the one the file had when opened
 };
 
 // Fixed name of each kind, for diagnostics and tests.

@@ -2,15 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "base/regular_file.hpp"
 #include "cli/path_text.hpp"
 #include "cli/roundtrip_checks.hpp"
-#include "export/open/read_document_bytes.hpp"
 
 namespace vt {
 
 CommandOutcome cmd_verify_roundtrip(const std::filesystem::path& file) {
     // Read directly, not through the document loader: only WP files count.
-    auto bytes = read_document_bytes(file);
+    auto bytes = read_regular_file(file);
     if (!bytes) return command_error(fmt::format("{}: {}", path_text(file), bytes.error().text()));
     if (auto checked = verify_roundtrip_bytes(*bytes); !checked) return command_error(std::move(checked.error()));
     fmt::print("byte-identical full no-op round trip: {} bytes\n", bytes->size());

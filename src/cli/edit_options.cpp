@@ -1,14 +1,10 @@
 #include "cli/edit_options.hpp"
 
-#include "base/read_fd.hpp"
-
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 #include <array>
-#include <cerrno>
 
 #include "base/io_error.hpp"
+#include "base/regular_file.hpp"
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
 
@@ -24,13 +20,12 @@ constexpr std::string_view kEditUsage =
 constexpr std::size_t kThemeFileLimit = 1 << 20;
 
 IoResult<std::string> read_theme_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::unexpected(IoError::last_os_error());
-    auto bytes = read_up_to(fd, kThemeFileLimit + 1);
-    ::close(fd);
-    if (!bytes) return std::unexpected(bytes.error());
-    if (bytes->size() > kThemeFileLimit) {
-        return std::unexpected(IoError::invalid_data("theme file exceeds the 1 MiB limit"));
+    auto bytes = read_regular_file(path, kThemeFileLimit);
+    if (!bytes) {
+        if (bytes.error().kind == IoErrorKind::FileTooLarge) {
+            return std::unexpected(IoError::invalid_data("theme file exceeds the 1 MiB limit"));
+        }
+        return std::unexpected(std::move(bytes.error()));
     }
     std::string text(bytes->begin(), bytes->end());
     if (!is_valid_utf8(text)) return std::unexpected(IoError::invalid_data("stream did not contain valid UTF-8"));
@@ -40,7 +35,7 @@ IoResult<std::string> read_theme_file(const std::string& path) {
 std::expected<Theme, std::string> theme_from_value(const std::string& value) {
     if (auto preset = theme_preset(value)) return *preset;
     auto text = read_theme_file(value);
-    if (!text) return std::unexpected(fmt::format("{}: {}", value, text.error().text()));
+    if (!text) return std::unexpected(fmt::format("{}: {}", display_safe(value), text.error().text()));
     auto theme = parse_theme(*text);
     if (!theme) return std::unexpected(theme.error().message());
     return *theme;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "cli/edit_options.hpp"
 #include "support/test_support.hpp"
 
@@ -148,9 +150,13 @@ TEST(EditOptions, ThemePrefersPresetThenReadsFile) {
     EXPECT_EQ(read_error({"--theme", dir.file("broken")}), "invalid theme syntax on line 3");
 }
 
-TEST(EditOptions, ThemeFromAnEndlessDeviceIsRefused) {
-    auto error = read_error({"--theme", "/dev/zero"});
-    EXPECT_EQ(error, "/dev/zero: theme file exceeds the 1 MiB limit");
+TEST(EditOptions, ThemeFromAnythingButARegularFileIsRefused) {
+    EXPECT_EQ(read_error({"--theme", "/dev/zero"}), "/dev/zero: not a regular file");
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(read_error({"--theme", dir.file("fifo")}), dir.file("fifo") + ": not a regular file");
+    test::write_file(dir.file("huge"), Bytes((1u << 20) + 1, 'x'));
+    EXPECT_EQ(read_error({"--theme", dir.file("huge")}), dir.file("huge") + ": theme file exceeds the 1 MiB limit");
 }
 
 TEST(EditOptions, ThemeFileIsReadUpToOneMebibyte) {

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "base/regular_file.hpp"
+#include "base/text_display.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "export/markdown/markdown_import.hpp"
 #include "export/open/markdown_path.hpp"
-#include "export/open/read_document_bytes.hpp"
 #include "export/open/utf8_error_text.hpp"
 
 namespace vt {
@@ -32,8 +35,16 @@ IoResult<LoadedDocument> open_wp(Bytes bytes) {
 }  // namespace
 
 IoResult<LoadedDocument> open_document(const std::filesystem::path& path) {
-    auto bytes = read_document_bytes(path);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    auto bytes = read_regular_file(path);
+    if (!bytes) {
+        IoError error = std::move(bytes.error());
+        // The system's errors stand alone; the refusals of a path that is no
+        // document file say which path it was.
+        if (error.kind == IoErrorKind::NotRegularFile || error.kind == IoErrorKind::ChangedWhileReading) {
+            error.message = fmt::format("{}: {}", display_safe(path.native()), error.message);
+        }
+        return std::unexpected(std::move(error));
+    }
     if (is_markdown_path(path)) return open_markdown(*bytes);
     return open_wp(std::move(*bytes));
 }

@@ -11,8 +11,11 @@
 
 namespace vt {
 
-// Every failure is an I/O error whose text is the whole message: the
-// system's read error unchanged; for a Markdown name, text that is not
+// The file is read as a regular file (read_regular_file: no FIFO, device
+// or socket, exactly the size it had when opened). Every failure is an I/O
+// error whose text is the whole message: the system's read error unchanged;
+// "{path}: not a regular file" and "{path}: file changed size while it was
+// read" (the path display-safe); for a Markdown name, text that is not
 // UTF-8 (kind other); for a WP name, the header check's and the decoder's
 // refusals (kind other).
 IoResult<LoadedDocument> open_document(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/regular_file.hpp"
 #include "media/fonts/builtin_fonts.hpp"
 #include "media/fonts/font_dir_listing.hpp"
 #include "media/fonts/font_file.hpp"
@@ -36,10 +37,12 @@ IoResult<FontNotice> read_font_notice(const std::filesystem::path& font, bool is
     } else {
         return FontNotice{Bytes(kDefaultFontNotice.begin(), kDefaultFontNotice.end()), "notice.txt"};
     }
-    auto bytes = read_file_prefix(font_sidecar_path(font, suffix), kMaxNoticeBytes + 1);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    if (bytes->size() > kMaxNoticeBytes) {
-        return std::unexpected(IoError::other("Font notice exceeds 128 KiB"));
+    auto bytes = read_regular_file(font_sidecar_path(font, suffix), kMaxNoticeBytes);
+    if (!bytes) {
+        if (bytes.error().kind == IoErrorKind::FileTooLarge) {
+            return std::unexpected(IoError::other("Font notice exceeds 128 KiB"));
+        }
+        return std::unexpected(std::move(bytes.error()));
     }
     return FontNotice{std::move(*bytes), suffix};
 }

@@ -1,0 +1,68 @@
+#include "base/regular_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <cerrno>
+
+#include <fmt/format.h>
+
+#include "base/read_fd.hpp"
+#include "base/text_display.hpp"
+
+namespace vt {
+
+IoResult<UniqueFd> open_for_reading(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::unexpected(IoError::last_os_error());
+    return UniqueFd(fd);
+}
+
+IoResult<Bytes> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    auto fd = open_for_reading(path);
+    if (!fd) return std::unexpected(std::move(fd.error()));
+    struct stat info {};
+    if (::fstat(fd->get(), &info) != 0) return std::unexpected(IoError::last_os_error());
+    // A folder keeps the system's own answer, as reading one would give it.
+    if (S_ISDIR(info.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(IoError{IoErrorKind::NotRegularFile, std::string(kNotRegularFileText)});
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size < 0 ? 0 : info.st_size);
+    if (size > max_bytes) {
+        return std::unexpected(IoError{IoErrorKind::FileTooLarge, fmt::format("file exceeds {} bytes", max_bytes)});
+    }
+    const auto expected = static_cast<std::size_t>(size);
+    // One byte more than the size tells a file that grew from one that did
+    // not; the buffer is sized for it, so the final read needs no growth.
+    const std::size_t limit = expected < std::numeric_limits<std::size_t>::max() ? expected + 1 : expected;
+    auto bytes = read_up_to(fd->get(), limit, limit);
+    if (!bytes) return bytes;
+    if (bytes->size() != expected) {
+        return std::unexpected(IoError{IoErrorKind::ChangedWhileReading, std::string(kChangedWhileReadingText)});
+    }
+    return bytes;
+}
+
+bool is_regular_file_path(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+IoResult<void> check_replaceable(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return {};
+        return std::unexpected(IoError::last_os_error());
+    }
+    if (!S_ISREG(info.st_mode)) return std::unexpected(not_regular_file_error(path));
+    return {};
+}
+
+IoError not_regular_file_error(const std::filesystem::path& path) {
+    return {IoErrorKind::NotRegularFile, fmt::format("{}: {}", display_safe(path.native()), kNotRegularFileText)};
+}
+
+}  // namespace vt
