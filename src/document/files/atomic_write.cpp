@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/regular_file.hpp"
 #include "base/utf8.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
@@ -84,6 +85,13 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView bytes, bool replace) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
+    // Only a regular file is ever replaced: a rename over a device, a FIFO
+    // or a folder would put a file in its place (or fail late).
+    if (replace) {
+        if (auto replaceable = check_replaceable(target); !replaceable) return replaceable;
+    } else if (struct stat existing; ::lstat(target.c_str(), &existing) == 0) {
+        return std::unexpected(IoError::from_errno(EEXIST));
+    }
     std::filesystem::path folder = companion_folder(target);
     std::filesystem::path temporary_path = folder / ("." + utf8_lossy(name->native()) + ".ru51-tmp-" + file_stamp());
 

@@ -12,14 +12,19 @@ namespace vt {
 
 // Writes the bytes to ".{name}.ru51-tmp-{stamp}" in the target's folder
 // (mode 0600, or the target's permission bits when it exists), syncs and
-// closes it, renames it over the target and syncs the folder. On failure
-// the temporary file is removed and the target is untouched; only a failed
-// folder sync is reported after the target was replaced.
+// closes it, renames it over the target and syncs the folder. A target that
+// exists and is not a regular file, links followed (a device, a FIFO, a
+// folder), is refused before anything is created ("{path}: not a regular
+// file"). On failure the temporary file is removed and the target is
+// untouched; only a failed folder sync is reported after the target was
+// replaced.
 IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes);
 
-// The same for a target that must not exist: the final rename refuses to
-// replace a file that appeared meanwhile (an already-exists error, the
-// temporary file removed), so a new file never overwrites another one.
+// The same for a target that must not exist: a name that exists (a dangling
+// symbolic link too) is the system's already-exists error before anything
+// is created, and the final rename refuses to replace a file that appeared
+// meanwhile (the same error, the temporary file removed), so a new file
+// never overwrites another one.
 IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes);
 
 }  // namespace vt

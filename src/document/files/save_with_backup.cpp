@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "base/read_fd.hpp"
+#include "base/regular_file.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
@@ -19,18 +19,33 @@ namespace vt {
 
 namespace {
 
-// The file's bytes, none when it does not exist.
-IoResult<std::optional<Bytes>> read_if_present(const std::filesystem::path& path, FileStep step) {
+// What the document's path holds, compared with what the caller expects.
+enum class OnDisk { Absent, Expected, Other };
+
+// Looks at the document without reading more than the expected bytes: when
+// no file is expected, only whether the name exists; else the file, read at
+// most at the expected size (a longer or changing file is simply another
+// file). A device, FIFO or folder is refused, naming the path.
+IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<ByteView> expected, FileStep step) {
     if (auto injected = injected_file_failure(step, path)) return std::unexpected(*injected);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::optional<Bytes>{};
+    if (!expected) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) == 0) return OnDisk::Other;
+        if (errno == ENOENT) return OnDisk::Absent;
         return std::unexpected(IoError::last_os_error());
     }
-    auto bytes = read_up_to(fd);
-    ::close(fd);
-    if (!bytes) return std::unexpected(bytes.error());
-    return std::optional<Bytes>(std::move(*bytes));
+    auto bytes = read_regular_file(path, expected->size());
+    if (!bytes) {
+        switch (bytes.error().kind) {
+            case IoErrorKind::NotFound: return OnDisk::Absent;
+            case IoErrorKind::FileTooLarge:
+            case IoErrorKind::ChangedWhileReading: return OnDisk::Other;
+            case IoErrorKind::IsADirectory:
+            case IoErrorKind::NotRegularFile: return std::unexpected(not_regular_file_error(path));
+            default: return std::unexpected(std::move(bytes.error()));
+        }
+    }
+    return std::ranges::equal(*bytes, *expected) ? OnDisk::Expected : OnDisk::Other;
 }
 
 // The file a symbolic link finally names; any other path as it is.
@@ -72,26 +87,24 @@ IoResult<void> create_folder_durably(const std::filesystem::path& folder) {
     return sync_folder(parent, FileStep::SyncBackupFolder);
 }
 
-bool same_bytes(const std::optional<Bytes>& a, std::optional<ByteView> b) {
-    if (!a || !b) return false;
-    return std::equal(a->begin(), a->end(), b->begin(), b->end());
-}
-
 }  // namespace
 
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected) {
+    // Nothing but a regular file is replaced, and nothing else is read; the
+    // refusal names the path as given.
+    if (auto replaceable = check_replaceable(path); !replaceable) return std::unexpected(replaceable.error());
     auto resolved = resolve_link(path);
     if (!resolved) return std::unexpected(resolved.error());
     const std::filesystem::path& target = *resolved;
 
-    auto current = read_if_present(target, FileStep::ReadCurrent);
+    auto current = look_at(target, expected, FileStep::ReadCurrent);
     if (!current) return std::unexpected(current.error());
 
     bool make_backup;
-    if (!*current && !expected) {
+    if (*current == OnDisk::Absent && !expected) {
         make_backup = false;
-    } else if (same_bytes(*current, expected)) {
+    } else if (*current == OnDisk::Expected) {
         make_backup = true;
     } else {
         return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
@@ -103,13 +116,14 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         std::filesystem::path folder = companion_folder(target) / ("." + name + ".ru51-backups");
         if (auto made = create_folder_durably(folder); !made) return std::unexpected(made.error());
         std::filesystem::path backup_path = folder / (file_stamp() + ".wp");
-        if (auto written = write_atomically(backup_path, **current); !written) {
+        // The file holds exactly the expected bytes.
+        if (auto written = write_atomically(backup_path, *expected); !written) {
             return std::unexpected(written.error());
         }
         backup = backup_path;
     }
 
-    auto again = read_if_present(target, FileStep::ReadAgain);
+    auto again = look_at(target, expected, FileStep::ReadAgain);
     if (!again) return std::unexpected(again.error());
     if (*again != *current) return std::unexpected(IoError::other(kFileChangedWhileSaving));
 

@@ -20,7 +20,10 @@ inline constexpr const char* kFileChangedWhileSaving = "file changed while savin
 
 // Writes new_bytes to the document at path (through a symbolic link, to the
 // file it finally names). expected holds the bytes the caller loaded from
-// the file, or none when it expects no file there. Gives the path of the
+// the file, or none when it expects no file there. A path that holds
+// anything but a regular file is refused ("{path}: not a regular file");
+// when no file is expected, an existing one is refused without being read,
+// and otherwise no more than the expected bytes are ever read. Gives the path of the
 // backup ".{name}.ru51-backups/{stamp}.wp" made of the old file, or none
 // when there was no old file.
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,

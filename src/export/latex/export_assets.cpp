@@ -1,7 +1,6 @@
 #include "export/latex/export_assets.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "base/regular_file.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "export/latex/export_latex.hpp"
@@ -27,27 +27,6 @@ namespace {
 
 namespace ek = element_kind;
 namespace fk = format_kind;
-
-// The whole file, or the error of opening or reading it.
-IoResult<Bytes> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::unexpected(IoError::last_os_error());
-    Bytes bytes;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const IoError error = IoError::last_os_error();
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 void collect_fonts_into(const Document& document, std::set<std::string>& names) {
     auto take = [&](const FormatCode& code) {
@@ -117,12 +96,30 @@ bool embedding_permitted(const Bytes& os2) {
 }  // namespace
 
 IoResult<void> write_export_asset(const std::filesystem::path& path, ByteView bytes) {
-    IoResult<Bytes> existing = read_whole_file(path);
-    if (existing) {
-        if (existing->size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), existing->begin())) return {};
-        return std::unexpected(IoError::already_exists(std::string(kAssetCollisionMessage)));
+    const IoError collision = IoError::already_exists(std::string(kAssetCollisionMessage));
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) {
+        // Only a regular file of the same size is read, and only that far;
+        // anything else in the way is a collision.
+        if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) != bytes.size()) {
+            return std::unexpected(collision);
+        }
+        IoResult<Bytes> existing = read_regular_file(path, bytes.size());
+        if (existing) {
+            if (std::ranges::equal(*existing, bytes)) return {};
+            return std::unexpected(collision);
+        }
+        switch (existing.error().kind) {
+            case IoErrorKind::NotFound: break;  // removed meanwhile: the name is free
+            case IoErrorKind::NotRegularFile:
+            case IoErrorKind::IsADirectory:
+            case IoErrorKind::FileTooLarge:
+            case IoErrorKind::ChangedWhileReading: return std::unexpected(collision);
+            default: return std::unexpected(existing.error());
+        }
+    } else if (errno != ENOENT) {
+        return std::unexpected(IoError::last_os_error());
     }
-    if (existing.error().kind != IoErrorKind::NotFound) return std::unexpected(existing.error());
     IoResult<std::optional<std::filesystem::path>> saved = save_with_backup(path, bytes, std::nullopt);
     if (!saved) return std::unexpected(saved.error());
     return {};

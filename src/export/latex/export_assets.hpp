@@ -29,8 +29,11 @@ inline constexpr std::string_view kFontBudgetMessage = "Font export exceeds 128 
 // all assets were.
 IoResult<void> export_assets(const Document& document, const std::filesystem::path& tex_path);
 
-// Writes one asset unless a file of that name exists: the same bytes are
-// accepted as they are, other bytes are an already-exists error.
+// Writes one asset unless something of that name exists: a regular file
+// (links followed) of the same size holding the same bytes is accepted as
+// it is; anything else (other bytes, another size, a device, a FIFO, a
+// folder) is the collision error, and no more than the asset's size is ever
+// read from it.
 IoResult<void> write_export_asset(const std::filesystem::path& path, ByteView bytes);
 
 // The named fonts of the Font codes of the initial codes, the Format

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "document/files/atomic_write.hpp"
 #include "document/files/file_step_hook.hpp"
@@ -157,15 +158,9 @@ TEST(AtomicWrite, RealFailuresCleanUpToo) {
     // Failures that need no permission bits, so that they happen as root.
     test::TempDir dir;
 
-    // A non-empty folder where the file should go: the rename fails.
     std::string folder_target = dir.file("taken");
     std::filesystem::create_directory(folder_target);
     write_text(folder_target + "/inside", "keep");
-    auto renamed = write_atomically(folder_target, view_of("x"));
-    ASSERT_FALSE(renamed.has_value());
-    EXPECT_EQ(renamed.error(), IoError::from_errno(EISDIR));
-    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"taken"});
-    EXPECT_EQ(read_text(folder_target + "/inside"), "keep");
 
     // A missing folder: nothing can be created.
     auto missing = write_atomically(dir.file("no/such/doc.wp"), view_of("x"));
@@ -177,6 +172,32 @@ TEST(AtomicWrite, RealFailuresCleanUpToo) {
     ASSERT_FALSE(not_folder.has_value());
     EXPECT_EQ(not_folder.error(), IoError::from_errno(ENOTDIR));
     EXPECT_EQ(read_text(folder_target + "/inside"), "keep");
+}
+
+TEST(AtomicWrite, OnlyARegularFileIsReplaced) {
+    // A folder, a FIFO, a device node and a link to a device are refused by
+    // name before anything is created; a new file refuses any existing name.
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    write_text(dir.file("folder/inside"), "keep");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    std::filesystem::create_symlink("/dev/null", dir.file("null-link"));
+    const std::vector<std::string> before = folder_entries(dir.path());
+    for (const char* name : {"folder", "fifo", "null", "null-link"}) {
+        auto replaced = write_atomically(dir.file(name), view_of("x"));
+        ASSERT_FALSE(replaced.has_value()) << name;
+        EXPECT_EQ(replaced.error().kind, IoErrorKind::NotRegularFile) << name;
+        EXPECT_EQ(replaced.error().message, dir.file(name) + ": not a regular file");
+        auto created = write_atomically_new(dir.file(name), view_of("x"));
+        ASSERT_FALSE(created.has_value()) << name;
+        EXPECT_EQ(created.error(), IoError::from_errno(EEXIST)) << name;
+    }
+    EXPECT_EQ(folder_entries(dir.path()), before);
+    EXPECT_EQ(read_text(dir.file("folder/inside")), "keep");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
+    EXPECT_TRUE(std::filesystem::is_character_file(dir.file("null")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("null-link")));
 }
 
 TEST(AtomicWrite, ReplacingALinkReplacesTheLinkItself) {

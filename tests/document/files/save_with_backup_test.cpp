@@ -163,13 +163,29 @@ TEST(SaveWithBackup, RealFailuresLeaveTheDocumentAlone) {
     EXPECT_EQ(blocked.error(), IoError::from_errno(ENOTDIR));
     EXPECT_EQ(read_text(doc), "old");
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{".doc.wp.ru51-backups", "doc.wp"}));
+}
 
-    // A folder where the document should be: it cannot be read.
+TEST(SaveWithBackup, OnlyARegularFileIsReadOrReplaced) {
+    // A folder, a FIFO, a device behind a link: refused by name, whether a
+    // file was expected or not, and nothing is read from them (the FIFO has
+    // no writer, the device no end).
+    test::TempDir dir;
     std::filesystem::create_directory(dir.file("folder.wp"));
-    auto folder = save_with_backup(dir.file("folder.wp"), view_of("new"), expect_bytes("old"));
-    ASSERT_FALSE(folder.has_value());
-    EXPECT_EQ(folder.error(), IoError::from_errno(EISDIR));
+    ASSERT_EQ(::mkfifo(dir.file("fifo.wp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.wp"));
+    const std::vector<std::string> before = folder_entries(dir.path());
+    for (const char* name : {"folder.wp", "fifo.wp", "zero.wp"}) {
+        for (std::optional<ByteView> expected : {expect_bytes("old"), std::optional<ByteView>()}) {
+            auto saved = save_with_backup(dir.file(name), view_of("new"), expected);
+            ASSERT_FALSE(saved.has_value()) << name;
+            EXPECT_EQ(saved.error().kind, IoErrorKind::NotRegularFile) << name;
+            EXPECT_EQ(saved.error().message, dir.file(name) + ": not a regular file");
+        }
+    }
+    EXPECT_EQ(folder_entries(dir.path()), before);
     EXPECT_TRUE(folder_entries(dir.file("folder.wp")).empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.wp")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("zero.wp")), "/dev/zero");
 }
 
 // Every temporary file name anywhere under the folder.

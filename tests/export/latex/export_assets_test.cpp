@@ -2,6 +2,8 @@
 // files written beside the .tex.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -232,12 +234,25 @@ TEST(ExportAssets, WriteExportAsset) {
     EXPECT_EQ(test::read_file(dir.file("a")), bytes);
     EXPECT_TRUE(write_export_asset(dir.file("a"), bytes).has_value());
     EXPECT_EQ(write_export_asset(dir.file("a"), Bytes{1, 2}).error().kind, IoErrorKind::AlreadyExists);
-    // A folder by that name cannot be read: its error comes back.
-    fs::create_directory(dir.file("d"));
-    auto folder = write_export_asset(dir.file("d"), bytes);
-    ASSERT_FALSE(folder.has_value());
-    EXPECT_NE(folder.error().kind, IoErrorKind::AlreadyExists);
     EXPECT_FALSE(write_export_asset(dir.file("missing/a"), bytes).has_value());
+
+    // Anything but a regular file of the asset's size is a collision, found
+    // without reading more than that size: a folder, a FIFO (never opened
+    // for long), a link to an endless device, a larger file.
+    fs::create_directory(dir.file("d"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero"));
+    test::write_file(dir.file("longer"), Bytes{1, 2, 3, 4});
+    fs::create_symlink("a", dir.file("link-to-same"));
+    for (const char* name : {"d", "fifo", "zero", "longer"}) {
+        auto refused = write_export_asset(dir.file(name), bytes);
+        ASSERT_FALSE(refused.has_value()) << name;
+        EXPECT_EQ(refused.error(), IoError::already_exists(std::string(kAssetCollisionMessage))) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+    EXPECT_EQ(test::read_file(dir.file("longer")), (Bytes{1, 2, 3, 4}));
+    // A link to a file of the same bytes is that file.
+    EXPECT_TRUE(write_export_asset(dir.file("link-to-same"), bytes).has_value());
 }
 
 TEST(ExportAssets, ARefusedFontWritesNothing) {
