@@ -171,4 +171,12 @@ std::u32string_view trim_white_space(std::u32string_view text) {
     return text.substr(start, end - start);
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    std::size_t cut = max_bytes;
+    // Back off over continuation bytes to the start of the cut character.
+    while (cut > 0 && (static_cast<std::uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
 }  // namespace vt

@@ -40,6 +40,10 @@ std::string utf8_lossy(std::string_view bytes);
 // Number of scalars in valid UTF-8.
 std::size_t utf8_scalar_count(std::string_view text);
 
+// The longest start of valid UTF-8 text that is at most max_bytes long and
+// does not cut a character.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 // The characters of the Unicode White_Space property.
 constexpr bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||

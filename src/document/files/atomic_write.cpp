@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "base/regular_file.hpp"
-#include "base/utf8.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
@@ -82,7 +81,7 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
     return 0;
 }
 
-IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView bytes, bool replace) {
+IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView bytes, bool replace, mode_t mode) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
@@ -93,12 +92,12 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView
         return std::unexpected(IoError::from_errno(EEXIST));
     }
     std::filesystem::path folder = companion_folder(target);
-    std::filesystem::path temporary_path = folder / ("." + utf8_lossy(name->native()) + ".ru51-tmp-" + file_stamp());
+    std::filesystem::path temporary_path = folder / temporary_file_name(folder, *name);
 
     if (auto injected = injected_file_failure(FileStep::CreateTemporary, temporary_path)) {
         return std::unexpected(*injected);
     }
-    int fd = ::open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    int fd = ::open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0) return std::unexpected(IoError::last_os_error());
     TemporaryFile temporary(temporary_path, fd);
 
@@ -129,11 +128,11 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView
 }  // namespace
 
 IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes) {
-    return write_atomically_to(target, bytes, true);
+    return write_atomically_to(target, bytes, true, 0600);
 }
 
-IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes) {
-    return write_atomically_to(target, bytes, false);
+IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes, mode_t mode) {
+    return write_atomically_to(target, bytes, false, mode);
 }
 
 }  // namespace vt

@@ -3,6 +3,8 @@
 // the target.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 
 #include "base/bytes.hpp"
@@ -24,7 +26,8 @@ IoResult<void> write_atomically(const std::filesystem::path& target, ByteView by
 // symbolic link too) is the system's already-exists error before anything
 // is created, and the final rename refuses to replace a file that appeared
 // meanwhile (the same error, the temporary file removed), so a new file
-// never overwrites another one.
-IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes);
+// never overwrites another one. The file is created with the given mode
+// (before the process's file-creation mask).
+IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes, mode_t mode = 0600);
 
 }  // namespace vt

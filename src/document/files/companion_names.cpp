@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 #include <chrono>
+#include <climits>
 
 #include "base/utf8.hpp"
 
@@ -34,6 +35,16 @@ std::string file_stamp() {
     auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
     if (nanos < 0) nanos = 0;
     return fmt::format("{}-{}", nanos, static_cast<long>(::getpid()));
+}
+
+std::string temporary_file_name(const std::filesystem::path& folder, const std::filesystem::path& name) {
+    const std::string suffix = ".ru51-tmp-" + file_stamp();
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = NAME_MAX;
+    const auto total = static_cast<std::size_t>(limit);
+    const std::size_t room = total > suffix.size() + 1 ? total - suffix.size() - 1 : 0;
+    const std::string visible = utf8_lossy(name.native());
+    return "." + std::string(utf8_prefix(visible, room)) + suffix;
 }
 
 }  // namespace vt

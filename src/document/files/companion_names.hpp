@@ -27,4 +27,11 @@ std::string document_name(const std::optional<std::filesystem::path>& path);
 // the clock reads earlier than the epoch.
 std::string file_stamp();
 
+// The name of a new temporary file for a target named `name` in `folder`:
+// ".{name}.ru51-tmp-{stamp}", the name (as text, bytes that are not UTF-8
+// replaced) shortened at a character boundary as far as needed to keep the
+// whole within the folder's limit for a file name. The stamp keeps it
+// unique.
+std::string temporary_file_name(const std::filesystem::path& folder, const std::filesystem::path& name);
+
 }  // namespace vt

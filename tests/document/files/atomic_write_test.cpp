@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "base/utf8.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "file_tree.hpp"
@@ -52,6 +53,40 @@ TEST(AtomicWrite, NewFileGoesThroughHiddenTemporaryBesideIt) {
     EXPECT_EQ(folder_entries("."), std::vector<std::string>{"out.tex"});
     EXPECT_EQ(read_text("out.tex"), "hello");
     EXPECT_EQ(mode_of("out.tex"), 0600u);
+}
+
+TEST(AtomicWrite, LongNamesKeepTheTemporaryWithinTheNameLimit) {
+    // Names up to the limit save, new and replaced; the temporary name keeps
+    // the dot, a shortened name (never a cut character) and the stamp.
+    test::TempDir dir;
+    const std::string two_byte = "\u00e9";
+    const std::string names[] = {std::string(220, 'a'), std::string(255, 'b'), std::string(254, 'c') + "\xff",
+                                 "d" + [&] {
+                                     std::string s;
+                                     for (int i = 0; i < 127; ++i) s += two_byte;
+                                     return s;
+                                 }()};
+    for (const std::string& name : names) {
+        std::vector<std::string> temporaries;
+        ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+            if (step == FileStep::Rename) temporaries.push_back(path.filename().string());
+            return 0;
+        });
+        ASSERT_TRUE(write_atomically_new(dir.file(name), view_of("one")).has_value()) << name.size();
+        ASSERT_TRUE(write_atomically(dir.file(name), view_of("two")).has_value()) << name.size();
+        EXPECT_EQ(read_text(dir.file(name)), "two");
+        ASSERT_EQ(temporaries.size(), 2u);
+        EXPECT_NE(temporaries[0], temporaries[1]);
+        for (const std::string& temporary : temporaries) {
+            EXPECT_LE(temporary.size(), 255u);
+            EXPECT_TRUE(is_valid_utf8(temporary)) << temporary;
+            const std::size_t stamp_at = temporary.find(".ru51-tmp-");
+            ASSERT_NE(stamp_at, std::string::npos);
+            EXPECT_EQ(temporary[0], '.');
+            EXPECT_TRUE(name.starts_with(temporary.substr(1, stamp_at - 1)) || !is_valid_utf8(name)) << temporary;
+        }
+    }
+    EXPECT_EQ(folder_entries(dir.path()).size(), std::size(names));
 }
 
 TEST(AtomicWrite, ReplacementTakesTheTargetsPermissionBits) {
