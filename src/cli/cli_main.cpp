@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <cstdio>
 
+#include "base/stream_text.hpp"
+#include "base/text_display.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/standard_output.hpp"
 #include "media/fonts/cartridges.hpp"
@@ -21,7 +23,9 @@ int cli_main(int argc, char** argv) {
     // failure, not a success with nothing shown.
     if (CommandOutcome flushed = flush_standard_output(); !flushed && outcome) outcome = flushed;
     if (outcome) return 0;
-    fmt::print(stderr, "velloc-tessaron: {}\n", outcome.error());
+    // A message that cannot be shown (standard error closed or full) is
+    // lost; the exit status still tells the failure.
+    put_text(stderr, fmt::format("velloc-tessaron: {}\n", display_safe(outcome.error())));
     std::fflush(stderr);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/stream_text.hpp"
 #include "base/utf8.hpp"
 #include "cli/standard_output.hpp"
 #include "media/equation/equation_preview.hpp"
@@ -20,11 +21,11 @@ CommandOutcome cmd_equation_latex(const ArgumentList& arguments) {
         source += utf8_lossy(arguments[i]);
     }
     const EquationPreview preview = equation_from_source(std::move(source));
-    fmt::print(stdout, "{}\n", equation_to_latex(preview));
+    put_text(stdout, fmt::format("{}\n", equation_to_latex(preview)));
     // The LaTeX line goes out before the warnings that follow it.
     if (CommandOutcome flushed = flush_standard_output(); !flushed) return flushed;
     for (const std::string& diagnostic : preview.diagnostics) {
-        fmt::print(stderr, "\twarning: {}\n", diagnostic);
+        put_text(stderr, fmt::format("\twarning: {}\n", diagnostic));
     }
     return {};
 }

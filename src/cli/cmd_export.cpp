@@ -9,8 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "base/stream_text.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/not_yet_available.hpp"
+#include "cli/path_text.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
 
@@ -65,10 +67,12 @@ CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesys
     auto loaded = load_input_document(input);
     if (!loaded) return command_error(loaded.error());
     const Document& document = loaded->document;
-    for (const std::string& caveat : export_caveats(document)) fmt::print(stderr, "export warning: {}\n", caveat);
+    for (const std::string& caveat : export_caveats(document)) {
+        put_text(stderr, fmt::format("export warning: {}\n", caveat));
+    }
     std::fflush(stderr);
     if (auto written = export_assets(document, output); !written) return command_error(written.error().message);
-    fmt::print(stdout, "wrote {}\n", output.native());
+    put_text(stdout, fmt::format("wrote {}\n", path_text(output)));
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/stream_text.hpp"
+
 namespace vt {
 
 std::string_view help_text() {
@@ -30,8 +32,7 @@ std::string_view help_text() {
 }
 
 CommandOutcome print_help() {
-    std::string_view text = help_text();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    put_text(stdout, help_text());
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/stream_text.hpp"
 #include "cli/inspect_report.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/path_text.hpp"
@@ -14,7 +15,7 @@ CommandOutcome cmd_inspect(const std::filesystem::path& file) {
     // Built whole before anything is printed, so a failure prints nothing.
     auto lines = inspect_report(path_text(file), *loaded);
     if (!lines) return command_error(std::move(lines.error()));
-    for (const std::string& line : *lines) fmt::print("{}\n", line);
+    for (const std::string& line : *lines) put_text(stdout, line + "\n");
     return {};
 }
 

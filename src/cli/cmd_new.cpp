@@ -1,15 +1,13 @@
 #include "cli/cmd_new.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-
 #include <fmt/format.h>
 #include <cstdio>
 
 #include "base/io_error.hpp"
+#include "base/stream_text.hpp"
 #include "cli/demo_document.hpp"
 #include "cli/path_text.hpp"
+#include "document/files/atomic_write.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/file/blank_file.hpp"
@@ -17,35 +15,6 @@
 #include "export/open/markdown_path.hpp"
 
 namespace vt {
-
-namespace {
-
-// Creates the file only when no file of that name exists (a dangling
-// symbolic link counts as existing), with mode 0666 before the umask, and
-// writes all bytes. A failed write leaves the new file as far as it got.
-IoResult<void> create_exclusively(const std::filesystem::path& path, ByteView bytes) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::unexpected(IoError::last_os_error());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            const IoError error = IoError::last_os_error();
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    // A failed close may be the first report of a failed write.
-    if (::close(fd) != 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
-    return {};
-}
-
-}  // namespace
 
 CommandOutcome cmd_new(const std::filesystem::path& file, bool demo) {
     WpFile wp = blank_ru51_file();
@@ -65,10 +34,13 @@ CommandOutcome cmd_new(const std::filesystem::path& file, bool demo) {
     } else {
         bytes = wp_file_bytes(wp);
     }
-    if (auto written = create_exclusively(file, bytes); !written) {
+    // Written whole beside the target and renamed onto the free name: a
+    // failure (a full disk, a kill) leaves nothing behind, and a name that
+    // exists, even as a dangling link, is never replaced.
+    if (auto written = write_atomically_new(file, bytes, 0666); !written) {
         return command_error(fmt::format("{}: {}", path_text(file), written.error().text()));
     }
-    fmt::print("created {}\n", path_text(file));
+    put_text(stdout, fmt::format("created {}\n", path_text(file)));
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/stream_text.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/markdown_note.hpp"
 #include "cli/path_text.hpp"
@@ -32,7 +33,7 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
     if (auto written = save_with_backup(output, bytes, std::nullopt); !written) {
         return command_error(written.error().text());
     }
-    fmt::print("saved {}\n", path_text(output));
+    put_text(stdout, fmt::format("saved {}\n", path_text(output)));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/regular_file.hpp"
+#include "base/stream_text.hpp"
 #include "cli/path_text.hpp"
 #include "cli/roundtrip_checks.hpp"
 
@@ -13,7 +14,7 @@ CommandOutcome cmd_verify_roundtrip(const std::filesystem::path& file) {
     auto bytes = read_regular_file(file);
     if (!bytes) return command_error(fmt::format("{}: {}", path_text(file), bytes.error().text()));
     if (auto checked = verify_roundtrip_bytes(*bytes); !checked) return command_error(std::move(checked.error()));
-    fmt::print("byte-identical full no-op round trip: {} bytes\n", bytes->size());
+    put_text(stdout, fmt::format("byte-identical full no-op round trip: {} bytes\n", bytes->size()));
     return {};
 }
 

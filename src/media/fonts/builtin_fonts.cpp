@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/stream_text.hpp"
 #include "embedded/fonts.hpp"
 #include "media/fonts/validate_font.hpp"
 
@@ -18,7 +19,7 @@ namespace {
 // measured without the built-in faces, so the program stops.
 [[noreturn]] void stop_on_bundled_font(const IoError& error) {
     std::fflush(stdout);
-    fmt::print(stderr, "bundled text font: {}\n", error.text());
+    put_text(stderr, fmt::format("bundled text font: {}\n", error.text()));
     std::fflush(stderr);
     std::_Exit(101);
 }
