@@ -6,6 +6,7 @@
 #include "document/formatting/format_builders.hpp"
 #include "document/model/edits.hpp"
 #include "document/wp5/decode/bind_graphics.hpp"
+#include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
@@ -187,6 +188,92 @@ TEST(EncodeForSave, UnreadableOriginalPacketIsKept) {
     auto refused = encode_for_save(edited, file, kUnicode);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(), "unsupported original-image packet; cannot safely change image resources");
+}
+
+// The saved file of a document with these pictures, each in a box after a
+// line of text.
+WpFile file_with_pictures(const std::vector<OriginalImage>& pictures) {
+    Document d;
+    insert_text(d, 0, "pictures\n");
+    for (const OriginalImage& picture : pictures) insert_element(d, d.elements.size(), graphic_kind(picture));
+    return parse_wp_file(wp_file_bytes(encode_for_save(d, blank_ru51_file(), kUnicode).value())).value();
+}
+
+// The file with only the first `boxes` picture boxes left in its text; its
+// packets still hold every picture.
+WpFile keep_boxes(const WpFile& file, std::size_t boxes) {
+    Document d = decode_document(file).value();
+    std::size_t seen = 0;
+    std::vector<Element> kept;
+    for (const Element& e : d.elements) {
+        if (!std::holds_alternative<element_kind::Graphic>(e.kind) || ++seen <= boxes) kept.push_back(e);
+    }
+    d.elements = std::move(kept);
+    WpFile out = file;
+    EXPECT_TRUE(set_document_area(out, encode_elements(d.elements, kUnicode).value()));
+    return parse_wp_file(wp_file_bytes(out)).value();
+}
+
+// The file with one byte of its original-image packet changed.
+WpFile with_packet_byte(const WpFile& file, std::size_t at, std::uint8_t value) {
+    Bytes bytes = file.bytes;
+    for (const PrefixIndexEntry& entry : file.index.entries) {
+        if (entry.packet_type == kOriginalImagePacket) bytes.at(entry.offset + at) = value;
+    }
+    return parse_wp_file(std::move(bytes)).value();
+}
+
+// Files whose packets hold more than their boxes show, or what this program
+// cannot read: an unchanged document saves them back byte for byte, an
+// edit of the text keeps every packet, and a change of pictures either
+// keeps them too or is refused; never is a packet dropped.
+TEST(EncodeForSave, PacketsBeyondTheBoxesAreNeverDropped) {
+    const WpFile png_box = file_with_pictures({png_picture(40)});
+    const WpFile wpg_and_png = file_with_pictures({wpg1_picture(20), png_picture(60)});
+    struct Case {
+        const char* title;
+        WpFile file;
+        std::optional<std::string> picture_change_error;  // none: adding a picture saves
+    };
+    const Case cases[] = {
+        {"a PNG original of a picture no box shows", keep_boxes(png_box, 0),
+         "cannot update prefix resources: unresolved native graphic references; cannot safely change figures"},
+        {"a WPG 1 picture shown, a PNG one not", keep_boxes(wpg_and_png, 1),
+         "cannot update prefix resources: unresolved native graphic references; cannot safely change figures"},
+        // Version 2 of the packet: not understood.
+        {"a packet this program cannot read, its picture not shown", keep_boxes(with_packet_byte(png_box, 4, 2), 0),
+         "unsupported original-image packet; cannot safely change image resources"},
+        // The entry's native fingerprint no longer matches: a stale entry.
+        {"an entry whose native picture changed", with_packet_byte(png_box, 12 + 8, 0xEE), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const Document d = decode_document(c.file).value();
+        auto unchanged = encode_for_save(d, c.file, kUnicode);
+        ASSERT_TRUE(unchanged) << unchanged.error().message();
+        EXPECT_TRUE(wp_file_bytes(*unchanged) == c.file.bytes) << "the unchanged save differs";
+
+        Document typed = d;
+        insert_text(typed, 0, "more ");
+        auto text_edit = encode_for_save(typed, c.file, kUnicode);
+        ASSERT_TRUE(text_edit) << text_edit.error().message();
+        const Bytes edited = wp_file_bytes(*text_edit);
+        EXPECT_TRUE(edited.size() >= c.file.document_offset &&
+                    std::equal(c.file.bytes.begin(), c.file.bytes.begin() + c.file.document_offset, edited.begin()))
+            << "the prefix changed";
+
+        Document pictured = d;
+        insert_element(pictured, 0, graphic_kind(png_picture(90)));
+        auto added = encode_for_save(pictured, c.file, kUnicode);
+        if (c.picture_change_error) {
+            ASSERT_FALSE(added);
+            EXPECT_EQ(added.error().message(), *c.picture_change_error);
+        } else {
+            ASSERT_TRUE(added) << added.error().message();
+            const Document back = decode_document(*added).value();
+            EXPECT_EQ(document_pictures(back.elements).size(), document_pictures(pictured.elements).size());
+        }
+    }
 }
 
 TEST(EncodeForSave, DamagedGraphicsPacketRefusesNewPictures) {

@@ -54,6 +54,10 @@ std::expected<std::vector<NativePicture>, SaveError> wpg1_of(std::span<const Ori
     return out;
 }
 
+WpFileError unresolved_references() {
+    return WpFileError::prefix_rewrite("unresolved native graphic references; cannot safely change figures");
+}
+
 // Whether this program can read the file's original-image packet and every
 // original in it.
 bool original_packet_understood(const WpFile& file) {
@@ -66,14 +70,21 @@ bool original_packet_understood(const WpFile& file) {
     });
 }
 
+// The file after the native graphics packet was brought in line with the
+// pictures G, and whether that changed the packet.
+struct NativeUpdate {
+    WpFile file;
+    bool changed = false;
+};
+
 // Brings the native graphics packet in line with the pictures G.
-std::expected<WpFile, SaveError> update_native_graphics(WpFile file, const std::vector<NativePicture>& g) {
+std::expected<NativeUpdate, SaveError> update_native_graphics(WpFile file, const std::vector<NativePicture>& g) {
     auto natives = read_native_graphics(file);
     if (!natives) {
-        if (g.empty()) return file;
+        if (g.empty()) return NativeUpdate{std::move(file)};
         return file_error(WpFileError::prefix_rewrite("damaged graphic prefix; cannot safely add figures"));
     }
-    if (same_pictures(*natives, g)) return file;
+    if (same_pictures(*natives, g)) return NativeUpdate{std::move(file)};
     auto stored = decode_document(file);
     if (!stored) return file_error(stored.error());
     const std::vector<OriginalImage> stored_pictures = document_pictures(stored->elements);
@@ -83,15 +94,36 @@ std::expected<WpFile, SaveError> update_native_graphics(WpFile file, const std::
         const PrefixPacket packets[1] = {{kNativeGraphicsPacket, std::move(*packet)}};
         auto rewritten = rewrite_prefix(file, packets, {});
         if (!rewritten) return file_error(rewritten.error());
-        return std::move(*rewritten);
+        return NativeUpdate{std::move(*rewritten), true};
     }
     // The packet holds pictures that no box uses: change nothing unless the
     // boxes' pictures stay as they are.
     auto stored_g = wpg1_of(stored_pictures);
     if (!stored_g) return std::unexpected(std::move(stored_g.error()));
-    if (same_pictures(*stored_g, g)) return file;
-    return file_error(
-        WpFileError::prefix_rewrite("unresolved native graphic references; cannot safely change figures"));
+    if (same_pictures(*stored_g, g)) return NativeUpdate{std::move(file)};
+    return file_error(unresolved_references());
+}
+
+// Whether the pictures are those the stored file shows, original for
+// original: then the original-image packet has nothing new to hold.
+bool pictures_as_stored(const WpFile& stored_file, std::span<const OriginalImage> pictures) {
+    auto stored = decode_document(stored_file);
+    if (!stored) return false;
+    const std::vector<OriginalImage> stored_pictures = document_pictures(stored->elements);
+    return std::ranges::equal(stored_pictures, pictures, [](const OriginalImage& a, const OriginalImage& b) {
+        return std::ranges::equal(a.view(), b.view());
+    });
+}
+
+// Whether the file's original-image packet holds an original for a native
+// picture at or after `first` (a picture that no box shows).
+bool binds_pictures_from(const WpFile& file, std::size_t first) {
+    auto natives = read_native_graphics(file);
+    if (!natives) return false;
+    auto originals = read_original_images(file, *natives);
+    if (!originals) return false;
+    return std::any_of(originals->begin() + static_cast<std::ptrdiff_t>(std::min(first, originals->size())),
+                       originals->end(), [](const SharedBytes& original) { return original != nullptr; });
 }
 
 // A file whose document offset lies inside the header shares header bytes
@@ -147,25 +179,43 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
     auto g = wpg1_of(pictures);
     if (!g) return std::unexpected(std::move(g.error()));
 
-    bool keep_original_packet = false;
-    if (policy == SavePolicy::UnicodeAndOriginals && packet_in_file(f, kOriginalImagePacket) != nullptr &&
-        !original_packet_understood(f)) {
-        auto natives = read_native_graphics(f);
-        if (natives && !same_pictures(*natives, *g)) {
-            return std::unexpected(
-                SaveError::conversion("unsupported original-image packet; cannot safely change image resources"));
-        }
-        keep_original_packet = true;
-    }
-
+    // An original-image packet this program cannot read stays as it is while
+    // the native pictures stay; changing them would leave it bound to the
+    // wrong pictures.
+    const bool unreadable_originals = policy == SavePolicy::UnicodeAndOriginals &&
+                                      packet_in_file(f, kOriginalImagePacket) != nullptr &&
+                                      !original_packet_understood(f);
+    auto natives_before = unreadable_originals ? read_native_graphics(f) : IoResult<std::vector<NativePicture>>();
     auto with_graphics = update_native_graphics(std::move(f), *g);
+    if (unreadable_originals && natives_before && !same_pictures(*natives_before, *g) &&
+        !(with_graphics && !with_graphics->changed)) {
+        return std::unexpected(
+            SaveError::conversion("unsupported original-image packet; cannot safely change image resources"));
+    }
     if (!with_graphics) return std::unexpected(std::move(with_graphics.error()));
-    f = std::move(*with_graphics);
+    f = std::move(with_graphics->file);
 
-    if (!keep_original_packet) {
-        auto with_originals = write_original_images(std::move(f), pictures, policy == SavePolicy::NativeOnly);
-        if (!with_originals) return file_error(with_originals.error());
-        f = std::move(*with_originals);
+    if (!unreadable_originals) {
+        // With the native pictures kept, a packet that would change or go
+        // while the pictures are those the file holds keeps what it holds
+        // (originals of pictures no box shows, stale entries): an unchanged
+        // document saves back as it was read. Any other change that would
+        // drop the original of a picture no box shows is refused.
+        const bool guarded = policy == SavePolicy::UnicodeAndOriginals && !with_graphics->changed &&
+                             packet_in_file(f, kOriginalImagePacket) != nullptr;
+        auto with_originals =
+            write_original_images(guarded ? f : std::move(f), pictures, policy == SavePolicy::NativeOnly);
+        bool keep = false;
+        if (guarded && (!with_originals || *with_originals != f)) {
+            keep = pictures_as_stored(file, pictures);
+            if (!keep && with_originals && binds_pictures_from(f, pictures.size())) {
+                return file_error(unresolved_references());
+            }
+        }
+        if (!keep) {
+            if (!with_originals) return file_error(with_originals.error());
+            f = std::move(*with_originals);
+        }
     }
 
     auto area = edited ? encode_elements(elements, policy) : std::move(scan.area);
