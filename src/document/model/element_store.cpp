@@ -488,7 +488,14 @@ void ElementStore::splice(std::size_t at, std::size_t count, std::vector<Piece> 
             replacement.push_back(std::move(part));
         }
     }
-    if (reshaped) {
+    if (reshaped && last + 1 == leaves_.size()) {
+        // The last leaves: the tree's nodes before them cover none of them,
+        // so the replacements are appended without rebuilding the tree. A
+        // list built by inserting at its end stays linear this way.
+        leaves_.resize(first);
+        tree_.resize(first);
+        for (auto& leaf : replacement) append_leaf(std::move(leaf));
+    } else if (reshaped) {
         leaves_.erase(leaves_.begin() + static_cast<std::ptrdiff_t>(first),
                       leaves_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
         leaves_.insert(leaves_.begin() + static_cast<std::ptrdiff_t>(first),
