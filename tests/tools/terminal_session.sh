@@ -12,6 +12,8 @@
 # names, "text:TEXT" types TEXT literally and "paste:TEXT" pastes it with
 # bracketed paste.
 set -euo pipefail
+# A session of its own even when the tests run inside tmux or kitty.
+unset TMUX TMUX_PANE KITTY_WINDOW_ID KITTY_PID KITTY_LISTEN_ON
 mode=$1 recorder=$2 dir=$3
 shift 3
 rm -f "$dir/rec" "$dir/ready" "$dir/stop"
