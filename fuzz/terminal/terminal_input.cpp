@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputParser parser;
     InputInstant now{};
     std::vector<std::string> in_reads;
-    auto feed = [&](std::string_view bytes, bool record) {
+    auto feed = [&](std::string_view bytes, bool record, bool clock_runs) {
         for (std::size_t pos = 0; pos < bytes.size();) {
             seed = seed * 1103515245u + 12345u;
             const std::size_t span = small_reads && record ? 16 : kTerminalReadSize;
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto items = parser.parse_terminal_bytes(bytes.substr(pos, length), now);
             pos += length;
             if (parser.pending_bytes().size() > kPendingLimit) __builtin_trap();
-            if (time_passes) {
+            if (time_passes && clock_runs) {
                 now += std::chrono::milliseconds((seed >> 20) % 1500);
                 auto more = parser.escape_timeout(now);
                 items.insert(items.end(), more.begin(), more.end());
@@ -60,13 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     };
 
-    feed(body, !overflow);
+    feed(body, !overflow, true);
     if (overflow) {
-        // A sequence left open is filled past the pending limit, and the
-        // input comes once more, perhaps to end it.
-        if (parser.pending_bytes().size() >= 2) {
-            feed(std::string(kPendingLimit + 2 * kTerminalReadSize, kFiller), false);
-            feed(body, false);
+        // A long sequence left open is filled past the pending limit at once
+        // (were the discarding to end, the filler would be two million
+        // keys), and the input comes once more, perhaps to end it.
+        static const std::string filler(kPendingLimit + 2 * kTerminalReadSize, kFiller);
+        const std::string_view open = parser.pending_bytes();
+        const bool long_sequence = open.size() >= 2 && open[0] == '\x1b' && !open.starts_with("\x1b[M") &&
+                                   std::string_view("[]_PO").find(open[1]) != std::string_view::npos;
+        if (long_sequence) {
+            feed(filler, false, false);
+            feed(body, false, true);
         }
         return 0;
     }
