@@ -71,8 +71,10 @@ Bytes generated_file(std::size_t size) {
 }
 
 Bytes read_all(const fs::path& path) {
+    Bytes bytes(fs::file_size(path));
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The children: each does one whole task and exits 0 on success.
@@ -83,9 +85,9 @@ int child_main(const std::string& mode, const fs::path& input, const fs::path& o
     if (!document) return 3;
     if (mode == "open") return document->elements.size() > 0 ? 0 : 4;
     if (mode == "save_one_edit") insert_text(*document, document->elements.size() / 2, "x");
-    auto saved = encode_for_save(*document, *file, SavePolicy::UnicodeAndOriginals);
+    auto saved = encode_for_save(*document, std::move(*file), SavePolicy::UnicodeAndOriginals);
     if (!saved) return 5;
-    const Bytes bytes = wp_file_bytes(*saved);
+    const Bytes bytes = wp_file_bytes(std::move(*saved));
     if (!save_with_backup(output, bytes, std::nullopt)) return 6;
     return 0;
 }
@@ -207,6 +209,13 @@ BENCHMARK(BM_WarmSave)->Args({1, 0})->Args({10, 0})->Args({10, 1})->Unit(benchma
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return child_main(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+        // For profiling by hand: the generated file of argv[2] MiB.
+        const Bytes bytes = generated_file(std::stoul(argv[2]) << 20);
+        std::ofstream(argv[3], std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return 0;
+    }
     register_all();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

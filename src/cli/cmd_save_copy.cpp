@@ -24,9 +24,9 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
         bytes.assign(markdown.begin(), markdown.end());
     } else {
         // Any other name gets the native format of the document's own file.
-        auto saved = encode_for_save(loaded->document, loaded->file, SavePolicy::UnicodeAndOriginals);
+        auto saved = encode_for_save(loaded->document, std::move(loaded->file), SavePolicy::UnicodeAndOriginals);
         if (!saved) return command_error(saved.error().message());
-        bytes = wp_file_bytes(*saved);
+        bytes = wp_file_bytes(std::move(*saved));
     }
 
     // No expected bytes: the output name must be free.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "base/utf8.hpp"
@@ -75,6 +76,35 @@ class ElementDecoder {
     // Plain bytes of `source`: each stands for the element it decodes to,
     // without an element of its own.
     void add_plain(const PlainSource& source, ByteView bytes) { out_.append_plain(source, bytes); }
+
+    // A well-formed fixed-length code of at most four bytes (attributes,
+    // extended characters): decoded once, then copied for every later
+    // occurrence of the same bytes, without building its token again. Only
+    // elements whose payload holds nothing on the heap are remembered; what
+    // they are depends on the code's bytes alone.
+    void add_short_code(ByteView bytes) {
+        std::uint32_t key = 0;
+        for (const std::uint8_t b : bytes) key = (key << 8) | b;
+        key |= static_cast<std::uint32_t>(bytes.size()) << 29;  // lengths 3 and 4 never collide
+        if (const auto known = short_codes_.find(key); known != short_codes_.end()) {
+            out_.push_back(known->second);
+            return;
+        }
+        add_token(code_token_at(bytes, 0));
+        const Element& made = out_.back();
+        switch (made.kind.index()) {
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 9:
+                if (!made.run_group) short_codes_.emplace(key, made);
+                break;
+            default: break;
+        }
+    }
 
     ElementStore take() { return std::move(out_); }
 
@@ -176,6 +206,7 @@ class ElementDecoder {
     std::uint32_t depth_;
     std::uint32_t run_counter_ = 0;
     ElementStore out_;
+    std::unordered_map<std::uint32_t, Element> short_codes_;
 };
 
 // The bytes that decode, one by one, to what `plain_element` gives: checked
@@ -236,6 +267,11 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
         if (b >= 0x01 && b <= 0x7E) {
             decoder.add_ascii(b);
             ++pos;
+            continue;
+        }
+        if (const auto n = fixed_function_length(b); n && *n <= 4 && size - pos >= *n && bytes[pos + *n - 1] == b) {
+            decoder.add_short_code(ByteView(bytes + pos, *n));
+            pos += *n;
             continue;
         }
         CodeToken token = code_token_at(ByteView(bytes, size), pos);

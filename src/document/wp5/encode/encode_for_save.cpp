@@ -1,6 +1,7 @@
 #include "document/wp5/encode/encode_for_save.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -127,30 +128,42 @@ bool binds_pictures_from(const WpFile& file, std::size_t first) {
 }
 
 // A file whose document offset lies inside the header shares header bytes
-// with its document area; a save may not change them.
-std::expected<void, SaveError> check_header_kept(const WpFile& before, const WpFile& after) {
-    if (before.document_offset >= kWpHeaderSize) return {};
-    const Bytes old_bytes = wp_file_bytes(before);
+// with its document area: the header's bytes before a save, which may not
+// change them; nothing for every other file.
+std::optional<Bytes> shared_header(const WpFile& file) {
+    if (file.document_offset >= kWpHeaderSize) return std::nullopt;
+    Bytes bytes = wp_file_bytes(file);
+    bytes.resize(std::min<std::size_t>(kWpHeaderSize, bytes.size()));
+    return bytes;
+}
+
+std::expected<void, SaveError> check_header_kept(const std::optional<Bytes>& header, const WpFile& after) {
+    if (!header) return {};
     const Bytes new_bytes = wp_file_bytes(after);
-    const std::size_t n = std::min<std::size_t>(kWpHeaderSize, old_bytes.size());
-    if (new_bytes.size() >= n &&
-        std::equal(old_bytes.begin(), old_bytes.begin() + static_cast<std::ptrdiff_t>(n), new_bytes.begin())) {
+    if (new_bytes.size() >= header->size() && std::equal(header->begin(), header->end(), new_bytes.begin())) {
         return {};
     }
     return std::unexpected(SaveError::conversion(
         fmt::format("document offset {} lies inside the {}-byte file header; this save would overwrite header bytes, "
                     "so the source file was not changed",
-                    before.document_offset, kWpHeaderSize)));
+                    after.document_offset, kWpHeaderSize)));
 }
 
 }  // namespace
 
-std::expected<WpFile, SaveError> encode_for_save(const Document& document, const WpFile& file, SavePolicy policy) {
+std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFile file, SavePolicy policy) {
     if (file.major_version == kWp6MajorVersion) {
         return std::unexpected(
             SaveError::conversion("saving WP 6.0 documents is not available yet; source file was not changed"));
     }
-    WpFile f = file;
+    const std::optional<Bytes> header = shared_header(file);
+    // The file as read is needed again only where an original-image packet
+    // may have to be kept; every other save takes it over without a copy.
+    std::optional<WpFile> as_read;
+    if (policy == SavePolicy::UnicodeAndOriginals && packet_in_file(file, kOriginalImagePacket) != nullptr) {
+        as_read = file;
+    }
+    WpFile f = std::move(file);
 
     // Fonts named by new or edited codes join the prefix catalogue, which
     // writes their font numbers into the codes: that needs a copy of the
@@ -207,7 +220,7 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
             write_original_images(guarded ? f : std::move(f), pictures, policy == SavePolicy::NativeOnly);
         bool keep = false;
         if (guarded && (!with_originals || *with_originals != f)) {
-            keep = pictures_as_stored(file, pictures);
+            keep = pictures_as_stored(as_read ? *as_read : f, pictures);
             if (!keep && with_originals && binds_pictures_from(f, pictures.size())) {
                 return file_error(unresolved_references());
             }
@@ -221,7 +234,7 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, const
     auto area = edited ? encode_elements(elements, policy) : std::move(scan.area);
     if (!area) return std::unexpected(std::move(area.error()));
     if (auto set = set_document_area(f, std::move(*area)); !set) return file_error(set.error());
-    if (auto kept = check_header_kept(file, f); !kept) return std::unexpected(std::move(kept.error()));
+    if (auto kept = check_header_kept(header, f); !kept) return std::unexpected(std::move(kept.error()));
     return f;
 }
 

@@ -14,10 +14,11 @@
 
 namespace vt {
 
-// The new file for `document` saved in the format of `file`. Neither
-// argument is changed. A file whose document offset lies inside the 16-byte
+// The new file for `document` saved in the format of `file`. The document
+// is not changed; the file is taken by value, so that a caller done with it
+// can hand it over instead of having it copied. A file whose document offset lies inside the 16-byte
 // header saves only when the header bytes stay as they are.
-std::expected<WpFile, SaveError> encode_for_save(const Document& document, const WpFile& file, SavePolicy policy);
+std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFile file, SavePolicy policy);
 
 // The new file for `document` in the target format, converting between
 // WP 5.1 and WP 6.0 where needed.

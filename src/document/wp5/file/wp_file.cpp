@@ -73,4 +73,21 @@ Bytes wp_file_bytes(const WpFile& file) {
     return out;
 }
 
+Bytes wp_file_bytes(WpFile&& file) {
+    if (!file.replacement || file.major_version == 2) return wp_file_bytes(static_cast<const WpFile&>(file));
+    Bytes out = std::move(file.bytes);
+    out.resize(std::min<std::size_t>(out.size(), file.document_offset));
+    out.insert(out.end(), file.replacement->begin(), file.replacement->end());
+    return out;
+}
+
+bool same_file_bytes(const WpFile& file, ByteView bytes) {
+    if (!file.replacement) return std::ranges::equal(ByteView(file.bytes), bytes);
+    if (file.major_version == 2) return std::ranges::equal(ByteView(wp_file_bytes(file)), bytes);
+    const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
+    return bytes.size() == kept + file.replacement->size() &&
+           std::equal(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(kept), bytes.begin()) &&
+           std::ranges::equal(ByteView(*file.replacement), bytes.subspan(kept));
+}
+
 }  // namespace vt

@@ -60,5 +60,11 @@ std::expected<void, WpFileError> set_document_area(WpFile& file, Bytes area);
 // The file as it now stands: the stored bytes, or the stored prefix followed
 // by the replacement area (for WP 6.x with the file-size word updated).
 Bytes wp_file_bytes(const WpFile& file);
+// The same, reusing the file's own buffer (already in memory, and as long as
+// the file) instead of building a new one.
+Bytes wp_file_bytes(WpFile&& file);
+
+// Whether wp_file_bytes(file) would equal `bytes`, without building it.
+bool same_file_bytes(const WpFile& file, ByteView bytes);
 
 }  // namespace vt
