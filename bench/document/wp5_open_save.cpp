@@ -9,8 +9,8 @@
 //   save_one_edit    open, insert one character in the middle, then save
 //   verify_roundtrip the program's own verify-roundtrip subcommand
 //   copy_sync        dd copying the file with a final fsync: the yardstick
-// The counters give MB/s of the file, the child's peak memory (MiB) and its
-// memory per byte of file.
+// The counters give MB/s of the file (wall time), the child's peak memory
+// (MiB), its memory per byte of file and its processor time.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -110,8 +110,8 @@ struct Files {
         const fs::path path = folder / ("generated-" + std::to_string(mib) + ".wp");
         if (!fs::exists(path)) {
             const Bytes bytes = generated_file(mib << 20);
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
         return path;
     }
@@ -122,8 +122,13 @@ Files& files() {
     return instance;
 }
 
-// Runs a command in a fresh process; gives its peak resident memory in KiB.
-long run_child(const std::vector<std::string>& arguments) {
+struct ChildUsage {
+    long peak_kib = 0;  // peak resident memory
+    double cpu_ms = 0;  // user and system time
+};
+
+// Runs a command in a fresh process; gives what it used.
+ChildUsage run_child(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -141,7 +146,10 @@ long run_child(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "child %s failed with status %d\n", arguments[0].c_str(), status);
         std::exit(1);
     }
-    return usage.ru_maxrss;
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ChildUsage{usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 void run_whole(benchmark::State& state, const std::string& task) {
@@ -149,21 +157,25 @@ void run_whole(benchmark::State& state, const std::string& task) {
     const fs::path input = files().input(mib);
     const fs::path output = files().folder / "saved.wp";
     const auto file_size = static_cast<double>(fs::file_size(input));
-    long peak = 0;
+    ChildUsage used;
+    double cpu_ms = 0;
     for (auto _ : state) {
         fs::remove(output);
         if (task == "copy_sync") {
-            peak = run_child({"/usr/bin/dd", "if=" + input.string(), "of=" + output.string(), "bs=4M",
-                              "conv=fsync", "status=none"});
+            used = run_child(
+                {"/usr/bin/dd", "if=" + input.string(), "of=" + output.string(), "bs=4M", "conv=fsync", "status=none"});
         } else if (task == "verify_roundtrip") {
-            peak = run_child({files().program.string(), "verify-roundtrip", input.string()});
+            used = run_child({files().program.string(), "verify-roundtrip", input.string()});
         } else {
-            peak = run_child({files().self.string(), "--child", task, input.string(), output.string()});
+            used = run_child({files().self.string(), "--child", task, input.string(), output.string()});
         }
+        cpu_ms += used.cpu_ms;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file_size));
-    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
-    state.counters["peak_bytes_per_file_byte"] = static_cast<double>(peak) * 1024.0 / file_size;
+    state.counters["peak_MiB"] = static_cast<double>(used.peak_kib) / 1024.0;
+    state.counters["peak_bytes_per_file_byte"] = static_cast<double>(used.peak_kib) * 1024.0 / file_size;
+    // The child's own processor time: what a busy machine's wall time hides.
+    state.counters["child_cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
 }
 
 void register_all() {
@@ -175,7 +187,6 @@ void register_all() {
         }
     }
 }
-
 
 // The same steps in this process with warm memory: what decoding and
 // encoding cost on their own, without the first touch of fresh pages.

@@ -83,13 +83,15 @@ std::expected<std::vector<std::string>, std::string> inspect_report(const std::s
         codes = count_codes(*area);
     }
 
-    // Top-level elements only: notes and headers are not entered.
+    // Top-level elements only: notes and headers are not entered. Codes and
+    // equations are always stored elements, never plain text.
     std::size_t format_count = 0;
     std::size_t equation_count = 0;
-    for (const Element& element : document.elements) {
+    document.elements.for_each_stored([&](std::size_t, const Element& element) {
         if (is_format(element)) ++format_count;
         if (std::holds_alternative<element_kind::Equation>(element.kind)) ++equation_count;
-    }
+        return true;
+    });
     const std::size_t leading = initial_format_index(document);
     const FormatState state = format_state_at(document, leading);
     bool paper_from_document = std::any_of(document.initial_codes.begin(), document.initial_codes.end(), is_paper_size);

@@ -69,51 +69,11 @@ const PlainTable& plain_table() {
     return table;
 }
 
-struct PlainSpan {
-    const std::uint8_t* data;
-    std::size_t length;
-};
-
 }  // namespace
 
 bool is_plain_byte(std::uint8_t byte) { return plain_table().plain[byte]; }
 
-const Element& plain_element(std::uint8_t byte) { return plain_table().elements[byte]; }
-
-struct ElementStore::Piece {
-    std::variant<PlainSpan, Element> value;
-
-    std::size_t length() const {
-        const auto* span = std::get_if<PlainSpan>(&value);
-        return span ? span->length : 1;
-    }
-    const Element* element() const { return std::get_if<Element>(&value); }
-    bool run_member() const {
-        const Element* e = element();
-        return e && e->run_group.has_value();
-    }
-};
-
-struct ElementStore::Leaf {
-    std::vector<Piece> pieces;
-    std::size_t count = 0;
-    // Stored elements with a run id (an upper bound once `modify` has handed
-    // out an element: ids may have been set or cleared through it).
-    std::size_t run_members = 0;
-    bool runs_unsure = false;
-
-    bool may_hold_runs() const { return run_members > 0 || runs_unsure; }
-    void add(const Piece& piece) {
-        count += piece.length();
-        if (piece.run_member()) ++run_members;
-    }
-    void recount() {
-        count = 0;
-        run_members = 0;
-        runs_unsure = false;
-        for (const Piece& piece : pieces) add(piece);
-    }
-};
+const Element* store_detail::make_plain_elements() { return plain_table().elements.data(); }
 
 struct ElementStore::Tracking {
     bool touched = false;
@@ -248,14 +208,6 @@ ElementStore::Place ElementStore::place_of(std::size_t index) const {
     return Place{pos, leaf_start, piece, piece_start};
 }
 
-const Element& ElementStore::at_place(const Place& place, std::size_t index) const {
-    const Piece& piece = leaves_[place.leaf]->pieces[place.piece];
-    if (const auto* span = std::get_if<PlainSpan>(&piece.value)) {
-        return plain_element(span->data[index - place.piece_start]);
-    }
-    return std::get<Element>(piece.value);
-}
-
 const Element& ElementStore::operator[](std::size_t index) const {
     PlaceCache& cache = place_cache;
     if (cache.store == this && cache.revision == revision_ && cache.leaf < leaves_.size()) {
@@ -296,20 +248,13 @@ void ElementStore::const_iterator::settle() {
     }
 }
 
-ElementStore::const_iterator::reference ElementStore::const_iterator::operator*() const {
-    return store_->at_place(place_, index_);
-}
-
-ElementStore::const_iterator& ElementStore::const_iterator::operator++() {
-    ++index_;
+void ElementStore::const_iterator::step_piece() {
     const Leaf& leaf = *store_->leaves_[place_.leaf];
-    if (index_ < place_.piece_start + leaf.pieces[place_.piece].length()) return *this;
     place_.piece_start = index_;
-    if (++place_.piece < leaf.pieces.size()) return *this;
+    if (++place_.piece < leaf.pieces.size()) return;
     place_.piece = 0;
     place_.leaf_start = index_;
     ++place_.leaf;
-    return *this;
 }
 
 ElementStore::const_iterator& ElementStore::const_iterator::operator+=(difference_type n) {
@@ -330,7 +275,7 @@ bool ElementStore::visit_pieces(std::size_t from, PieceVisit visit, void* contex
         const Leaf& leaf = *leaves_[l];
         for (; piece < leaf.pieces.size(); ++piece) {
             const Piece& p = leaf.pieces[piece];
-            if (const auto* span = std::get_if<PlainSpan>(&p.value)) {
+            if (const auto* span = std::get_if<store_detail::PlainSpan>(&p.value)) {
                 const std::size_t skip = index < from ? from - index : 0;
                 if (!visit(context, index + skip, ByteView(span->data + skip, span->length - skip), nullptr)) {
                     return false;
@@ -422,8 +367,8 @@ void ElementStore::splice(std::size_t at, std::size_t count, std::vector<Piece> 
         Leaf& leaf = unique_leaf(first);
         const std::size_t offset = at - place.piece_start;
         if (offset > 0) {
-            PlainSpan& span = std::get<PlainSpan>(leaf.pieces[piece].value);
-            const PlainSpan tail{span.data + offset, span.length - offset};
+            store_detail::PlainSpan& span = std::get<store_detail::PlainSpan>(leaf.pieces[piece].value);
+            const store_detail::PlainSpan tail{span.data + offset, span.length - offset};
             span.length = offset;
             leaf.pieces.insert(leaf.pieces.begin() + static_cast<std::ptrdiff_t>(piece) + 1, Piece{tail});
             ++piece;
@@ -444,7 +389,7 @@ void ElementStore::splice(std::size_t at, std::size_t count, std::vector<Piece> 
                 remaining -= length;
                 ++q;
             } else {
-                PlainSpan& span = std::get<PlainSpan>(current.value);
+                store_detail::PlainSpan& span = std::get<store_detail::PlainSpan>(current.value);
                 span.data += remaining;
                 span.length -= remaining;
                 remaining = 0;
@@ -568,7 +513,7 @@ void ElementStore::append_plain(const PlainSource& source, ByteView bytes) {
     if (!tracking_ && !leaves_.empty()) {
         Leaf& last = *leaves_.back();
         if (!last.pieces.empty() && leaves_.back().use_count() == 1) {
-            if (auto* span = std::get_if<PlainSpan>(&last.pieces.back().value);
+            if (auto* span = std::get_if<store_detail::PlainSpan>(&last.pieces.back().value);
                 span && span->data + span->length == bytes.data()) {
                 span->length += bytes.size();
                 last.count += bytes.size();
@@ -579,7 +524,7 @@ void ElementStore::append_plain(const PlainSource& source, ByteView bytes) {
             }
         }
     }
-    append_piece(Piece{PlainSpan{bytes.data(), bytes.size()}});
+    append_piece(Piece{store_detail::PlainSpan{bytes.data(), bytes.size()}});
 }
 
 void ElementStore::erase(std::size_t from, std::size_t to) {
@@ -594,7 +539,7 @@ Element ElementStore::take(std::size_t index) {
         Leaf& leaf = unique_leaf(place.leaf);
         Piece& piece = leaf.pieces[place.piece];
         if (auto* element = std::get_if<Element>(&piece.value)) return std::move(*element);
-        return Element(plain_element(std::get<PlainSpan>(piece.value).data[index - place.piece_start]));
+        return Element(plain_element(std::get<store_detail::PlainSpan>(piece.value).data[index - place.piece_start]));
     }();
     splice(index, 1, {}, false);
     return taken;
@@ -619,7 +564,7 @@ Element& ElementStore::modify(std::size_t index) {
     }
     // A plain stretch is cut around the element, which is stored on its own.
     std::vector<Piece> own;
-    own.push_back(Piece{plain_element(std::get<PlainSpan>(piece.value).data[index - place.piece_start])});
+    own.push_back(Piece{plain_element(std::get<store_detail::PlainSpan>(piece.value).data[index - place.piece_start])});
     splice(index, 1, std::move(own), false);
     const Place now = place_of(index);
     Leaf& holder = *leaves_[now.leaf];
@@ -665,7 +610,7 @@ ElementStore ElementStore::slice(std::size_t from, std::size_t to) const {
             return index + 1 < to;
         }
         const std::size_t n = std::min(plain.size(), to - index);
-        pieces.push_back(Piece{PlainSpan{plain.data(), n}});
+        pieces.push_back(Piece{store_detail::PlainSpan{plain.data(), n}});
         return index + n < to;
     });
     out.splice(0, 0, std::move(pieces));

@@ -30,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "base/bytes.hpp"
@@ -37,11 +38,23 @@
 
 namespace vt {
 
+namespace store_detail {
+const Element* make_plain_elements();
+// A plain stretch: bytes of a shared source.
+struct PlainSpan {
+    const std::uint8_t* data;
+    std::size_t length;
+};
+}  // namespace store_detail
+
 // Whether a byte alone decodes to an element that `plain_element` gives.
 bool is_plain_byte(std::uint8_t byte);
 // The element a plain byte decodes to, keeping that byte; for other bytes a
 // Char of the byte value without kept bytes (never stored).
-const Element& plain_element(std::uint8_t byte);
+inline const Element& plain_element(std::uint8_t byte) {
+    static const Element* const table = store_detail::make_plain_elements();
+    return table[byte];
+}
 
 // The bytes that plain stretches point into: shared, never changed.
 using PlainSource = std::shared_ptr<const Bytes>;
@@ -182,6 +195,7 @@ class ElementStore {
     bool visit_pieces(std::size_t from, PieceVisit visit, void* context) const;
     Place place_of(std::size_t index) const;
     const Element& at_place(const Place& place, std::size_t index) const;
+    std::size_t piece_length(const Place& place) const;
     void note_replace(std::size_t from, std::size_t to, std::size_t count);
     void splice(std::size_t at, std::size_t count, std::vector<Piece> with, bool note = true);
     Leaf& unique_leaf(std::size_t leaf);
@@ -211,10 +225,15 @@ class ElementStore::const_iterator {
     using reference = const Element&;
 
     const_iterator() = default;
-    reference operator*() const;
+    reference operator*() const { return store_->at_place(place_, index_); }
     pointer operator->() const { return &**this; }
     reference operator[](difference_type n) const { return *(*this + n); }
-    const_iterator& operator++();
+    const_iterator& operator++() {
+        ++index_;
+        if (index_ < place_.piece_start + store_->piece_length(place_)) return *this;
+        step_piece();
+        return *this;
+    }
     const_iterator operator++(int) {
         const_iterator old = *this;
         ++*this;
@@ -242,6 +261,7 @@ class ElementStore::const_iterator {
     friend class ElementStore;
     const_iterator(const ElementStore* store, std::size_t index);
     void settle();
+    void step_piece();
 
     const ElementStore* store_ = nullptr;
     std::size_t index_ = 0;
@@ -249,6 +269,53 @@ class ElementStore::const_iterator {
 };
 
 static_assert(std::random_access_iterator<ElementStore::const_iterator>);
+
+struct ElementStore::Piece {
+    std::variant<store_detail::PlainSpan, Element> value;
+
+    std::size_t length() const {
+        const auto* span = std::get_if<store_detail::PlainSpan>(&value);
+        return span ? span->length : 1;
+    }
+    const Element* element() const { return std::get_if<Element>(&value); }
+    bool run_member() const {
+        const Element* e = element();
+        return e && e->run_group.has_value();
+    }
+};
+
+struct ElementStore::Leaf {
+    std::vector<Piece> pieces;
+    std::size_t count = 0;
+    // Stored elements with a run id (an upper bound once `modify` has handed
+    // out an element: ids may have been set or cleared through it).
+    std::size_t run_members = 0;
+    bool runs_unsure = false;
+
+    bool may_hold_runs() const { return run_members > 0 || runs_unsure; }
+    void add(const Piece& piece) {
+        count += piece.length();
+        if (piece.run_member()) ++run_members;
+    }
+    void recount() {
+        count = 0;
+        run_members = 0;
+        runs_unsure = false;
+        for (const Piece& piece : pieces) add(piece);
+    }
+};
+
+inline const Element& ElementStore::at_place(const Place& place, std::size_t index) const {
+    const Piece& piece = leaves_[place.leaf]->pieces[place.piece];
+    if (const auto* span = std::get_if<store_detail::PlainSpan>(&piece.value)) {
+        return plain_element(span->data[index - place.piece_start]);
+    }
+    return *std::get_if<Element>(&piece.value);
+}
+
+inline std::size_t ElementStore::piece_length(const Place& place) const {
+    return leaves_[place.leaf]->pieces[place.piece].length();
+}
 
 inline std::reverse_iterator<ElementStore::const_iterator> ElementStore::rbegin() const {
     return std::reverse_iterator<const_iterator>(end());
