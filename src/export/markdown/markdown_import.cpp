@@ -72,6 +72,7 @@ Document import_valid(std::string_view text) {
         } else {
             parse_markdown_inline(out, pending, 0);
         }
+        out.flush();
     }
     // The line feed given to the last line is not the text's own.
     const std::size_t count = document.elements.size();
