@@ -3,11 +3,10 @@
 // Checks that everything read is bounds-safe, that decoded codes keep their
 // exact bytes, and that rebuilt codes read back to the same values.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../fuzz_check.hpp"
 #include "base/bytes.hpp"
 #include "document/formatting/format_builders.hpp"
 #include "document/formatting/format_decode.hpp"
@@ -21,12 +20,7 @@ namespace {
 using namespace vt;
 namespace fk = format_kind;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using vt::fuzz::check;
 
 const std::vector<CatalogFont> kFonts = {{"Courier", 0x1234, 0x21}, {"Times", 0x0002, 0x42}, {"Helvetica", 0, 0x42}};
 

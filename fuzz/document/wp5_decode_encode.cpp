@@ -4,10 +4,9 @@
 // elements all lost their kept bytes must encode (or fail with an error) and
 // decode again without trouble.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <variant>
 
+#include "../fuzz_check.hpp"
 #include "base/bytes.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
@@ -18,12 +17,7 @@ namespace {
 
 using namespace vt;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using vt::fuzz::check;
 
 // Every element, nested ones too, forgets its kept bytes and run.
 void forget_bytes(ElementStore& elements) {

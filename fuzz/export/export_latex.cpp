@@ -3,11 +3,10 @@
 // braces balance outside escapes, that it holds no control character but
 // the line feed, and that the caveats are sorted and unique.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../fuzz_check.hpp"
 #include "base/bytes.hpp"
 #include "document/formatting/catalog_font.hpp"
 #include "document/wp5/decode/decode_document.hpp"
@@ -18,12 +17,7 @@ namespace {
 
 using namespace vt;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using vt::fuzz::check;
 
 const std::vector<CatalogFont> kFonts = {
     {"Courier", 0x1234, 0x21}, {"Times New Roman", 0x0002, 0x42}, {"Bad}{Name", 0, 0x42}};

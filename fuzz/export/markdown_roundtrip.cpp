@@ -11,13 +11,12 @@
 // timeout of a second (see markdown_roundtrip.flags), which such a search
 // exceeds.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "../fuzz_check.hpp"
 #include "base/utf8.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/markdown/markdown_import.hpp"
@@ -28,12 +27,7 @@ namespace {
 
 using namespace vt;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using vt::fuzz::check;
 
 bool known_marker(const element_kind::Attribute& a) {
     return (a.attribute == 9 && a.wp_attribute == 12) || (a.attribute == 7 && a.wp_attribute == 8) ||
