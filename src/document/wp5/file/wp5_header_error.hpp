@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_text.hpp"
+
 namespace vt {
 
 inline constexpr std::size_t kWpHeaderSize = 16;
@@ -14,6 +16,12 @@ enum class Wp5HeaderErrorKind {
     TooShort,
     BadMagic,
 };
+
+inline constexpr std::array<ErrorText<Wp5HeaderErrorKind>, 2> kWp5HeaderErrorTexts{{
+    {Wp5HeaderErrorKind::TooShort, "file is {actual} bytes; a WP 5.x header needs at least {minimum}"},
+    {Wp5HeaderErrorKind::BadMagic, "not a WP 5.x file: expected ff 57 50 43, found {found:02x}"},
+}};
+static_assert(error_texts_in_order(kWp5HeaderErrorTexts));
 
 struct Wp5HeaderError {
     Wp5HeaderErrorKind kind = Wp5HeaderErrorKind::TooShort;

@@ -1,9 +1,12 @@
 // The error of the raw WP file layer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "base/error_text.hpp"
 
 namespace vt {
 
@@ -13,6 +16,14 @@ enum class WpFileErrorKind {
     PrefixRewrite,
     InvalidDocumentOffset,
 };
+
+inline constexpr std::array<ErrorText<WpFileErrorKind>, 4> kWpFileErrorTexts{{
+    {WpFileErrorKind::Encrypted, "encrypted WP files are preserved by the raw reader but cannot be edited"},
+    {WpFileErrorKind::Unsupported, "{detail}"},
+    {WpFileErrorKind::PrefixRewrite, "cannot update prefix resources: {detail}"},
+    {WpFileErrorKind::InvalidDocumentOffset, "document offset {offset} exceeds file length {file_len}"},
+}};
+static_assert(error_texts_in_order(kWpFileErrorTexts));
 
 struct WpFileError {
     WpFileErrorKind kind = WpFileErrorKind::Encrypted;

@@ -2,11 +2,13 @@
 // function, a gated multi-byte function, or a malformed stretch kept as it is.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
 
 #include "base/bytes.hpp"
+#include "base/error_text.hpp"
 
 namespace vt {
 
@@ -17,6 +19,14 @@ enum class CodeStreamErrorKind {
     InvalidVariableLength,
     ClosingGateMismatch,
 };
+
+inline constexpr std::array<ErrorText<CodeStreamErrorKind>, 4> kCodeStreamErrorTexts{{
+    {CodeStreamErrorKind::ForbiddenStandaloneByte, "forbidden standalone byte"},
+    {CodeStreamErrorKind::Truncated, "truncated ({available}/{needed} bytes)"},
+    {CodeStreamErrorKind::InvalidVariableLength, "invalid variable length {length}"},
+    {CodeStreamErrorKind::ClosingGateMismatch, "closing gate mismatch"},
+}};
+static_assert(error_texts_in_order(kCodeStreamErrorTexts));
 
 struct CodeStreamError {
     CodeStreamErrorKind kind = CodeStreamErrorKind::ForbiddenStandaloneByte;
