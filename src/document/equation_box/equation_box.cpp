@@ -32,11 +32,11 @@ bool starts_equation_function(ByteView bytes, std::size_t at) {
 }  // namespace
 
 std::expected<Bytes, EquationBoxError> build_equation_function(std::string_view source, std::uint16_t box_number) {
-    if (source.starts_with("LATEXHEX ")) return std::unexpected(EquationBoxError::ExtendedSource);
+    if (source.starts_with("LATEXHEX ")) return std::unexpected(EquationBoxErrorKind::ExtendedSource);
     for (char c : source) {
-        if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(EquationBoxError::NonAsciiSource);
+        if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(EquationBoxErrorKind::NonAsciiSource);
     }
-    if (source.size() > kEquationSourceMaxLength) return std::unexpected(EquationBoxError::SourceTooLong);
+    if (source.size() > kEquationSourceMaxLength) return std::unexpected(EquationBoxErrorKind::SourceTooLong);
 
     const std::size_t s = source.size();
     const auto function_length = static_cast<std::uint16_t>(s + 12);
@@ -70,7 +70,7 @@ std::expected<Bytes, EquationBoxError> build_equation_function(std::string_view 
 }
 
 std::expected<std::string, EquationBoxError> parse_equation_function(ByteView bytes) {
-    const auto invalid = std::unexpected(EquationBoxError::InvalidNestedFunction);
+    const auto invalid = std::unexpected(EquationBoxErrorKind::InvalidNestedFunction);
     const std::size_t n = bytes.size();
     if (n < kEquationFunctionMinLength || bytes[0] != kEquationCode || bytes[1] != 0x00) return invalid;
     const std::size_t length = get_u16le(bytes.data() + 2);
@@ -90,16 +90,16 @@ bool is_equation_box(ByteView bytes) {
 }
 
 std::expected<std::string, EquationBoxError> equation_box_source(ByteView box) {
-    if (!is_equation_box(box)) return std::unexpected(EquationBoxError::NotEquationBox);
+    if (!is_equation_box(box)) return std::unexpected(EquationBoxErrorKind::NotEquationBox);
     // The scan ends at the last position that still leaves 16 bytes.
     for (std::size_t p = kEquationBoxHeaderLength; p + kEquationFunctionMinLength <= box.size(); ++p) {
         if (starts_equation_function(box, p)) return parse_equation_function(box.subspan(p, box.size() - p - 4));
     }
-    return std::unexpected(EquationBoxError::MissingNestedFunction);
+    return std::unexpected(EquationBoxErrorKind::MissingNestedFunction);
 }
 
 std::expected<EquationPreview, EquationBoxError> equation_from_box(const CodeToken& token) {
-    if (token.kind.tag != CodeTokenKindTag::VariableLength) return std::unexpected(EquationBoxError::NotEquationBox);
+    if (token.kind.tag != CodeTokenKindTag::VariableLength) return std::unexpected(EquationBoxErrorKind::NotEquationBox);
     auto source = equation_box_source(token.bytes);
     if (!source) return std::unexpected(source.error());
     return equation_from_source(std::move(*source));
@@ -112,12 +112,12 @@ std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view sou
     // The old bytes must be exactly one function; a box that is one code
     // followed by more bytes is refused rather than cut or carried along.
     if (variable_function_length(old_box) != old_box.size()) {
-        return std::unexpected(EquationBoxError::NotEquationBox);
+        return std::unexpected(EquationBoxErrorKind::NotEquationBox);
     }
     if (auto check = equation_box_source(old_box); !check) return std::unexpected(check.error());
 
     const std::size_t len = old_box.size();
-    if (len - 16 < 122) return std::unexpected(EquationBoxError::MissingNestedFunction);
+    if (len - 16 < 122) return std::unexpected(EquationBoxErrorKind::MissingNestedFunction);
     std::size_t at = 0;
     std::size_t old_length = 0;
     bool found = false;
@@ -130,7 +130,7 @@ std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view sou
             break;
         }
     }
-    if (!found) return std::unexpected(EquationBoxError::MissingNestedFunction);
+    if (!found) return std::unexpected(EquationBoxErrorKind::MissingNestedFunction);
 
     ByteView nested = ByteView(*built).subspan(kEquationBoxHeaderLength, built->size() - kEquationBoxMinLength);
     Bytes out;
@@ -146,7 +146,7 @@ std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view sou
                    old_box.begin() + static_cast<std::ptrdiff_t>(len - 4));
     }
     const std::size_t box_length = out.size();  // the result less its first four bytes
-    if (box_length >= 65'536) return std::unexpected(EquationBoxError::SourceTooLong);
+    if (box_length >= 65'536) return std::unexpected(EquationBoxErrorKind::SourceTooLong);
     set_u16le(out.data() + 2, static_cast<std::uint16_t>(box_length));
     put_u16le(out, static_cast<std::uint16_t>(box_length));
     out.push_back(kEquationBoxSubcode);

@@ -38,15 +38,15 @@ TEST(EquationBox, EmptySourceAndLengthLimits) {
     EXPECT_EQ(get_u16le(&big[big.size() - 4]), 65'535);
     EXPECT_EQ(equation_box_source(big), longest);
 
-    EXPECT_EQ(build_equation_function(std::string(65'399, 'a'), 1), std::unexpected(EquationBoxError::SourceTooLong));
+    EXPECT_EQ(build_equation_function(std::string(65'399, 'a'), 1), std::unexpected(EquationBoxErrorKind::SourceTooLong));
 }
 
 TEST(EquationBox, RefusesSourcesThatNeedAWpu8Record) {
-    EXPECT_EQ(build_equation_function("x = \xC3\xA9", 1), std::unexpected(EquationBoxError::NonAsciiSource));
-    EXPECT_EQ(build_equation_function("LATEXHEX 5c66726163", 1), std::unexpected(EquationBoxError::ExtendedSource));
+    EXPECT_EQ(build_equation_function("x = \xC3\xA9", 1), std::unexpected(EquationBoxErrorKind::NonAsciiSource));
+    EXPECT_EQ(build_equation_function("LATEXHEX 5c66726163", 1), std::unexpected(EquationBoxErrorKind::ExtendedSource));
     // The prefix alone, without its space, is ordinary source.
     EXPECT_TRUE(build_equation_function("LATEXHEX", 1).has_value());
-    EXPECT_EQ(equation_box_error_text(EquationBoxError::ExtendedSource),
+    EXPECT_EQ(EquationBoxError(EquationBoxErrorKind::ExtendedSource).message(),
               "extended equation syntax requires a WPU8 save");
 }
 
@@ -56,19 +56,19 @@ TEST(EquationBox, ReadsTheSourceBackAndRefusesDamage) {
 
     Bytes not_equation = box;
     not_equation[52] = 0;
-    EXPECT_EQ(equation_box_source(not_equation), std::unexpected(EquationBoxError::NotEquationBox));
+    EXPECT_EQ(equation_box_source(not_equation), std::unexpected(EquationBoxErrorKind::NotEquationBox));
 
     Bytes bad_close = box;
     bad_close[box.size() - 5] = 0x00;  // the nested function's closing DF
-    EXPECT_EQ(equation_box_source(bad_close), std::unexpected(EquationBoxError::InvalidNestedFunction));
+    EXPECT_EQ(equation_box_source(bad_close), std::unexpected(EquationBoxErrorKind::InvalidNestedFunction));
 
     Bytes no_nested = box;
     no_nested[121] = 0x41;
-    EXPECT_EQ(equation_box_source(no_nested), std::unexpected(EquationBoxError::MissingNestedFunction));
+    EXPECT_EQ(equation_box_source(no_nested), std::unexpected(EquationBoxErrorKind::MissingNestedFunction));
 
     Bytes bad_outer_close = box;
     bad_outer_close.back() = 0xDB;
-    EXPECT_EQ(equation_box_source(bad_outer_close), std::unexpected(EquationBoxError::NotEquationBox));
+    EXPECT_EQ(equation_box_source(bad_outer_close), std::unexpected(EquationBoxErrorKind::NotEquationBox));
 }
 
 TEST(ParseEquationFunction, ChecksEveryLengthAndGate) {
@@ -89,7 +89,7 @@ TEST(ParseEquationFunction, ChecksEveryLengthAndGate) {
     for (const auto& c : damage) {
         Bytes bad = function;
         bad[c.at] = c.value;
-        EXPECT_EQ(parse_equation_function(bad), std::unexpected(EquationBoxError::InvalidNestedFunction))
+        EXPECT_EQ(parse_equation_function(bad), std::unexpected(EquationBoxErrorKind::InvalidNestedFunction))
             << "byte " << c.at;
     }
     // Words at 4, 6 and 8 are not checked; the source may be shorter than L.
@@ -133,8 +133,8 @@ TEST(EquationBox, ScanStopsAtTheFirstPairAndEndsInclusively) {
     Bytes stray = nested_for("x");
     stray.insert(stray.begin(), {0xDF, 0x00, 0x01});
     const Bytes box = custom_box(stray, 121, {});
-    EXPECT_EQ(equation_box_source(box), std::unexpected(EquationBoxError::InvalidNestedFunction));
-    EXPECT_EQ(rewrite_equation_box("y", box), std::unexpected(EquationBoxError::InvalidNestedFunction));
+    EXPECT_EQ(equation_box_source(box), std::unexpected(EquationBoxErrorKind::InvalidNestedFunction));
+    EXPECT_EQ(rewrite_equation_box("y", box), std::unexpected(EquationBoxErrorKind::InvalidNestedFunction));
 
     // The last position examined leaves 16 bytes to the end of the box
     // (closing four included); a DF 00 there is read and fails, since only
@@ -144,13 +144,13 @@ TEST(EquationBox, ScanStopsAtTheFirstPairAndEndsInclusively) {
     filler[9] = 0x00;
     const Bytes at_end = custom_box(filler, 121, {});
     ASSERT_EQ(at_end.size(), 145u);
-    EXPECT_EQ(equation_box_source(at_end), std::unexpected(EquationBoxError::InvalidNestedFunction));
+    EXPECT_EQ(equation_box_source(at_end), std::unexpected(EquationBoxErrorKind::InvalidNestedFunction));
     // One position later it is not reached.
     Bytes shifted(20, 0x20);
     shifted[9] = 0xDF;
     shifted[10] = 0x00;
     EXPECT_EQ(equation_box_source(custom_box(shifted, 121, {})),
-              std::unexpected(EquationBoxError::MissingNestedFunction));
+              std::unexpected(EquationBoxErrorKind::MissingNestedFunction));
 }
 
 TEST(EquationBox, RewriteKeepsTheRestOfTheBox) {
@@ -187,18 +187,18 @@ TEST(EquationBox, RewriteKeepsTheRestOfTheBox) {
 
 TEST(EquationBox, RewriteRefusals) {
     const Bytes box = box_for("x");
-    EXPECT_EQ(rewrite_equation_box("\xC3\xA9", box), std::unexpected(EquationBoxError::NonAsciiSource));
-    EXPECT_EQ(rewrite_equation_box("y", Bytes{}), std::unexpected(EquationBoxError::NotEquationBox));
+    EXPECT_EQ(rewrite_equation_box("\xC3\xA9", box), std::unexpected(EquationBoxErrorKind::NonAsciiSource));
+    EXPECT_EQ(rewrite_equation_box("y", Bytes{}), std::unexpected(EquationBoxErrorKind::NotEquationBox));
     Bytes other = box;
     other[52] = 1;
-    EXPECT_EQ(rewrite_equation_box("y", other), std::unexpected(EquationBoxError::NotEquationBox));
+    EXPECT_EQ(rewrite_equation_box("y", other), std::unexpected(EquationBoxErrorKind::NotEquationBox));
     // More than one code given: refused rather than cut.
     Bytes trailing = box;
     trailing.push_back(0x41);
-    EXPECT_EQ(rewrite_equation_box("y", trailing), std::unexpected(EquationBoxError::NotEquationBox));
+    EXPECT_EQ(rewrite_equation_box("y", trailing), std::unexpected(EquationBoxErrorKind::NotEquationBox));
     // A rewrite whose box would pass 65,535 bytes.
     const Bytes padded = custom_box(nested_for("x"), 121, Bytes(65'000, 0x20));
-    EXPECT_EQ(rewrite_equation_box(std::string(1000, 'a'), padded), std::unexpected(EquationBoxError::SourceTooLong));
+    EXPECT_EQ(rewrite_equation_box(std::string(1000, 'a'), padded), std::unexpected(EquationBoxErrorKind::SourceTooLong));
     EXPECT_EQ(rewrite_equation_box("y", box).value(), box_for("y"));
 }
 
@@ -216,7 +216,7 @@ TEST(EquationBox, TokenGivesAPreviewWithTheSource) {
 
     Bytes damaged = box;
     damaged.back() = 0xDB;  // closing gate differs: a malformed token
-    EXPECT_EQ(equation_from_box(tokenize_codes(damaged)[0]), std::unexpected(EquationBoxError::NotEquationBox));
+    EXPECT_EQ(equation_from_box(tokenize_codes(damaged)[0]), std::unexpected(EquationBoxErrorKind::NotEquationBox));
 }
 
 }  // namespace

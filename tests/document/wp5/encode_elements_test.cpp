@@ -139,7 +139,7 @@ TEST(EncodeElements, EquationsAsBoxesOrRecords) {
     auto refused = encode_elements(greek.elements, kNative);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, SaveErrorKind::Equation);
-    EXPECT_EQ(refused.error().equation, EquationBoxError::NonAsciiSource);
+    EXPECT_EQ(refused.error().equation, EquationBoxErrorKind::NonAsciiSource);
     EXPECT_EQ(refused.error().index, 0u);
     EXPECT_EQ(refused.error().message(), "equation at element 0: equation source contains a non-ASCII character");
 

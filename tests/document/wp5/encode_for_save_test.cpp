@@ -351,13 +351,13 @@ TEST(SaveErrorTexts, EachVariant) {
               "encrypted WP files are preserved by the raw reader but cannot be edited");
     EXPECT_EQ(SaveError::graphic("bad").message(), "Image: bad");
     EXPECT_EQ(SaveError::conversion("as is").message(), "as is");
-    EXPECT_EQ(SaveError::unicode_extension(4, wpu8_error::RunTooLong{70000, 65511})
+    EXPECT_EQ(SaveError::unicode_extension(4, Wpu8Error::run_too_long(70000, 65511))
                   .message()
                   .rfind("Unicode run at element 4: ", 0),
               0u);
     EXPECT_EQ(SaveError::unrepresentable_character(2, U'\'').message(),
               "character '\\'' at element 2 has no strict WP 5.1 mapping");
-    EXPECT_EQ(SaveError::equation_error(1, EquationBoxError::SourceTooLong).source_message(),
+    EXPECT_EQ(SaveError::equation_error(1, EquationBoxErrorKind::SourceTooLong).source_message(),
               "equation source exceeds the WP 5.1 function size limit");
     EXPECT_FALSE(SaveError::structure_too_long().source_message());
 }

@@ -13,7 +13,7 @@ ByteView view_of(std::string_view s) { return {reinterpret_cast<const std::uint8
 std::string error_text(const std::optional<std::expected<Wpu8Record, Wpu8Error>>& result) {
     if (!result) return "<none>";
     if (*result) return "<ok>";
-    return describe(result->error());
+    return result->error().message();
 }
 
 TEST(Wpu8Test, Crc32CheckValues) {
@@ -50,7 +50,7 @@ TEST(Wpu8Test, RoundTrips) {
         EXPECT_EQ(get_u16le(record->data() + 2), c.length - 4);
         auto read = read_wpu8_bytes(*record);
         ASSERT_TRUE(read.has_value());
-        ASSERT_TRUE(read->has_value()) << describe(read->error());
+        ASSERT_TRUE(read->has_value()) << read->error().message();
         EXPECT_EQ(**read, (Wpu8Record{c.kind, c.payload}));
     }
     auto e9 = write_wpu8(1, "\xC3\xA9");
@@ -61,14 +61,14 @@ TEST(Wpu8Test, RoundTrips) {
 TEST(Wpu8Test, WriteRefusals) {
     auto too_long = write_wpu8(1, std::string(kWpu8MaxPayload + 1, 'z'));
     ASSERT_FALSE(too_long.has_value());
-    EXPECT_EQ(describe(too_long.error()), "UTF-8 run is 65512 bytes; maximum is 65511");
+    EXPECT_EQ(too_long.error().message(), "UTF-8 run is 65512 bytes; maximum is 65511");
     for (std::uint8_t kind : {0, 3, 255}) {
         auto bad = write_wpu8(kind, "A");
         ASSERT_FALSE(bad.has_value());
-        EXPECT_EQ(describe(bad.error()), "unsupported WPU8 kind " + std::to_string(kind));
+        EXPECT_EQ(bad.error().message(), "unsupported WPU8 kind " + std::to_string(kind));
     }
     // The kind is checked before the length.
-    EXPECT_EQ(describe(write_wpu8(3, std::string(70000, 'z')).error()), "unsupported WPU8 kind 3");
+    EXPECT_EQ(write_wpu8(3, std::string(70000, 'z')).error().message(), "unsupported WPU8 kind 3");
 }
 
 // Rewrites the trailer so that the bytes stay one well-formed function.
@@ -154,7 +154,7 @@ TEST(Wpu8Test, TokensOfAStream) {
         else if (*read)
             results.push_back(std::to_string((*read)->kind) + ":" + (*read)->payload);
         else
-            results.push_back(describe(read->error()));
+            results.push_back(read->error().message());
     }
     EXPECT_EQ(results, (std::vector<std::string>{"-", "2:\\alpha", "-", "unsupported WPU8 kind 7"}));
 }

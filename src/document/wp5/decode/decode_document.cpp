@@ -120,7 +120,7 @@ class ElementDecoder {
         if (!record) return false;
         const SourceBytes kept{ByteView(token.bytes)};
         if (!*record) {
-            out_.emplace_back(code_kind("Bad WPU8: " + describe(record->error()), token.bytes), kept);
+            out_.emplace_back(code_kind("Bad WPU8: " + record->error().message(), token.bytes), kept);
             return true;
         }
         const Wpu8Record& r = **record;

@@ -1,7 +1,5 @@
 #include "document/wp5/encode/save_error.hpp"
 
-#include <fmt/format.h>
-
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
 
@@ -23,81 +21,36 @@ std::string quoted_char(char32_t c) {
 
 }  // namespace
 
-SaveError SaveError::from_file(WpFileError error) {
-    SaveError e;
-    e.kind = SaveErrorKind::File;
-    e.file = error;
-    return e;
-}
-SaveError SaveError::graphic(std::string text) {
-    SaveError e;
-    e.kind = SaveErrorKind::Graphic;
-    e.text = std::move(text);
-    return e;
-}
+SaveError SaveError::from_file(WpFileError error) { return {.kind = SaveErrorKind::File, .file = std::move(error)}; }
+SaveError SaveError::graphic(std::string text) { return {.kind = SaveErrorKind::Graphic, .text = std::move(text)}; }
 SaveError SaveError::conversion(std::string text) {
-    SaveError e;
-    e.kind = SaveErrorKind::Conversion;
-    e.text = std::move(text);
-    return e;
+    return {.kind = SaveErrorKind::Conversion, .text = std::move(text)};
 }
-SaveError SaveError::structure_too_long() {
-    SaveError e;
-    e.kind = SaveErrorKind::StructureTooLong;
-    return e;
-}
+SaveError SaveError::structure_too_long() { return {.kind = SaveErrorKind::StructureTooLong}; }
 SaveError SaveError::unsupported_extension(std::size_t index) {
-    SaveError e;
-    e.kind = SaveErrorKind::UnsupportedExtension;
-    e.index = index;
-    return e;
+    return {.kind = SaveErrorKind::UnsupportedExtension, .index = index};
 }
 SaveError SaveError::unrepresentable_character(std::size_t index, char32_t character) {
-    SaveError e;
-    e.kind = SaveErrorKind::UnrepresentableCharacter;
-    e.index = index;
-    e.character = character;
-    return e;
+    return {.kind = SaveErrorKind::UnrepresentableCharacter, .index = index, .character = character};
 }
 SaveError SaveError::equation_error(std::size_t index, EquationBoxError error) {
-    SaveError e;
-    e.kind = SaveErrorKind::Equation;
-    e.index = index;
-    e.equation = error;
-    return e;
+    return {.kind = SaveErrorKind::Equation, .index = index, .equation = error};
 }
 SaveError SaveError::unicode_extension(std::size_t index, Wpu8Error error) {
-    SaveError e;
-    e.kind = SaveErrorKind::UnicodeExtension;
-    e.index = index;
-    e.wpu8 = error;
-    return e;
+    return {.kind = SaveErrorKind::UnicodeExtension, .index = index, .wpu8 = error};
 }
 
 std::string SaveError::message() const {
-    switch (kind) {
-        case SaveErrorKind::File: return file.message();
-        case SaveErrorKind::Graphic: return fmt::format("Image: {}", text);
-        case SaveErrorKind::Conversion: return text;
-        case SaveErrorKind::StructureTooLong: return "subdocument exceeds the WP function size limit";
-        case SaveErrorKind::UnsupportedExtension:
-            return fmt::format("opaque or damaged WPU8 at element {} cannot be converted to strict WP 5.1", index);
-        case SaveErrorKind::UnrepresentableCharacter:
-            return fmt::format("character {} at element {} has no strict WP 5.1 mapping", quoted_char(character),
-                               index);
-        case SaveErrorKind::Equation:
-            return fmt::format("equation at element {}: {}", index, equation_box_error_text(equation));
-        case SaveErrorKind::UnicodeExtension:
-            return fmt::format("Unicode run at element {}: {}", index, describe(wpu8));
-    }
-    return {};
+    return format_error_text(kSaveErrorTexts, kind, fmt::arg("source", source_message().value_or("")),
+                             fmt::arg("text", text), fmt::arg("index", index),
+                             fmt::arg("character", quoted_char(character)));
 }
 
 std::optional<std::string> SaveError::source_message() const {
     switch (kind) {
         case SaveErrorKind::File: return file.message();
-        case SaveErrorKind::Equation: return std::string(equation_box_error_text(equation));
-        case SaveErrorKind::UnicodeExtension: return describe(wpu8);
+        case SaveErrorKind::Equation: return equation.message();
+        case SaveErrorKind::UnicodeExtension: return wpu8.message();
         default: return std::nullopt;
     }
 }

@@ -2,11 +2,13 @@
 // document, the input file and the file on disk untouched.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "base/error_text.hpp"
 #include "document/equation_box/equation_box_error.hpp"
 #include "document/wp5/file/wp_file_error.hpp"
 #include "document/wp5/wpu8/wpu8_error.hpp"
@@ -24,14 +26,29 @@ enum class SaveErrorKind : std::uint8_t {
     UnicodeExtension = 7,          // a WPU8 record that cannot be written
 };
 
+// {source} is the text of the error passed on, {character} the character
+// quoted as a character literal.
+inline constexpr std::array<ErrorText<SaveErrorKind>, 8> kSaveErrorTexts{{
+    {SaveErrorKind::File, "{source}"},
+    {SaveErrorKind::Graphic, "Image: {text}"},
+    {SaveErrorKind::Conversion, "{text}"},
+    {SaveErrorKind::StructureTooLong, "subdocument exceeds the WP function size limit"},
+    {SaveErrorKind::UnsupportedExtension,
+     "opaque or damaged WPU8 at element {index} cannot be converted to strict WP 5.1"},
+    {SaveErrorKind::UnrepresentableCharacter, "character {character} at element {index} has no strict WP 5.1 mapping"},
+    {SaveErrorKind::Equation, "equation at element {index}: {source}"},
+    {SaveErrorKind::UnicodeExtension, "Unicode run at element {index}: {source}"},
+}};
+static_assert(error_texts_in_order(kSaveErrorTexts));
+
 struct SaveError {
     SaveErrorKind kind = SaveErrorKind::Conversion;
-    WpFileError file;                                              // File
-    std::string text;                                              // Graphic, Conversion
-    std::size_t index = 0;                                         // the element's position in the list being encoded
-    char32_t character = 0;                                        // UnrepresentableCharacter
-    EquationBoxError equation = EquationBoxError::NotEquationBox;  // Equation
-    Wpu8Error wpu8;                                                // UnicodeExtension
+    WpFileError file{};      // File
+    std::string text{};      // Graphic, Conversion
+    std::size_t index = 0;   // the element's position in the list being encoded
+    char32_t character = 0;  // UnrepresentableCharacter
+    EquationBoxError equation = EquationBoxErrorKind::NotEquationBox;  // Equation
+    Wpu8Error wpu8{};                                                  // UnicodeExtension
 
     static SaveError from_file(WpFileError error);
     static SaveError graphic(std::string text);
@@ -50,8 +67,5 @@ struct SaveError {
 
     friend bool operator==(const SaveError&, const SaveError&) = default;
 };
-
-// The display text, as callers show it.
-inline std::string fmt_save_error(const SaveError& error) { return error.message(); }
 
 }  // namespace vt

@@ -19,10 +19,9 @@ std::uint32_t crc32(ByteView data) {
 }
 
 std::expected<Bytes, Wpu8Error> write_wpu8(std::uint8_t kind, std::string_view payload) {
-    using namespace wpu8_error;
-    if (kind != 1 && kind != 2) return std::unexpected(Wpu8Error{UnsupportedKind{kind}});
+    if (kind != 1 && kind != 2) return std::unexpected(Wpu8Error::unsupported_kind(kind));
     if (payload.size() > kWpu8MaxPayload)
-        return std::unexpected(Wpu8Error{RunTooLong{payload.size(), kWpu8MaxPayload}});
+        return std::unexpected(Wpu8Error::run_too_long(payload.size(), kWpu8MaxPayload));
     const ByteView bytes = byte_view(payload);
     // The scalar count of text that is not UTF-8 counts what a reader would
     // not accept anyway; count lead bytes so the record stays well formed.
@@ -51,26 +50,25 @@ std::expected<Bytes, Wpu8Error> write_wpu8(std::uint8_t kind, std::string_view p
 }
 
 std::optional<std::expected<Wpu8Record, Wpu8Error>> read_wpu8_bytes(ByteView code) {
-    using namespace wpu8_error;
     using Result = std::expected<Wpu8Record, Wpu8Error>;
     if (code.size() < 8 || code[0] != 0xFE || code[1] != 0xFE) return std::nullopt;
     if (code[4] != 'W' || code[5] != 'P' || code[6] != 'U' || code[7] != '8') return std::nullopt;
     auto fail = [](Wpu8Error e) { return Result(std::unexpect, std::move(e)); };
-    if (code.size() < 28) return fail(InvalidStructure{});
+    if (code.size() < 28) return fail({Wpu8ErrorKind::InvalidStructure});
     const std::uint8_t version = code[8];
     const std::uint8_t kind = code[9];
     const std::uint16_t flags = get_u16le(&code[10]);
-    if (version != 1) return fail(UnsupportedVersion{version});
-    if (kind != 1 && kind != 2) return fail(UnsupportedKind{kind});
-    if (flags != 0) return fail(UnsupportedFlags{flags});
+    if (version != 1) return fail(Wpu8Error::unsupported_version(version));
+    if (kind != 1 && kind != 2) return fail(Wpu8Error::unsupported_kind(kind));
+    if (flags != 0) return fail(Wpu8Error::unsupported_flags(flags));
     const std::size_t declared = get_u16le(&code[2]);
     const std::uint32_t n = get_u32le(&code[12]);
-    if (declared + 4 != code.size() || n != code.size() - 28) return fail(InvalidStructure{});
+    if (declared + 4 != code.size() || n != code.size() - 28) return fail({Wpu8ErrorKind::InvalidStructure});
     ByteView payload = code.subspan(24, n);
-    if (crc32(payload) != get_u32le(&code[20])) return fail(ChecksumMismatch{});
+    if (crc32(payload) != get_u32le(&code[20])) return fail({Wpu8ErrorKind::ChecksumMismatch});
     std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
-    if (!is_valid_utf8(text)) return fail(InvalidUtf8{});
-    if (utf8_scalar_count(text) != get_u32le(&code[16])) return fail(ScalarCountMismatch{});
+    if (!is_valid_utf8(text)) return fail({Wpu8ErrorKind::InvalidUtf8});
+    if (utf8_scalar_count(text) != get_u32le(&code[16])) return fail({Wpu8ErrorKind::ScalarCountMismatch});
     return Result(Wpu8Record{kind, std::string(text)});
 }
 
