@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "base/error_text.hpp"
 
 namespace vt {
 
@@ -18,19 +19,15 @@ enum class ThemeErrorKind : std::uint8_t {
     MissingRole = 4,  // text: the role
 };
 
-struct ThemeErrorText {
-    ThemeErrorKind kind;
-    // "{text}" is the quoted, escaped text field; "{line}" the line number.
-    std::string_view text;
-};
-
-inline constexpr std::array<ThemeErrorText, 5> kThemeErrorTexts{{
+// "{text}" is the quoted, escaped text field; "{line}" the line number.
+inline constexpr std::array<ErrorText<ThemeErrorKind>, 5> kThemeErrorTexts{{
     {ThemeErrorKind::UnknownDisplay, "unknown display {text}; choose amber, green, white, classic-blue, or epaper"},
     {ThemeErrorKind::InvalidSyntax, "invalid theme syntax on line {line}"},
     {ThemeErrorKind::InvalidColor, "invalid RGB color {text} on line {line}"},
     {ThemeErrorKind::MissingName, "theme has no name"},
     {ThemeErrorKind::MissingRole, "theme is missing color role {text}"},
 }};
+static_assert(error_texts_in_order(kThemeErrorTexts));
 
 struct ThemeError {
     ThemeErrorKind kind = ThemeErrorKind::MissingName;
