@@ -6,25 +6,6 @@
 
 namespace vt {
 
-std::string_view io_error_kind_name(IoErrorKind kind) {
-    switch (kind) {
-        case IoErrorKind::Other: return "other";
-        case IoErrorKind::NotFound: return "not found";
-        case IoErrorKind::AlreadyExists: return "already exists";
-        case IoErrorKind::Interrupted: return "interrupted";
-        case IoErrorKind::TimedOut: return "timed out";
-        case IoErrorKind::UnexpectedEof: return "unexpected end of file";
-        case IoErrorKind::InvalidInput: return "invalid input";
-        case IoErrorKind::InvalidData: return "invalid data";
-        case IoErrorKind::PermissionDenied: return "permission denied";
-        case IoErrorKind::IsADirectory: return "is a directory";
-        case IoErrorKind::NotRegularFile: return "not a regular file";
-        case IoErrorKind::FileTooLarge: return "file too large";
-        case IoErrorKind::ChangedWhileReading: return "changed while reading";
-    }
-    return "other";
-}
-
 static IoErrorKind kind_of_errno(int e) {
     switch (e) {
         case ENOENT: return IoErrorKind::NotFound;

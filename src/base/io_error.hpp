@@ -1,9 +1,15 @@
 // I/O errors as values: a kind and the message that is shown to the user.
+// Unlike the module errors (base/error_text.hpp), whose message() composes
+// a text from fields, an I/O error's message is the data itself: it is read
+// as the field `message`.
 #pragma once
 
+#include <array>
 #include <expected>
 #include <string>
 #include <string_view>
+
+#include "base/error_text.hpp"
 
 namespace vt {
 
@@ -24,14 +30,28 @@ enum class IoErrorKind {
 };
 
 // Fixed name of each kind, for diagnostics and tests.
-std::string_view io_error_kind_name(IoErrorKind kind);
+inline constexpr std::array<ErrorText<IoErrorKind>, 13> kIoErrorKindNames{{
+    {IoErrorKind::Other, "other"},
+    {IoErrorKind::NotFound, "not found"},
+    {IoErrorKind::AlreadyExists, "already exists"},
+    {IoErrorKind::Interrupted, "interrupted"},
+    {IoErrorKind::TimedOut, "timed out"},
+    {IoErrorKind::UnexpectedEof, "unexpected end of file"},
+    {IoErrorKind::InvalidInput, "invalid input"},
+    {IoErrorKind::InvalidData, "invalid data"},
+    {IoErrorKind::PermissionDenied, "permission denied"},
+    {IoErrorKind::IsADirectory, "is a directory"},
+    {IoErrorKind::NotRegularFile, "not a regular file"},
+    {IoErrorKind::FileTooLarge, "file too large"},
+    {IoErrorKind::ChangedWhileReading, "changed while reading"},
+}};
+static_assert(error_texts_in_order(kIoErrorKindNames));
+
+inline std::string_view io_error_kind_name(IoErrorKind kind) { return error_text(kIoErrorKindNames, kind); }
 
 struct IoError {
     IoErrorKind kind = IoErrorKind::Other;
-    std::string message;
-
-    // The text a message shows: the attached message as it is.
-    const std::string& text() const { return message; }
+    std::string message;  // the whole text shown to the user
 
     static IoError other(std::string message) { return {IoErrorKind::Other, std::move(message)}; }
     static IoError invalid_data(std::string message) { return {IoErrorKind::InvalidData, std::move(message)}; }

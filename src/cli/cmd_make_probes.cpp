@@ -23,17 +23,17 @@ IoResult<void> create_new_folder(const std::filesystem::path& directory) {
 }  // namespace
 
 CommandOutcome make_probes(const std::filesystem::path& directory) {
-    if (auto made = create_new_folder(directory); !made) return command_error(made.error().text());
+    if (auto made = create_new_folder(directory); !made) return command_error(made.error().message);
     // A failure stops the run and leaves the folder and what was written.
     for (const ProbeDocument& probe : build_probe_documents()) {
         auto bytes = probe_file_bytes(probe.document);
         if (!bytes) return command_error(bytes.error().message());
         if (auto written = write_atomically(directory / probe.name, *bytes); !written) {
-            return command_error(written.error().text());
+            return command_error(written.error().message);
         }
     }
     if (auto written = write_atomically(directory / "README.TXT", byte_view(probe_readme())); !written) {
-        return command_error(written.error().text());
+        return command_error(written.error().message);
     }
     return {};
 }

@@ -38,7 +38,7 @@ CommandOutcome cmd_new(const std::filesystem::path& file, bool demo) {
     // failure (a full disk, a kill) leaves nothing behind, and a name that
     // exists, even as a dangling link, is never replaced.
     if (auto written = write_atomically_new(file, bytes, 0666); !written) {
-        return command_error(fmt::format("{}: {}", path_text(file), written.error().text()));
+        return command_error(fmt::format("{}: {}", path_text(file), written.error().message));
     }
     put_text(stdout, fmt::format("created {}\n", path_text(file)));
     return {};

@@ -31,7 +31,7 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
 
     // No expected bytes: the output name must be free.
     if (auto written = save_with_backup(output, bytes, std::nullopt); !written) {
-        return command_error(written.error().text());
+        return command_error(written.error().message);
     }
     put_text(stdout, fmt::format("saved {}\n", path_text(output)));
     return {};

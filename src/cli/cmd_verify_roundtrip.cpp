@@ -12,7 +12,7 @@ namespace vt {
 CommandOutcome cmd_verify_roundtrip(const std::filesystem::path& file) {
     // Read directly, not through the document loader: only WP files count.
     auto bytes = read_regular_file(file);
-    if (!bytes) return command_error(fmt::format("{}: {}", path_text(file), bytes.error().text()));
+    if (!bytes) return command_error(fmt::format("{}: {}", path_text(file), bytes.error().message));
     if (auto checked = verify_roundtrip_bytes(*bytes); !checked) return command_error(std::move(checked.error()));
     put_text(stdout, fmt::format("byte-identical full no-op round trip: {} bytes\n", bytes->size()));
     return {};

@@ -35,7 +35,7 @@ IoResult<std::string> read_theme_file(const std::string& path) {
 std::expected<Theme, std::string> theme_from_value(const std::string& value) {
     if (auto preset = theme_preset(value)) return *preset;
     auto text = read_theme_file(value);
-    if (!text) return std::unexpected(fmt::format("{}: {}", display_safe(value), text.error().text()));
+    if (!text) return std::unexpected(fmt::format("{}: {}", display_safe(value), text.error().message));
     auto theme = parse_theme(*text);
     if (!theme) return std::unexpected(theme.error().message());
     return *theme;

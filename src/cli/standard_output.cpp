@@ -15,7 +15,7 @@ CommandOutcome flush_standard_output() {
     // A write that failed earlier left its error on the stream but not in
     // errno; the device then answers as an I/O error.
     const int error = errno != 0 ? errno : EIO;
-    return command_error(fmt::format("cannot write to standard output: {}", IoError::from_errno(error).text()));
+    return command_error(fmt::format("cannot write to standard output: {}", IoError::from_errno(error).message));
 }
 
 }  // namespace vt

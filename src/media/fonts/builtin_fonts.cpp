@@ -19,7 +19,7 @@ namespace {
 // measured without the built-in faces, so the program stops.
 [[noreturn]] void stop_on_bundled_font(const IoError& error) {
     std::fflush(stdout);
-    put_text(stderr, fmt::format("bundled text font: {}\n", error.text()));
+    put_text(stderr, fmt::format("bundled text font: {}\n", error.message));
     std::fflush(stderr);
     std::_Exit(101);
 }

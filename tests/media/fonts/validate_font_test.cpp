@@ -115,7 +115,7 @@ TEST(ValidateFont, SizeLimitComesBeforeParsing) {
     Bytes exactly = builtin_bytes(0);
     exactly.resize(kMaxFontBytes, 0);  // trailing padding does not disturb the font
     auto accepted = validate_font(share(std::move(exactly)), std::nullopt, kLabelLocal);
-    ASSERT_TRUE(accepted.has_value()) << accepted.error().text();
+    ASSERT_TRUE(accepted.has_value()) << accepted.error().message;
 
     auto refused = validate_font(share(Bytes(kMaxFontBytes + 1, 0)), std::nullopt, kLabelLocal);
     ASSERT_FALSE(refused.has_value());
@@ -143,10 +143,10 @@ TEST(ValidateFont, RefusesWhatIsNotAnOpenTypeFont) {
         auto result = validate_font(share(c.bytes), std::nullopt, kLabelLocal);
         ASSERT_FALSE(result.has_value()) << c.what;
         EXPECT_EQ(result.error().kind, IoErrorKind::Other) << c.what;
-        EXPECT_FALSE(result.error().text().empty()) << c.what;
+        EXPECT_FALSE(result.error().message.empty()) << c.what;
     }
     // The BDF font parses, and is then refused as no OpenType font.
-    EXPECT_EQ(validate_font(share(Bytes(bdf.begin(), bdf.end())), std::nullopt, kLabelLocal).error().text(),
+    EXPECT_EQ(validate_font(share(Bytes(bdf.begin(), bdf.end())), std::nullopt, kLabelLocal).error().message,
               "unknown file format");
 }
 
@@ -209,7 +209,7 @@ TEST(ValidateFont, StyleFromTablesOfTheFontFile) {
 
     font.remove("OS/2");
     auto no_os2 = validate_font(share(font.build()), std::nullopt, kLabelLocal);
-    ASSERT_TRUE(no_os2.has_value()) << no_os2.error().text();
+    ASSERT_TRUE(no_os2.has_value()) << no_os2.error().message;
     EXPECT_FALSE(no_os2->bold);
     EXPECT_FALSE(no_os2->italic);
     EXPECT_EQ(no_os2->ascender, 1016);
