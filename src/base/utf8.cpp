@@ -2,51 +2,69 @@
 
 namespace vt {
 
+Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+    const std::uint8_t lead = byte(i);
+    if (lead < 0x80) return {1, 1};
+    // The length a lead byte announces and the range its first continuation
+    // byte must lie in, which rules out overlong forms, surrogates and values
+    // past U+10FFFF.
+    std::size_t needed = 0;
+    std::uint8_t lo = 0x80;
+    std::uint8_t hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        needed = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        needed = 3;
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        needed = 4;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+    }
+    std::size_t valid = 1;
+    while (valid < needed && i + valid < text.size()) {
+        const std::uint8_t c = byte(i + valid);
+        if (c < (valid == 1 ? lo : 0x80) || c > (valid == 1 ? hi : 0xBF)) break;
+        ++valid;
+    }
+    return {needed, valid};
+}
+
 std::optional<DecodedScalar> decode_utf8_at(std::string_view text, std::size_t i) {
-    const auto n = text.size();
-    if (i >= n) return std::nullopt;
-    auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-    std::uint8_t c = b(i);
-    if (c < 0x80) return DecodedScalar{c, 1};
-    std::size_t len;
-    char32_t cp;
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        cp = c & 0x0F;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        cp = c & 0x07;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return std::nullopt;
+    if (i >= text.size()) return std::nullopt;
+    const Utf8Sequence sequence = utf8_sequence_at(text, i);
+    if (!sequence.complete()) return std::nullopt;
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    if (sequence.needed == 1) return DecodedScalar{lead, 1};
+    // The lead byte keeps 7 - length bits of the scalar, each continuation 6.
+    char32_t scalar = lead & (0x7Fu >> sequence.needed);
+    for (std::size_t k = 1; k < sequence.needed; ++k) {
+        scalar = (scalar << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3Fu);
     }
-    if (n - i < len) return std::nullopt;
-    for (std::size_t k = 1; k < len; ++k) {
-        std::uint8_t cc = b(i + k);
-        std::uint8_t l = (k == 1) ? lo : 0x80, h = (k == 1) ? hi : 0xBF;
-        if (cc < l || cc > h) return std::nullopt;
-        cp = (cp << 6) | (cc & 0x3F);
+    return DecodedScalar{scalar, sequence.needed};
+}
+
+std::optional<Utf8Error> first_utf8_error(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Sequence sequence = utf8_sequence_at(text, i);
+        if (!sequence.complete()) {
+            if (sequence.needed > 0 && i + sequence.valid == text.size()) return Utf8Error::incomplete(i);
+            return Utf8Error::invalid(sequence.valid, i);
+        }
+        i += sequence.needed;
     }
-    return DecodedScalar{cp, len};
+    return std::nullopt;
 }
 
 bool is_valid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if (static_cast<std::uint8_t>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        auto d = decode_utf8_at(text, i);
-        if (!d) return false;
-        i += d->length;
+        const Utf8Sequence sequence = utf8_sequence_at(text, i);
+        if (!sequence.complete()) return false;
+        i += sequence.needed;
     }
     return true;
 }
@@ -98,38 +116,17 @@ std::string utf8_lossy(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
-    const auto n = text.size();
-    while (i < n) {
-        auto d = decode_utf8_at(text, i);
-        if (d) {
-            out.append(text.substr(i, d->length));
-            i += d->length;
-            continue;
+    while (i < text.size()) {
+        const Utf8Sequence sequence = utf8_sequence_at(text, i);
+        if (sequence.complete()) {
+            out.append(text.substr(i, sequence.needed));
+            i += sequence.needed;
+        } else {
+            // The longest start of a valid sequence, at least one byte, is
+            // one replacement character.
+            out.append("\xEF\xBF\xBD");
+            i += sequence.valid;
         }
-        // Skip the maximal prefix of a valid sequence, at least one byte.
-        std::uint8_t c = static_cast<std::uint8_t>(text[i]);
-        std::size_t len = 1;
-        std::size_t need = 0;
-        std::uint8_t lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            need = 2;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            need = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        }
-        for (std::size_t k = 1; k < need && i + k < n; ++k) {
-            std::uint8_t cc = static_cast<std::uint8_t>(text[i + k]);
-            std::uint8_t l = (k == 1) ? lo : 0x80, h = (k == 1) ? hi : 0xBF;
-            if (cc < l || cc > h) break;
-            len = k + 1;
-        }
-        out.append("\xEF\xBF\xBD");
-        i += len;
     }
     return out;
 }

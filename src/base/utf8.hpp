@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/utf8_error.hpp"
 
 namespace vt {
 
@@ -24,6 +25,23 @@ std::string utf8_of(char32_t scalar);
 // Scalars of valid UTF-8; none when the text is not valid UTF-8.
 std::optional<std::u32string> utf8_to_scalars(std::string_view text);
 std::string scalars_to_utf8(std::u32string_view scalars);
+
+// The sequence that starts at an offset inside the text: the length its lead
+// byte announces (0 for a byte that cannot lead one) and how many of its
+// bytes are present and valid, at least one. It is a whole scalar when the
+// two agree.
+struct Utf8Sequence {
+    std::size_t needed;
+    std::size_t valid;
+    bool complete() const { return needed > 0 && valid == needed; }
+};
+Utf8Sequence utf8_sequence_at(std::string_view text, std::size_t offset);
+
+// The first place where the text stops being UTF-8, none for valid text.
+std::optional<Utf8Error> first_utf8_error(std::string_view text);
+inline std::optional<Utf8Error> first_utf8_error(ByteView bytes) {
+    return first_utf8_error(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 // Decodes one scalar at offset; gives the scalar and its length, or none for
 // an invalid sequence there.

@@ -9,7 +9,7 @@ namespace vt {
 std::expected<LoadedDocument, std::string> load_input_document(const std::filesystem::path& path) {
     if (is_markdown_path(path)) print_markdown_loss_note();
     auto loaded = open_document(path);
-    if (!loaded) return std::unexpected(std::move(loaded.error().message));
+    if (!loaded) return std::unexpected(loaded.error().message());
     return std::move(*loaded);
 }
 

@@ -318,7 +318,7 @@ TEST(DocumentCommands, CreateDemoWritesTheDemonstrationDocument) {
     EXPECT_EQ(r.err, "");
 
     auto opened = open_document(dir.file("demo.wp"));
-    ASSERT_TRUE(opened) << opened.error().message;
+    ASSERT_TRUE(opened) << opened.error().message();
     const auto& elements = opened->document.elements;
     std::string before;
     std::size_t equation_at = elements.size();

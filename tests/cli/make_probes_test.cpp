@@ -35,7 +35,7 @@ struct ProbeFolder {
     std::string file(const std::string& name) const { return path + "/" + name; }
     Document open(const std::string& name) const {
         auto loaded = open_document(file(name));
-        EXPECT_TRUE(loaded.has_value()) << name << ": " << (loaded ? "" : loaded.error().message);
+        EXPECT_TRUE(loaded.has_value()) << name << ": " << (loaded ? "" : loaded.error().message());
         return loaded ? loaded->document : Document{};
     }
 };

@@ -82,7 +82,7 @@ TEST(MarkdownCommands, SaveCopyBetweenWpAndMarkdown) {
     ASSERT_GE(back.size(), 76u);
     EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), (Bytes{0xFF, 'W', 'P', 'C'}));
     auto reopened = open_document(dir.file("back.wp"));
-    ASSERT_TRUE(reopened) << reopened.error().message;
+    ASSERT_TRUE(reopened) << reopened.error().message();
     std::size_t equations = 0;
     for (const auto& element : reopened->document.elements) {
         if (std::holds_alternative<element_kind::Equation>(element.kind)) ++equations;

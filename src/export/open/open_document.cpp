@@ -6,35 +6,35 @@
 
 #include "base/regular_file.hpp"
 #include "base/text_display.hpp"
+#include "base/utf8.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "export/markdown/markdown_import.hpp"
 #include "export/open/markdown_path.hpp"
-#include "export/open/utf8_error_text.hpp"
 
 namespace vt {
 
 namespace {
 
-IoResult<LoadedDocument> open_markdown(const Bytes& text) {
-    if (auto bad = utf8_error_text(text)) return std::unexpected(IoError::other(std::move(*bad)));
+std::expected<LoadedDocument, OpenError> open_markdown(const Bytes& text) {
+    if (auto bad = first_utf8_error(text)) return std::unexpected(OpenError::not_utf8(*bad));
     // A Markdown document has no WP bytes of its own: it sits on the blank
     // WP 5.1 file, so that saving and the header checks see an ordinary one.
     const std::string_view markdown(reinterpret_cast<const char*>(text.data()), text.size());
     return LoadedDocument{blank_ru51_file(), import_markdown(markdown)};
 }
 
-IoResult<LoadedDocument> open_wp(Bytes bytes) {
+std::expected<LoadedDocument, OpenError> open_wp(Bytes bytes) {
     auto file = parse_wp_file(std::move(bytes));
-    if (!file) return std::unexpected(IoError::other(file.error().message()));
+    if (!file) return std::unexpected(OpenError::not_wp_file(file.error()));
     auto document = decode_document(*file);
-    if (!document) return std::unexpected(IoError::other(document.error().message()));
+    if (!document) return std::unexpected(OpenError::from_file(std::move(document.error())));
     return LoadedDocument{std::move(*file), std::move(*document)};
 }
 
 }  // namespace
 
-IoResult<LoadedDocument> open_document(const std::filesystem::path& path) {
+std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::path& path) {
     auto bytes = read_regular_file(path);
     if (!bytes) {
         IoError error = std::move(bytes.error());
@@ -43,7 +43,7 @@ IoResult<LoadedDocument> open_document(const std::filesystem::path& path) {
         if (error.kind == IoErrorKind::NotRegularFile || error.kind == IoErrorKind::ChangedWhileReading) {
             error.message = fmt::format("{}: {}", display_safe(path.native()), error.message);
         }
-        return std::unexpected(std::move(error));
+        return std::unexpected(OpenError::read(std::move(error)));
     }
     if (is_markdown_path(path)) return open_markdown(*bytes);
     return open_wp(std::move(*bytes));

@@ -4,20 +4,21 @@
 // once, whole; nothing is written and nothing survives a failed open.
 #pragma once
 
+#include <expected>
 #include <filesystem>
 
-#include "base/io_error.hpp"
 #include "export/open/loaded_document.hpp"
+#include "export/open/open_error.hpp"
 
 namespace vt {
 
 // The file is read as a regular file (read_regular_file: no FIFO, device
-// or socket, exactly the size it had when opened). Every failure is an I/O
-// error whose text is the whole message: the system's read error unchanged;
-// "{path}: not a regular file" and "{path}: file changed size while it was
-// read" (the path display-safe); for a Markdown name, text that is not
-// UTF-8 (kind other); for a WP name, the header check's and the decoder's
-// refusals (kind other).
-IoResult<LoadedDocument> open_document(const std::filesystem::path& path);
+// or socket, exactly the size it had when opened). A failure keeps its
+// cause, and its message() is that cause's text alone: the system's read
+// error unchanged; "{path}: not a regular file" and "{path}: file changed
+// size while it was read" (the path display-safe); for a Markdown name, text
+// that is not UTF-8; for a WP name, the header check's and the decoder's
+// refusals.
+std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::path& path);
 
 }  // namespace vt

@@ -1,5 +1,5 @@
-// Opening documents by path: the reader chosen by name, and every failure an
-// I/O error carrying the whole message.
+// Opening documents by path: the reader chosen by name, and every failure a
+// kind the caller can tell apart, with its cause's whole message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,31 +31,32 @@ Bytes blank_with(std::size_t at, std::initializer_list<std::uint8_t> bytes) {
 struct FailureCase {
     std::string name;  // file name inside the temporary folder
     Bytes bytes;
-    IoErrorKind kind;
+    OpenErrorKind kind;
     std::string message;
 };
 
-TEST(OpenDocument, FailuresAreIoErrorsWithTheWholeMessage) {
+TEST(OpenDocument, FailuresKeepTheirKindAndTheWholeMessage) {
     const FailureCase cases[] = {
         // Markdown by name: the bytes must be UTF-8, whatever they hold.
-        {"bad.md", text_bytes("abc\xff rest"), IoErrorKind::Other, "invalid utf-8 sequence of 1 bytes from index 3"},
-        {"cut.MD", text_bytes("ok \xe2\x82"), IoErrorKind::Other, "incomplete utf-8 byte sequence from index 3"},
-        {"notes.md", blank(), IoErrorKind::Other, "invalid utf-8 sequence of 1 bytes from index 0"},
+        {"bad.md", text_bytes("abc\xff rest"), OpenErrorKind::NotUtf8,
+         "invalid utf-8 sequence of 1 bytes from index 3"},
+        {"cut.MD", text_bytes("ok \xe2\x82"), OpenErrorKind::NotUtf8, "incomplete utf-8 byte sequence from index 3"},
+        {"notes.md", blank(), OpenErrorKind::NotUtf8, "invalid utf-8 sequence of 1 bytes from index 0"},
         // Any other name is a WP file.
-        {"x.wp", {}, IoErrorKind::Other, "file is 0 bytes; a WP 5.x header needs at least 16"},
-        {"short", text_bytes("\xffWPC 1234567890"), IoErrorKind::Other,
+        {"x.wp", {}, OpenErrorKind::NotWpFile, "file is 0 bytes; a WP 5.x header needs at least 16"},
+        {"short", text_bytes("\xffWPC 1234567890"), OpenErrorKind::NotWpFile,
          "file is 15 bytes; a WP 5.x header needs at least 16"},
-        {"a.md.bak", text_bytes("# Markdown by content only\n"), IoErrorKind::Other,
+        {"a.md.bak", text_bytes("# Markdown by content only\n"), OpenErrorKind::NotWpFile,
          "not a WP 5.x file: expected ff 57 50 43, found 23 20 4d 61"},
-        {"x.wp", blank_with(12, {0x34, 0x12}), IoErrorKind::Other,
+        {"x.wp", blank_with(12, {0x34, 0x12}), OpenErrorKind::Encrypted,
          "encrypted WP files are preserved by the raw reader but cannot be edited"},
         // Encryption is refused before the version.
-        {"x.wp", blank_with(8, {0x02, 0x0A, 0x05, 0x00, 0x01, 0x00}), IoErrorKind::Other,
+        {"x.wp", blank_with(8, {0x02, 0x0A, 0x05, 0x00, 0x01, 0x00}), OpenErrorKind::Encrypted,
          "encrypted WP files are preserved by the raw reader but cannot be edited"},
-        {"x.wp", blank_with(8, {0x02}), IoErrorKind::Other, "unsupported WordPerfect document version"},
-        {"x.wp", blank_with(9, {0x0B}), IoErrorKind::Other, "unsupported WordPerfect document version"},
-        {"x.wp", blank_with(10, {0x01}), IoErrorKind::Other, "unsupported WordPerfect document version"},
-        {"x.wp", blank_with(4, {0x00, 0x01, 0x00, 0x00}), IoErrorKind::Other,
+        {"x.wp", blank_with(8, {0x02}), OpenErrorKind::UnsupportedVersion, "unsupported WordPerfect document version"},
+        {"x.wp", blank_with(9, {0x0B}), OpenErrorKind::UnsupportedVersion, "unsupported WordPerfect document version"},
+        {"x.wp", blank_with(10, {0x01}), OpenErrorKind::UnsupportedVersion, "unsupported WordPerfect document version"},
+        {"x.wp", blank_with(4, {0x00, 0x01, 0x00, 0x00}), OpenErrorKind::Damaged,
          "document offset 256 exceeds file length 76"},
     };
     for (const auto& c : cases) {
@@ -64,7 +65,7 @@ TEST(OpenDocument, FailuresAreIoErrorsWithTheWholeMessage) {
         auto opened = open_document(dir.file(c.name));
         ASSERT_FALSE(opened) << c.name << ": " << c.message;
         EXPECT_EQ(opened.error().kind, c.kind) << c.name;
-        EXPECT_EQ(opened.error().message, c.message) << c.name;
+        EXPECT_EQ(opened.error().message(), c.message) << c.name;
     }
 }
 
@@ -87,10 +88,10 @@ TEST(OpenDocument, MarkdownNamesAreImportedOntoTheBlankFile) {
         auto opened = open_document(dir.file(c.name));
         if (c.text.starts_with("\xff")) {
             ASSERT_FALSE(opened) << c.name;
-            EXPECT_EQ(opened.error().message, "invalid utf-8 sequence of 1 bytes from index 0");
+            EXPECT_EQ(opened.error().message(), "invalid utf-8 sequence of 1 bytes from index 0");
             continue;
         }
-        ASSERT_TRUE(opened) << c.name << ": " << opened.error().message;
+        ASSERT_TRUE(opened) << c.name << ": " << opened.error().message();
         EXPECT_EQ(opened->file, blank_ru51_file()) << c.name;
         EXPECT_EQ(opened->file.bytes.size(), 76u) << c.name;
         EXPECT_EQ(opened->document.elements.size(), c.elements) << c.name;
@@ -102,34 +103,35 @@ TEST(OpenDocument, MarkdownNamesAreImportedOntoTheBlankFile) {
 TEST(OpenDocument, WpSixFilesFailClearlyUntilTheirReaderLands) {
     auto opened = open_document(test::data_path("corpus/TOPOPREC.WPD"));
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().kind, IoErrorKind::Other);
-    EXPECT_EQ(opened.error().message, "WP 6.0 documents cannot be opened yet");
+    EXPECT_EQ(opened.error().kind, OpenErrorKind::UnsupportedVersion);
+    EXPECT_EQ(opened.error().message(), "WP 6.0 documents cannot be opened yet");
 }
 
-TEST(OpenDocument, ReadFailuresKeepTheSystemsKindAndMessage) {
+TEST(OpenDocument, ReadFailuresKeepTheSystemsError) {
     test::TempDir dir;
     auto missing = open_document(dir.file("missing.wp"));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().kind, IoErrorKind::NotFound);
-    EXPECT_EQ(missing.error().message, "No such file or directory (os error 2)");
+    EXPECT_EQ(missing.error().kind, OpenErrorKind::Read);
+    EXPECT_EQ(missing.error().io.kind, IoErrorKind::NotFound);
+    EXPECT_EQ(missing.error().message(), "No such file or directory (os error 2)");
     // The Markdown rule does not come before reading.
     auto missing_md = open_document(dir.file("missing.md"));
     ASSERT_FALSE(missing_md);
-    EXPECT_EQ(missing_md.error().message, "No such file or directory (os error 2)");
+    EXPECT_EQ(missing_md.error().message(), "No such file or directory (os error 2)");
 
     auto folder = open_document(dir.path());
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().message, "Is a directory (os error 21)");
+    EXPECT_EQ(folder.error().message(), "Is a directory (os error 21)");
     auto below_file = open_document(dir.path() + "/missing.wp/x");
     ASSERT_FALSE(below_file);
-    EXPECT_EQ(below_file.error().kind, IoErrorKind::NotFound);
+    EXPECT_EQ(below_file.error().io.kind, IoErrorKind::NotFound);
 }
 
 TEST(OpenDocument, BlankFileGivesAnEmptyDocumentOnItsOwnBytes) {
     test::TempDir dir;
     test::write_file(dir.file("blank.wp"), blank());
     auto opened = open_document(dir.file("blank.wp"));
-    ASSERT_TRUE(opened) << opened.error().message;
+    ASSERT_TRUE(opened) << opened.error().message();
     EXPECT_TRUE(opened->document.elements.empty());
     EXPECT_TRUE(opened->document.initial_codes.empty());
     EXPECT_FALSE(opened->document.modified);
@@ -142,7 +144,7 @@ TEST(OpenDocument, WpFileIsReadOnceAndDecoded) {
     for (char c : std::string("Hi\n")) bytes.push_back(static_cast<std::uint8_t>(c));
     test::write_file(dir.file("hi.txt"), bytes);
     auto opened = open_document(dir.file("hi.txt"));
-    ASSERT_TRUE(opened) << opened.error().message;
+    ASSERT_TRUE(opened) << opened.error().message();
     // Changing the file afterwards changes nothing already loaded.
     test::write_file(dir.file("hi.txt"), Bytes{0x00});
     EXPECT_EQ(opened->file.bytes, bytes);
@@ -154,14 +156,14 @@ TEST(OpenDocument, WpFileIsReadOnceAndDecoded) {
 TEST(OpenDocument, CorpusWpFiveFilesOpen) {
     for (const char* name : {"corpus/testWordPerfect_50.doc", "corpus/testWordPerfect_51_52.doc"}) {
         auto opened = open_document(test::data_path(name));
-        ASSERT_TRUE(opened) << name << ": " << opened.error().message;
+        ASSERT_TRUE(opened) << name << ": " << opened.error().message();
         EXPECT_FALSE(opened->document.elements.empty()) << name;
         EXPECT_EQ(opened->file.bytes, test::read_file(test::data_path(name))) << name;
     }
     // A WP 4.2 file has no WP header at all.
     auto old = open_document(test::data_path("corpus/testWordPerfect_42.doc"));
     ASSERT_FALSE(old);
-    EXPECT_EQ(old.error().message, "not a WP 5.x file: expected ff 57 50 43, found cb 0a 01 f6");
+    EXPECT_EQ(old.error().message(), "not a WP 5.x file: expected ff 57 50 43, found cb 0a 01 f6");
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "export/open/utf8_error_text.hpp"
+#include "base/utf8.hpp"
 
 namespace vt {
 namespace {
 
 std::optional<std::string> error_of(const std::string& text) {
-    return utf8_error_text(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const auto error = first_utf8_error(text);
+    return error ? std::optional<std::string>(error->message()) : std::nullopt;
 }
 
 std::string invalid(int length, int index) {
@@ -18,7 +19,7 @@ std::string invalid(int length, int index) {
 }
 std::string incomplete(int index) { return "incomplete utf-8 byte sequence from index " + std::to_string(index); }
 
-TEST(Utf8ErrorText, ValidTextHasNone) {
+TEST(Utf8Error, ValidTextHasNone) {
     for (const std::string& text :
          {std::string(""), std::string("plain"), std::string("caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x90\x88"),
           std::string("\xf4\x8f\xbf\xbf"), std::string("nul\0inside", 10)}) {
@@ -26,7 +27,7 @@ TEST(Utf8ErrorText, ValidTextHasNone) {
     }
 }
 
-TEST(Utf8ErrorText, FirstBadSequenceWithItsLengthOrTheTruncatedStart) {
+TEST(Utf8Error, FirstBadSequenceWithItsLengthOrTheTruncatedStart) {
     struct Case {
         std::string text;
         std::string message;

@@ -1,0 +1,57 @@
+// Why a document could not be opened, with the failure's own error kept as
+// its source so that a caller can tell a file that is not a WP file from an
+// encrypted, a newer or a damaged one. The text is the source's text alone.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "base/error_text.hpp"
+#include "base/io_error.hpp"
+#include "base/utf8_error.hpp"
+#include "document/wp5/file/wp5_header_error.hpp"
+#include "document/wp5/file/wp_file_error.hpp"
+
+namespace vt {
+
+enum class OpenErrorKind {
+    Read,                // io: the system's error, unchanged
+    NotUtf8,             // utf8: a Markdown name whose text is not UTF-8
+    NotWpFile,           // header: too short for a WP header, or no WP magic
+    Encrypted,           // file
+    UnsupportedVersion,  // file: another product, file type or version, or WP 6.0
+    Damaged,             // file: the document area lies outside the file
+};
+
+// {source} is the source error's text.
+inline constexpr std::array<ErrorText<OpenErrorKind>, 6> kOpenErrorTexts{{
+    {OpenErrorKind::Read, "{source}"},
+    {OpenErrorKind::NotUtf8, "{source}"},
+    {OpenErrorKind::NotWpFile, "{source}"},
+    {OpenErrorKind::Encrypted, "{source}"},
+    {OpenErrorKind::UnsupportedVersion, "{source}"},
+    {OpenErrorKind::Damaged, "{source}"},
+}};
+static_assert(error_texts_in_order(kOpenErrorTexts));
+
+struct OpenError {
+    OpenErrorKind kind = OpenErrorKind::Read;
+    IoError io{};             // Read
+    Utf8Error utf8{};         // NotUtf8
+    Wp5HeaderError header{};  // NotWpFile
+    WpFileError file{};       // Encrypted, UnsupportedVersion, Damaged
+
+    static OpenError read(IoError error) { return {.kind = OpenErrorKind::Read, .io = std::move(error)}; }
+    static OpenError not_utf8(Utf8Error error) { return {.kind = OpenErrorKind::NotUtf8, .utf8 = error}; }
+    static OpenError not_wp_file(Wp5HeaderError error) { return {.kind = OpenErrorKind::NotWpFile, .header = error}; }
+    // Encrypted, UnsupportedVersion or Damaged, as the decoder's refusal says.
+    static OpenError from_file(WpFileError error);
+
+    std::string message() const;
+    // The text of the error this one passes on.
+    std::string source_message() const;
+
+    friend bool operator==(const OpenError&, const OpenError&) = default;
+};
+
+}  // namespace vt
