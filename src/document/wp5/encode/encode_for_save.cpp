@@ -127,6 +127,16 @@ bool binds_pictures_from(const WpFile& file, std::size_t first) {
                        originals->end(), [](const SharedBytes& original) { return original != nullptr; });
 }
 
+// Whether a Format or Subdocument element lost its kept bytes (or came from
+// WP 6.0): only those can name a font the catalogue does not hold yet.
+bool may_name_new_fonts(const ElementStore& elements) {
+    return !elements.for_each_stored([](std::size_t, const Element& element) {
+        const bool kept = element.source_bytes.has_value() && element.origin != 1;
+        return kept || !(std::holds_alternative<element_kind::Format>(element.kind) ||
+                         std::holds_alternative<element_kind::Subdocument>(element.kind));
+    });
+}
+
 // A file whose document offset lies inside the header shares header bytes
 // with its document area: the header's bytes before a save, which may not
 // change them; nothing for every other file.
@@ -174,11 +184,14 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFil
     SaveScan scan = encode_and_scan(document.elements, policy);
     const bool edited = scan.edited;
     std::vector<OriginalImage>& pictures = scan.pictures;
+    // Typing changes no code: the copy is made only when a new or edited
+    // code or subdocument may name a font.
+    const bool copied = edited && may_name_new_fonts(document.elements);
     ElementStore edited_copy;
-    if (edited) edited_copy = document.elements;
-    const ElementStore& elements = edited ? edited_copy : document.elements;
+    if (copied) edited_copy = document.elements;
+    const ElementStore& elements = copied ? edited_copy : document.elements;
     FontCatalog catalog = read_font_catalog(f);
-    if (edited) {
+    if (copied) {
         if (auto registered = register_document_fonts(catalog, edited_copy); !registered) {
             return file_error(registered.error());
         }
