@@ -5,18 +5,15 @@
 // busy machine's wall time hides.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../support/run_child.hpp"
 #include "document/model/edits.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/file/blank_file.hpp"
@@ -47,33 +44,9 @@ fs::path small_file() {
     return path;
 }
 
-double run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed with status %d\n", arguments[0].c_str(), status);
-        std::exit(1);
-    }
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 void run_command(benchmark::State& state, const std::vector<std::string>& arguments) {
     double cpu = 0;
-    for (auto _ : state) cpu += run(arguments);
+    for (auto _ : state) cpu += vt::bench::run_child(arguments).cpu_ms;
     state.counters["child_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 

@@ -13,10 +13,7 @@
 // (MiB), its memory per byte of file and its processor time.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/run_child.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "document/formatting/format_builders.hpp"
 #include "document/model/edits.hpp"
@@ -122,35 +120,8 @@ Files& files() {
     return instance;
 }
 
-struct ChildUsage {
-    long peak_kib = 0;  // peak resident memory
-    double cpu_ms = 0;  // user and system time
-};
-
-// Runs a command in a fresh process; gives what it used.
-ChildUsage run_child(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "child %s failed with status %d\n", arguments[0].c_str(), status);
-        std::exit(1);
-    }
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ChildUsage{usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime)};
-}
+using vt::bench::ChildUsage;
+using vt::bench::run_child;
 
 void run_whole(benchmark::State& state, const std::string& task) {
     const auto mib = static_cast<std::size_t>(state.range(0));

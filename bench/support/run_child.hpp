@@ -1,0 +1,48 @@
+// Whole runs of a program in a fresh process, for benchmarks of what a user
+// waits for.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vt::bench {
+
+struct ChildUsage {
+    long peak_kib = 0;  // peak resident memory
+    double cpu_ms = 0;  // user and system time
+};
+
+// Runs the command with its output dropped and waits for it; a failure ends
+// the benchmark.
+inline ChildUsage run_child(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "child %s failed with status %d\n", arguments[0].c_str(), status);
+        std::exit(1);
+    }
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ChildUsage{usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+}  // namespace vt::bench
