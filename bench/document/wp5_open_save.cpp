@@ -170,7 +170,6 @@ void BM_WarmOpen(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_WarmOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_WarmSave(benchmark::State& state) {
     const Bytes bytes = generated_file(static_cast<std::size_t>(state.range(0)) << 20);
@@ -184,8 +183,6 @@ void BM_WarmSave(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-// Second argument: 0 unchanged, 1 after one inserted character.
-BENCHMARK(BM_WarmSave)->Args({1, 0})->Args({10, 0})->Args({10, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -198,7 +195,17 @@ int main(int argc, char** argv) {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return 0;
     }
+    // The whole runs first, while this process is small: a child's peak
+    // memory counts the pages it shares with this process until it starts
+    // the program.
     register_all();
+    benchmark::RegisterBenchmark("BM_WarmOpen", BM_WarmOpen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+    // Second argument: 0 unchanged, 1 after one inserted character.
+    benchmark::RegisterBenchmark("BM_WarmSave", BM_WarmSave)
+        ->Args({1, 0})
+        ->Args({10, 0})
+        ->Args({10, 1})
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
