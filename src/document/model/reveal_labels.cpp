@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "base/format_trimmed.hpp"
 #include "base/utf8.hpp"
 #include "document/model/text_attribute.hpp"
 
@@ -19,7 +20,7 @@ Overloaded(F...) -> Overloaded<F...>;
 
 std::string_view on_off(bool on) { return on ? "On" : "Off"; }
 
-std::string inches(std::uint16_t value) { return format_decimal(3, value / 1200.0) + "\""; }
+std::string inches(std::uint16_t value) { return format_trimmed(value / 1200.0, 3) + "\""; }
 
 std::string first_scalars(const std::string& text, std::size_t count) {
     std::size_t at = 0;
@@ -113,15 +114,6 @@ std::string code_label(const CodeToken& token) {
     return "Code";
 }
 
-std::string format_decimal(int decimals, double value) {
-    std::string text = fmt::format("{:.{}f}", value, decimals);
-    if (text.find('.') != std::string::npos) {
-        while (!text.empty() && text.back() == '0') text.pop_back();
-        if (!text.empty() && text.back() == '.') text.pop_back();
-    }
-    return text;
-}
-
 std::string format_code_label(const FormatCode& code) {
     namespace k = format_kind;
     return std::visit(
@@ -140,7 +132,7 @@ std::string format_code_label(const FormatCode& code) {
             [](const k::EndIndent&) { return std::string("End Indent"); },
             [](const k::LineHeight& v) { return fmt::format("Ln Height: {}", inches(v.height)); },
             [](const k::LeftRightMargins& v) { return fmt::format("L/R Mar: {}/{}", inches(v.left), inches(v.right)); },
-            [](const k::LineSpacing& v) { return fmt::format("Ln Spacing: {}", format_decimal(3, v.spacing / 256.0)); },
+            [](const k::LineSpacing& v) { return fmt::format("Ln Spacing: {}", format_trimmed(v.spacing / 256.0, 3)); },
             [](const k::TabSet& v) { return fmt::format("Tab Set: {} stops", v.stops.size()); },
             [](const k::TopBottomMargins& v) { return fmt::format("T/B Mar: {}/{}", inches(v.top), inches(v.bottom)); },
             [](const k::Justification& v) { return fmt::format("Just: {}", justification_name(v.justification)); },
@@ -154,7 +146,7 @@ std::string format_code_label(const FormatCode& code) {
             },
             [](const k::Font& v) {
                 return fmt::format("Font: {} {}pt", v.name ? *v.name : std::string("Unknown Font"),
-                                   format_decimal(2, v.size / 50.0));
+                                   format_trimmed(v.size / 50.0, 2));
             },
             [](const k::UnderlineMode& v) {
                 return fmt::format("Underline Mode: spaces {} tabs {}", on_off(v.spaces), on_off(v.tabs));

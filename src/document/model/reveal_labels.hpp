@@ -30,10 +30,6 @@ std::string format_code_label(const FormatCode& code);
 // "Fixed C7", "Box:0", "Bad FF: forbidden standalone byte", ...
 std::string code_label(const CodeToken& token);
 
-// The number with `decimals` decimals, trailing zeros and then a trailing
-// decimal point removed: 1.000 gives 1, 1.250 gives 1.25.
-std::string format_decimal(int decimals, double value);
-
 // Subdocument labels show at most this many scalars of the nested text.
 inline constexpr std::size_t kSubdocumentLabelScalars = 50;
 

@@ -14,7 +14,7 @@
 #include "document/model/format_state_at.hpp"
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/font_declaration.hpp"
-#include "export/latex/format_trimmed.hpp"
+#include "base/format_trimmed.hpp"
 #include "export/latex/latex_tables.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 

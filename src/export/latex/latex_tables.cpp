@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "export/latex/export_latex.hpp"
-#include "export/latex/format_trimmed.hpp"
+#include "base/format_trimmed.hpp"
 
 namespace vt {
 

@@ -176,19 +176,12 @@ TEST(RevealCodes, EveryLabelAndTextForm) {
     }
 }
 
-TEST(RevealCodes, PlainTextAndDecimals) {
+TEST(RevealCodes, PlainText) {
     std::vector<Element> elements;
     elements.emplace_back(break_kind(BreakKind::HardReturn));
     elements.emplace_back(char_kind(U'a'));
     elements.push_back(graphic_element());
     EXPECT_EQ(elements_plain_text(elements), "\na[Image]");
-
-    EXPECT_EQ(format_decimal(3, 1.0), "1");
-    EXPECT_EQ(format_decimal(3, 1.25), "1.25");
-    EXPECT_EQ(format_decimal(3, 100 / 1200.0), "0.083");
-    EXPECT_EQ(format_decimal(2, 0.0), "0");
-    EXPECT_EQ(format_decimal(2, 1.999), "2");
-    EXPECT_EQ(format_decimal(3, 120.0), "120");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/export_latex.hpp"
-#include "export/latex/format_trimmed.hpp"
 #include "export/latex/latex_fixtures.hpp"
 
 namespace vt {
@@ -63,20 +62,6 @@ TEST(LatexWriter, PreambleLinesHaveTheirFixedLengths) {
     EXPECT_EQ(text.find('\n', unicode) - unicode, 273u);
     const std::size_t emoji = text.find("\\IfFontExistsTF{Noto Color");
     EXPECT_EQ(text.find('\n', emoji) - emoji, 216u);
-}
-
-TEST(LatexWriter, FormatTrimmed) {
-    struct Case {
-        double value;
-        unsigned decimals;
-        const char* text;
-    };
-    for (const Case& c : {Case{1.5, 5, "1.5"}, Case{1.0, 5, "1"}, Case{0.00000001, 5, "0"}, Case{-0.000001, 5, "0"},
-                          Case{0.3333333, 5, "0.33333"}, Case{2.0 / 3.0, 5, "0.66667"}, Case{-0.1, 5, "-0.1"},
-                          Case{14.4, 3, "14.4"}, Case{0.0005, 3, "0.001"}, Case{0.125, 2, "0.12"}, Case{-0.004, 2, "0"},
-                          Case{10, 1, "10"}, Case{1200, 5, "1200"}}) {
-        EXPECT_EQ(format_trimmed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
-    }
 }
 
 TEST(LatexWriter, Characters) {

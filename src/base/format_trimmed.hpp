@@ -1,5 +1,5 @@
-// Lengths and numbers written into LaTeX: a fixed count of decimals, then
-// trailing zeros dropped.
+// Numbers with a fixed count of decimals, then trailing zeros dropped: the
+// lengths written into LaTeX, the inches, points and spacings of Reveal Codes.
 #pragma once
 
 #include <string>

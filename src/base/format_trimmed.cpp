@@ -1,4 +1,4 @@
-#include "export/latex/format_trimmed.hpp"
+#include "base/format_trimmed.hpp"
 
 #include <fmt/format.h>
 
