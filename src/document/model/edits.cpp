@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
 
@@ -91,7 +92,7 @@ std::u32string collect_alphabetic_chars(const ElementStore& elements, std::span<
         const auto* c = std::get_if<element_kind::Char>(&elements[index].kind);
         if (!c) continue;
         const char32_t s = c->scalar;
-        const bool ascii_letter = (s >= U'A' && s <= U'Z') || (s >= U'a' && s <= U'z');
+        const bool ascii_letter = is_ascii_letter(s);
         const bool unicode_letter = s >= 0xAA && s <= 0x10FFFF && u_isUAlphabetic(static_cast<UChar32>(s));
         if (ascii_letter || unicode_letter) out.push_back(s);
     }

@@ -9,12 +9,13 @@
 #include <fmt/format.h>
 #include <utf8proc.h>
 
+#include "base/ascii.hpp"
+#include "base/format_trimmed.hpp"
 #include "base/utf8.hpp"
 #include "document/formatting/format_state.hpp"
 #include "document/model/format_state_at.hpp"
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/font_declaration.hpp"
-#include "base/format_trimmed.hpp"
 #include "export/latex/latex_tables.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 
@@ -105,16 +106,14 @@ void append_escaped_ascii(std::string& out, char32_t c) {
 bool usable_font_name(const std::string& name) {
     if (name.empty()) return false;
     for (const char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        c == '-' || c == '.' || c == '_';
+        const bool ok = is_ascii_alphanumeric(c) || c == ' ' || c == '-' || c == '.' || c == '_';
         if (!ok) return false;
     }
     return true;
 }
 
 bool sans_name(const std::string& name) {
-    std::string lower;
-    for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lower = ascii_lowercase(name);
     for (std::string_view word : {"arial", "helvetica", "sans", "univers"}) {
         if (lower.find(word) != std::string::npos) return true;
     }

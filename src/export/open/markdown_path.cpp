@@ -2,22 +2,12 @@
 
 #include <array>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
 
 namespace {
-
-// Compares with ASCII letters A-Z folded to lower case, nothing else folded.
-bool equals_ascii_folded(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
 // The last normal component: trailing slashes and "." components are not
 // names of their own.
@@ -49,7 +39,7 @@ std::optional<std::string_view> path_extension(std::string_view path) {
 bool is_markdown_path(const std::filesystem::path& path) {
     const auto extension = path_extension(path.native());
     if (!extension || !is_valid_utf8(*extension)) return false;
-    return equals_ascii_folded(*extension, "md") || equals_ascii_folded(*extension, "markdown");
+    return equals_ignoring_ascii_case(*extension, "md") || equals_ignoring_ascii_case(*extension, "markdown");
 }
 
 }  // namespace vt

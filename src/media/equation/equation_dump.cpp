@@ -2,21 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 void quote(std::string& out, std::string_view text) {
     out += '\'';
@@ -98,19 +89,19 @@ void dump(std::string& out, const EquationNode& node) {
         out += ')';
     } else if (const auto* styled = node.get_if<N::Styled>()) {
         out += '(';
-        out += lower(equation_style_keyword(styled->style));
+        out += ascii_lowercase(equation_style_keyword(styled->style));
         out += ' ';
         dump(out, *styled->body);
         out += ')';
     } else if (const auto* aligned = node.get_if<N::Aligned>()) {
         out += '(';
-        out += lower(equation_alignment_keyword(aligned->alignment));
+        out += ascii_lowercase(equation_alignment_keyword(aligned->alignment));
         out += ' ';
         dump(out, *aligned->body);
         out += ')';
     } else if (const auto* accent = node.get_if<N::Accent>()) {
         out += '(';
-        out += lower(equation_accent_keyword(accent->accent));
+        out += ascii_lowercase(equation_accent_keyword(accent->accent));
         out += ' ';
         dump(out, *accent->body);
         out += ')';

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
@@ -192,19 +193,8 @@ EquationNode parse_matrix(EquationParser& parser) {
 }  // namespace
 
 bool equation_keyword_equals(std::string_view word, std::string_view keyword) {
-    if (word.size() != keyword.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-        if (c != keyword[i]) {
-            return false;
-        }
-    }
-    return true;
+    // Keywords are upper case.
+    return equals_ignoring_ascii_case(word, keyword);
 }
 
 bool at_equation_stop(const EquationParser& parser, StopSet stop) {

@@ -2,13 +2,14 @@
 
 #include <unicode/uchar.h>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
 
 bool is_equation_alphanumeric(char32_t c) {
     if (c < 0x80) {
-        return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+        return is_ascii_alphanumeric(c);
     }
     const auto scalar = static_cast<UChar32>(c);
     if (u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC)) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "base/regular_file.hpp"
 #include "media/fonts/builtin_fonts.hpp"
 #include "media/fonts/font_dir_listing.hpp"
@@ -17,14 +18,6 @@ namespace {
 constexpr std::string_view kRequestedDefaultFamily = "Latin Modern Mono";
 constexpr std::size_t kFallbackMonoPosition = 0;
 constexpr std::size_t kFallbackSerifPosition = 2;
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lowercase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
 
 // The notice of a local font: the private sidecar, else the licence sidecar,
 // else the default text.
@@ -49,13 +42,7 @@ IoResult<FontNotice> read_font_notice(const std::filesystem::path& font, bool is
 
 }  // namespace
 
-bool font_family_equal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
+bool font_family_equal(std::string_view a, std::string_view b) { return equals_ignoring_ascii_case(a, b); }
 
 FontRegistry::FontRegistry() : faces_(builtin_font_faces()) {}
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
@@ -22,7 +23,7 @@ bool locale_values_are_utf8(const std::array<std::optional<std::string>, 3>& val
         std::string folded;
         for (char c : *value) {
             if (c == '-') continue;
-            folded.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+            folded.push_back(ascii_lower(c));
         }
         return folded.find("utf8") != std::string::npos;
     }

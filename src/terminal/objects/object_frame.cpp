@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.hpp"
 #include "base/decimal.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
 
-static bool is_key_byte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+static bool is_key_byte(char c) { return is_ascii_alphanumeric(c); }
 static bool is_value_byte(char c) { return c >= 0x20 && c <= 0x7E; }
 
 // The fields of the metadata, or the text that refuses them.

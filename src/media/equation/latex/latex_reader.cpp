@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "media/equation/latex/latex_vocabulary.hpp"
 #include "media/equation/latexhex.hpp"
@@ -10,8 +11,6 @@ namespace vt {
 namespace {
 
 using Piece = std::optional<std::string>;
-
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool at_end(const LatexReader& r) { return r.position >= r.chars.size(); }
 
@@ -40,14 +39,6 @@ std::string postfix_group(const std::string& argument, std::string_view keyword)
     out += argument;
     out += " } ";
     out += keyword;
-    return out;
-}
-
-std::string upper_ascii(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
     return out;
 }
 
@@ -189,7 +180,7 @@ Piece convert_command(LatexReader& r) {
     if (name == "vert" || name == "lvert" || name == "rvert") return "LINE";
     if (name == "langle" || name == "rangle" || name == "lceil" || name == "rceil" || name == "lfloor" ||
         name == "rfloor") {
-        return upper_ascii(name);
+        return ascii_uppercase(name);
     }
     if (name == "left" || name == "right") {
         Piece delimiter = convert_latex_command(r);
@@ -219,7 +210,7 @@ Piece convert_command(LatexReader& r) {
     if (name == "tilde" || name == "widetilde") accent = "TILDE";
     if (name == "bar" || name == "vec" || name == "dot" || name == "ddot" || name == "dddot" || name == "acute" ||
         name == "grave" || name == "breve" || name == "check") {
-        accent = upper_ascii(name);
+        accent = ascii_uppercase(name);
     }
     if (!accent.empty()) {
         Piece body = convert_latex_argument(r);

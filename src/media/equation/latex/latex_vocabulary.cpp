@@ -1,5 +1,7 @@
 #include "media/equation/latex/latex_vocabulary.hpp"
 
+#include "base/ascii.hpp"
+
 #include <string>
 
 namespace vt {
@@ -7,16 +9,6 @@ namespace {
 
 // Words of these tables are short; anything longer cannot match.
 constexpr std::size_t kLongestWord = 16;
-
-// ASCII letters folded to lower (or upper) case; other bytes unchanged.
-std::string fold_ascii(std::string_view text, bool upper) {
-    std::string out(text);
-    for (char& c : out) {
-        if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 constexpr std::string_view kFunctionNames[] = {
     "cos", "sin", "tan", "arccos", "arcsin", "arctan", "cosh", "sinh", "tanh", "cot", "coth", "sec", "cosec",
@@ -105,7 +97,7 @@ constexpr WordLatex kDelimiters[] = {
 
 bool is_latex_function_name(std::string_view text) {
     if (text.size() > kLongestWord) return false;
-    const std::string folded = fold_ascii(text, false);
+    const std::string folded = ascii_lowercase(text);
     for (std::string_view name : kFunctionNames) {
         if (folded == name) return true;
     }
@@ -114,7 +106,7 @@ bool is_latex_function_name(std::string_view text) {
 
 std::optional<std::string_view> latex_greek_letter(std::string_view word) {
     if (word.size() > kLongestWord) return std::nullopt;
-    const std::string folded = fold_ascii(word, false);
+    const std::string folded = ascii_lowercase(word);
     for (const GreekLetter& letter : kGreekLetters) {
         if (folded != letter.word) continue;
         // A match holds ASCII letters only, so any difference from the
@@ -126,7 +118,7 @@ std::optional<std::string_view> latex_greek_letter(std::string_view word) {
 
 std::optional<std::string_view> latex_operator_symbol(std::string_view word) {
     if (word.size() > kLongestWord) return std::nullopt;
-    const std::string folded = fold_ascii(word, false);
+    const std::string folded = ascii_lowercase(word);
     for (const WordLatex& op : kOperators) {
         if (folded == op.word) return op.latex;
     }
@@ -135,7 +127,7 @@ std::optional<std::string_view> latex_operator_symbol(std::string_view word) {
 
 std::string_view latex_delimiter_or_function(std::string_view delimiter) {
     if (delimiter.size() > kLongestWord) return ".";
-    const std::string folded = fold_ascii(delimiter, true);
+    const std::string folded = ascii_uppercase(delimiter);
     for (const WordLatex& entry : kDelimiters) {
         if (folded == entry.word) return entry.latex;
     }
