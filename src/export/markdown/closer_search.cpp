@@ -9,13 +9,13 @@ bool CloserSearch::escaped_at(std::size_t at) const {
 }
 
 std::size_t CloserSearch::find(std::size_t from) {
-    constexpr std::size_t npos = std::string_view::npos;
+    constexpr std::size_t kNpos = std::string_view::npos;
     // The remembered answer covers [asked_from_, found_] (or everything from
     // asked_from_ on when there is none).
-    if (asked_from_ != npos && asked_from_ <= from && (found_ == npos || from <= found_)) return found_;
+    if (asked_from_ != kNpos && asked_from_ <= from && (found_ == kNpos || from <= found_)) return found_;
     std::size_t at = text_.find(closer_, from);
     if (escaped_ == EscapedClosers::Skip) {
-        while (at != npos && escaped_at(at)) at = text_.find(closer_, at + 1);
+        while (at != kNpos && escaped_at(at)) at = text_.find(closer_, at + 1);
     }
     asked_from_ = from;
     found_ = at;

@@ -13,11 +13,11 @@ static std::string_view first_part(std::string_view text, char separator) {
 
 // The wire's modifier bits, lowest first, as the program's bits.
 static KeyModifiers modifiers_from_wire(unsigned number) {
-    static constexpr KeyModifiers bits[] = {kShift, kAlt, kControl, kSuper, kHyper, kMeta};
+    static constexpr KeyModifiers kBits[] = {kShift, kAlt, kControl, kSuper, kHyper, kMeta};
     const unsigned m = number == 0 ? 0 : number - 1;
     KeyModifiers out = 0;
     for (unsigned i = 0; i < 6; ++i) {
-        if (m & (1u << i)) out |= bits[i];
+        if (m & (1u << i)) out |= kBits[i];
     }
     return out;
 }
@@ -42,9 +42,9 @@ static std::optional<KeyEvent> tilde_key(std::uint32_t number) {
 
 // Key numbers of the kitty keyboard protocol's "u" form.
 static std::optional<KeyEvent> u_key(std::uint32_t number) {
-    static constexpr KeyCode functional[] = {KeyCode::Insert, KeyCode::Delete, KeyCode::Left,   KeyCode::Right,
-                                             KeyCode::Up,     KeyCode::Down,   KeyCode::PageUp, KeyCode::PageDown,
-                                             KeyCode::Home,   KeyCode::End};
+    static constexpr KeyCode kFunctional[] = {KeyCode::Insert, KeyCode::Delete, KeyCode::Left,   KeyCode::Right,
+                                              KeyCode::Up,     KeyCode::Down,   KeyCode::PageUp, KeyCode::PageDown,
+                                              KeyCode::Home,   KeyCode::End};
     switch (number) {
         case 9: return KeyEvent::key(KeyCode::Tab);
         case 13: return KeyEvent::key(KeyCode::Enter);
@@ -52,7 +52,7 @@ static std::optional<KeyEvent> u_key(std::uint32_t number) {
         case 127: return KeyEvent::key(KeyCode::Backspace);
         default: break;
     }
-    if (number >= 57348 && number <= 57357) return KeyEvent::key(functional[number - 57348]);
+    if (number >= 57348 && number <= 57357) return KeyEvent::key(kFunctional[number - 57348]);
     if (number >= 57364 && number <= 57398) return KeyEvent::function(static_cast<std::uint8_t>(number - 57363));
     if (number > 0x10FFFF || (number >= 0xD800 && number <= 0xDFFF)) return std::nullopt;
     return KeyEvent::chr(static_cast<char32_t>(number));

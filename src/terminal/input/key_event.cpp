@@ -15,7 +15,7 @@ std::string_view key_code_name(KeyCode code) {
 }
 
 static std::string modifier_prefix(KeyModifiers m) {
-    static constexpr std::array<std::pair<KeyModifiers, std::string_view>, 6> names{{
+    static constexpr std::array<std::pair<KeyModifiers, std::string_view>, 6> kNames{{
         {kControl, "Ctrl+"},
         {kAlt, "Alt+"},
         {kShift, "Shift+"},
@@ -24,7 +24,7 @@ static std::string modifier_prefix(KeyModifiers m) {
         {kMeta, "Meta+"},
     }};
     std::string out;
-    for (const auto& [bit, name] : names) {
+    for (const auto& [bit, name] : kNames) {
         if (m & bit) out += name;
     }
     return out;

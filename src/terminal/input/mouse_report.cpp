@@ -14,14 +14,14 @@ static KeyModifiers mouse_modifiers(std::uint32_t code) {
 }
 
 static MouseEventKind wheel_kind(std::uint32_t code) {
-    static constexpr MouseEventKind kinds[] = {MouseEventKind::ScrollUp, MouseEventKind::ScrollDown,
-                                               MouseEventKind::ScrollLeft, MouseEventKind::ScrollRight};
-    return kinds[code & 3];
+    static constexpr MouseEventKind kKinds[] = {MouseEventKind::ScrollUp, MouseEventKind::ScrollDown,
+                                                MouseEventKind::ScrollLeft, MouseEventKind::ScrollRight};
+    return kKinds[code & 3];
 }
 
 static MouseButton button_of(std::uint32_t code) {
-    static constexpr MouseButton buttons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
-    return buttons[code & 3];
+    static constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right};
+    return kButtons[code & 3];
 }
 
 std::optional<MouseEvent> decode_mouse_button(std::uint32_t code, std::uint16_t column, std::uint16_t row,

@@ -13,7 +13,7 @@ namespace vt::test {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kNpos = std::string_view::npos;
 
 void append_text(Document& document, std::string_view text) { insert_text(document, document.elements.size(), text); }
 
@@ -28,7 +28,7 @@ std::size_t find_unescaped(std::string_view rest, std::string_view closer) {
     std::size_t from = 0;
     for (;;) {
         const std::size_t at = rest.find(closer, from);
-        if (at == npos) return npos;
+        if (at == kNpos) return kNpos;
         std::size_t backslashes = 0;
         for (std::size_t i = at; i > 0 && rest[i - 1] == '\\'; --i) ++backslashes;
         if (backslashes % 2 == 0) return at;
@@ -67,7 +67,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
             if (!opener.empty()) {
                 const std::string_view rest = here.substr(opener.size());
                 const std::size_t end = find_unescaped(rest, closer);
-                if (end != npos) {
+                if (end != kNpos) {
                     append_equation(document, trim_white_space(rest.substr(0, end)));
                     i += opener.size() + end + closer.size();
                     continue;
@@ -81,7 +81,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
             while (run < here.size() && here[run] == '`') ++run;
             const std::string_view rest = here.substr(run);
             const std::size_t end = rest.find(std::string(run, '`'));
-            if (end != npos) {
+            if (end != kNpos) {
                 append_text(document, rest.substr(0, end));
                 i += run + end + run;
                 continue;
@@ -96,7 +96,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
             while (hashes < here.size() && here[hashes] == '#') ++hashes;
             if (hashes >= 1 && hashes <= 6 && hashes < here.size() && here[hashes] == ' ') {
                 const std::size_t feed = here.find('\n');
-                const std::size_t line_end = feed == npos ? here.size() : feed;
+                const std::size_t line_end = feed == kNpos ? here.size() : feed;
                 const std::string_view title = trim_white_space(here.substr(hashes, line_end - hashes));
                 insert_element(document, document.elements.size(), element_kind::Attribute{true, 9, 12});
                 reference_parse_markdown_inline(document, title, depth + 1);
@@ -119,7 +119,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
                 if (!here.starts_with(kind.opener)) continue;
                 const std::string_view rest = here.substr(kind.opener.size());
                 const std::size_t end = find_unescaped(rest, kind.closer);
-                if (end != npos && end != 0) {
+                if (end != kNpos && end != 0) {
                     insert_element(document, document.elements.size(),
                                    element_kind::Attribute{true, kind.attribute, kind.wp_attribute});
                     reference_parse_markdown_inline(document, rest.substr(0, end), depth + 1);
@@ -137,9 +137,9 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
         if (here.starts_with("[")) {
             const std::string_view rest = here.substr(1);
             const std::size_t middle = rest.find("](");
-            if (middle != npos) {
+            if (middle != kNpos) {
                 const std::size_t close = rest.find(')', middle + 2);
-                if (close != npos) {
+                if (close != kNpos) {
                     reference_parse_markdown_inline(document, rest.substr(0, middle), depth + 1);
                     append_text(document, " (");
                     append_text(document, rest.substr(middle + 2, close - middle - 2));
@@ -173,7 +173,7 @@ Document reference_import_markdown(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t feed = text.find('\n', start);
-        if (feed == npos) {
+        if (feed == kNpos) {
             lines.push_back(text.substr(start));
             break;
         }

@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-const InputInstant t0{std::chrono::seconds(1000)};
+const InputInstant kStart{std::chrono::seconds(1000)};
 
 Lines describe_all(const std::vector<TerminalInput>& items) {
     Lines lines;
@@ -21,7 +21,7 @@ Lines describe_all(const std::vector<TerminalInput>& items) {
 
 Lines parse_once(std::string_view bytes) {
     InputParser parser;
-    return describe_all(parser.parse_terminal_bytes(bytes, t0));
+    return describe_all(parser.parse_terminal_bytes(bytes, kStart));
 }
 
 // The items of `bytes` delivered in reads cut at the given offsets.
@@ -30,11 +30,11 @@ Lines parse_in_reads(std::string_view bytes, const std::vector<std::size_t>& cut
     Lines lines;
     std::size_t from = 0;
     for (std::size_t cut : cuts) {
-        auto more = describe_all(parser.parse_terminal_bytes(bytes.substr(from, cut - from), t0));
+        auto more = describe_all(parser.parse_terminal_bytes(bytes.substr(from, cut - from), kStart));
         lines.insert(lines.end(), more.begin(), more.end());
         from = cut;
     }
-    auto more = describe_all(parser.parse_terminal_bytes(bytes.substr(from), t0));
+    auto more = describe_all(parser.parse_terminal_bytes(bytes.substr(from), kStart));
     lines.insert(lines.end(), more.begin(), more.end());
     return lines;
 }
@@ -106,10 +106,10 @@ TEST(InputParser, EveryTruncatedPrefixWaits) {
         for (std::size_t n = 1; n < c.bytes.size(); ++n) {
             const std::string prefix = c.bytes.substr(0, n);
             InputParser parser;
-            EXPECT_TRUE(parser.parse_terminal_bytes(prefix, t0).empty()) << testing::PrintToString(prefix);
+            EXPECT_TRUE(parser.parse_terminal_bytes(prefix, kStart).empty()) << testing::PrintToString(prefix);
             EXPECT_EQ(parser.pending_bytes(), prefix);
             // The rest completes it with the same items.
-            EXPECT_EQ(describe_all(parser.parse_terminal_bytes(c.bytes.substr(n), t0)), c.items)
+            EXPECT_EQ(describe_all(parser.parse_terminal_bytes(c.bytes.substr(n), kStart)), c.items)
                 << testing::PrintToString(prefix);
             EXPECT_EQ(parser.pending_bytes(), "");
         }
@@ -191,37 +191,37 @@ TEST(InputParser, RuleOrderAndFraming) {
 
 TEST(InputParser, PasteArrivesOnceWhenComplete) {
     InputParser parser;
-    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[200~one ", t0).empty());
-    EXPECT_TRUE(parser.parse_terminal_bytes("two\x1b[20", t0).empty());
-    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("0~three\x1b[201~x", t0)),
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[200~one ", kStart).empty());
+    EXPECT_TRUE(parser.parse_terminal_bytes("two\x1b[20", kStart).empty());
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("0~three\x1b[201~x", kStart)),
               (Lines{"Paste \"one two\\u{1b}[200~three\"", "Key Char \"x\""}));
 }
 
 TEST(InputParser, PartialCharacterWaitsForTheNextRead) {
     InputParser parser;
-    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a\xe2\x82", t0)), (Lines{"Key Char \"a\""}));
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a\xe2\x82", kStart)), (Lines{"Key Char \"a\""}));
     EXPECT_EQ(parser.pending_bytes(), "\xe2\x82");
-    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("\xac", t0)), (Lines{"Key Char \"\xe2\x82\xac\""}));
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("\xac", kStart)), (Lines{"Key Char \"\xe2\x82\xac\""}));
 }
 
 TEST(InputParser, LoneEscape) {
     InputParser parser;
-    EXPECT_TRUE(parser.escape_timeout(t0 + 1h).empty());  // no input yet
-    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", t0).empty());
-    EXPECT_TRUE(parser.escape_timeout(t0 + 199ms).empty());
+    EXPECT_TRUE(parser.escape_timeout(kStart + 1h).empty());  // no input yet
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", kStart).empty());
+    EXPECT_TRUE(parser.escape_timeout(kStart + 199ms).empty());
     EXPECT_EQ(parser.pending_bytes(), "\x1b");
-    EXPECT_EQ(describe_all(parser.escape_timeout(t0 + 200ms)), (Lines{"Key Esc"}));
+    EXPECT_EQ(describe_all(parser.escape_timeout(kStart + 200ms)), (Lines{"Key Esc"}));
     EXPECT_EQ(parser.pending_bytes(), "");
-    EXPECT_EQ(parser.last_input_at(), t0);  // not reset
-    EXPECT_TRUE(parser.escape_timeout(t0 + 300ms).empty());
+    EXPECT_EQ(parser.last_input_at(), kStart);  // not reset
+    EXPECT_TRUE(parser.escape_timeout(kStart + 300ms).empty());
 
     // ESC and a letter within the delay are Alt with the letter.
-    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", t0 + 1s).empty());
-    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a", t0 + 1s + 150ms)), (Lines{"Key Alt+Char \"a\""}));
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", kStart + 1s).empty());
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a", kStart + 1s + 150ms)), (Lines{"Key Alt+Char \"a\""}));
 
     // Only a buffer of exactly one ESC.
-    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[1;", t0 + 2s).empty());
-    EXPECT_TRUE(parser.escape_timeout(t0 + 5s).empty());
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[1;", kStart + 2s).empty());
+    EXPECT_TRUE(parser.escape_timeout(kStart + 5s).empty());
     EXPECT_EQ(parser.pending_bytes(), "\x1b[1;");
 }
 
@@ -229,16 +229,16 @@ TEST(InputParser, OverflowAtTheExactBoundary) {
     const std::string start = "\x1b[200~";
     {
         InputParser parser;
-        EXPECT_TRUE(parser.parse_terminal_bytes(start + std::string(2'097'000 - start.size(), 'p'), t0).empty());
+        EXPECT_TRUE(parser.parse_terminal_bytes(start + std::string(2'097'000 - start.size(), 'p'), kStart).empty());
         EXPECT_EQ(parser.pending_bytes().size(), 2'097'000u);
-        EXPECT_TRUE(parser.parse_terminal_bytes(std::string(152, 'q'), t0).empty());
+        EXPECT_TRUE(parser.parse_terminal_bytes(std::string(152, 'q'), kStart).empty());
         EXPECT_EQ(parser.pending_bytes().size(), kPendingLimit);
         EXPECT_FALSE(parser.discarding());
     }
     {
         InputParser parser;
-        parser.parse_terminal_bytes(start + std::string(2'097'000 - start.size(), 'p'), t0);
-        EXPECT_EQ(describe_all(parser.parse_terminal_bytes(std::string(153, 'q'), t0)),
+        parser.parse_terminal_bytes(start + std::string(2'097'000 - start.size(), 'p'), kStart);
+        EXPECT_EQ(describe_all(parser.parse_terminal_bytes(std::string(153, 'q'), kStart)),
                   (Lines{"Notice \"Terminal frame exceeded 2 MiB; frame discarded\""}));
         EXPECT_EQ(parser.pending_bytes(), "");
         EXPECT_TRUE(parser.discarding());
@@ -249,7 +249,7 @@ TEST(InputParser, OverflowAtTheExactBoundary) {
 // bytes; the next read of 200 bytes overflows.
 InputParser nearly_full(const std::string& head, char filler) {
     InputParser parser;
-    EXPECT_TRUE(parser.parse_terminal_bytes(head + std::string(2'097'000 - head.size(), filler), t0).empty());
+    EXPECT_TRUE(parser.parse_terminal_bytes(head + std::string(2'097'000 - head.size(), filler), kStart).empty());
     return parser;
 }
 
@@ -281,7 +281,7 @@ TEST(InputParser, OverflowDiscardsToTheEndOfTheSequence) {
         for (std::size_t i = 0; i < c.reads.size(); ++i) {
             std::string read = c.reads[i];
             if (i == 0) read = std::string(200 - read.size(), c.filler) + read;
-            auto more = describe_all(parser.parse_terminal_bytes(read, t0 + std::chrono::milliseconds(i)));
+            auto more = describe_all(parser.parse_terminal_bytes(read, kStart + std::chrono::milliseconds(i)));
             lines.insert(lines.end(), more.begin(), more.end());
             EXPECT_LE(parser.pending_bytes().size(), kPendingLimit);
         }
@@ -292,20 +292,20 @@ TEST(InputParser, OverflowDiscardsToTheEndOfTheSequence) {
 
 TEST(InputParser, DiscardingEndsAfterASecondWithoutInput) {
     InputParser parser = nearly_full("\x1b[200~", 'p');
-    EXPECT_EQ(describe_all(parser.parse_terminal_bytes(std::string(200, 'p'), t0)), (Lines{kOverflow}));
-    EXPECT_TRUE(parser.parse_terminal_bytes("still the paste", t0 + 999ms).empty());
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes(std::string(200, 'p'), kStart)), (Lines{kOverflow}));
+    EXPECT_TRUE(parser.parse_terminal_bytes("still the paste", kStart + 999ms).empty());
     EXPECT_TRUE(parser.discarding());
     // Idle reads end it too, once a second has passed.
-    EXPECT_TRUE(parser.escape_timeout(t0 + 999ms + 500ms).empty());
+    EXPECT_TRUE(parser.escape_timeout(kStart + 999ms + 500ms).empty());
     EXPECT_TRUE(parser.discarding());
-    EXPECT_TRUE(parser.escape_timeout(t0 + 999ms + 1s).empty());
+    EXPECT_TRUE(parser.escape_timeout(kStart + 999ms + 1s).empty());
     EXPECT_FALSE(parser.discarding());
-    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("x", t0 + 5s)), (Lines{"Key Char \"x\""}));
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("x", kStart + 5s)), (Lines{"Key Char \"x\""}));
 
     InputParser other = nearly_full("\x1b]", 'o');
-    other.parse_terminal_bytes(std::string(200, 'o'), t0);
+    other.parse_terminal_bytes(std::string(200, 'o'), kStart);
     EXPECT_TRUE(other.discarding());
-    EXPECT_EQ(describe_all(other.parse_terminal_bytes("y", t0 + 1s)), (Lines{"Key Char \"y\""}));
+    EXPECT_EQ(describe_all(other.parse_terminal_bytes("y", kStart + 1s)), (Lines{"Key Char \"y\""}));
 }
 
 TEST(InputParser, LongSliceIsTakenAsReads) {
@@ -313,7 +313,7 @@ TEST(InputParser, LongSliceIsTakenAsReads) {
     const std::string keys(3 * kTerminalReadSize + 100, 'k');
     InputParser parser;
     auto items =
-        parser.parse_terminal_bytes(keys + "\x1b[200~" + std::string(kTerminalReadSize, 'p') + "\x1b[201~", t0);
+        parser.parse_terminal_bytes(keys + "\x1b[200~" + std::string(kTerminalReadSize, 'p') + "\x1b[201~", kStart);
     ASSERT_EQ(items.size(), keys.size() + 1);
     EXPECT_EQ(std::get<Paste>(items.back()).text, std::string(kTerminalReadSize, 'p'));
 }

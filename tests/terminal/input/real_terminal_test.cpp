@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
-const InputInstant t0{std::chrono::seconds(100)};
+const InputInstant kStart{std::chrono::seconds(100)};
 
 // The start-up queries of the editor: the OSC 66 probe, the graphics probe
 // (kitty query and device attributes), cell and window size, the clipboard
@@ -48,8 +48,8 @@ std::string osc52_round_trip() { return *osc52_copy_sequence(false, "hello", kOs
 Lines parse_recording(std::string_view bytes) {
     InputParser parser;
     Lines lines;
-    for (const auto& item : parser.parse_terminal_bytes(bytes, t0)) lines.push_back(describe_input(item));
-    for (const auto& item : parser.escape_timeout(t0 + 200ms)) lines.push_back(describe_input(item));
+    for (const auto& item : parser.parse_terminal_bytes(bytes, kStart)) lines.push_back(describe_input(item));
+    for (const auto& item : parser.escape_timeout(kStart + 200ms)) lines.push_back(describe_input(item));
     return lines;
 }
 
@@ -58,11 +58,11 @@ Lines parse_byte_by_byte(std::string_view bytes) {
     InputParser parser;
     Lines lines;
     for (char b : bytes) {
-        for (const auto& item : parser.parse_terminal_bytes(std::string_view(&b, 1), t0)) {
+        for (const auto& item : parser.parse_terminal_bytes(std::string_view(&b, 1), kStart)) {
             lines.push_back(describe_input(item));
         }
     }
-    for (const auto& item : parser.escape_timeout(t0 + 200ms)) lines.push_back(describe_input(item));
+    for (const auto& item : parser.escape_timeout(kStart + 200ms)) lines.push_back(describe_input(item));
     return lines;
 }
 
