@@ -4,8 +4,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,12 +49,20 @@ TempDir::~TempDir() {
 
 RunResult run_program(const std::vector<std::string>& args, const std::vector<std::string>& env,
                       const std::string& working_directory) {
+    RunOptions options;
+    options.env = env;
+    options.working_directory = working_directory;
+    options.timeout_seconds = 0;
+    return run_program(args, options);
+}
+
+RunResult run_program(const std::vector<std::string>& args, const RunOptions& options) {
     int out_pipe[2], err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return {};
 
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    for (const auto& entry : env) {
+    for (const auto& entry : options.env) {
         auto eq = entry.find('=');
         std::string name = entry.substr(0, eq);
         std::erase_if(environment, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
@@ -63,8 +74,22 @@ RunResult run_program(const std::vector<std::string>& args, const std::vector<st
         int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
         dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        if (!working_directory.empty() && chdir(working_directory.c_str()) != 0) _exit(127);
+        switch (options.error_stream) {
+            case ErrorStream::Captured: dup2(err_pipe[1], 2); break;
+            case ErrorStream::Closed: close(2); break;
+            case ErrorStream::Full: {
+                int full = open("/dev/full", O_WRONLY);
+                if (full < 0 || dup2(full, 2) < 0) _exit(127);
+                break;
+            }
+        }
+        if (options.file_size_limit != 0) {
+            const rlimit limit{options.file_size_limit, options.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
+        // An ignored signal stays ignored across exec.
+        signal(SIGXFSZ, options.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
+        if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
         std::string program = VT_PROGRAM_PATH;
         argv.push_back(program.data());
@@ -83,8 +108,22 @@ RunResult run_program(const std::vector<std::string>& args, const std::vector<st
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     int open_count = 2;
     char buf[8192];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+    bool killed = false;
     while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) break;
+        int wait_ms = -1;
+        if (options.timeout_seconds > 0 && !killed) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                kill(pid, SIGKILL);
+                killed = true;
+            } else {
+                wait_ms = static_cast<int>(left.count());
+            }
+        }
+        const int ready = poll(fds, 2, wait_ms);
+        if (ready < 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = read(fds[i].fd, buf, sizeof buf);
@@ -99,7 +138,7 @@ RunResult run_program(const std::vector<std::string>& args, const std::vector<st
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exit_status = WIFEXITED(status) && !killed ? WEXITSTATUS(status) : -1;
     return result;
 }
 

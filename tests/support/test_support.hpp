@@ -43,4 +43,26 @@ struct RunResult {
 RunResult run_program(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                       const std::string& working_directory = "");
 
+// Where the child's standard error goes.
+enum class ErrorStream {
+    Captured,  // a pipe read into RunResult::err
+    Closed,    // descriptor 2 closed
+    Full,      // the full device: every write fails with "no space"
+};
+
+struct RunOptions {
+    std::vector<std::string> env;
+    std::string working_directory;
+    ErrorStream error_stream = ErrorStream::Captured;
+    // A file size limit for the child (0: none); with the signal it raises
+    // ignored a write past it fails, else the child is killed by it.
+    unsigned long file_size_limit = 0;
+    bool ignore_file_size_signal = true;
+    // The child is killed after this long, so that a hang fails the test
+    // instead of blocking it (exit_status is then -1).
+    int timeout_seconds = 60;
+};
+
+RunResult run_program(const std::vector<std::string>& args, const RunOptions& options);
+
 }  // namespace vt::test
