@@ -1,8 +1,8 @@
 // Fuzz target: a WP 5.1 file (input starting with the WP magic) or a document
 // area placed behind the blank 76-byte prefix is decoded and saved again.
-// An unchanged document must save back byte for byte; a document whose
-// elements all lost their kept bytes must encode (or fail with an error) and
-// decode again without trouble.
+// An unchanged document must save back byte for byte, whatever its packets
+// hold; a document whose elements all lost their kept bytes must encode (or
+// fail with an error) and decode again without trouble.
 #include <cstdint>
 #include <variant>
 
@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(whole_file || document.has_value(), "a document area behind the blank prefix always decodes");
     if (!document) return 0;
 
+    // Whatever its packets hold, an unchanged file that decodes saves back
+    // byte for byte.
     auto saved = encode_for_save(*document, *file, SavePolicy::UnicodeAndOriginals);
-    check(!whole_file || !saved || wp_file_bytes(*saved) == bytes, "an unchanged file saves byte for byte");
-    if (!whole_file) {
-        check(saved.has_value(), "an unchanged area saves");
-        check(wp_file_bytes(*saved) == bytes, "an unchanged area saves byte for byte");
-    }
+    if (!saved) std::fprintf(stderr, "save: %s\n", saved.error().message().c_str());
+    check(saved.has_value(), "an unchanged document saves");
+    check(wp_file_bytes(*saved) == bytes, "an unchanged document saves byte for byte");
 
     // Encode everything afresh; whatever comes out must read again.
     Document fresh = *document;

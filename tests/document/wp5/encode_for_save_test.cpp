@@ -276,6 +276,22 @@ TEST(EncodeForSave, PacketsBeyondTheBoxesAreNeverDropped) {
     }
 }
 
+// A native picture this program cannot decode (here a WPG of an unknown
+// version) still shows in its box and is written back as it was read.
+TEST(EncodeForSave, UndecodableNativePictureSavesBackAsRead) {
+    const WpFile shown = file_with_pictures({wpg1_picture(20)});
+    Bytes bytes = shown.bytes;
+    for (const PrefixIndexEntry& entry : shown.index.entries) {
+        if (entry.packet_type == kNativeGraphicsPacket) bytes.at(entry.offset + 2 + 4 + 10) = 0x5C;
+    }
+    const WpFile file = parse_wp_file(std::move(bytes)).value();
+    const Document d = decode_document(file).value();
+    ASSERT_EQ(document_pictures(d.elements).size(), 1u);
+    auto saved = encode_for_save(d, file, kUnicode);
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_TRUE(wp_file_bytes(*saved) == file.bytes);
+}
+
 TEST(EncodeForSave, DamagedGraphicsPacketRefusesNewPictures) {
     // A native graphics packet claiming 5 pictures that are not there.
     const PrefixPacket packets[] = {{kNativeGraphicsPacket, Bytes{5, 0}}};

@@ -61,7 +61,12 @@ void bind_native_graphics(ElementStore& elements, std::span<const NativePicture>
         const std::uint16_t width = largest_of(b, 8, 38, 107);
         const std::uint16_t height = largest_of(b, 10, 40, 109);
         const NativePicture& picture = natives[next++];
-        element.kind = graphic_kind(new_original_image(picture, width, height));
+        OriginalImage image = new_original_image(picture, width, height);
+        // The native picture is the WPG 1 form this box shows, whatever its
+        // bytes hold (a picture this program cannot decode, a WPG 2 file):
+        // saved again unchanged, it is written back as it was read.
+        if (picture) image.offer_wpg1_rendition(picture);
+        element.kind = graphic_kind(std::move(image));
     };
     walk(elements, wants, visit);
 }

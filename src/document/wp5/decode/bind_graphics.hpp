@@ -16,7 +16,9 @@ namespace vt {
 // Box functions (0xDA, subcode 0..4, at least 125 bytes) whose byte 52 has
 // its high bit set take the next native picture and become Graphic elements
 // (keeping their bytes). Boxes left over when the pictures run out stay as
-// they are. The display size is the largest of the three stored sizes.
+// they are. The display size is the largest of the three stored sizes. The
+// native picture is also the picture's ready-made WPG 1 rendition, so that
+// an unchanged picture saves back as exactly those bytes.
 void bind_native_graphics(ElementStore& elements, std::span<const NativePicture> natives);
 
 // Each Graphic element takes the next slot; a filled slot attaches the
