@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <cerrno>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -38,7 +39,14 @@ IoResult<Bytes> read_regular_file(const std::filesystem::path& path, std::size_t
     // One byte more than the size tells a file that grew from one that did
     // not; the buffer is sized for it, so the final read needs no growth.
     const std::size_t limit = expected < std::numeric_limits<std::size_t>::max() ? expected + 1 : expected;
-    auto bytes = read_up_to(fd->get(), limit, limit);
+    IoResult<Bytes> bytes;
+    try {
+        bytes = read_up_to(fd->get(), limit, limit);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory the system grants: refused like one
+        // above the limit, instead of ending the program.
+        return std::unexpected(IoError{IoErrorKind::FileTooLarge, "file is too large to read into memory"});
+    }
     if (!bytes) return bytes;
     if (bytes->size() != expected) {
         return std::unexpected(IoError{IoErrorKind::ChangedWhileReading, std::string(kChangedWhileReadingText)});

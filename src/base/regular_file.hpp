@@ -28,9 +28,10 @@ IoResult<UniqueFd> open_for_reading(const std::filesystem::path& path);
 // folder (the system's "Is a directory" error, kind IsADirectory), anything
 // else that is not a regular file (kind NotRegularFile, "not a regular
 // file"), a file above max_bytes (kind FileTooLarge, "file exceeds {}
-// bytes"). Exactly the size the open file had is read; a file that grows or
-// shrinks meanwhile fails (kind ChangedWhileReading). Open and read failures
-// are the system's errors. None of the messages names the path.
+// bytes", or "file is too large to read into memory" when the memory for
+// it cannot be had). Exactly the size the open file had is read; a file
+// that grows or shrinks meanwhile fails (kind ChangedWhileReading). Open and
+// read failures are the system's errors. No message names the path.
 IoResult<Bytes> read_regular_file(const std::filesystem::path& path,
                                   std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 

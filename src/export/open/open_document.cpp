@@ -40,7 +40,8 @@ std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::pa
         IoError error = std::move(bytes.error());
         // The system's errors stand alone; the refusals of a path that is no
         // document file say which path it was.
-        if (error.kind == IoErrorKind::NotRegularFile || error.kind == IoErrorKind::ChangedWhileReading) {
+        if (error.kind == IoErrorKind::NotRegularFile || error.kind == IoErrorKind::FileTooLarge ||
+            error.kind == IoErrorKind::ChangedWhileReading) {
             error.message = fmt::format("{}: {}", display_safe(path.native()), error.message);
         }
         return std::unexpected(OpenError::read(std::move(error)));

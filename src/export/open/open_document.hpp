@@ -15,10 +15,10 @@ namespace vt {
 // The file is read as a regular file (read_regular_file: no FIFO, device
 // or socket, exactly the size it had when opened). A failure keeps its
 // cause, and its message() is that cause's text alone: the system's read
-// error unchanged; "{path}: not a regular file" and "{path}: file changed
-// size while it was read" (the path display-safe); for a Markdown name, text
-// that is not UTF-8; for a WP name, the header check's and the decoder's
-// refusals.
+// error unchanged; "{path}: not a regular file", "{path}: file is too large
+// to read into memory" and "{path}: file changed size while it was read"
+// (the path display-safe); for a Markdown name, text that is not UTF-8; for
+// a WP name, the header check's and the decoder's refusals.
 std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::path& path);
 
 }  // namespace vt

@@ -276,20 +276,24 @@ TEST(EncodeForSave, PacketsBeyondTheBoxesAreNeverDropped) {
     }
 }
 
-// A native picture this program cannot decode (here a WPG of an unknown
-// version) still shows in its box and is written back as it was read.
+// A native picture this program cannot decode (a WPG of an unknown version,
+// bytes without the WPG signature) still shows in its box and is written
+// back as it was read; no original-image packet is added for it.
 TEST(EncodeForSave, UndecodableNativePictureSavesBackAsRead) {
     const WpFile shown = file_with_pictures({wpg1_picture(20)});
-    Bytes bytes = shown.bytes;
-    for (const PrefixIndexEntry& entry : shown.index.entries) {
-        if (entry.packet_type == kNativeGraphicsPacket) bytes.at(entry.offset + 2 + 4 + 10) = 0x5C;
+    for (const auto& [at, value] : {std::pair<std::size_t, std::uint8_t>{10, 0x5C}, {0, 0x00}}) {
+        SCOPED_TRACE(at);
+        Bytes bytes = shown.bytes;
+        for (const PrefixIndexEntry& entry : shown.index.entries) {
+            if (entry.packet_type == kNativeGraphicsPacket) bytes.at(entry.offset + 2 + 4 + at) = value;
+        }
+        const WpFile file = parse_wp_file(std::move(bytes)).value();
+        const Document d = decode_document(file).value();
+        ASSERT_EQ(document_pictures(d.elements).size(), 1u);
+        auto saved = encode_for_save(d, file, kUnicode);
+        ASSERT_TRUE(saved) << saved.error().message();
+        EXPECT_TRUE(wp_file_bytes(*saved) == file.bytes);
     }
-    const WpFile file = parse_wp_file(std::move(bytes)).value();
-    const Document d = decode_document(file).value();
-    ASSERT_EQ(document_pictures(d.elements).size(), 1u);
-    auto saved = encode_for_save(d, file, kUnicode);
-    ASSERT_TRUE(saved) << saved.error().message();
-    EXPECT_TRUE(wp_file_bytes(*saved) == file.bytes);
 }
 
 TEST(EncodeForSave, DamagedGraphicsPacketRefusesNewPictures) {

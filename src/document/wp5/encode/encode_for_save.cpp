@@ -222,13 +222,19 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFil
     f = std::move(with_graphics->file);
 
     if (!unreadable_originals) {
-        // With the native pictures kept, a packet that would change or go
-        // while the pictures are those the file holds keeps what it holds
-        // (originals of pictures no box shows, stale entries): an unchanged
+        // With the native pictures kept, an original-image packet that would
+        // change, go or appear while the pictures are those the file holds
+        // stays as it is (originals of pictures no box shows, stale entries,
+        // or none for native pictures that are no WPG): an unchanged
         // document saves back as it was read. Any other change that would
         // drop the original of a picture no box shows is refused.
-        const bool guarded = policy == SavePolicy::UnicodeAndOriginals && !with_graphics->changed &&
-                             packet_in_file(f, kOriginalImagePacket) != nullptr;
+        // (Without a packet and without a picture that needs one, nothing
+        // can change, and the file is handed over without a copy.)
+        const bool may_change = packet_in_file(f, kOriginalImagePacket) != nullptr ||
+                                std::ranges::any_of(pictures, [](const OriginalImage& picture) {
+                                    return needs_original_entry(picture.view());
+                                });
+        const bool guarded = policy == SavePolicy::UnicodeAndOriginals && !with_graphics->changed && may_change;
         auto with_originals =
             write_original_images(guarded ? f : std::move(f), pictures, policy == SavePolicy::NativeOnly);
         bool keep = false;
