@@ -17,6 +17,7 @@
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/font_declaration.hpp"
 #include "export/latex/latex_tables.hpp"
+#include "export/latex/nested_accents.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 
 namespace vt {
@@ -135,12 +136,12 @@ class LatexWriter {
         }
     }
 
-    std::string run(bool nested) {
+    std::string run(bool nested, LatexRoad road = LatexRoad::Source) {
         std::string out;
         for (const std::string& caveat : export_caveats(document_)) {
             out += "% Velloc Tessaron export: " + caveat + "\n";
         }
-        write_preamble(out);
+        write_preamble(out, nested);
         out += "\\begin{document}\n";
         for (std::size_t i = 0; i < document_.elements.size(); ++i) i = write_element(i);
         if (!groups_suspended_) {
@@ -150,16 +151,23 @@ class LatexWriter {
         latex_close_environments(tables_, body_);
         out += body_;
         if (!nested && has_top_level_endnote()) out += "\n\\theendnotes\n";
+        if (road == LatexRoad::Pdf) {
+            out += "\n";
+            out += empty_body_page;
+        }
         out += "\n\\end{document}\n";
         return out;
     }
 
   private:
-    void write_preamble(std::string& out) const {
+    void write_preamble(std::string& out, bool nested) const {
         const FormatState preamble = format_state_at(document_, leading_run_);
         out +=
             "\\documentclass[12pt,twoside]{article}\n"
-            "\\usepackage{amsmath,amssymb}\n"
+            "\\usepackage{amsmath,amssymb}\n";
+        // A nested body is used without its preamble.
+        if (!nested && document_has_accent_over_accents(document_)) out += nested_accent_preamble;
+        out +=
             "\\usepackage{xcolor}\n"
             "\\usepackage{graphicx}\n"
             "\\usepackage[normalem]{ulem}\n"
@@ -213,7 +221,7 @@ class LatexWriter {
     // of the last element written.
     std::size_t write_element(std::size_t i) {
         const ElementKind& kind = document_.elements[i].kind;
-        if (groups_suspended_ && !is_environment_code(kind)) resume_groups();
+        if (groups_suspended_ && !is_environment_code(kind) && !is_group_change(kind)) resume_groups();
         return std::visit([&](const auto& value) { return write(i, value); }, kind);
     }
 
@@ -226,6 +234,26 @@ class LatexWriter {
     static bool is_environment_code(const ElementKind& kind) {
         const auto* format = std::get_if<ek::Format>(&kind);
         return format && is_environment_code(*format);
+    }
+    // Font and attribute changes met while the groups are closed across a
+    // table or column code only change what the next cell (or the text
+    // after the environment) opens: between a row's start and its first
+    // cell nothing may stand before \multicolumn.
+    static bool is_group_change(const ElementKind& kind) {
+        if (std::holds_alternative<ek::Attribute>(kind)) return true;
+        const auto* format = std::get_if<ek::Format>(&kind);
+        return format && std::holds_alternative<fk::Font>(format->code->kind);
+    }
+    // A table is open and none of its cells: text written now would stand
+    // between a row's start and its first cell.
+    bool between_row_and_cell() const { return !tables_.column_widths.empty() && !tables_.cell_open; }
+    // Closes the open groups before output that cannot stand inside them,
+    // to be opened again by resume_groups().
+    void suspend_groups() {
+        if (groups_suspended_) return;
+        close_attributes();
+        if (font_group_) body_ += "}";
+        groups_suspended_ = true;
     }
     void resume_groups() {
         groups_suspended_ = false;
@@ -256,6 +284,8 @@ class LatexWriter {
         if (c < 128 && marks.empty()) {
             append_escaped_ascii(body_, c);
             line_content_ = true;
+            // TeX drops a space between paragraphs.
+            if (c != ' ') paragraph_started_ = true;
             return last;
         }
         // A character outside ASCII, or one carrying combining marks, goes in
@@ -275,6 +305,7 @@ class LatexWriter {
         body_ += marks;
         body_ += "}";
         line_content_ = true;
+        paragraph_started_ = true;
         return last;
     }
 
@@ -290,7 +321,9 @@ class LatexWriter {
             case BreakKind::SoftReturn:
                 // A line break cannot stand inside a super- or subscript box.
                 close_attributes();
-                if (!line_content_) body_ += "\\mbox{}";
+                // \newline needs a paragraph to end: an indent or leading
+                // spaces mark the line as filled but start none.
+                if (!line_content_ || !paragraph_started_) body_ += "\\mbox{}";
                 // \newline ends its own scanning, so a following "*" or "["
                 // stays text.
                 body_ += "\\newline\n";
@@ -309,17 +342,24 @@ class LatexWriter {
                 break;
         }
         line_content_ = false;
+        paragraph_started_ = false;
         return i;
+    }
+
+    // Text that TeX typesets as soon as it meets it, between paragraphs too.
+    void visible_content() {
+        line_content_ = true;
+        paragraph_started_ = true;
     }
 
     std::size_t write(std::size_t i, const ek::HardSpace&) {
         body_ += "~";
-        line_content_ = true;
+        visible_content();
         return i;
     }
     std::size_t write(std::size_t i, const ek::HardHyphen&) {
         body_ += "\\mbox{-}";
-        line_content_ = true;
+        visible_content();
         return i;
     }
     std::size_t write(std::size_t i, const ek::SoftHyphen&) {
@@ -329,14 +369,23 @@ class LatexWriter {
 
     std::size_t write(std::size_t i, const ek::Attribute& value) {
         const std::uint8_t attribute = value.attribute;
+        if (groups_suspended_ || between_row_and_cell()) {
+            // Nothing is open: only the stack changes, and the next cell
+            // opens what it then holds.
+            suspend_groups();
+            if (value.on) {
+                stack_.emplace_back(attribute, value.wp_attribute);
+            } else if (auto match = attribute_match(value); match < stack_.size()) {
+                stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(match));
+            }
+            return i;
+        }
         if (value.on) {
             body_ += attribute_opener(attribute);
             stack_.emplace_back(attribute, value.wp_attribute);
             return i;
         }
-        for (std::size_t pos = stack_.size(); pos-- > 0;) {
-            const auto& [a, wp] = stack_[pos];
-            if (a != attribute || (attribute == 16 && wp != value.wp_attribute)) continue;
+        if (const std::size_t pos = attribute_match(value); pos < stack_.size()) {
             const std::size_t above = stack_.size() - pos - 1;
             for (std::size_t k = 0; k < above + 1; ++k) body_ += "}";
             std::vector<std::pair<std::uint8_t, std::uint8_t>> reopen(
@@ -346,9 +395,18 @@ class LatexWriter {
                 body_ += attribute_opener(entry.first);
                 stack_.push_back(entry);
             }
-            break;
         }
         return i;
+    }
+
+    // The topmost stack entry an attribute-off element closes, or the stack
+    // size when none does.
+    std::size_t attribute_match(const ek::Attribute& value) const {
+        for (std::size_t pos = stack_.size(); pos-- > 0;) {
+            const auto& [a, wp] = stack_[pos];
+            if (a == value.attribute && (value.attribute != 16 || wp == value.wp_attribute)) return pos;
+        }
+        return stack_.size();
     }
 
     std::size_t write(std::size_t i, const ek::Equation& value) {
@@ -359,7 +417,7 @@ class LatexWriter {
         write_equation_latex(value.preview->root, math);
         append_without_controls(body_, math);
         body_ += "\\)";
-        line_content_ = true;
+        visible_content();
         return i;
     }
 
@@ -367,13 +425,13 @@ class LatexWriter {
         const OriginalImage& image = *value.image;
         body_ += fmt::format("\\includegraphics[width={:.5f}in,height={:.5f}in,keepaspectratio]{{vt-image-{}.png}}",
                              image.display_width() / 1200.0, image.display_height() / 1200.0, image.key_digits());
-        line_content_ = true;
+        visible_content();
         return i;
     }
 
     std::size_t write(std::size_t i, const ek::UnmappedChar& value) {
         body_ += fmt::format("[WPChar {}:{}]", value.set, value.number);
-        line_content_ = true;
+        visible_content();
         return i;
     }
 
@@ -387,7 +445,7 @@ class LatexWriter {
             body_ += fmt::format("\\{}[{}]{{{}}}", sub.kind == SubdocumentKind::Footnote ? "footnote" : "endnote",
                                  sub.note_number, text);
             reopen_attributes();
-            line_content_ = true;
+            visible_content();
             return i;
         }
         slots_[static_cast<std::size_t>(sub.kind)] = HeaderSlot{sub.occurrence, text};
@@ -440,11 +498,8 @@ class LatexWriter {
             // table, columns switched off while none are open) writes nothing.
             std::string environment;
             latex_table_column_code(tables_, code.kind, running_, environment);
-            if (!environment.empty() && !groups_suspended_ && (font_group_ || !stack_.empty())) {
-                close_attributes();
-                if (font_group_) body_ += "}";
-                groups_suspended_ = true;
-            }
+            if (!environment.empty() && (font_group_ || !stack_.empty())) suspend_groups();
+            if (!environment.empty()) paragraph_started_ = false;
             body_ += environment;
             if (groups_suspended_ && (tables_.column_widths.empty() || tables_.cell_open)) resume_groups();
         }
@@ -470,6 +525,7 @@ class LatexWriter {
         body_ += "\\par\\leftskip=0pt\\rightskip=0pt\\relax ";
         reopen_attributes();
         line_content_ = false;
+        paragraph_started_ = false;
     }
     void write_format(const fk::LineHeight& code, bool) {
         if (code.height != 0) body_ += fmt::format("\\setlength{{\\baselineskip}}{{{}in}}", inches(code.height));
@@ -486,6 +542,7 @@ class LatexWriter {
         geometry_line();
         reopen_attributes();
         line_content_ = false;
+        paragraph_started_ = false;
     }
     void write_format(const fk::LeftRightMargins&, bool leading) { margins(leading); }
     void write_format(const fk::TopBottomMargins&, bool leading) { margins(leading); }
@@ -524,46 +581,62 @@ class LatexWriter {
         geometry_line();
         reopen_attributes();
         line_content_ = false;
+        paragraph_started_ = false;
     }
     void write_format(const fk::PageNumberPosition& code, bool leading) {
         if (leading) return;
         outside_groups([&] { latex_header_footer(code.position, code.height, body_); });
     }
     void write_format(const fk::Font& code, bool) {
+        if (groups_suspended_ || between_row_and_cell()) {
+            // Nothing is open: the next cell opens the new font group.
+            suspend_groups();
+            font_opener_ = font_opener(code);
+            font_group_ = true;
+            return;
+        }
         close_attributes();
         if (font_group_) body_ += "}";
-        const std::size_t opener = body_.size();
-        body_ += "{";
+        font_opener_ = font_opener(code);
+        body_ += font_opener_;
+        reopen_attributes();
+        font_group_ = true;
+    }
+    // The text that opens the group of a font change.
+    std::string font_opener(const fk::Font& code) const {
+        std::string out = "{";
         if (code.name && usable_font_name(*code.name)) {
             const std::string& name = *code.name;
             if (auto declaration = latex_font_declaration(name)) {
-                body_ += *declaration;
+                out += *declaration;
             } else {
-                body_ += fmt::format("\\IfFontExistsTF{{{0}}}{{\\fontspec{{{0}}}}}{{{1}}}", name,
-                                     sans_name(name) ? "\\sffamily" : "\\rmfamily");
+                out += fmt::format("\\IfFontExistsTF{{{0}}}{{\\fontspec{{{0}}}}}{{{1}}}", name,
+                                   sans_name(name) ? "\\sffamily" : "\\rmfamily");
             }
         }
-        if (code.flags & 0x08) body_ += "\\itshape{}";
-        if (code.flags & 0x80) body_ += "\\bfseries{}";
+        if (code.flags & 0x08) out += "\\itshape{}";
+        if (code.flags & 0x80) out += "\\bfseries{}";
         if (code.size != 0) {
             const double size = code.size / 50.0;
             const double baseline =
                 running_.line_height && *running_.line_height != 0 ? *running_.line_height * 72.0 / 1200.0 : size * 1.2;
-            body_ += fmt::format("\\fontsize{{{}bp}}{{{}bp}}\\selectfont{{}}", format_trimmed(size, 3),
-                                 format_trimmed(baseline, 3));
+            out += fmt::format("\\fontsize{{{}bp}}{{{}bp}}\\selectfont{{}}", format_trimmed(size, 3),
+                               format_trimmed(baseline, 3));
         }
-        font_opener_ = body_.substr(opener);
-        reopen_attributes();
-        font_group_ = true;
+        return out;
     }
     void write_format(const fk::TabAlign& code, bool) {
         const std::uint16_t left = running_.left_margin;
         switch (code.align_type) {
             case 3:
                 body_ += "\\hfill{}";
+                paragraph_started_ = true;
                 pending_alignment_ = 3;
                 return;
-            case 2: body_ += fmt::format("\\hspace*{{-{}in}}", inches(saturating_sub(left, code.position))); return;
+            case 2:
+                body_ += fmt::format("\\hspace*{{-{}in}}", inches(saturating_sub(left, code.position)));
+                paragraph_started_ = true;
+                return;
             case 0:
             case 1:
                 if (code.bit4) dot_leader();
@@ -572,7 +645,7 @@ class LatexWriter {
                 } else {
                     body_ += fmt::format("\\tabto{{{}in}}", inches(saturating_sub(code.position, left)));
                 }
-                line_content_ = true;
+                visible_content();
                 pending_alignment_ = code.align_type == 1 ? 1 : 255;
                 return;
             default: return;
@@ -583,6 +656,7 @@ class LatexWriter {
         close_attributes();
         body_ += "\\dotfill{}";
         reopen_attributes();
+        paragraph_started_ = true;
     }
     void write_format(const fk::Indent& code, bool) {
         if (code.bit4) dot_leader();
@@ -592,7 +666,10 @@ class LatexWriter {
         line_content_ = true;
     }
     void write_format(const fk::EndAlign&, bool) {
-        if (pending_alignment_ == 3) body_ += "\\hfill\\mbox{}";
+        if (pending_alignment_ == 3) {
+            body_ += "\\hfill\\mbox{}";
+            paragraph_started_ = true;
+        }
         pending_alignment_ = 255;
     }
     void write_format(const fk::RightJustification& code, bool) {
@@ -611,6 +688,10 @@ class LatexWriter {
     // code and not yet opened again.
     bool groups_suspended_ = false;
     bool line_content_ = false;
+    // TeX is inside a paragraph: something typeset since the last paragraph
+    // end or environment boundary. An indent and spaces mark the line as
+    // having content without starting one.
+    bool paragraph_started_ = false;
     std::uint8_t pending_alignment_ = 255;
     std::array<std::optional<HeaderSlot>, 4> slots_;
     LatexTableState tables_;
@@ -618,7 +699,7 @@ class LatexWriter {
 
 }  // namespace
 
-std::string export_latex(const Document& document) { return LatexWriter(document).run(false); }
+std::string export_latex(const Document& document, LatexRoad road) { return LatexWriter(document).run(false, road); }
 
 std::string export_latex_nested(const Document& document) { return LatexWriter(document).run(true); }
 

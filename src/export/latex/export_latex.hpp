@@ -5,13 +5,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "document/model/document.hpp"
 
 namespace vt {
 
+// Where the text goes. A body that typesets to no page at all (an empty
+// document, or one of codes only) makes lualatex end with success and no
+// PDF; on the way to a PDF such a body gets one empty page.
+enum class LatexRoad { Source, Pdf };
+
+// The LaTeX that gives a body without pages its one empty page, written
+// after the body on the PDF road.
+inline constexpr std::string_view empty_body_page = "\\clearpage\\ifnum\\ReadonlyShipoutCounter=0 \\null\\fi";
+
 // The whole LaTeX source. Never fails and touches no file.
-std::string export_latex(const Document& document);
+std::string export_latex(const Document& document, LatexRoad road = LatexRoad::Source);
 
 // The same for the nested document of a header, footer or note: its endnotes
 // are typeset only with those of the main text, so no "\theendnotes" is

@@ -266,8 +266,35 @@ Document notes_fixture() {
 
 }  // namespace
 
+Document typesetting_fixture() {
+    DocBuilder b;
+    b.initial(fk::ColumnDefinition{false, {{1200, 5000}, {5400, 9200}}});
+    b.text("Soft returns after codes that start no line.").hard_return();
+    b.format(fk::Indent{false, false, 0, 0, 1800, 0}).soft_return().text("after an indent").hard_return();
+    b.text("   ").soft_return().text("after spaces").hard_return();
+    b.format(fk::TabAlign{0, false, false, false, false, 0, 2400, 0}).soft_return().text("after a tab").hard_return();
+    b.format(fk::TabAlign{3, false, false, false, false, 0, 0, 0}).soft_return().text("after a centre code");
+    b.hard_return();
+    b.text("Accents over accents ").equation("{x HAT y HAT} HAT").text(" and ").equation("{a + x HAT + y VEC} BAR");
+    b.hard_return();
+    b.text("A table whose rows change the font before their first cell:").hard_return();
+    b.format(fk::TableDefinition{{2400, 2400}});
+    b.format(fk::TableRow{}).format(font_code("Arial", 600)).on(9);
+    b.format(fk::TableCell{0, 1, 1}).text("bold arial");
+    b.format(fk::TableCell{1, 1, 1}).text("cell");
+    b.format(fk::TableRow{}).format(font_code("Times New Roman", 0, 0x08)).off(9);
+    b.format(fk::TableCell{0, 2, 1}).text("italic row");
+    b.format(fk::TableOff{}).soft_return().text("after the table").hard_return();
+    b.text("columns").format(fk::Columns{true}).soft_return().text("in two columns");
+    b.format(fk::Columns{false}).soft_return().text("the end");
+    return b.build();
+}
+
 std::vector<Fixture> golden_fixtures() {
-    return {{"text", text_fixture()}, {"tables", table_fixture()}, {"notes", notes_fixture()}};
+    return {{"text", text_fixture()},
+            {"tables", table_fixture()},
+            {"notes", notes_fixture()},
+            {"typesetting", typesetting_fixture()}};
 }
 
 }  // namespace vt::test

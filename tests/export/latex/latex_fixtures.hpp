@@ -48,4 +48,10 @@ struct Fixture {
 };
 std::vector<Fixture> golden_fixtures();
 
+// Constructs that once stopped lualatex: soft returns after an indent,
+// spaces, tab and centre codes and environment boundaries; accents over
+// accents; font and attribute changes between a row's start and its first
+// cell.
+Document typesetting_fixture();
+
 }  // namespace vt::test

@@ -142,6 +142,44 @@ TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
               "\\textbf{}\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
 }
 
+// Nothing may stand between a row's start and the \multicolumn of its first
+// cell ("Misplaced \omit"): font and attribute changes there open their
+// groups inside the cell.
+TEST(LatexTables, GroupChangesBeforeTheFirstCellOpenInsideIt) {
+    const std::string table = "\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n";
+    const std::string cell = "\\multicolumn{1}{p{0.90000in}}{";
+    const std::string font_a = "{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}";
+    const std::string font_b = "{\\IfFontExistsTF{B}{\\fontspec{B}}{\\rmfamily}";
+    // Nothing open before the row.
+    EXPECT_EQ(body(DocBuilder()
+                       .format(fk::TableDefinition{{1200, 1200}})
+                       .format(fk::TableRow{})
+                       .format(test::font_code("A"))
+                       .on(9)
+                       .format(fk::TableCell{0, 1, 1})
+                       .text("a")
+                       .format(fk::TableOff{})
+                       .text("b")),
+              table + cell + font_a + "\\textbf{a}}}\\\\\n\\end{longtable}\n" + font_a + "\\textbf{b}}");
+    // A font group open across the row start is replaced, an attribute
+    // switched off there is gone from the next cell.
+    EXPECT_EQ(body(DocBuilder()
+                       .format(test::font_code("A"))
+                       .on(9)
+                       .text("x")
+                       .format(fk::TableDefinition{{1200, 1200}})
+                       .format(fk::TableRow{})
+                       .format(fk::TableCell{0, 1, 1})
+                       .text("a")
+                       .format(fk::TableRow{})
+                       .format(test::font_code("B"))
+                       .off(9)
+                       .format(fk::TableCell{0, 1, 1})
+                       .text("c")),
+              font_a + "\\textbf{x}}" + table + cell + font_a + "\\textbf{a}}}\\\\\n" + cell + font_b + "c}}\\\\\n" +
+                  "\\end{longtable}\n");
+}
+
 // Page styles are set by local assignments, so they are written outside
 // the open font and attribute groups, which open again after them.
 TEST(LatexTables, PageStylesAreSetOutsideOpenGroups) {

@@ -7,6 +7,7 @@
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/export_latex.hpp"
 #include "export/latex/latex_fixtures.hpp"
+#include "export/latex/nested_accents.hpp"
 
 namespace vt {
 namespace {
@@ -207,9 +208,57 @@ TEST(LatexWriter, TabsAndIndents) {
         "\\tabto{0in}");
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
               "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
-    // An indent fills the line: no \mbox{} before the next return.
+    // Dot leaders start the line: no \mbox{} before the next return.
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{false, true, 0, 0, 1800, 0}).soft_return()),
               "\\dotfill{}\\leftskip=0.5in\\relax \\newline\n");
+}
+
+// \newline between paragraphs stops lualatex ("There's no line here to
+// end"): whatever stands before a soft return must have started a line, or
+// \mbox{} does.
+TEST(LatexWriter, SoftReturnsAlwaysHaveALineToEnd) {
+    const fk::TabAlign tab{0, false, false, false, false, 0, 2400, 0};
+    const fk::TabAlign centre{3, false, false, false, false, 0, 0, 0};
+    const fk::TabAlign relative{2, false, false, false, false, 0, 600, 0};
+    const fk::Indent indent{false, false, 0, 0, 1800, 0};
+    struct Case {
+        const char* what;
+        DocBuilder document;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"indent", DocBuilder().format(indent).soft_return(), "\\leftskip=0.5in\\relax \\mbox{}\\newline\n"},
+        {"indent after a paragraph", DocBuilder().text("a").hard_return().format(indent).soft_return(),
+         "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\leftskip=0.5in\\relax \\mbox{}\\newline\n"},
+        {"indent, then text", DocBuilder().format(indent).text("a").soft_return(),
+         "\\leftskip=0.5in\\relax a\\newline\n"},
+        {"spaces", DocBuilder().text("  ").soft_return(), "  \\mbox{}\\newline\n"},
+        {"space, then text", DocBuilder().text(" a").soft_return(), " a\\newline\n"},
+        {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in}\\newline\n"},
+        {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{}\\mbox{}\\newline\n"},
+        {"indent, then centre", DocBuilder().format(indent).format(centre).soft_return(),
+         "\\leftskip=0.5in\\relax \\hfill{}\\newline\n"},
+        {"relative tab", DocBuilder().format(relative).soft_return(), "\\hspace*{-0.5in}\\mbox{}\\newline\n"},
+        // An environment boundary ends the paragraph the text had started.
+        {"columns", DocBuilder().text("a").format(fk::Columns{true}).soft_return(),
+         "a\\begin{multicols}{2}\n\\mbox{}\\newline\n\n\\end{multicols}\n"},
+        {"table end",
+         DocBuilder()
+             .format(fk::TableDefinition{{1200}})
+             .format(fk::TableCell{0, 1, 1})
+             .text("a")
+             .format(fk::TableOff{})
+             .soft_return(),
+         "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
+         "\\mbox{}\\newline\n"},
+    };
+    for (const Case& c : cases) {
+        Document document = c.document.build();
+        if (c.what == std::string("columns")) {
+            document.initial_codes.push_back(FormatCode{{}, fk::ColumnDefinition{false, {{1200, 4000}, {4400, 7200}}}});
+        }
+        EXPECT_EQ(body(document), c.expected) << c.what;
+    }
 }
 
 TEST(LatexWriter, FontChanges) {
@@ -250,6 +299,47 @@ TEST(LatexWriter, EquationsCarryNoControlCharacters) {
     EXPECT_EQ(text, "\\(\\displaystyle x y z\\)");
     const std::string hex = body(DocBuilder().equation("LATEXHEX 5c0178"));
     for (char c : hex) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << hex;
+}
+
+// amsmath stops on an accent over a body holding two accents unless three
+// of its internal macros exist; only such exports provide them.
+TEST(LatexWriter, AccentOverTwoAccentsGetsItsPreambleLines) {
+    const std::string amsmath = "\\usepackage{amsmath,amssymb}\n";
+    const std::string plain = amsmath + "\\usepackage{xcolor}\n";
+    const std::string provided = amsmath + std::string(nested_accent_preamble) + "\\usepackage{xcolor}\n";
+    struct Case {
+        const char* source;
+        bool needs_lines;
+    };
+    for (const Case& c : {Case{"{x HAT y HAT} HAT", true}, Case{"{a + x HAT + y VEC} BAR", true},
+                          Case{"{{x HAT} TILDE} HAT", true}, Case{"x HAT HAT", false}, Case{"{a x HAT} HAT", false},
+                          Case{"x HAT + y HAT", false}, Case{"x OVER y", false}}) {
+        const Document document = DocBuilder().equation(c.source).build();
+        EXPECT_EQ(
+            equation_has_accent_over_accents(std::get<element_kind::Equation>(document.elements[0].kind).preview->root),
+            c.needs_lines)
+            << c.source;
+        const std::string text = export_latex(document);
+        EXPECT_NE(text.find(c.needs_lines ? provided : plain), std::string::npos) << c.source;
+    }
+    // An equation in a footnote counts; the note's own body has no preamble.
+    const Document noted =
+        DocBuilder().note(SubdocumentKind::Footnote, 1, DocBuilder().equation("{x HAT y HAT} HAT").build()).build();
+    EXPECT_TRUE(document_has_accent_over_accents(noted));
+    EXPECT_NE(export_latex(noted).find(provided), std::string::npos);
+}
+
+// On the PDF road a body that would typeset to no page gets one empty page;
+// the LaTeX export itself stays as it is.
+TEST(LatexWriter, PdfRoadGivesAnEmptyBodyAPage) {
+    const std::string source = export_latex(Document{});
+    const std::string pdf = export_latex(Document{}, LatexRoad::Pdf);
+    const std::string ending = "\n\\end{document}\n";
+    EXPECT_EQ(pdf, source.substr(0, source.size() - ending.size()) + "\n" + std::string(empty_body_page) + ending);
+    // After the endnotes, which typeset pages of their own.
+    const Document endnote = DocBuilder().note(SubdocumentKind::Endnote, 1, DocBuilder().text("e").build()).build();
+    const std::string with_notes = export_latex(endnote, LatexRoad::Pdf);
+    EXPECT_LT(with_notes.find("\\theendnotes"), with_notes.find(std::string(empty_body_page)));
 }
 
 TEST(LatexWriter, Pictures) {
