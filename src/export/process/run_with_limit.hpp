@@ -1,0 +1,50 @@
+// Running an external program to its end under a time limit and a cancel
+// flag, with the tails of its output captured. A child that is cancelled or
+// overruns its limit is killed with its process group and reaped before the
+// call returns.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+#include "base/bytes.hpp"
+#include "base/io_error.hpp"
+#include "export/process/cancel_flag.hpp"
+#include "export/process/child_command.hpp"
+#include "export/process/exit_status.hpp"
+
+namespace vt {
+
+// What a child that ended by itself left: its status and the last bytes
+// (at most 65,536) of each output stream.
+struct CapturedOutput {
+    ExitStatus status;
+    Bytes stdout_tail;
+    Bytes stderr_tail;
+};
+
+// The runner looks at the child, the flag and the clock this often.
+inline constexpr std::chrono::milliseconds runner_poll_interval{20};
+
+// The timed-out text, the same for every program.
+inline constexpr std::string_view time_limit_message = "typesetting exceeded its time limit";
+
+// The limits of the programs run.
+inline constexpr std::chrono::seconds lualatex_limit{45};
+inline constexpr std::chrono::seconds pdfinfo_limit{10};
+inline constexpr std::chrono::seconds pdftoppm_limit{20};
+
+// Runs the command with standard input on the null device and both output
+// streams captured (the command's other settings are kept). Fails with
+// - interrupted, "preview cancelled", when the flag is set before the start
+//   (nothing is started) or while the child runs;
+// - the start error unchanged (not-found for a missing program);
+// - timed-out, "typesetting exceeded its time limit", once the limit has
+//   passed, also while the output pipes stay open after the child has
+//   ended (a helper it started holds them);
+// - the error of starting a reader thread or of asking for the status.
+// A non-zero exit status is not an error here.
+IoResult<CapturedOutput> run_with_limit(ChildCommand command, std::chrono::milliseconds limit,
+                                        const CancelFlag& cancel);
+
+}  // namespace vt
