@@ -161,8 +161,8 @@ IoResult<std::vector<SharedBytes>> check_export_fonts(const std::vector<SharedFo
     return font_bytes;
 }
 
-IoResult<void> export_assets(const Document& document, const std::filesystem::path& tex_path) {
-    const std::string text = export_latex(document);
+IoResult<void> export_assets(const Document& document, const std::filesystem::path& tex_path, LatexRoad road) {
+    const std::string text = export_latex(document, road);
     std::filesystem::path folder = tex_path.parent_path();
     if (folder.empty()) folder = ".";
 

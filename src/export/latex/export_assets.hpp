@@ -12,6 +12,7 @@
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
 #include "document/model/document.hpp"
+#include "export/latex/export_latex.hpp"
 #include "media/fonts/font_face.hpp"
 #include "media/graphic/originals/original_image.hpp"
 
@@ -26,8 +27,9 @@ inline constexpr std::string_view kFontBudgetMessage = "Font export exceeds 128 
 
 // Writes every asset, then the LaTeX text to tex_path (atomically). Every
 // font is checked before any file is written; the .tex is written only when
-// all assets were.
-IoResult<void> export_assets(const Document& document, const std::filesystem::path& tex_path);
+// all assets were. The road is that of export_latex.
+IoResult<void> export_assets(const Document& document, const std::filesystem::path& tex_path,
+                             LatexRoad road = LatexRoad::Source);
 
 // Writes one asset unless something of that name exists: a regular file
 // (links followed) of the same size holding the same bytes is accepted as

@@ -1,0 +1,70 @@
+// Why typesetting a PDF failed, with the texts the user sees.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/io_error.hpp"
+
+namespace vt {
+
+enum class EngineErrorKind : std::uint8_t {
+    Io,                 // a file or folder operation failed, or the run was cancelled before it started
+    EngineUnavailable,  // lualatex did not run to its end: not started, cancelled, over its limit, a failed wait
+    EngineFailed,       // lualatex ended with a failure status
+    MissingOutput,      // lualatex succeeded but left no document.pdf
+};
+
+// Each kind's name and the text it shows ("{}" stands for the error's
+// text, or for the status and then the work folder).
+struct EngineErrorText {
+    EngineErrorKind kind;
+    std::string_view name;
+    std::string_view format;
+};
+inline constexpr std::array<EngineErrorText, 4> engine_error_texts = {{
+    {EngineErrorKind::Io, "Io", "{}"},
+    {EngineErrorKind::EngineUnavailable, "EngineUnavailable", "cannot run lualatex: {}"},
+    {EngineErrorKind::EngineFailed, "EngineFailed", "lualatex failed with status {}; temporary files are in {}"},
+    {EngineErrorKind::MissingOutput, "MissingOutput", "lualatex produced no PDF; temporary files are in {}"},
+}};
+
+struct EngineError {
+    EngineErrorKind kind = EngineErrorKind::Io;
+    IoError io;                            // Io: the error; EngineUnavailable: its source
+    std::optional<std::int32_t> status;    // EngineFailed: the exit code, none when a signal ended lualatex
+    std::string transcript;                // EngineFailed: the end of lualatex's output
+    std::filesystem::path work_directory;  // EngineFailed, MissingOutput: the folder left on disk
+
+    static EngineError from_io(IoError error) { return {EngineErrorKind::Io, std::move(error), {}, {}, {}}; }
+    static EngineError unavailable(IoError source) {
+        return {EngineErrorKind::EngineUnavailable, std::move(source), {}, {}, {}};
+    }
+    static EngineError failed(std::optional<std::int32_t> status, std::string transcript,
+                              std::filesystem::path work_directory) {
+        return {EngineErrorKind::EngineFailed, {}, status, std::move(transcript), std::move(work_directory)};
+    }
+    static EngineError missing_output(std::filesystem::path work_directory) {
+        return {EngineErrorKind::MissingOutput, {}, {}, {}, std::move(work_directory)};
+    }
+
+    // The display text; for EngineFailed the first line, a line feed and the
+    // transcript.
+    std::string message() const;
+    // The debug form: the kind's name and its fields.
+    std::string debug() const;
+
+    friend bool operator==(const EngineError&, const EngineError&) = default;
+};
+
+// The display text, as callers show it.
+inline std::string fmt_engine_error(const EngineError& error) { return error.message(); }
+
+// An optional exit code in its debug form: "Some(1)", or "None".
+std::string optional_status_text(std::optional<std::int32_t> status);
+
+}  // namespace vt

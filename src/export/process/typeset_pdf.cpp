@@ -1,0 +1,101 @@
+#include "export/process/typeset_pdf.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/read_fd.hpp"
+#include "base/unique_fd.hpp"
+#include "document/files/atomic_write.hpp"
+#include "export/latex/export_assets.hpp"
+#include "export/process/log_tail.hpp"
+#include "export/process/run_with_limit.hpp"
+#include "export/process/work_folder.hpp"
+
+namespace vt {
+
+namespace {
+
+std::unexpected<EngineError> io_failure(IoError error) {
+    return std::unexpected(EngineError::from_io(std::move(error)));
+}
+
+ChildCommand lualatex_command(const std::filesystem::path& work) {
+    const std::string cache = (work / "tex-cache").native();
+    ChildCommand command("lualatex");
+    command.arg("--no-shell-escape")
+        .arg("--interaction=nonstopmode")
+        .arg("--halt-on-error")
+        .arg("--output-directory")
+        .arg(work.native())
+        .arg((work / "document.tex").native())
+        .env("TEXMFVAR", cache)
+        .env("TEXMFCACHE", cache)
+        .current_dir(work);
+    return command;
+}
+
+IoResult<Bytes> read_pdf(const std::filesystem::path& path) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) return std::unexpected(IoError::last_os_error());
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last_os_error());
+    const auto size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    auto bytes = read_up_to(fd.get(), max_pdf_bytes + 1, std::min(size, max_pdf_bytes));
+    if (!bytes) return bytes;
+    if (bytes->size() > max_pdf_bytes) return std::unexpected(IoError::other(std::string(pdf_too_large_message)));
+    return bytes;
+}
+
+}  // namespace
+
+std::expected<void, EngineError> typeset_pdf_with_limit(const Document& document, const std::filesystem::path& output,
+                                                        const CancelFlag& cancel, std::chrono::milliseconds limit) {
+    if (cancel.is_cancelled()) return io_failure(cancelled_error());
+    const std::uint64_t nanoseconds = wall_clock_nanoseconds().value_or(0);
+    auto work = create_pdf_work_folder(system_temporary_folder(), ::getpid(), nanoseconds);
+    if (!work) return io_failure(work.error());
+
+    if (::mkdir((*work / "tex-cache").c_str(), 0777) != 0) {
+        const IoError error = IoError::last_os_error();
+        (void)remove_folder_tree(*work);
+        return io_failure(error);
+    }
+    if (auto written = export_assets(document, *work / "document.tex", LatexRoad::Pdf); !written) {
+        (void)remove_folder_tree(*work);
+        return io_failure(written.error());
+    }
+    auto run = run_with_limit(lualatex_command(*work), limit, cancel);
+    if (!run) {
+        (void)remove_folder_tree(*work);
+        return std::unexpected(EngineError::unavailable(run.error()));
+    }
+    if (!run->status.success()) {
+        const auto text = [](const Bytes& bytes) {
+            return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        };
+        return std::unexpected(EngineError::failed(
+            run->status.code(), transcript_of(text(run->stdout_tail), text(run->stderr_tail)), *work));
+    }
+    const std::filesystem::path pdf = *work / "document.pdf";
+    struct stat info {};
+    if (::stat(pdf.c_str(), &info) != 0) return std::unexpected(EngineError::missing_output(*work));
+    auto bytes = read_pdf(pdf);
+    if (!bytes) return io_failure(bytes.error());
+    if (auto written = write_atomically(output, *bytes); !written) return io_failure(written.error());
+    if (auto removed = remove_folder_tree(*work); !removed) return io_failure(removed.error());
+    return {};
+}
+
+std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
+                                             const CancelFlag& cancel) {
+    return typeset_pdf_with_limit(document, output, cancel, lualatex_limit);
+}
+
+std::expected<void, EngineError> export_pdf(const Document& document, const std::filesystem::path& output) {
+    return typeset_pdf(document, output, CancelFlag());
+}
+
+}  // namespace vt

@@ -1,0 +1,36 @@
+// Typesetting a document to PDF with lualatex. Each run works in a fresh
+// private folder "ru51-pdf-{pid}-{ns}-{attempt}" in the system temporary
+// folder: the LaTeX export with its assets, a private font cache
+// "tex-cache", and what lualatex writes. The PDF is copied to the output
+// with an atomic replace and the folder removed. When lualatex fails or
+// leaves no PDF the folder stays for inspection and its path is in the
+// error; when the PDF cannot be read or the output written it stays too.
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+
+#include "document/model/document.hpp"
+#include "export/process/cancel_flag.hpp"
+#include "export/process/engine_error.hpp"
+
+namespace vt {
+
+// The largest PDF copied out.
+inline constexpr std::size_t max_pdf_bytes = std::size_t{1} << 30;
+inline constexpr std::string_view pdf_too_large_message = "Typeset PDF exceeds 1 GiB";
+
+// Typesets document to output, under lualatex's 45-second limit, stopping
+// when cancel is set.
+std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
+                                             const CancelFlag& cancel);
+
+// typeset_pdf with a flag nobody sets.
+std::expected<void, EngineError> export_pdf(const Document& document, const std::filesystem::path& output);
+
+// The same run with a limit of the caller's (the 45 seconds, for tests).
+std::expected<void, EngineError> typeset_pdf_with_limit(const Document& document, const std::filesystem::path& output,
+                                                        const CancelFlag& cancel, std::chrono::milliseconds limit);
+
+}  // namespace vt

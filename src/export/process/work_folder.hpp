@@ -1,0 +1,36 @@
+// Private temporary folders: made exclusively with permission bits 0700 in
+// the system temporary folder, named with the process id and the wall-clock
+// time in nanoseconds.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "base/io_error.hpp"
+
+namespace vt {
+
+inline constexpr unsigned pdf_work_folder_attempts = 100;
+inline constexpr std::string_view pdf_work_folder_exhausted = "could not allocate a unique PDF work directory";
+
+// TMPDIR when it is set and not empty, else "/tmp".
+std::filesystem::path system_temporary_folder();
+
+// Nanoseconds since the Unix epoch; none when the clock reads earlier.
+std::optional<std::uint64_t> wall_clock_nanoseconds();
+
+// Creates "ru51-pdf-{pid}-{nanoseconds}-{attempt}" in root for attempt 0 to
+// 99: the first that does not exist yet. Only an already-exists failure
+// tries the next number; after 100 of them the error is already-exists,
+// "could not allocate a unique PDF work directory".
+IoResult<std::filesystem::path> create_pdf_work_folder(const std::filesystem::path& root, pid_t pid,
+                                                       std::uint64_t nanoseconds);
+
+// Removes the folder with everything in it.
+IoResult<void> remove_folder_tree(const std::filesystem::path& folder);
+
+}  // namespace vt

@@ -1,0 +1,263 @@
+// PDF typesetting with a stub lualatex in a private temporary folder: the
+// command line, environment and work folder it gets, and for every way a
+// run can fail the error text and what is left on disk.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "export/latex/latex_fixtures.hpp"
+#include "export/process/log_tail.hpp"
+#include "export/process/typeset_pdf.hpp"
+#include "export/process/work_folder.hpp"
+#include "media/graphic/originals/original_image.hpp"
+#include "support/stub_programs.hpp"
+#include "support/test_support.hpp"
+
+namespace vt {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string text_of(const std::string& path) {
+    const Bytes bytes = test::read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Document small_document() { return test::DocBuilder().text("Hello").hard_return().build(); }
+
+class TypesetWithStub : public ::testing::Test {
+  protected:
+    // The stub's body, with $WORK the work folder (the fifth argument).
+    void lualatex(const std::string& body) { stubs.add("lualatex", "WORK=\"$5\"\n" + body); }
+    // The only work folder in the private temporary folder.
+    std::string work_folder() const {
+        const std::vector<std::string> names = entries(temporary.path());
+        EXPECT_EQ(names.size(), 1u);
+        return names.empty() ? std::string() : temporary.file(names[0]);
+    }
+    bool temporary_is_empty() const { return entries(temporary.path()).empty(); }
+
+    test::TempDir records;
+    test::StubPrograms stubs;
+    test::ScopedEnv path = stubs.put_first_on_path();
+    test::TempDir temporary;
+    test::ScopedEnv tmpdir{"TMPDIR", temporary.path()};
+    std::string output = records.file("out.pdf");
+};
+
+TEST_F(TypesetWithStub, RunsLualatexInAPrivateFolderAndCopiesThePdfOut) {
+    const std::string record = records.file("record");
+    lualatex(
+        "{ for a in \"$@\"; do printf '[%s]' \"$a\"; done; echo; pwd; echo \"$TEXMFVAR\"; echo \"$TEXMFCACHE\";\n"
+        "  stat -c %a \"$WORK\" \"$WORK/tex-cache\"; ls \"$WORK\"; } > '" +
+        record + "'\nprintf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
+    auto result = export_pdf(small_document(), output);
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    EXPECT_EQ(text_of(output), "%PDF-1.4 stub");
+    EXPECT_TRUE(temporary_is_empty());
+
+    // The arguments, working folder, both cache variables, the folder modes
+    // and the folder's entries, one a line.
+    std::vector<std::string> lines;
+    std::istringstream in(text_of(record));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8u) << text_of(record);
+    const std::string prefix = temporary.path() + "/ru51-pdf-" + std::to_string(::getpid()) + "-";
+    const std::size_t work_start = lines[0].find("[" + prefix);
+    ASSERT_NE(work_start, std::string::npos) << lines[0];
+    const std::string work = lines[0].substr(work_start + 1, lines[0].find(']', work_start) - work_start - 1);
+    // "{nanoseconds}-0": the clock's digits and the first attempt.
+    const std::string stamp = work.substr(prefix.size());
+    EXPECT_TRUE(stamp.ends_with("-0") && stamp.size() > 2 && stamp.find_first_not_of("0123456789") == stamp.size() - 2)
+        << work;
+    EXPECT_EQ(lines[0], "[--no-shell-escape][--interaction=nonstopmode][--halt-on-error][--output-directory][" + work +
+                            "][" + work + "/document.tex]");
+    EXPECT_EQ(lines[1], work);
+    EXPECT_EQ(lines[2], work + "/tex-cache");
+    EXPECT_EQ(lines[3], work + "/tex-cache");
+    EXPECT_EQ(lines[4], "700");
+    EXPECT_EQ(lines[6], "document.tex");
+    EXPECT_EQ(lines[7], "tex-cache");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    char cache_mode[8];
+    std::snprintf(cache_mode, sizeof cache_mode, "%o", 0777 & ~mask);
+    EXPECT_EQ(lines[5], cache_mode);
+}
+
+TEST_F(TypesetWithStub, AFailureStatusKeepsTheFolderAndShowsTheTranscript) {
+    // 10,000 bytes of output: the transcript keeps the last 4,000.
+    lualatex("head -c 6000 /dev/zero | tr '\\0' o; head -c 4000 /dev/zero | tr '\\0' e >&2; exit 1");
+    auto result = export_pdf(small_document(), output);
+    ASSERT_FALSE(result.has_value());
+    const std::string work = work_folder();
+    EXPECT_EQ(result.error(), EngineError::failed(1, "\u2026" + std::string(4000, 'e'), work));
+    EXPECT_EQ(result.error().message(), "lualatex failed with status Some(1); temporary files are in " + work + "\n" +
+                                            "\u2026" + std::string(4000, 'e'));
+    EXPECT_EQ(entries(work), (std::vector<std::string>{"document.tex", "tex-cache"}));
+    EXPECT_FALSE(fs::exists(output));
+    // Ended by a signal: no exit code.
+    fs::remove_all(work);
+    lualatex("kill -9 $$");
+    auto killed = export_pdf(small_document(), output);
+    ASSERT_FALSE(killed.has_value());
+    EXPECT_EQ(killed.error().message(),
+              "lualatex failed with status None; temporary files are in " + work_folder() + "\n");
+}
+
+TEST_F(TypesetWithStub, SuccessWithoutAPdfKeepsTheFolder) {
+    lualatex("echo fine");
+    auto result = export_pdf(small_document(), output);
+    ASSERT_FALSE(result.has_value());
+    const std::string work = work_folder();
+    EXPECT_EQ(result.error().message(), "lualatex produced no PDF; temporary files are in " + work);
+    EXPECT_EQ(result.error().debug(), "MissingOutput { work_directory: \"" + work + "\" }");
+    EXPECT_TRUE(fs::exists(work + "/document.tex"));
+}
+
+// lualatex that cannot run to its end: the folder is removed first.
+TEST_F(TypesetWithStub, UnavailableRunsRemoveTheFolder) {
+    const std::string started = records.file("started");
+    lualatex("touch '" + started + "'; sleep 30");
+    auto slow = typeset_pdf_with_limit(small_document(), output, CancelFlag(), 300ms);
+    ASSERT_FALSE(slow.has_value());
+    EXPECT_EQ(slow.error(), EngineError::unavailable({IoErrorKind::TimedOut, "typesetting exceeded its time limit"}));
+    EXPECT_EQ(slow.error().message(), "cannot run lualatex: typesetting exceeded its time limit");
+    EXPECT_TRUE(temporary_is_empty());
+
+    fs::remove(started);
+    CancelFlag cancel;
+    std::thread canceller([&] {
+        while (!fs::exists(started)) std::this_thread::sleep_for(10ms);
+        cancel.cancel();
+    });
+    auto cancelled = typeset_pdf(small_document(), output, cancel);
+    canceller.join();
+    ASSERT_FALSE(cancelled.has_value());
+    EXPECT_EQ(cancelled.error().message(), "cannot run lualatex: preview cancelled");
+    EXPECT_EQ(cancelled.error().kind, EngineErrorKind::EngineUnavailable);
+    EXPECT_TRUE(temporary_is_empty());
+
+    // Not installed: the PATH holds no lualatex.
+    fs::create_directory(records.file("empty"));
+    test::ScopedEnv nothing("PATH", records.file("empty"));
+    auto missing = export_pdf(small_document(), output);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().message(), "cannot run lualatex: No such file or directory (os error 2)");
+    EXPECT_TRUE(temporary_is_empty());
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(TypesetWithStub, CancelBeforeTheStartCreatesNothing) {
+    const std::string started = records.file("started");
+    lualatex("touch '" + started + "'");
+    CancelFlag cancel;
+    cancel.cancel();
+    auto result = typeset_pdf(small_document(), output, cancel);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), EngineError::from_io({IoErrorKind::Interrupted, "preview cancelled"}));
+    EXPECT_EQ(result.error().debug(), "Io(IoError { kind: interrupted, message: \"preview cancelled\" })");
+    EXPECT_TRUE(temporary_is_empty());
+    EXPECT_FALSE(fs::exists(started));
+}
+
+TEST_F(TypesetWithStub, FileFailures) {
+    // An asset that cannot be written (a picture that does not decode): the
+    // folder is removed and lualatex never runs.
+    const std::string started = records.file("started");
+    lualatex("touch '" + started + "'; printf pdf > \"$WORK/document.pdf\"");
+    const Bytes garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    const Document picture =
+        test::DocBuilder()
+            .element(graphic_kind(new_original_image(std::make_shared<const Bytes>(garbage), 1200, 1200)))
+            .build();
+    auto asset = export_pdf(picture, output);
+    ASSERT_FALSE(asset.has_value());
+    EXPECT_EQ(asset.error().kind, EngineErrorKind::Io);
+    EXPECT_TRUE(temporary_is_empty());
+    EXPECT_FALSE(fs::exists(started));
+
+    // The output cannot be written: the folder stays, without its path in
+    // the text.
+    auto unwritable = export_pdf(small_document(), records.file("missing/out.pdf"));
+    ASSERT_FALSE(unwritable.has_value());
+    EXPECT_EQ(unwritable.error().kind, EngineErrorKind::Io);
+    EXPECT_EQ(unwritable.error().message().find("ru51-pdf"), std::string::npos);
+    const std::string work = work_folder();
+    EXPECT_TRUE(fs::exists(work + "/document.pdf"));
+    fs::remove_all(work);
+
+    // document.pdf cannot be read.
+    lualatex("mkdir \"$WORK/document.pdf\"");
+    auto unreadable = export_pdf(small_document(), output);
+    ASSERT_FALSE(unreadable.has_value());
+    EXPECT_EQ(unreadable.error(), EngineError::from_io(IoError::from_errno(EISDIR)));
+    EXPECT_TRUE(fs::is_directory(work_folder() + "/document.pdf"));
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST(PdfWorkFolder, TakesTheNextFreeAttempt) {
+    test::TempDir root;
+    fs::create_directory(root.file("ru51-pdf-7-99-0"));
+    auto next = create_pdf_work_folder(root.path(), 7, 99);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->string(), root.file("ru51-pdf-7-99-1"));
+    struct stat info {};
+    ASSERT_EQ(::stat(next->c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // Any name taken, even by a file, counts; after 100 the search ends.
+    test::write_file(root.file("ru51-pdf-7-99-2"), {});
+    for (int attempt = 3; attempt < 100; ++attempt)
+        fs::create_directory(root.file("ru51-pdf-7-99-" + std::to_string(attempt)));
+    auto exhausted = create_pdf_work_folder(root.path(), 7, 99);
+    ASSERT_FALSE(exhausted.has_value());
+    EXPECT_EQ(exhausted.error(),
+              (IoError{IoErrorKind::AlreadyExists, "could not allocate a unique PDF work directory"}));
+    EXPECT_FALSE(fs::exists(root.file("ru51-pdf-7-99-100")));
+    // Other failures end the search at once.
+    auto missing = create_pdf_work_folder(root.file("none"), 7, 99);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind, IoErrorKind::NotFound);
+}
+
+TEST(EngineErrorText, TextsAndTranscripts) {
+    EXPECT_EQ(fmt_engine_error(EngineError::from_io(IoError::other("disk full"))), "disk full");
+    EXPECT_EQ(EngineError::unavailable(IoError::from_errno(ENOENT)).debug(),
+              "EngineUnavailable { source: IoError { kind: not found, message: \"No such file or directory (os error "
+              "2)\" } }");
+    EXPECT_EQ(EngineError::failed(2, "log", "/tmp/w").message(),
+              "lualatex failed with status Some(2); temporary files are in /tmp/w\nlog");
+    EXPECT_EQ(EngineError::failed(std::nullopt, "a\"b", "/tmp/w").debug(),
+              "EngineFailed { status: None, transcript: \"a\\\"b\", work_directory: \"/tmp/w\" }");
+    // A folder name with a control character is shown safely.
+    EXPECT_EQ(EngineError::missing_output("/tmp/a\nb").message(),
+              "lualatex produced no PDF; temporary files are in /tmp/a\u240Ab");
+
+    // log_tail: 4,000 bytes stay whole; a cut inside a character moves
+    // forward to the next character.
+    const std::string exact(4000, 'x');
+    EXPECT_EQ(log_tail(exact), exact);
+    const std::string long_text = std::string(6000, 'a') + std::string(4000, 'b');
+    EXPECT_EQ(log_tail(long_text), "\u2026" + std::string(4000, 'b'));
+    const std::string split = std::string(5999, 'a') + "\xC3\xA9" + std::string(3999, 'b');  // é across byte 6,000
+    EXPECT_EQ(log_tail(split), "\u2026" + std::string(3999, 'b'));
+    // Standard output first, then standard error, invalid bytes replaced.
+    EXPECT_EQ(transcript_of("out\xFF", "err"), "out\uFFFDerr");
+}
+
+}  // namespace
+}  // namespace vt
