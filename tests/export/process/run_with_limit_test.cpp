@@ -69,7 +69,7 @@ class Runner : public ::testing::Test {
         return run_with_limit(ChildCommand("stub"), limit, cancel);
     }
     test::StubPrograms stubs;
-    test::ScopedEnv path = stubs.put_first_on_path();
+    test::ScopedEnv search_path = stubs.put_first_on_path();
 };
 
 TEST_F(Runner, CapturesStatusAndTheTailOfEachStream) {

@@ -53,7 +53,7 @@ class TypesetWithStub : public ::testing::Test {
 
     test::TempDir records;
     test::StubPrograms stubs;
-    test::ScopedEnv path = stubs.put_first_on_path();
+    test::ScopedEnv search_path = stubs.put_first_on_path();
     test::TempDir temporary;
     test::ScopedEnv tmpdir{"TMPDIR", temporary.path()};
     std::string output = records.file("out.pdf");

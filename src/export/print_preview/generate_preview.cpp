@@ -1,0 +1,36 @@
+#include "export/print_preview/generate_preview.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "export/print_preview/pdfinfo_output.hpp"
+#include "export/print_preview/preview_messages.hpp"
+#include "export/print_preview/run_pdfinfo.hpp"
+#include "export/process/typeset_pdf.hpp"
+#include "export/process/work_folder.hpp"
+
+namespace vt {
+
+std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Document& document, const CancelFlag& cancel) {
+    if (cancel.is_cancelled()) return std::unexpected(std::string(cancelled_message));
+    const auto nanoseconds = wall_clock_nanoseconds();
+    if (!nanoseconds) return std::unexpected(std::string(preview_clock_before_epoch));
+    std::filesystem::path folder =
+        system_temporary_folder() / fmt::format("velloc-tessaron-preview-{}-{}", ::getpid(), *nanoseconds);
+    if (::mkdir(folder.c_str(), 0700) != 0) return std::unexpected(IoError::last_os_error().text());
+    // From here the snapshot owns the folder: dropping it on a failure
+    // removes the folder.
+    auto snapshot = std::make_shared<PreviewSnapshot>(std::move(folder), 0);
+    if (auto typeset = typeset_pdf(document, snapshot->folder / "document.pdf", cancel); !typeset)
+        return std::unexpected(typeset.error().message());
+    auto info = run_pdfinfo(*snapshot, std::nullopt, cancel);
+    if (!info) return std::unexpected(info.error());
+    const auto pages = parse_page_count(*info);
+    if (!pages || *pages == 0 || *pages > max_preview_pages) return std::unexpected(std::string(preview_no_page_count));
+    snapshot->page_count = *pages;
+    return snapshot;
+}
+
+}  // namespace vt

@@ -1,0 +1,21 @@
+// Typesetting a document once for the print preview.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "document/model/document.hpp"
+#include "export/print_preview/preview_snapshot.hpp"
+#include "export/process/cancel_flag.hpp"
+
+namespace vt {
+
+inline constexpr std::uint32_t max_preview_pages = 100000;
+
+// Makes the preview folder (once, no retries), typesets the document into
+// it and counts its pages with pdfinfo. Every failure after the folder was
+// made removes it. Errors are texts for the status line.
+std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Document& document, const CancelFlag& cancel);
+
+}  // namespace vt

@@ -1,0 +1,84 @@
+#include "export/print_preview/render_preview_page.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include "base/read_fd.hpp"
+#include "base/unique_fd.hpp"
+#include "export/print_preview/pdfinfo_output.hpp"
+#include "export/print_preview/ppm.hpp"
+#include "export/print_preview/preview_messages.hpp"
+#include "export/print_preview/preview_scale.hpp"
+#include "export/print_preview/run_pdfinfo.hpp"
+#include "export/process/run_with_limit.hpp"
+#include "media/graphic/png_encoder.hpp"
+
+namespace vt {
+
+namespace {
+
+std::unexpected<std::string> failure(std::string_view text) { return std::unexpected(std::string(text)); }
+
+std::expected<void, std::string> run_pdftoppm(const PreviewSnapshot& snapshot, std::uint32_t page, PreviewPixels pixels,
+                                              const CancelFlag& cancel) {
+    ChildCommand command("pdftoppm");
+    command.arg("-f")
+        .arg(std::to_string(page))
+        .arg("-l")
+        .arg(std::to_string(page))
+        .arg("-singlefile")
+        .arg("-scale-to-x")
+        .arg(std::to_string(pixels.width))
+        .arg("-scale-to-y")
+        .arg(std::to_string(pixels.height))
+        .arg((snapshot.folder / "document.pdf").native())
+        .arg((snapshot.folder / "page").native());
+    auto run = run_with_limit(std::move(command), pdftoppm_limit, cancel);
+    if (!run) return std::unexpected(fmt::format(fmt::runtime(preview_needs_pdftoppm), run.error().text()));
+    if (!run->status.success()) return failure(preview_pdftoppm_failed);
+    return {};
+}
+
+std::expected<Bytes, std::string> read_page_ppm(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::unexpected(IoError::last_os_error().text());
+    if (static_cast<std::uint64_t>(info.st_size) > max_preview_ppm_bytes) return failure(preview_raster_too_large);
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) return std::unexpected(IoError::last_os_error().text());
+    auto bytes = read_up_to(fd.get(), max_preview_ppm_bytes + 1, static_cast<std::size_t>(info.st_size));
+    if (!bytes) return std::unexpected(bytes.error().text());
+    return std::move(*bytes);
+}
+
+}  // namespace
+
+std::expected<RenderedPage, std::string> render_preview_page(const SharedPreviewSnapshot& snapshot, std::uint32_t page,
+                                                             std::uint32_t viewport_width,
+                                                             std::uint32_t viewport_height, const CancelFlag& cancel) {
+    auto guard = snapshot->render_lock.lock();
+    if (!guard) return std::unexpected(guard.error());
+    if (page < 1 || page > snapshot->page_count || viewport_width == 0 || viewport_height == 0)
+        return failure(preview_bad_page);
+    auto info = run_pdfinfo(*snapshot, page, cancel);
+    if (!info) return std::unexpected(info.error());
+    const auto size = parse_page_size(*info);
+    if (!size) return failure(preview_no_page_size);
+    const PreviewPixels pixels = preview_target_size(size->width, size->height, viewport_width, viewport_height);
+    if (auto rendered = run_pdftoppm(*snapshot, page, pixels, cancel); !rendered)
+        return std::unexpected(rendered.error());
+    auto bytes = read_page_ppm(snapshot->folder / "page.ppm");
+    if (!bytes) return std::unexpected(bytes.error());
+    auto image = parse_ppm(*bytes);
+    if (!image) return failure(preview_bad_ppm);
+    if (cancel.is_cancelled()) return failure(cancelled_message);
+    RenderedPage result;
+    result.png = encode_rgb_png(image->rgb, image->width, image->height);
+    result.rgb = std::move(image->rgb);
+    result.width = image->width;
+    result.height = image->height;
+    return result;
+}
+
+}  // namespace vt

@@ -1,0 +1,24 @@
+#include "export/print_preview/run_pdfinfo.hpp"
+
+#include <fmt/format.h>
+
+#include "export/open/utf8_error_text.hpp"
+#include "export/print_preview/preview_messages.hpp"
+#include "export/process/run_with_limit.hpp"
+
+namespace vt {
+
+std::expected<std::string, std::string> run_pdfinfo(const PreviewSnapshot& snapshot, std::optional<std::uint32_t> page,
+                                                    const CancelFlag& cancel) {
+    ChildCommand command("pdfinfo");
+    command.env("LC_ALL", "C");
+    if (page) command.arg("-f").arg(std::to_string(*page)).arg("-l").arg(std::to_string(*page));
+    command.arg((snapshot.folder / "document.pdf").native());
+    auto run = run_with_limit(std::move(command), pdfinfo_limit, cancel);
+    if (!run) return std::unexpected(fmt::format(fmt::runtime(preview_needs_pdfinfo), run.error().text()));
+    if (!run->status.success()) return std::unexpected(std::string(preview_pdfinfo_failed));
+    if (auto error = utf8_error_text(run->stdout_tail)) return std::unexpected(*error);
+    return std::string(run->stdout_tail.begin(), run->stdout_tail.end());
+}
+
+}  // namespace vt
