@@ -153,7 +153,7 @@ class LatexWriter {
         if (!nested && has_top_level_endnote()) out += "\n\\theendnotes\n";
         if (road == LatexRoad::Pdf) {
             out += "\n";
-            out += empty_body_page;
+            out += kEmptyBodyPage;
         }
         out += "\n\\end{document}\n";
         return out;
@@ -166,7 +166,7 @@ class LatexWriter {
             "\\documentclass[12pt,twoside]{article}\n"
             "\\usepackage{amsmath,amssymb}\n";
         // A nested body is used without its preamble.
-        if (!nested && document_has_accent_over_accents(document_)) out += nested_accent_preamble;
+        if (!nested && document_has_accent_over_accents(document_)) out += kNestedAccentPreamble;
         out +=
             "\\usepackage{xcolor}\n"
             "\\usepackage{graphicx}\n"

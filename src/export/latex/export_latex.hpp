@@ -18,7 +18,7 @@ enum class LatexRoad { Source, Pdf };
 
 // The LaTeX that gives a body without pages its one empty page, written
 // after the body on the PDF road.
-inline constexpr std::string_view empty_body_page = "\\clearpage\\ifnum\\ReadonlyShipoutCounter=0 \\null\\fi";
+inline constexpr std::string_view kEmptyBodyPage = "\\clearpage\\ifnum\\ReadonlyShipoutCounter=0 \\null\\fi";
 
 // The whole LaTeX source. Never fails and touches no file.
 std::string export_latex(const Document& document, LatexRoad road = LatexRoad::Source);

@@ -14,7 +14,7 @@ namespace vt {
 
 // The preamble lines (each ending in a line feed) written after
 // "\usepackage{amsmath,amssymb}" when needed.
-inline constexpr std::string_view nested_accent_preamble =
+inline constexpr std::string_view kNestedAccentPreamble =
     "\\makeatletter\n"
     "\\providecommand{\\macc@nucleus}{}\n"
     "\\providecommand{\\macc@kerna}{0pt}\n"

@@ -14,9 +14,9 @@
 namespace vt {
 
 std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Document& document, const CancelFlag& cancel) {
-    if (cancel.is_cancelled()) return std::unexpected(std::string(cancelled_message));
+    if (cancel.is_cancelled()) return std::unexpected(std::string(kCancelledMessage));
     const auto nanoseconds = wall_clock_nanoseconds();
-    if (!nanoseconds) return std::unexpected(std::string(preview_clock_before_epoch));
+    if (!nanoseconds) return std::unexpected(std::string(kPreviewClockBeforeEpoch));
     std::filesystem::path folder =
         system_temporary_folder() / fmt::format("velloc-tessaron-preview-{}-{}", ::getpid(), *nanoseconds);
     if (::mkdir(folder.c_str(), 0700) != 0) return std::unexpected(IoError::last_os_error().text());
@@ -28,7 +28,7 @@ std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Documen
     auto info = run_pdfinfo(*snapshot, std::nullopt, cancel);
     if (!info) return std::unexpected(info.error());
     const auto pages = parse_page_count(*info);
-    if (!pages || *pages == 0 || *pages > max_preview_pages) return std::unexpected(std::string(preview_no_page_count));
+    if (!pages || *pages == 0 || *pages > kMaxPreviewPages) return std::unexpected(std::string(kPreviewNoPageCount));
     snapshot->page_count = *pages;
     return snapshot;
 }

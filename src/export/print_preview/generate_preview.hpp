@@ -11,7 +11,7 @@
 
 namespace vt {
 
-inline constexpr std::uint32_t max_preview_pages = 100000;
+inline constexpr std::uint32_t kMaxPreviewPages = 100000;
 
 // Makes the preview folder (once, no retries), typesets the document into
 // it and counts its pages with pdfinfo. Every failure after the folder was

@@ -11,7 +11,7 @@ namespace {
 
 bool is_ppm_space(std::uint8_t c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
-std::unexpected<IoError> invalid() { return std::unexpected(IoError::other(std::string(preview_bad_ppm))); }
+std::unexpected<IoError> invalid() { return std::unexpected(IoError::other(std::string(kPreviewBadPpm))); }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ IoResult<PpmImage> parse_ppm(ByteView bytes) {
     if (!width || !height) return invalid();
     if (next_ppm_token(bytes, position) != "255") return invalid();
     const std::uint64_t pixels = std::uint64_t{*width} * *height;
-    if (*width == 0 || *height == 0 || pixels > max_ppm_pixels) return invalid();
+    if (*width == 0 || *height == 0 || pixels > kMaxPpmPixels) return invalid();
     if (position >= bytes.size() || !is_ppm_space(bytes[position])) return invalid();
     if (bytes[position] == '\r' && position + 1 < bytes.size() && bytes[position + 1] == '\n') {
         position += 2;

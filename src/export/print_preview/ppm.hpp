@@ -14,7 +14,7 @@
 namespace vt {
 
 // A raster has at most this many pixels.
-inline constexpr std::uint64_t max_ppm_pixels = 4194304;
+inline constexpr std::uint64_t kMaxPpmPixels = 4194304;
 
 struct PpmImage {
     std::uint32_t width = 0;

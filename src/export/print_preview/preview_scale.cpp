@@ -19,8 +19,8 @@ std::uint32_t side(double product, std::uint32_t limit) {
 
 PreviewPixels preview_target_size(double width, double height, std::uint32_t viewport_width,
                                   std::uint32_t viewport_height) {
-    const std::uint32_t vw = std::min(viewport_width, max_preview_side);
-    const std::uint32_t vh = std::min(viewport_height, max_preview_side);
+    const std::uint32_t vw = std::min(viewport_width, kMaxPreviewSide);
+    const std::uint32_t vh = std::min(viewport_height, kMaxPreviewSide);
     const double sx = static_cast<double>(vw) / width;
     const double sy = static_cast<double>(vh) / height;
     const double s = std::isnan(sx) ? sy : std::isnan(sy) ? sx : std::min(sx, sy);

@@ -7,7 +7,7 @@
 
 namespace vt {
 
-inline constexpr std::uint32_t max_preview_side = 2048;
+inline constexpr std::uint32_t kMaxPreviewSide = 2048;
 
 struct PreviewPixels {
     std::uint32_t width = 0;

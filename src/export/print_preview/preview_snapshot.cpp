@@ -15,7 +15,7 @@ RenderLock::Guard::~Guard() {
 
 std::expected<RenderLock::Guard, std::string> RenderLock::lock() {
     std::unique_lock lock(mutex_);
-    if (poisoned_) return std::unexpected(std::string(preview_poisoned_lock));
+    if (poisoned_) return std::unexpected(std::string(kPreviewPoisonedLock));
     return Guard(*this, std::move(lock));
 }
 

@@ -35,19 +35,19 @@ std::expected<void, std::string> run_pdftoppm(const PreviewSnapshot& snapshot, s
         .arg(std::to_string(pixels.height))
         .arg((snapshot.folder / "document.pdf").native())
         .arg((snapshot.folder / "page").native());
-    auto run = run_with_limit(std::move(command), pdftoppm_limit, cancel);
-    if (!run) return std::unexpected(fmt::format(fmt::runtime(preview_needs_pdftoppm), run.error().text()));
-    if (!run->status.success()) return failure(preview_pdftoppm_failed);
+    auto run = run_with_limit(std::move(command), kPdftoppmLimit, cancel);
+    if (!run) return std::unexpected(fmt::format(fmt::runtime(kPreviewNeedsPdftoppm), run.error().text()));
+    if (!run->status.success()) return failure(kPreviewPdftoppmFailed);
     return {};
 }
 
 std::expected<Bytes, std::string> read_page_ppm(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::unexpected(IoError::last_os_error().text());
-    if (static_cast<std::uint64_t>(info.st_size) > max_preview_ppm_bytes) return failure(preview_raster_too_large);
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxPreviewPpmBytes) return failure(kPreviewRasterTooLarge);
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) return std::unexpected(IoError::last_os_error().text());
-    auto bytes = read_up_to(fd.get(), max_preview_ppm_bytes + 1, static_cast<std::size_t>(info.st_size));
+    auto bytes = read_up_to(fd.get(), kMaxPreviewPpmBytes + 1, static_cast<std::size_t>(info.st_size));
     if (!bytes) return std::unexpected(bytes.error().text());
     return std::move(*bytes);
 }
@@ -60,19 +60,19 @@ std::expected<RenderedPage, std::string> render_preview_page(const SharedPreview
     auto guard = snapshot->render_lock.lock();
     if (!guard) return std::unexpected(guard.error());
     if (page < 1 || page > snapshot->page_count || viewport_width == 0 || viewport_height == 0)
-        return failure(preview_bad_page);
+        return failure(kPreviewBadPage);
     auto info = run_pdfinfo(*snapshot, page, cancel);
     if (!info) return std::unexpected(info.error());
     const auto size = parse_page_size(*info);
-    if (!size) return failure(preview_no_page_size);
+    if (!size) return failure(kPreviewNoPageSize);
     const PreviewPixels pixels = preview_target_size(size->width, size->height, viewport_width, viewport_height);
     if (auto rendered = run_pdftoppm(*snapshot, page, pixels, cancel); !rendered)
         return std::unexpected(rendered.error());
     auto bytes = read_page_ppm(snapshot->folder / "page.ppm");
     if (!bytes) return std::unexpected(bytes.error());
     auto image = parse_ppm(*bytes);
-    if (!image) return failure(preview_bad_ppm);
-    if (cancel.is_cancelled()) return failure(cancelled_message);
+    if (!image) return failure(kPreviewBadPpm);
+    if (cancel.is_cancelled()) return failure(kCancelledMessage);
     RenderedPage result;
     result.png = encode_rgb_png(image->rgb, image->width, image->height);
     result.rgb = std::move(image->rgb);

@@ -15,7 +15,7 @@ namespace vt {
 
 // page.ppm may hold at most 2048 × 2048 × 3 + 1024 bytes; one byte more is
 // read at most.
-inline constexpr std::uint64_t max_preview_ppm_bytes = 12583936;
+inline constexpr std::uint64_t kMaxPreviewPpmBytes = 12583936;
 
 struct RenderedPage {
     Bytes png;                 // the raster as an RGB PNG file

@@ -14,9 +14,9 @@ std::expected<std::string, std::string> run_pdfinfo(const PreviewSnapshot& snaps
     command.env("LC_ALL", "C");
     if (page) command.arg("-f").arg(std::to_string(*page)).arg("-l").arg(std::to_string(*page));
     command.arg((snapshot.folder / "document.pdf").native());
-    auto run = run_with_limit(std::move(command), pdfinfo_limit, cancel);
-    if (!run) return std::unexpected(fmt::format(fmt::runtime(preview_needs_pdfinfo), run.error().text()));
-    if (!run->status.success()) return std::unexpected(std::string(preview_pdfinfo_failed));
+    auto run = run_with_limit(std::move(command), kPdfinfoLimit, cancel);
+    if (!run) return std::unexpected(fmt::format(fmt::runtime(kPreviewNeedsPdfinfo), run.error().text()));
+    if (!run->status.success()) return std::unexpected(std::string(kPreviewPdfinfoFailed));
     if (auto error = utf8_error_text(run->stdout_tail)) return std::unexpected(*error);
     return std::string(run->stdout_tail.begin(), run->stdout_tail.end());
 }

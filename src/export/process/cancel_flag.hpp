@@ -22,9 +22,9 @@ class CancelFlag {
     std::shared_ptr<std::atomic<bool>> flag_;
 };
 
-inline constexpr std::string_view cancelled_message = "preview cancelled";
+inline constexpr std::string_view kCancelledMessage = "preview cancelled";
 
 // The interrupted error of a cancelled job, "preview cancelled".
-inline IoError cancelled_error() { return {IoErrorKind::Interrupted, std::string(cancelled_message)}; }
+inline IoError cancelled_error() { return {IoErrorKind::Interrupted, std::string(kCancelledMessage)}; }
 
 }  // namespace vt

@@ -9,10 +9,10 @@ namespace vt {
 namespace {
 
 const EngineErrorText& text_of(EngineErrorKind kind) {
-    for (const EngineErrorText& text : engine_error_texts) {
+    for (const EngineErrorText& text : kEngineErrorTexts) {
         if (text.kind == kind) return text;
     }
-    return engine_error_texts[0];
+    return kEngineErrorTexts[0];
 }
 
 std::string folder_text(const std::filesystem::path& folder) { return display_safe(folder.native()); }

@@ -26,7 +26,7 @@ struct EngineErrorText {
     std::string_view name;
     std::string_view format;
 };
-inline constexpr std::array<EngineErrorText, 4> engine_error_texts = {{
+inline constexpr std::array<EngineErrorText, 4> kEngineErrorTexts = {{
     {EngineErrorKind::Io, "Io", "{}"},
     {EngineErrorKind::EngineUnavailable, "EngineUnavailable", "cannot run lualatex: {}"},
     {EngineErrorKind::EngineFailed, "EngineFailed", "lualatex failed with status {}; temporary files are in {}"},

@@ -11,7 +11,7 @@
 namespace vt {
 
 // The search path used when PATH is not set.
-inline constexpr std::string_view default_search_path = "/usr/local/bin:/usr/bin:/bin";
+inline constexpr std::string_view kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 
 // Looks program (a name without "/") up in the ":"-separated search path;
 // an empty entry is the current folder. A relative entry gives a path

@@ -5,8 +5,8 @@
 namespace vt {
 
 std::string log_tail(std::string_view text) {
-    if (text.size() <= log_tail_bytes) return std::string(text);
-    std::size_t cut = text.size() - log_tail_bytes;
+    if (text.size() <= kLogTailBytes) return std::string(text);
+    std::size_t cut = text.size() - kLogTailBytes;
     while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
     return "\u2026" + std::string(text.substr(cut));
 }

@@ -7,7 +7,7 @@
 
 namespace vt {
 
-inline constexpr std::size_t log_tail_bytes = 4000;
+inline constexpr std::size_t kLogTailBytes = 4000;
 
 // A text of at most 4,000 bytes whole; a longer one from the first
 // character boundary at or after 4,000 bytes before its end, behind "…".

@@ -17,7 +17,7 @@ void keep_tail(Bytes& kept, ByteView fresh, std::size_t limit) {
 
 Bytes read_pipe_tail(UniqueFd stream) {
     Bytes kept;
-    std::uint8_t buffer[capture_read_size];
+    std::uint8_t buffer[kCaptureReadSize];
     for (;;) {
         const ssize_t got = ::read(stream.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;

@@ -13,7 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-IoError timed_out_error() { return {IoErrorKind::TimedOut, std::string(time_limit_message)}; }
+IoError timed_out_error() { return {IoErrorKind::TimedOut, std::string(kTimeLimitMessage)}; }
 
 IoResult<PipeReader> start_reader(int stream, UniqueFd pipe) {
     if (int error = injected_reader_start_failure(stream)) return std::unexpected(IoError::from_errno(error));
@@ -39,7 +39,7 @@ IoResult<CapturedOutput> collect(pid_t pid, ExitStatus status, PipeReader& out, 
                 kill_child_group(pid);
                 return std::unexpected(cancel.is_cancelled() ? cancelled_error() : timed_out_error());
             }
-            if (reader->wait_until(std::min(end, Clock::now() + runner_poll_interval))) break;
+            if (reader->wait_until(std::min(end, Clock::now() + kRunnerPollInterval))) break;
         }
     }
     return CapturedOutput{status, out.take(), err.take()};
@@ -70,7 +70,7 @@ IoResult<CapturedOutput> run_with_limit(ChildCommand command, std::chrono::milli
         if (!status) return std::unexpected(abandon(pid, status.error()));
         if (*status) return collect(pid, **status, *out, *err, end, cancel);
         if (Clock::now() >= end) return std::unexpected(abandon(pid, timed_out_error()));
-        std::this_thread::sleep_for(runner_poll_interval);
+        std::this_thread::sleep_for(kRunnerPollInterval);
     }
 }
 

@@ -24,15 +24,15 @@ struct CapturedOutput {
 };
 
 // The runner looks at the child, the flag and the clock this often.
-inline constexpr std::chrono::milliseconds runner_poll_interval{20};
+inline constexpr std::chrono::milliseconds kRunnerPollInterval{20};
 
 // The timed-out text, the same for every program.
-inline constexpr std::string_view time_limit_message = "typesetting exceeded its time limit";
+inline constexpr std::string_view kTimeLimitMessage = "typesetting exceeded its time limit";
 
 // The limits of the programs run.
-inline constexpr std::chrono::seconds lualatex_limit{45};
-inline constexpr std::chrono::seconds pdfinfo_limit{10};
-inline constexpr std::chrono::seconds pdftoppm_limit{20};
+inline constexpr std::chrono::seconds kLualatexLimit{45};
+inline constexpr std::chrono::seconds kPdfinfoLimit{10};
+inline constexpr std::chrono::seconds kPdftoppmLimit{20};
 
 // Runs the command with standard input on the null device and both output
 // streams captured (the command's other settings are kept). Fails with

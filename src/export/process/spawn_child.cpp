@@ -35,7 +35,7 @@ std::string_view search_path_of(const std::vector<std::string>& environment) {
     for (const std::string& entry : environment) {
         if (entry.starts_with("PATH=")) return std::string_view(entry).substr(5);
     }
-    return default_search_path;
+    return kDefaultSearchPath;
 }
 
 // The program's path: looked up when it is a bare name, and absolute either

@@ -43,9 +43,9 @@ IoResult<Bytes> read_pdf(const std::filesystem::path& path) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last_os_error());
     const auto size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    auto bytes = read_up_to(fd.get(), max_pdf_bytes + 1, std::min(size, max_pdf_bytes));
+    auto bytes = read_up_to(fd.get(), kMaxPdfBytes + 1, std::min(size, kMaxPdfBytes));
     if (!bytes) return bytes;
-    if (bytes->size() > max_pdf_bytes) return std::unexpected(IoError::other(std::string(pdf_too_large_message)));
+    if (bytes->size() > kMaxPdfBytes) return std::unexpected(IoError::other(std::string(kPdfTooLargeMessage)));
     return bytes;
 }
 
@@ -91,7 +91,7 @@ std::expected<void, EngineError> typeset_pdf_with_limit(const Document& document
 
 std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
                                              const CancelFlag& cancel) {
-    return typeset_pdf_with_limit(document, output, cancel, lualatex_limit);
+    return typeset_pdf_with_limit(document, output, cancel, kLualatexLimit);
 }
 
 std::expected<void, EngineError> export_pdf(const Document& document, const std::filesystem::path& output) {

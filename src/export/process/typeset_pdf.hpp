@@ -18,8 +18,8 @@
 namespace vt {
 
 // The largest PDF copied out.
-inline constexpr std::size_t max_pdf_bytes = std::size_t{1} << 30;
-inline constexpr std::string_view pdf_too_large_message = "Typeset PDF exceeds 1 GiB";
+inline constexpr std::size_t kMaxPdfBytes = std::size_t{1} << 30;
+inline constexpr std::string_view kPdfTooLargeMessage = "Typeset PDF exceeds 1 GiB";
 
 // Typesets document to output, under lualatex's 45-second limit, stopping
 // when cancel is set.

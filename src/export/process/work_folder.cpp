@@ -25,12 +25,12 @@ std::optional<std::uint64_t> wall_clock_nanoseconds() {
 
 IoResult<std::filesystem::path> create_pdf_work_folder(const std::filesystem::path& root, pid_t pid,
                                                        std::uint64_t nanoseconds) {
-    for (unsigned attempt = 0; attempt < pdf_work_folder_attempts; ++attempt) {
+    for (unsigned attempt = 0; attempt < kPdfWorkFolderAttempts; ++attempt) {
         std::filesystem::path folder = root / fmt::format("ru51-pdf-{}-{}-{}", pid, nanoseconds, attempt);
         if (::mkdir(folder.c_str(), 0700) == 0) return folder;
         if (errno != EEXIST) return std::unexpected(IoError::last_os_error());
     }
-    return std::unexpected(IoError::already_exists(std::string(pdf_work_folder_exhausted)));
+    return std::unexpected(IoError::already_exists(std::string(kPdfWorkFolderExhausted)));
 }
 
 IoResult<void> remove_folder_tree(const std::filesystem::path& folder) {

@@ -14,8 +14,8 @@
 
 namespace vt {
 
-inline constexpr unsigned pdf_work_folder_attempts = 100;
-inline constexpr std::string_view pdf_work_folder_exhausted = "could not allocate a unique PDF work directory";
+inline constexpr unsigned kPdfWorkFolderAttempts = 100;
+inline constexpr std::string_view kPdfWorkFolderExhausted = "could not allocate a unique PDF work directory";
 
 // TMPDIR when it is set and not empty, else "/tmp".
 std::filesystem::path system_temporary_folder();

@@ -306,7 +306,7 @@ TEST(LatexWriter, EquationsCarryNoControlCharacters) {
 TEST(LatexWriter, AccentOverTwoAccentsGetsItsPreambleLines) {
     const std::string amsmath = "\\usepackage{amsmath,amssymb}\n";
     const std::string plain = amsmath + "\\usepackage{xcolor}\n";
-    const std::string provided = amsmath + std::string(nested_accent_preamble) + "\\usepackage{xcolor}\n";
+    const std::string provided = amsmath + std::string(kNestedAccentPreamble) + "\\usepackage{xcolor}\n";
     struct Case {
         const char* source;
         bool needs_lines;
@@ -335,11 +335,11 @@ TEST(LatexWriter, PdfRoadGivesAnEmptyBodyAPage) {
     const std::string source = export_latex(Document{});
     const std::string pdf = export_latex(Document{}, LatexRoad::Pdf);
     const std::string ending = "\n\\end{document}\n";
-    EXPECT_EQ(pdf, source.substr(0, source.size() - ending.size()) + "\n" + std::string(empty_body_page) + ending);
+    EXPECT_EQ(pdf, source.substr(0, source.size() - ending.size()) + "\n" + std::string(kEmptyBodyPage) + ending);
     // After the endnotes, which typeset pages of their own.
     const Document endnote = DocBuilder().note(SubdocumentKind::Endnote, 1, DocBuilder().text("e").build()).build();
     const std::string with_notes = export_latex(endnote, LatexRoad::Pdf);
-    EXPECT_LT(with_notes.find("\\theendnotes"), with_notes.find(std::string(empty_body_page)));
+    EXPECT_LT(with_notes.find("\\theendnotes"), with_notes.find(std::string(kEmptyBodyPage)));
 }
 
 TEST(LatexWriter, Pictures) {

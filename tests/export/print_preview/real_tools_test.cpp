@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace fk = format_kind;
 
 std::optional<std::uint32_t> pdf_pages(const std::string& pdf) {
-    auto info = run_with_limit(ChildCommand("pdfinfo").arg(pdf).env("LC_ALL", "C"), pdfinfo_limit, CancelFlag());
+    auto info = run_with_limit(ChildCommand("pdfinfo").arg(pdf).env("LC_ALL", "C"), kPdfinfoLimit, CancelFlag());
     EXPECT_TRUE(info.has_value()) << "pdfinfo: " << (info ? "" : info.error().message);
     if (!info) return std::nullopt;
     return parse_page_count(std::string(info->stdout_tail.begin(), info->stdout_tail.end()));
