@@ -11,10 +11,10 @@
 
 #include "base/stream_text.hpp"
 #include "cli/load_input_document.hpp"
-#include "cli/not_yet_available.hpp"
 #include "cli/path_text.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/process/typeset_pdf.hpp"
 
 namespace vt {
 
@@ -62,7 +62,6 @@ std::string_view export_format_subcommand(ExportFormat format) {
 
 CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
                           ExportFormat format) {
-    if (format == ExportFormat::Pdf) return not_yet_available(export_format_subcommand(format));
     if (output_names_input(input, output)) return command_error(std::string(kReplacesInputMessage));
     auto loaded = load_input_document(input);
     if (!loaded) return command_error(loaded.error());
@@ -71,7 +70,12 @@ CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesys
         put_text(stderr, fmt::format("export warning: {}\n", caveat));
     }
     std::fflush(stderr);
-    if (auto written = export_assets(document, output); !written) return command_error(written.error().message);
+    if (format == ExportFormat::Pdf) {
+        if (auto typeset = export_pdf(document, output); !typeset)
+            return command_error(fmt_engine_error(typeset.error()));
+    } else if (auto written = export_assets(document, output); !written) {
+        return command_error(written.error().message);
+    }
     put_text(stdout, fmt::format("wrote {}\n", path_text(output)));
     return {};
 }

@@ -74,9 +74,6 @@ TEST(ExportLatexCommand, LoadFailuresAndOtherOutputs) {
     const auto replaced = run_program({"export-latex", dir.file("doc.wp"), dir.file("out.tex")});
     EXPECT_EQ(replaced.exit_status, 0) << replaced.err;
     EXPECT_GT(test::read_file(dir.file("out.tex")).size(), 100u);
-    // export-pdf is not built yet.
-    const auto pdf = run_program({"export-pdf", dir.file("doc.wp"), dir.file("out.pdf")});
-    EXPECT_EQ(pdf.err, "velloc-tessaron: export-pdf is not yet available in this build\n");
 }
 
 TEST(ExportLatexCommand, MarkdownInputPrintsTheNoteFirst) {

@@ -1,0 +1,103 @@
+// export-pdf from the command line: the real lualatex on the WP 5.x corpus
+// files, the guard, the caveat lines and the Markdown note, and a failing
+// lualatex's text with its transcript.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/markdown_note.hpp"
+#include "support/stub_programs.hpp"
+#include "support/test_support.hpp"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_program;
+
+std::size_t caveat_lines(const std::string& err) {
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = err.find("export warning: ", at)) != std::string::npos; ++at) ++lines;
+    return lines;
+}
+
+TEST(ExportPdfCommand, TypesetsTheWp5CorpusFiles) {
+    test::TempDir dir;
+    fs::create_directory(dir.file("tmp"));
+    for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc"}) {
+        const std::string out = dir.file(std::string(name) + ".pdf");
+        const auto r = run_program({"export-pdf", test::data_path(std::string("corpus/") + name), out},
+                                   {"TMPDIR=" + dir.file("tmp")});
+        EXPECT_EQ(r.exit_status, 0) << name << r.err;
+        EXPECT_EQ(r.out, "wrote " + out + "\n") << name;
+        // Standard error holds the caveat lines and nothing else.
+        EXPECT_GE(caveat_lines(r.err), 1u) << name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<long>(caveat_lines(r.err))) << r.err;
+        const Bytes pdf = test::read_file(out);
+        ASSERT_GT(pdf.size(), 1000u) << name;
+        EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 5), "%PDF-") << name;
+        // The work folder is gone.
+        EXPECT_TRUE(fs::is_empty(dir.file("tmp"))) << name;
+    }
+}
+
+class ExportPdfWithStub : public ::testing::Test {
+  protected:
+    test::RunResult run(const std::string& input, const std::string& output) {
+        return run_program({"export-pdf", input, output}, {"PATH=" + stubs.path_value(), "TMPDIR=" + temporary.path()});
+    }
+    test::StubPrograms stubs;
+    test::TempDir dir;
+    test::TempDir temporary;
+};
+
+TEST_F(ExportPdfWithStub, AFailingLualatexPrintsItsTranscript) {
+    stubs.add("lualatex", "echo 'This is a stub'; echo '! Undefined control sequence.' >&2; exit 1");
+    test::write_file(dir.file("doc.wp"), test::read_file(test::data_path("corpus/testWordPerfect_50.doc")));
+    const auto r = run(dir.file("doc.wp"), dir.file("out.pdf"));
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::vector<fs::path> left(fs::directory_iterator(temporary.path()), fs::directory_iterator{});
+    ASSERT_EQ(left.size(), 1u);
+    const std::string expected = "velloc-tessaron: lualatex failed with status Some(1); temporary files are in " +
+                                 left[0].string() + "\nThis is a stub\n! Undefined control sequence.\n\n";
+    ASSERT_GE(r.err.size(), expected.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - expected.size()), expected);
+    EXPECT_EQ(
+        caveat_lines(r.err.substr(0, r.err.size() - expected.size())),
+        static_cast<std::size_t>(std::count(r.err.begin(), r.err.end() - static_cast<long>(expected.size()), '\n')));
+    EXPECT_FALSE(fs::exists(dir.file("out.pdf")));
+}
+
+TEST_F(ExportPdfWithStub, GuardLoadAndMarkdown) {
+    stubs.add("lualatex", "printf '%%PDF-1.4 stub' > \"$5/document.pdf\"");
+    const Bytes original = test::read_file(test::data_path("corpus/testWordPerfect_51_52.doc"));
+    test::write_file(dir.file("doc.wp"), original);
+    // The output names the input: refused, the input unchanged.
+    for (const std::string& output : {dir.file("doc.wp"), dir.path() + "/./doc.wp"}) {
+        const auto r = run(dir.file("doc.wp"), output);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.err, "velloc-tessaron: export output must not replace the native input document\n");
+    }
+    EXPECT_EQ(test::read_file(dir.file("doc.wp")), original);
+    // A new output name with a missing input: the load fails.
+    const auto missing = run(dir.file("none.wp"), dir.file("out.pdf"));
+    EXPECT_EQ(missing.err, "velloc-tessaron: No such file or directory (os error 2)\n");
+    // Success replaces an existing output.
+    test::write_file(dir.file("out.pdf"), Bytes{'o', 'l', 'd'});
+    const auto done = run(dir.file("doc.wp"), dir.file("out.pdf"));
+    EXPECT_EQ(done.exit_status, 0) << done.err;
+    EXPECT_EQ(done.out, "wrote " + dir.file("out.pdf") + "\n");
+    const Bytes pdf = test::read_file(dir.file("out.pdf"));
+    EXPECT_EQ(std::string(pdf.begin(), pdf.end()), "%PDF-1.4 stub");
+    EXPECT_TRUE(fs::is_empty(temporary.path()));
+    // Markdown input prints the note first.
+    const std::string markdown = "Plus one *two*\n";
+    test::write_file(dir.file("in.md"), Bytes(markdown.begin(), markdown.end()));
+    const auto md = run(dir.file("in.md"), dir.file("md.pdf"));
+    EXPECT_EQ(md.err.rfind(std::string(MARKDOWN_LOSS_NOTE) + "\n", 0), 0u) << md.err;
+}
+
+}  // namespace
+}  // namespace vt
