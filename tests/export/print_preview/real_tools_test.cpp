@@ -51,8 +51,10 @@ TEST(RealLualatex, BodiesWithoutPagesGetOnePage) {
     };
     std::vector<std::future<std::expected<void, EngineError>>> runs;
     for (const Case& c : cases) {
-        runs.push_back(std::async(std::launch::async,
-                                  [&, path = out.file(c.name + ".pdf")] { return export_pdf(c.document, path); }));
+        runs.push_back(std::async(std::launch::async, [&, path = out.file(c.name + ".pdf")] {
+            // A loaded machine must not fail this on the 45-second limit.
+            return typeset_pdf_with_limit(c.document, path, CancelFlag(), std::chrono::minutes(5));
+        }));
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         auto result = runs[i].get();
