@@ -18,16 +18,13 @@
 #include "export/print_preview/preview_scale.hpp"
 #include "export/process/log_tail.hpp"
 
+#include "../fuzz_check.hpp"
+
 namespace {
 
 using namespace vt;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz::check;
 
 }  // namespace
 

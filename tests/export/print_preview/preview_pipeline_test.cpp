@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "document/files/file_tree.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "export/print_preview/generate_preview.hpp"
 #include "export/print_preview/render_preview_page.hpp"
@@ -24,18 +25,6 @@ namespace vt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string text_of(const std::string& path) {
-    const Bytes bytes = test::read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A shell command that writes these bytes (given as printf escapes) to
 // the pdftoppm output root's ".ppm" file.
@@ -65,7 +54,7 @@ class Preview : public ::testing::Test {
     }
     std::string recorded(const std::string& program) const {
         const std::string path = records.file(program);
-        return fs::exists(path) ? text_of(path) : std::string();
+        return fs::exists(path) ? test::read_text(path) : std::string();
     }
 
     test::TempDir records;
@@ -187,7 +176,7 @@ TEST_F(Preview, TheRenderLock) {
     auto second = std::async(std::launch::async, [&] { return render_preview_page(shot, 2, 50, 50, CancelFlag()); });
     EXPECT_TRUE(first.get().has_value());
     EXPECT_TRUE(second.get().has_value());
-    EXPECT_EQ(text_of(records.file("order")), "start\nend\nstart\nend\n");
+    EXPECT_EQ(test::read_text(records.file("order")), "start\nend\nstart\nend\n");
 
     try {
         auto guard = shot->render_lock.lock();
@@ -214,21 +203,21 @@ TEST_F(GeneratePreview, TypesetsOnceIntoAPrivateFolderRemovedWithTheSnapshot) {
     ASSERT_TRUE(shot.has_value()) << shot.error();
     EXPECT_EQ((*shot)->page_count, 2u);
     const std::string prefix = "velloc-tessaron-preview-" + std::to_string(::getpid()) + "-";
-    EXPECT_EQ(entries(temporary.path()), std::vector<std::string>{(*shot)->folder.filename().string()});
+    EXPECT_EQ(test::folder_entries(temporary.path()), std::vector<std::string>{(*shot)->folder.filename().string()});
     const std::string stamp = (*shot)->folder.filename().string().substr(prefix.size());
     EXPECT_TRUE((*shot)->folder.filename().string().starts_with(prefix));
     EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << stamp;
     struct stat info {};
     ASSERT_EQ(::stat((*shot)->folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(entries((*shot)->folder.string()), std::vector<std::string>{"document.pdf"});
+    EXPECT_EQ(test::folder_entries((*shot)->folder.string()), std::vector<std::string>{"document.pdf"});
     EXPECT_EQ(recorded("pdfinfo"), "[" + (*shot)->folder.string() + "/document.pdf] LC_ALL=C\n");
     // A second holder keeps the folder; the last drop removes it.
     SharedPreviewSnapshot holder = *shot;
     shot->reset();
     EXPECT_TRUE(fs::exists(holder->folder));
     holder.reset();
-    EXPECT_EQ(entries(temporary.path()), std::vector<std::string>{});
+    EXPECT_EQ(test::folder_entries(temporary.path()), std::vector<std::string>{});
 }
 
 TEST_F(GeneratePreview, FailuresLeaveNoPreviewFolder) {
@@ -245,7 +234,7 @@ TEST_F(GeneratePreview, FailuresLeaveNoPreviewFolder) {
         auto shot = generate_preview(Document{}, CancelFlag());
         ASSERT_FALSE(shot.has_value()) << c.what;
         EXPECT_EQ(shot.error(), c.expected) << c.what;
-        EXPECT_EQ(entries(temporary.path()), std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(test::folder_entries(temporary.path()), std::vector<std::string>{}) << c.what;
     }
     pdfinfo("echo 'Pages: 100000'");
     auto most = generate_preview(Document{}, CancelFlag());
@@ -273,7 +262,7 @@ TEST_F(GeneratePreview, FailuresLeaveNoPreviewFolder) {
     stubs.add("lualatex", "echo broken; exit 1");
     auto failed = generate_preview(Document{}, CancelFlag());
     ASSERT_FALSE(failed.has_value());
-    const std::vector<std::string> left = entries(temporary.path());
+    const std::vector<std::string> left = test::folder_entries(temporary.path());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].starts_with("ru51-pdf-")) << left[0];
     EXPECT_EQ(failed.error(),

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "document/files/file_tree.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "export/process/log_tail.hpp"
 #include "export/process/typeset_pdf.hpp"
@@ -25,18 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string text_of(const std::string& path) {
-    const Bytes bytes = test::read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 Document small_document() { return test::DocBuilder().text("Hello").hard_return().build(); }
 
 class TypesetWithStub : public ::testing::Test {
@@ -45,11 +34,11 @@ class TypesetWithStub : public ::testing::Test {
     void lualatex(const std::string& body) { stubs.add("lualatex", "WORK=\"$5\"\n" + body); }
     // The only work folder in the private temporary folder.
     std::string work_folder() const {
-        const std::vector<std::string> names = entries(temporary.path());
+        const std::vector<std::string> names = test::folder_entries(temporary.path());
         EXPECT_EQ(names.size(), 1u);
         return names.empty() ? std::string() : temporary.file(names[0]);
     }
-    bool temporary_is_empty() const { return entries(temporary.path()).empty(); }
+    bool temporary_is_empty() const { return test::folder_entries(temporary.path()).empty(); }
 
     test::TempDir records;
     test::StubPrograms stubs;
@@ -67,15 +56,15 @@ TEST_F(TypesetWithStub, RunsLualatexInAPrivateFolderAndCopiesThePdfOut) {
         record + "'\nprintf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
     auto result = export_pdf(small_document(), output);
     ASSERT_TRUE(result.has_value()) << result.error().message();
-    EXPECT_EQ(text_of(output), "%PDF-1.4 stub");
+    EXPECT_EQ(test::read_text(output), "%PDF-1.4 stub");
     EXPECT_TRUE(temporary_is_empty());
 
     // The arguments, working folder, both cache variables, the folder modes
     // and the folder's entries, one a line.
     std::vector<std::string> lines;
-    std::istringstream in(text_of(record));
+    std::istringstream in(test::read_text(record));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 8u) << text_of(record);
+    ASSERT_EQ(lines.size(), 8u) << test::read_text(record);
     const std::string prefix = temporary.path() + "/ru51-pdf-" + std::to_string(::getpid()) + "-";
     const std::size_t work_start = lines[0].find("[" + prefix);
     ASSERT_NE(work_start, std::string::npos) << lines[0];
@@ -108,7 +97,7 @@ TEST_F(TypesetWithStub, AFailureStatusKeepsTheFolderAndShowsTheTranscript) {
     EXPECT_EQ(result.error(), EngineError::failed(1, "\u2026" + std::string(4000, 'e'), work));
     EXPECT_EQ(result.error().message(), "lualatex failed with status Some(1); temporary files are in " + work + "\n" +
                                             "\u2026" + std::string(4000, 'e'));
-    EXPECT_EQ(entries(work), (std::vector<std::string>{"document.tex", "tex-cache"}));
+    EXPECT_EQ(test::folder_entries(work), (std::vector<std::string>{"document.tex", "tex-cache"}));
     EXPECT_FALSE(fs::exists(output));
     // Ended by a signal: no exit code.
     fs::remove_all(work);
