@@ -91,7 +91,7 @@ const FailureCase kFailures[] = {
     // Subcommands this build does not have yet name themselves.
     {{"make-probes", ""}, "No such file or directory (os error 2)"},
     {{"export-latex", "no-such-input.wp", "a.tex"}, "No such file or directory (os error 2)"},
-    {{"export-pdf", "a.wp", "a.pdf"}, "export-pdf is not yet available in this build"},
+    {{"export-pdf", "no-such-input.wp", "a.pdf"}, "No such file or directory (os error 2)"},
     {{"check-theme", "t.theme"}, "check-theme is not yet available in this build"},
     {{"doctor"}, "doctor is not yet available in this build"},
     {{"doctor", "a", "b"}, "doctor is not yet available in this build"},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/markdown_note.hpp"
+#include "support/lualatex_lock.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -23,6 +24,7 @@ std::size_t caveat_lines(const std::string& err) {
 }
 
 TEST(ExportPdfCommand, TypesetsTheWp5CorpusFiles) {
+    const test::LualatexLock one_at_a_time;
     test::TempDir dir;
     fs::create_directory(dir.file("tmp"));
     for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc"}) {

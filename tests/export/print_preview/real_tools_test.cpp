@@ -16,6 +16,7 @@
 #include "export/print_preview/render_preview_page.hpp"
 #include "export/process/run_with_limit.hpp"
 #include "export/process/typeset_pdf.hpp"
+#include "support/lualatex_lock.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -35,6 +36,7 @@ std::optional<std::uint32_t> pdf_pages(const std::string& pdf) {
 // Bodies that typeset to no page (an empty document, codes only) get one
 // empty page on the PDF road.
 TEST(RealLualatex, BodiesWithoutPagesGetOnePage) {
+    const test::LualatexLock one_at_a_time;
     test::TempDir out;
     struct Case {
         std::string name;
@@ -67,6 +69,7 @@ TEST(RealLualatex, BodiesWithoutPagesGetOnePage) {
 }
 
 TEST(RealPoppler, APreviewPageRenders) {
+    const test::LualatexLock one_at_a_time;
     test::TempDir temporary;
     test::ScopedEnv tmpdir("TMPDIR", temporary.path());
     // The constructs that once stopped lualatex, then a second page.
