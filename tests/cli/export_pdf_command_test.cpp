@@ -99,6 +99,8 @@ TEST_F(ExportPdfWithStub, GuardLoadAndMarkdown) {
     test::write_file(dir.file("in.md"), Bytes(markdown.begin(), markdown.end()));
     const auto md = run(dir.file("in.md"), dir.file("md.pdf"));
     EXPECT_EQ(md.err.rfind(std::string(MARKDOWN_LOSS_NOTE) + "\n", 0), 0u) << md.err;
+    EXPECT_EQ(md.exit_status, 0) << md.err;
+    EXPECT_EQ(md.out, "wrote " + dir.file("md.pdf") + "\n");
 }
 
 }  // namespace
