@@ -29,8 +29,14 @@ TEST(ExportPdfCommand, TypesetsTheWp5CorpusFiles) {
     fs::create_directory(dir.file("tmp"));
     for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc"}) {
         const std::string out = dir.file(std::string(name) + ".pdf");
-        const auto r = run_program({"export-pdf", test::data_path(std::string("corpus/") + name), out},
-                                   {"TMPDIR=" + dir.file("tmp")});
+        const auto run = [&] {
+            return run_program({"export-pdf", test::data_path(std::string("corpus/") + name), out},
+                               {"TMPDIR=" + dir.file("tmp")});
+        };
+        auto r = run();
+        // On a machine busy with other work a run with a fresh font cache
+        // can pass its 45 seconds; such a run is tried once more.
+        if (r.err.find(test::kLualatexTimeOut) != std::string::npos) r = run();
         EXPECT_EQ(r.exit_status, 0) << name << r.err;
         EXPECT_EQ(r.out, "wrote " + out + "\n") << name;
         // Standard error holds the caveat lines and nothing else.

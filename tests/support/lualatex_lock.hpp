@@ -1,7 +1,7 @@
-// Tests that run the real lualatex with the fresh font cache of a PDF run
-// take the machine's cores for some seconds each (about twenty where large
-// CJK fonts are installed); run side by side by the test driver they would
-// overrun the 45-second limit. This lock, shared by every test program
+// Tests that run the real lualatex: a PDF run with its fresh font cache
+// takes a core for some seconds (about twenty where large CJK fonts are
+// installed), and run side by side with other lualatex runs it would
+// overrun its 45-second limit. This lock, shared by every test program
 // through a file, lets one such test run at a time.
 #pragma once
 
@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 namespace vt::test {
+
+// The text of a lualatex run stopped by its time limit.
+inline constexpr const char* kLualatexTimeOut = "cannot run lualatex: typesetting exceeded its time limit";
 
 class LualatexLock {
   public:

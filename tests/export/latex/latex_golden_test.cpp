@@ -14,6 +14,7 @@
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_latex.hpp"
 #include "export/latex/latex_fixtures.hpp"
+#include "support/lualatex_lock.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {
@@ -53,6 +54,8 @@ TEST(LatexGolden, ExportsMatchTheGoldenFiles) {
 
 // lualatex must be there: the export is only proven by typesetting it.
 TEST(LatexGolden, EveryExportTypesetsWithLualatex) {
+    // Its runs side by side would slow the PDF runs' 45-second limit.
+    const test::LualatexLock one_at_a_time;
     ASSERT_EQ(std::system("command -v lualatex >/dev/null 2>&1"), 0) << "lualatex is not installed";
     test::TempDir dir;
     std::vector<std::pair<std::string, std::future<int>>> runs;

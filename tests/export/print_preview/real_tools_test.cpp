@@ -81,6 +81,10 @@ TEST(RealPoppler, APreviewPageRenders) {
     for (const Element& element : constructs.elements) builder.element(element.kind);
     const Document document = builder.hard_page().text("The last page.").build();
     auto snapshot = generate_preview(document, CancelFlag());
+    // On a machine busy with other work a run with a fresh font cache can
+    // pass its 45 seconds; such a run is tried once more.
+    if (!snapshot && snapshot.error().find(test::kLualatexTimeOut) != std::string::npos)
+        snapshot = generate_preview(document, CancelFlag());
     ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
     EXPECT_GE((*snapshot)->page_count, 2u);
 
