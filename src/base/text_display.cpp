@@ -27,6 +27,18 @@ std::string display_safe(std::string_view raw) {
     return out;
 }
 
+std::string display_safe_lines(std::string_view text) {
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        out += display_safe(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
 static bool is_printable(char32_t c) {
     if (c == U' ') return true;
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {

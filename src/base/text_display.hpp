@@ -11,6 +11,10 @@ namespace vt {
 // and C1 controls become U+FFFD; invalid UTF-8 is converted lossily first.
 std::string display_safe(std::string_view text);
 
+// The same for a text of several lines: each line mapped, the line feeds
+// between them kept.
+std::string display_safe_lines(std::string_view text);
+
 // The quoted form of a value: the text between double quotes, with a
 // backslash before an embedded double quote or backslash, \t \r \n \0 for
 // those controls and \u{...} (lower-case hex) for other control and

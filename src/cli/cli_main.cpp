@@ -24,8 +24,9 @@ int cli_main(int argc, char** argv) {
     if (CommandOutcome flushed = flush_standard_output(); !flushed && outcome) outcome = flushed;
     if (outcome) return 0;
     // A message that cannot be shown (standard error closed or full) is
-    // lost; the exit status still tells the failure.
-    put_text(stderr, fmt::format("velloc-tessaron: {}\n", display_safe(outcome.error())));
+    // lost; the exit status still tells the failure. A message of several
+    // lines (lualatex's transcript after a failed run) keeps its line feeds.
+    put_text(stderr, fmt::format("velloc-tessaron: {}\n", display_safe_lines(outcome.error())));
     std::fflush(stderr);
     return 1;
 }

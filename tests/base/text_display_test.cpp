@@ -5,6 +5,13 @@
 namespace vt {
 namespace {
 
+TEST(DisplaySafe, LinesKeepTheirLineFeeds) {
+    EXPECT_EQ(display_safe("a\nb\x1b"), "a\u240Ab\u241B");
+    EXPECT_EQ(display_safe_lines("a\nb\x1b\r\n\nc\n"), "a\nb\u241B\u240D\n\nc\n");
+    EXPECT_EQ(display_safe_lines(""), "");
+    EXPECT_EQ(display_safe_lines("\xff\n"), "\uFFFD\n");
+}
+
 TEST(DebugQuote, EscapesLikeValuesInMessages) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "\"\""},
