@@ -19,7 +19,7 @@ std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Documen
     if (!nanoseconds) return std::unexpected(std::string(kPreviewClockBeforeEpoch));
     std::filesystem::path folder =
         system_temporary_folder() / fmt::format("velloc-tessaron-preview-{}-{}", ::getpid(), *nanoseconds);
-    if (::mkdir(folder.c_str(), 0700) != 0) return std::unexpected(IoError::last_os_error().text());
+    if (::mkdir(folder.c_str(), 0700) != 0) return std::unexpected(IoError::last_os_error().message);
     // From here the snapshot owns the folder: dropping it on a failure
     // removes the folder.
     auto snapshot = std::make_shared<PreviewSnapshot>(std::move(folder), 0);

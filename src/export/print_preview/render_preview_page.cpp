@@ -36,19 +36,19 @@ std::expected<void, std::string> run_pdftoppm(const PreviewSnapshot& snapshot, s
         .arg((snapshot.folder / "document.pdf").native())
         .arg((snapshot.folder / "page").native());
     auto run = run_with_limit(std::move(command), kPdftoppmLimit, cancel);
-    if (!run) return std::unexpected(fmt::format(fmt::runtime(kPreviewNeedsPdftoppm), run.error().text()));
+    if (!run) return std::unexpected(fmt::format(fmt::runtime(kPreviewNeedsPdftoppm), run.error().message));
     if (!run->status.success()) return failure(kPreviewPdftoppmFailed);
     return {};
 }
 
 std::expected<Bytes, std::string> read_page_ppm(const std::filesystem::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::unexpected(IoError::last_os_error().text());
+    if (::stat(path.c_str(), &info) != 0) return std::unexpected(IoError::last_os_error().message);
     if (static_cast<std::uint64_t>(info.st_size) > kMaxPreviewPpmBytes) return failure(kPreviewRasterTooLarge);
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return std::unexpected(IoError::last_os_error().text());
+    if (!fd.valid()) return std::unexpected(IoError::last_os_error().message);
     auto bytes = read_up_to(fd.get(), kMaxPreviewPpmBytes + 1, static_cast<std::size_t>(info.st_size));
-    if (!bytes) return std::unexpected(bytes.error().text());
+    if (!bytes) return std::unexpected(bytes.error().message);
     return std::move(*bytes);
 }
 

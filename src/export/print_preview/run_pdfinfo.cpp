@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "export/open/utf8_error_text.hpp"
+#include "base/utf8.hpp"
 #include "export/print_preview/preview_messages.hpp"
 #include "export/process/run_with_limit.hpp"
 
@@ -15,9 +15,9 @@ std::expected<std::string, std::string> run_pdfinfo(const PreviewSnapshot& snaps
     if (page) command.arg("-f").arg(std::to_string(*page)).arg("-l").arg(std::to_string(*page));
     command.arg((snapshot.folder / "document.pdf").native());
     auto run = run_with_limit(std::move(command), kPdfinfoLimit, cancel);
-    if (!run) return std::unexpected(fmt::format(fmt::runtime(kPreviewNeedsPdfinfo), run.error().text()));
+    if (!run) return std::unexpected(fmt::format(fmt::runtime(kPreviewNeedsPdfinfo), run.error().message));
     if (!run->status.success()) return std::unexpected(std::string(kPreviewPdfinfoFailed));
-    if (auto error = utf8_error_text(run->stdout_tail)) return std::unexpected(*error);
+    if (auto error = first_utf8_error(run->stdout_tail)) return std::unexpected(error->message());
     return std::string(run->stdout_tail.begin(), run->stdout_tail.end());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_text.hpp"
 #include "base/io_error.hpp"
 
 namespace vt {
@@ -19,37 +20,46 @@ enum class EngineErrorKind : std::uint8_t {
     MissingOutput,      // lualatex succeeded but left no document.pdf
 };
 
-// Each kind's name and the text it shows ("{}" stands for the error's
-// text, or for the status and then the work folder).
-struct EngineErrorText {
-    EngineErrorKind kind;
-    std::string_view name;
-    std::string_view format;
-};
-inline constexpr std::array<EngineErrorText, 4> kEngineErrorTexts = {{
-    {EngineErrorKind::Io, "Io", "{}"},
-    {EngineErrorKind::EngineUnavailable, "EngineUnavailable", "cannot run lualatex: {}"},
-    {EngineErrorKind::EngineFailed, "EngineFailed", "lualatex failed with status {}; temporary files are in {}"},
-    {EngineErrorKind::MissingOutput, "MissingOutput", "lualatex produced no PDF; temporary files are in {}"},
+// {source} is the I/O error's text, {status} the exit code in its debug form
+// ("Some(1)", or "None" for a signal), {work_directory} the folder left on
+// disk. EngineFailed's text is followed by a line feed and the transcript.
+inline constexpr std::array<ErrorText<EngineErrorKind>, 4> kEngineErrorTexts{{
+    {EngineErrorKind::Io, "{source}"},
+    {EngineErrorKind::EngineUnavailable, "cannot run lualatex: {source}"},
+    {EngineErrorKind::EngineFailed, "lualatex failed with status {status}; temporary files are in {work_directory}"},
+    {EngineErrorKind::MissingOutput, "lualatex produced no PDF; temporary files are in {work_directory}"},
 }};
+static_assert(error_texts_in_order(kEngineErrorTexts));
+
+// The kinds' names in the debug form.
+inline constexpr std::array<ErrorText<EngineErrorKind>, 4> kEngineErrorNames{{
+    {EngineErrorKind::Io, "Io"},
+    {EngineErrorKind::EngineUnavailable, "EngineUnavailable"},
+    {EngineErrorKind::EngineFailed, "EngineFailed"},
+    {EngineErrorKind::MissingOutput, "MissingOutput"},
+}};
+static_assert(error_texts_in_order(kEngineErrorNames));
 
 struct EngineError {
     EngineErrorKind kind = EngineErrorKind::Io;
-    IoError io;                            // Io: the error; EngineUnavailable: its source
-    std::optional<std::int32_t> status;    // EngineFailed: the exit code, none when a signal ended lualatex
-    std::string transcript;                // EngineFailed: the end of lualatex's output
-    std::filesystem::path work_directory;  // EngineFailed, MissingOutput: the folder left on disk
+    IoError io{};                            // Io: the error; EngineUnavailable: its source
+    std::optional<std::int32_t> status{};    // EngineFailed: the exit code, none when a signal ended lualatex
+    std::string transcript{};                // EngineFailed: the end of lualatex's output
+    std::filesystem::path work_directory{};  // EngineFailed, MissingOutput: the folder left on disk
 
-    static EngineError from_io(IoError error) { return {EngineErrorKind::Io, std::move(error), {}, {}, {}}; }
+    static EngineError from_io(IoError error) { return {.kind = EngineErrorKind::Io, .io = std::move(error)}; }
     static EngineError unavailable(IoError source) {
-        return {EngineErrorKind::EngineUnavailable, std::move(source), {}, {}, {}};
+        return {.kind = EngineErrorKind::EngineUnavailable, .io = std::move(source)};
     }
     static EngineError failed(std::optional<std::int32_t> status, std::string transcript,
                               std::filesystem::path work_directory) {
-        return {EngineErrorKind::EngineFailed, {}, status, std::move(transcript), std::move(work_directory)};
+        return {.kind = EngineErrorKind::EngineFailed,
+                .status = status,
+                .transcript = std::move(transcript),
+                .work_directory = std::move(work_directory)};
     }
     static EngineError missing_output(std::filesystem::path work_directory) {
-        return {EngineErrorKind::MissingOutput, {}, {}, {}, std::move(work_directory)};
+        return {.kind = EngineErrorKind::MissingOutput, .work_directory = std::move(work_directory)};
     }
 
     // The display text; for EngineFailed the first line, a line feed and the
