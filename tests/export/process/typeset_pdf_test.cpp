@@ -199,6 +199,23 @@ TEST_F(TypesetWithStub, FileFailures) {
     EXPECT_FALSE(fs::exists(output));
 }
 
+// The PDF is written, but the folder cannot be removed: an error all the
+// same. A file in a read-only subfolder stays (for root, which may remove
+// it anyway, the file is also made immutable).
+TEST_F(TypesetWithStub, AFolderThatCannotBeRemovedIsAnErrorAfterTheOutput) {
+    lualatex(
+        "printf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"; mkdir \"$WORK/keep\"; touch \"$WORK/keep/f\";\n"
+        "chattr +i \"$WORK/keep/f\" 2>/dev/null; chmod 500 \"$WORK/keep\"");
+    auto result = export_pdf(small_document(), output);
+    const std::string work = work_folder();
+    std::system(("chattr -i '" + work + "/keep/f' 2>/dev/null; chmod 700 '" + work + "/keep'").c_str());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind, EngineErrorKind::Io);
+    EXPECT_EQ(result.error().io.kind, IoErrorKind::PermissionDenied) << result.error().message();
+    EXPECT_EQ(test::read_text(output), "%PDF-1.4 stub");
+    EXPECT_TRUE(fs::exists(work + "/keep/f"));
+}
+
 TEST(PdfWorkFolder, TakesTheNextFreeAttempt) {
     test::TempDir root;
     fs::create_directory(root.file("ru51-pdf-7-99-0"));
