@@ -49,17 +49,26 @@ Document sample_document() {
 }
 
 // A private folder for outputs and the stub, removed at exit.
-const fs::path& bench_folder() {
-    static const fs::path folder = [] {
+class BenchFolder {
+  public:
+    BenchFolder() {
         std::string pattern = (fs::temp_directory_path() / "vt-bench-pdf-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(bench_folder(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
+        path_ = pattern;
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+const fs::path& bench_folder() {
+    static const BenchFolder folder;
+    return folder.path();
 }
 
 // The PDF the stub copies: the real run's output when there is one.
