@@ -107,16 +107,22 @@ ElementStore::ElementStore(std::vector<Element> elements) : ElementStore() {
     splice(0, 0, std::move(pieces));
 }
 
-ElementStore::ElementStore(std::initializer_list<Element> elements)
-    : ElementStore(std::vector<Element>(elements)) {}
+ElementStore::ElementStore(std::initializer_list<Element> elements) : ElementStore(std::vector<Element>(elements)) {}
 
 ElementStore::ElementStore(const ElementStore& other)
-    : leaves_(other.leaves_), tree_(other.tree_), size_(other.size_), sources_(other.sources_),
+    : leaves_(other.leaves_),
+      tree_(other.tree_),
+      size_(other.size_),
+      sources_(other.sources_),
       revision_(other.revision_) {}
 
 ElementStore::ElementStore(ElementStore&& other) noexcept
-    : leaves_(std::move(other.leaves_)), tree_(std::move(other.tree_)), size_(other.size_),
-      sources_(std::move(other.sources_)), revision_(other.revision_), tracking_(std::move(other.tracking_)) {
+    : leaves_(std::move(other.leaves_)),
+      tree_(std::move(other.tree_)),
+      size_(other.size_),
+      sources_(std::move(other.sources_)),
+      revision_(other.revision_),
+      tracking_(std::move(other.tracking_)) {
     other.leaves_.clear();
     other.tree_.clear();
     other.size_ = 0;
@@ -151,7 +157,9 @@ ElementStore& ElementStore::operator=(ElementStore&& other) noexcept {
     return *this;
 }
 
-ElementStore& ElementStore::operator=(std::vector<Element> elements) { return *this = ElementStore(std::move(elements)); }
+ElementStore& ElementStore::operator=(std::vector<Element> elements) {
+    return *this = ElementStore(std::move(elements));
+}
 
 ElementStore::~ElementStore() = default;
 
@@ -621,10 +629,13 @@ ElementStore ElementStore::slice(std::size_t from, std::size_t to) const {
 std::vector<Element> ElementStore::to_vector() const { return copy_range(0, size_); }
 
 void ElementStore::dissolve_run(std::uint32_t run_group) {
+    // Every leaf that may hold the id is looked at (the whole list, as the
+    // rule asks); the leaves' id ranges keep that to the run's own leaves.
     bool changed = false;
     std::size_t leaf_start = 0;
     for (std::size_t l = 0; l < leaves_.size(); leaf_start += leaves_[l]->count, ++l) {
-        if (!leaves_[l]->may_hold_runs()) continue;
+        if (!leaves_[l]->may_hold_run(run_group)) continue;
+        bool changed_here = false;
         std::size_t index = leaf_start;
         for (std::size_t p = 0; p < leaves_[l]->pieces.size(); ++p) {
             const Piece& piece = leaves_[l]->pieces[p];
@@ -634,11 +645,12 @@ void ElementStore::dissolve_run(std::uint32_t run_group) {
                 Element& e = std::get<Element>(unique_leaf(l).pieces[p].value);
                 e.run_group.reset();
                 e.source_bytes.reset();
-                changed = true;
+                changed_here = true;
             }
             index += piece.length();
         }
-        if (changed) unique_leaf(l).recount();
+        if (changed_here || leaves_[l]->runs_unsure) unique_leaf(l).recount();
+        changed |= changed_here;
     }
     if (changed) edited();
 }

@@ -21,6 +21,7 @@
 // whole lists.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -287,15 +288,26 @@ struct ElementStore::Piece {
 struct ElementStore::Leaf {
     std::vector<Piece> pieces;
     std::size_t count = 0;
-    // Stored elements with a run id (an upper bound once `modify` has handed
-    // out an element: ids may have been set or cleared through it).
+    // The stored elements with a run id: how many, and the smallest and
+    // largest id among them. Once `modify` has handed out an element of the
+    // leaf they are unsure (ids may have been set or cleared through it)
+    // until the leaf is counted again.
     std::size_t run_members = 0;
+    std::uint32_t run_min = 0;
+    std::uint32_t run_max = 0;
     bool runs_unsure = false;
 
     bool may_hold_runs() const { return run_members > 0 || runs_unsure; }
+    bool may_hold_run(std::uint32_t id) const {
+        return runs_unsure || (run_members > 0 && id >= run_min && id <= run_max);
+    }
     void add(const Piece& piece) {
         count += piece.length();
-        if (piece.run_member()) ++run_members;
+        if (!piece.run_member()) return;
+        const std::uint32_t id = *piece.element()->run_group;
+        run_min = run_members == 0 ? id : std::min(run_min, id);
+        run_max = run_members == 0 ? id : std::max(run_max, id);
+        ++run_members;
     }
     void recount() {
         count = 0;
