@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -229,6 +230,22 @@ const std::array<bool, 256>& decoded_plain_bytes() {
     return table;
 }
 
+// The end of the run of printable ASCII bytes (0x20..0x7E, all plain) from
+// `pos`, eight bytes at a time: most of a document's text.
+std::size_t printable_run_end(const std::uint8_t* bytes, std::size_t pos, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    while (size - pos >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + pos, 8);
+        // A byte below 0x20 borrows in w - 0x20..; one of 0x7F or more sets
+        // its high bit in w + 0x01.. or in w itself.
+        if (((w - 0x20 * kOnes) | (w + kOnes) | w) & kHigh) break;
+        pos += 8;
+    }
+    return pos;
+}
+
 void bind_pictures(const WpFile& file, ElementStore& elements) {
     auto natives = read_native_graphics(file);
     if (!natives || natives->empty()) return;
@@ -258,6 +275,7 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
     while (pos < size) {
         if (plain[bytes[pos]]) {
             std::size_t end = pos + 1;
+            end = printable_run_end(bytes, end, size);
             while (end < size && plain[bytes[end]]) ++end;
             decoder.add_plain(source, ByteView(bytes + pos, end - pos));
             pos = end;
