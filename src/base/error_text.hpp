@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/enum_table.hpp"
+
 namespace vt {
 
 template <typename Kind>
@@ -24,10 +26,7 @@ struct ErrorText {
 // checked beside its enum with a static_assert.
 template <typename Kind, std::size_t N>
 constexpr bool error_texts_in_order(const std::array<ErrorText<Kind>, N>& table) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (static_cast<std::size_t>(table[i].kind) != i) return false;
-    }
-    return true;
+    return rows_in_enum_order(table, &ErrorText<Kind>::kind);
 }
 
 // The kind's row of the table; empty for a value past its end.

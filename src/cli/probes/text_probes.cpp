@@ -17,7 +17,7 @@ Document attribute_probe() {
     Document document;
     // In WP attribute order; the element holds the program's number of the
     // attribute and the WP number it is written with.
-    for (std::uint8_t wp = 0; wp < kWpAttributeTable.size(); ++wp) {
+    for (std::uint8_t wp = 0; wp < kWpAttributeCount; ++wp) {
         const std::uint8_t attribute = text_attribute_of_wp(wp);
         append_element(document, element_kind::Attribute{true, attribute, wp});
         append_text(document, text_attribute_name(attribute));

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "base/bytes.hpp"
+#include "base/variant_index.hpp"
 #include "document/formatting/format_code.hpp"
 #include "document/model/boxed.hpp"
 #include "media/equation/equation_preview.hpp"
@@ -98,5 +99,11 @@ static_assert(sizeof(ElementKind) == 16);
 
 // The element kind number, 0 to 11.
 inline std::size_t element_kind_number(const ElementKind& kind) { return kind.index(); }
+
+// The kind number of one alternative: `case element_kind_index<element_kind::Char>():`.
+template <typename T>
+consteval std::size_t element_kind_index() {
+    return variant_index<ElementKind, T>();
+}
 
 }  // namespace vt

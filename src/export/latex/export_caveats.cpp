@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "document/formatting/format_state.hpp"
+#include "document/model/text_attribute.hpp"
 #include "export/latex/latex_tables.hpp"
 
 namespace vt {
@@ -25,7 +26,8 @@ void collect(const Document& document, std::set<std::string>& caveats) {
         if (const auto* sub = std::get_if<ek::Subdocument>(&element.kind)) {
             collect(sub->subdocument->document, caveats);
         } else if (const auto* attribute = std::get_if<ek::Attribute>(&element.kind)) {
-            if (attribute->attribute == 12 || attribute->attribute == 13 || attribute->attribute == 16) {
+            const TextAttribute shown = text_attribute(attribute->attribute);
+            if (shown == TextAttribute::Outline || shown == TextAttribute::Shadow || shown == TextAttribute::Other) {
                 caveats.emplace(kCaveatAttributes);
             }
         } else if (const auto* equation = std::get_if<ek::Equation>(&element.kind)) {

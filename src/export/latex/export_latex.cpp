@@ -14,6 +14,7 @@
 #include "base/utf8.hpp"
 #include "document/formatting/format_state.hpp"
 #include "document/model/format_state_at.hpp"
+#include "document/model/text_attribute.hpp"
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/font_declaration.hpp"
 #include "export/latex/latex_tables.hpp"
@@ -27,28 +28,36 @@ namespace {
 namespace ek = element_kind;
 namespace fk = format_kind;
 
-constexpr std::array<std::string_view, 17> kAttributeOpeners = {
-    "{\\Huge ",
-    "{\\LARGE ",
-    "{\\large ",
-    "{\\small ",
-    "{\\tiny ",
-    "\\textsuperscript{",
-    "\\textsubscript{",
-    "\\textit{",
-    "\\uuline{",
-    "\\textbf{",
-    "\\sout{",
-    "\\uline{",
-    "{",
-    "{",
-    "{\\color{red} ",
-    "\\textsc{",
-    "{",
+struct AttributeOpener {
+    TextAttribute attribute;
+    std::string_view opener;  // closed by "}"
 };
 
+// Outline, shadow and attributes without a number of their own are not
+// rendered: an empty group keeps the braces balanced.
+constexpr std::array<AttributeOpener, 17> kAttributeOpeners{{
+    {TextAttribute::ExtraLarge, "{\\Huge "},
+    {TextAttribute::VeryLarge, "{\\LARGE "},
+    {TextAttribute::Large, "{\\large "},
+    {TextAttribute::Small, "{\\small "},
+    {TextAttribute::Fine, "{\\tiny "},
+    {TextAttribute::Superscript, "\\textsuperscript{"},
+    {TextAttribute::Subscript, "\\textsubscript{"},
+    {TextAttribute::Italics, "\\textit{"},
+    {TextAttribute::DoubleUnderline, "\\uuline{"},
+    {TextAttribute::Bold, "\\textbf{"},
+    {TextAttribute::Strikeout, "\\sout{"},
+    {TextAttribute::Underline, "\\uline{"},
+    {TextAttribute::Outline, "{"},
+    {TextAttribute::Shadow, "{"},
+    {TextAttribute::Redline, "{\\color{red} "},
+    {TextAttribute::SmallCaps, "\\textsc{"},
+    {TextAttribute::Other, "{"},
+}};
+static_assert(rows_in_enum_order(kAttributeOpeners, &AttributeOpener::attribute));
+
 std::string_view attribute_opener(std::uint8_t attribute) {
-    return kAttributeOpeners[attribute < kAttributeOpeners.size() ? attribute : 16];
+    return kAttributeOpeners[text_attribute_number(text_attribute(attribute))].opener;
 }
 
 std::string inches(double value_1200) { return format_trimmed(value_1200 / 1200.0); }
@@ -404,7 +413,8 @@ class LatexWriter {
     std::size_t attribute_match(const ek::Attribute& value) const {
         for (std::size_t pos = stack_.size(); pos-- > 0;) {
             const auto& [a, wp] = stack_[pos];
-            if (a == value.attribute && (value.attribute != 16 || wp == value.wp_attribute)) return pos;
+            if (a != value.attribute) continue;
+            if (value.attribute != text_attribute_number(TextAttribute::Other) || wp == value.wp_attribute) return pos;
         }
         return stack_.size();
     }

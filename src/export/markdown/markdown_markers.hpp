@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "document/model/text_attribute.hpp"
+
 namespace vt {
 
 // An emphasis the inline reader knows: the opener, its closer, and the
@@ -21,12 +23,16 @@ struct EmphasisMarker {
 
 // Tried in this order: the two-character openers before the one-character
 // ones.
+constexpr EmphasisMarker emphasis_marker(std::string_view opener, std::string_view closer, TextAttribute attribute) {
+    return {opener, closer, text_attribute_number(attribute), wp_attribute_number(attribute)};
+}
+
 inline constexpr std::array<EmphasisMarker, 5> kEmphasisMarkers = {{
-    {"**", "**", 9, 12},      // bold
-    {"__", "__", 9, 12},      // bold
-    {"*", "*", 7, 8},         // italics
-    {"_", "_", 7, 8},         // italics
-    {"<u>", "</u>", 11, 14},  // underline
+    emphasis_marker("**", "**", TextAttribute::Bold),
+    emphasis_marker("__", "__", TextAttribute::Bold),
+    emphasis_marker("*", "*", TextAttribute::Italics),
+    emphasis_marker("_", "_", TextAttribute::Italics),
+    emphasis_marker("<u>", "</u>", TextAttribute::Underline),
 }};
 
 // What export writes around text with an attribute on.
@@ -35,15 +41,14 @@ struct MarkerText {
     std::string_view closing;
 };
 
-// The markers of bold (9), italics (7), underline (11) and double underline
-// (8, written as underline); none for every other attribute, which export
-// leaves out.
+// The markers of bold, italics, underline and double underline (written as
+// underline); none for every other attribute, which export leaves out.
 constexpr std::optional<MarkerText> export_marker(std::uint8_t attribute) {
-    switch (attribute) {
-        case 9: return MarkerText{"**", "**"};
-        case 7: return MarkerText{"*", "*"};
-        case 8:
-        case 11: return MarkerText{"<u>", "</u>"};
+    switch (text_attribute(attribute)) {
+        case TextAttribute::Bold: return MarkerText{"**", "**"};
+        case TextAttribute::Italics: return MarkerText{"*", "*"};
+        case TextAttribute::DoubleUnderline:
+        case TextAttribute::Underline: return MarkerText{"<u>", "</u>"};
         default: return std::nullopt;
     }
 }

@@ -102,12 +102,24 @@ TEST(Element, MovedFromPayloadsCanStillBeCopiedAndCompared) {
     EXPECT_EQ(taken.source_bytes.size(), 40u);
 }
 
+// The kind numbers follow the order of the alternatives.
+static_assert(element_kind_index<element_kind::Subdocument>() == 0);
+static_assert(element_kind_index<element_kind::Equation>() == 7);
+static_assert(element_kind_index<element_kind::Code>() == 11);
+
 TEST(TextAttribute, WpNumbersMapThroughTheTable) {
     const std::uint8_t expected[] = {0, 1, 2, 3, 4, 5, 6, 12, 7, 13, 14, 8, 9, 10, 11, 15};
     for (std::uint8_t wp = 0; wp < 16; ++wp) EXPECT_EQ(text_attribute_of_wp(wp), expected[wp]) << int(wp);
     EXPECT_EQ(text_attribute_of_wp(16), 16);
     EXPECT_EQ(text_attribute_of_wp(255), 16);
     EXPECT_EQ(text_attribute_of_wp(12), static_cast<std::uint8_t>(TextAttribute::Bold));
+    // Writing gives back the number that was read.
+    for (std::uint8_t wp = 0; wp < 16; ++wp) {
+        EXPECT_EQ(wp_attribute_number(text_attribute(text_attribute_of_wp(wp))), wp) << int(wp);
+    }
+    EXPECT_EQ(text_attribute_name(text_attribute_of_wp(8)), "Italics");
+    EXPECT_EQ(text_attribute_name(16), "Attribute");
+    EXPECT_EQ(text_attribute_name(200), "Attribute");
 }
 
 TEST(InsertText, OneElementPerScalarWithLineFeedsAsHardReturns) {

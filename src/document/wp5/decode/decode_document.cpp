@@ -93,14 +93,15 @@ class ElementDecoder {
         }
         add_token(code_token_at(bytes, 0));
         const Element& made = out_.back();
+        namespace k = element_kind;
         switch (made.kind.index()) {
-            case 1:
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-            case 9:
+            case element_kind_index<k::Char>():
+            case element_kind_index<k::Break>():
+            case element_kind_index<k::HardSpace>():
+            case element_kind_index<k::HardHyphen>():
+            case element_kind_index<k::SoftHyphen>():
+            case element_kind_index<k::Attribute>():
+            case element_kind_index<k::UnmappedChar>():
                 if (!made.run_group) short_codes_.emplace(key, made);
                 break;
             default: break;

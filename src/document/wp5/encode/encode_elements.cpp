@@ -7,6 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "document/equation_box/equation_box.hpp"
+#include "document/model/text_attribute.hpp"
 #include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/subdocument/subdocument_codec.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
@@ -70,9 +71,11 @@ bool needs_wpu8_equation(std::string_view source) {
     return high || (source.size() >= 9 && source.starts_with("LATEXHEX "));
 }
 
-std::uint8_t wp_attribute_number(const element_kind::Attribute& a) {
-    static constexpr std::uint8_t kToWp[16] = {0, 1, 2, 3, 4, 5, 6, 8, 11, 12, 13, 14, 7, 9, 10, 15};
-    return a.attribute < 16 ? kToWp[a.attribute] : a.wp_attribute;
+// The byte an attribute is written with: its WP number, or for an attribute
+// the program has no number of its own for, the byte the file held.
+std::uint8_t wp_attribute_byte(const element_kind::Attribute& a) {
+    const TextAttribute attribute = text_attribute(a.attribute);
+    return attribute == TextAttribute::Other ? a.wp_attribute : wp_attribute_number(attribute);
 }
 
 std::uint8_t break_byte(BreakKind kind) {
@@ -229,24 +232,26 @@ class Encoder {
         const Element& element = elements_[i];
         namespace k = element_kind;
         switch (element.kind.index()) {
-            case 0: {  // Subdocument
+            case element_kind_index<k::Subdocument>(): {
                 auto function = encode_subdocument(*std::get<k::Subdocument>(element.kind).subdocument, policy_);
                 if (!function) return std::unexpected(std::move(function.error()));
                 append(out_, *function);
                 return i + 1;
             }
-            case 1: return encode_char(i);
-            case 2: out_.push_back(break_byte(std::get<k::Break>(element.kind).kind)); return i + 1;
-            case 3: out_.push_back(0xA0); return i + 1;
-            case 4: out_.push_back(0xA9); return i + 1;
-            case 5: out_.push_back(0xAC); return i + 1;
-            case 6: {
+            case element_kind_index<k::Char>(): return encode_char(i);
+            case element_kind_index<k::Break>():
+                out_.push_back(break_byte(std::get<k::Break>(element.kind).kind));
+                return i + 1;
+            case element_kind_index<k::HardSpace>(): out_.push_back(0xA0); return i + 1;
+            case element_kind_index<k::HardHyphen>(): out_.push_back(0xA9); return i + 1;
+            case element_kind_index<k::SoftHyphen>(): out_.push_back(0xAC); return i + 1;
+            case element_kind_index<k::Attribute>(): {
                 const auto& a = std::get<k::Attribute>(element.kind);
                 const std::uint8_t code = a.on ? 0xC3 : 0xC4;
-                out_.insert(out_.end(), {code, wp_attribute_number(a), code});
+                out_.insert(out_.end(), {code, wp_attribute_byte(a), code});
                 return i + 1;
             }
-            case 7: {
+            case element_kind_index<k::Equation>(): {
                 const std::string& source = std::get<k::Equation>(element.kind).preview->source;
                 if (policy_ == SavePolicy::UnicodeAndOriginals && needs_wpu8_equation(source)) {
                     auto record = write_wpu8(static_cast<std::uint8_t>(Wpu8Kind::EquationSource), source);
@@ -260,17 +265,19 @@ class Encoder {
                 boxes_.advance();
                 return i + 1;
             }
-            case 8:
+            case element_kind_index<k::Graphic>():
                 append(out_, image_box_function(*std::get<k::Graphic>(element.kind).image, boxes_.value()));
                 boxes_.advance();
                 return i + 1;
-            case 9: {
+            case element_kind_index<k::UnmappedChar>(): {
                 const auto& u = std::get<k::UnmappedChar>(element.kind);
                 out_.insert(out_.end(), {0xC0, u.number, u.set, 0xC0});
                 return i + 1;
             }
-            case 10: append(out_, std::get<k::Format>(element.kind).code->raw); return i + 1;
-            case 11: append(out_, std::get<k::Code>(element.kind).code->bytes); return i + 1;
+            case element_kind_index<k::Format>():
+                append(out_, std::get<k::Format>(element.kind).code->raw);
+                return i + 1;
+            case element_kind_index<k::Code>(): append(out_, std::get<k::Code>(element.kind).code->bytes); return i + 1;
             default: return i + 1;
         }
     }
