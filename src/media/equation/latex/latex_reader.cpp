@@ -10,7 +10,35 @@
 namespace vt {
 namespace {
 
+// The state of one conversion.
+struct LatexReader {
+    std::u32string chars;      // the LaTeX text, one entry per character
+    std::size_t position = 0;  // index of the next character
+    std::size_t depth = 0;     // open groups and environments
+    std::size_t pieces = 0;    // pieces being converted, one inside the other
+};
+
+// A converted piece of equation source; none when the input leaves the subset.
 using Piece = std::optional<std::string>;
+
+// Converts pieces until the terminator (consumed) or, without one, until the
+// end of the input.
+Piece latex_to_equation_source(LatexReader& reader, std::optional<char32_t> terminator);
+// One command, character or construct.
+Piece convert_latex_command(LatexReader& reader);
+// The rest of a \begin construct.
+Piece convert_latex_environment(LatexReader& reader);
+// A braced group or a single piece.
+Piece convert_latex_argument(LatexReader& reader);
+// The literal text of a braced argument that holds no backslash and no "{".
+std::optional<std::u32string> read_latex_raw_argument(LatexReader& reader);
+void skip_latex_whitespace(LatexReader& reader);
+// "SQRT { body }" or "NROOT { degree } { body }".
+std::string latex_root_source(const std::optional<std::string>& degree, std::string_view body);
+// One character of the argument of \text: whitespace gives "~".
+std::string latex_text_char(char32_t character);
+// True when every character of an array column specification is "c".
+bool centered_column_spec(std::u32string_view spec);
 
 bool at_end(const LatexReader& r) { return r.position >= r.chars.size(); }
 
@@ -54,9 +82,9 @@ std::optional<char32_t> double_struck(char32_t c) {
         case 'Z': return 0x2124;
         default: break;
     }
-    if (c >= 'A' && c <= 'Z') return 0x1D538 + (c - 'A');
-    if (c >= 'a' && c <= 'z') return 0x1D552 + (c - 'a');
-    if (c >= '0' && c <= '9') return 0x1D7D8 + (c - '0');
+    if (is_ascii_upper(c)) return 0x1D538 + (c - 'A');
+    if (is_ascii_lower(c)) return 0x1D552 + (c - 'a');
+    if (is_ascii_digit(c)) return 0x1D7D8 + (c - '0');
     return std::nullopt;
 }
 
@@ -154,6 +182,131 @@ Piece convert_multicolumn(LatexReader& r) {
     return keyword_group(keyword, *body);
 }
 
+// What a command after a backslash turns into.
+enum class CommandAction {
+    Word,          // the word itself
+    Delimiter,     // the word, then the delimiter that follows
+    Fraction,      // two arguments around the word
+    Binomial,      // BINOM and two arguments
+    Root,          // SQRT or, with an optional [degree], NROOT
+    Style,         // the word before the braced argument
+    Text,          // FUNC and the raw argument's characters
+    Accent,        // the braced argument before the word
+    DoubleStruck,  // the characters of the raw argument, double-struck
+    Multicolumn,   // the alignment keyword of a one-column span
+    Environment,   // a \begin construct up to its \end
+    Refused,       // never converted
+    Function,      // the word (FUNC) before the command's own name
+};
+
+struct LatexCommand {
+    std::string_view name;  // after the backslash, compared with its case
+    CommandAction action;
+    std::string_view word;
+};
+
+constexpr LatexCommand kLatexCommands[] = {
+    {" ", CommandAction::Word, "~"},
+    {"quad", CommandAction::Word, "~"},
+    {"qquad", CommandAction::Word, "~"},
+    {",", CommandAction::Word, "`"},
+    {":", CommandAction::Word, "`"},
+    {";", CommandAction::Word, "`"},
+    {"!", CommandAction::Word, ""},
+    {"limits", CommandAction::Word, ""},
+    {"nolimits", CommandAction::Word, ""},
+    {"displaystyle", CommandAction::Word, ""},
+    {"textstyle", CommandAction::Word, ""},
+    {"\\", CommandAction::Word, "#"},
+    {"{", CommandAction::Word, "LBRACE"},
+    {"lbrace", CommandAction::Word, "LBRACE"},
+    {"}", CommandAction::Word, "RBRACE"},
+    {"rbrace", CommandAction::Word, "RBRACE"},
+    {"|", CommandAction::Word, "DLINE"},
+    {"Vert", CommandAction::Word, "DLINE"},
+    {"lVert", CommandAction::Word, "DLINE"},
+    {"rVert", CommandAction::Word, "DLINE"},
+    {"vert", CommandAction::Word, "LINE"},
+    {"lvert", CommandAction::Word, "LINE"},
+    {"rvert", CommandAction::Word, "LINE"},
+    {"langle", CommandAction::Word, "LANGLE"},
+    {"rangle", CommandAction::Word, "RANGLE"},
+    {"lceil", CommandAction::Word, "LCEIL"},
+    {"rceil", CommandAction::Word, "RCEIL"},
+    {"lfloor", CommandAction::Word, "LFLOOR"},
+    {"rfloor", CommandAction::Word, "RFLOOR"},
+    {"left", CommandAction::Delimiter, "LEFT"},
+    {"right", CommandAction::Delimiter, "RIGHT"},
+    {"frac", CommandAction::Fraction, "OVER"},
+    {"dfrac", CommandAction::Fraction, "OVER"},
+    {"tfrac", CommandAction::Fraction, "OVER"},
+    {"binom", CommandAction::Binomial, ""},
+    {"dbinom", CommandAction::Binomial, ""},
+    {"tbinom", CommandAction::Binomial, ""},
+    {"sqrt", CommandAction::Root, ""},
+    {"mathbf", CommandAction::Style, "BOLD"},
+    {"boldsymbol", CommandAction::Style, "BOLD"},
+    {"mathit", CommandAction::Style, "ITAL"},
+    {"mathrm", CommandAction::Style, "FUNC"},
+    {"operatorname", CommandAction::Style, "FUNC"},
+    {"underline", CommandAction::Style, "UNDERLINE"},
+    {"overline", CommandAction::Style, "OVERLINE"},
+    {"phantom", CommandAction::Style, "PHANTOM"},
+    {"text", CommandAction::Text, ""},
+    {"hat", CommandAction::Accent, "HAT"},
+    {"widehat", CommandAction::Accent, "HAT"},
+    {"tilde", CommandAction::Accent, "TILDE"},
+    {"widetilde", CommandAction::Accent, "TILDE"},
+    {"bar", CommandAction::Accent, "BAR"},
+    {"vec", CommandAction::Accent, "VEC"},
+    {"dot", CommandAction::Accent, "DOT"},
+    {"ddot", CommandAction::Accent, "DDOT"},
+    {"dddot", CommandAction::Accent, "DDDOT"},
+    {"acute", CommandAction::Accent, "ACUTE"},
+    {"grave", CommandAction::Accent, "GRAVE"},
+    {"breve", CommandAction::Accent, "BREVE"},
+    {"check", CommandAction::Accent, "CHECK"},
+    {"mathbb", CommandAction::DoubleStruck, ""},
+    {"multicolumn", CommandAction::Multicolumn, ""},
+    {"begin", CommandAction::Environment, ""},
+    {"end", CommandAction::Refused, ""},
+    {"pm", CommandAction::Word, "plusminus"},
+    {"mp", CommandAction::Word, "\u2213"},
+    {"le", CommandAction::Word, "leq"},
+    {"leq", CommandAction::Word, "leq"},
+    {"ge", CommandAction::Word, "geq"},
+    {"geq", CommandAction::Word, "geq"},
+    {"ne", CommandAction::Word, "neq"},
+    {"neq", CommandAction::Word, "neq"},
+    {"cup", CommandAction::Word, "union"},
+    {"cap", CommandAction::Word, "intersect"},
+    {"cdot", CommandAction::Word, "cdot"},
+    {"infty", CommandAction::Word, "infinity"},
+    {"cdots", CommandAction::Word, "dotsaxis"},
+    {"ldots", CommandAction::Word, "dotslow"},
+    {"vdots", CommandAction::Word, "dotsvert"},
+    {"ddots", CommandAction::Word, "dotsdiag"},
+    {"sin", CommandAction::Function, "FUNC"},
+    {"cos", CommandAction::Function, "FUNC"},
+    {"tan", CommandAction::Function, "FUNC"},
+    {"log", CommandAction::Function, "FUNC"},
+    {"ln", CommandAction::Function, "FUNC"},
+    {"exp", CommandAction::Function, "FUNC"},
+    {"lim", CommandAction::Function, "FUNC"},
+    {"max", CommandAction::Function, "FUNC"},
+    {"min", CommandAction::Function, "FUNC"},
+    {"det", CommandAction::Function, "FUNC"},
+    {"sinh", CommandAction::Function, "FUNC"},
+    {"cosh", CommandAction::Function, "FUNC"},
+};
+
+const LatexCommand* find_latex_command(std::string_view name) {
+    for (const LatexCommand& command : kLatexCommands) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
 // The command after a backslash.
 Piece convert_command(LatexReader& r) {
     if (at_end(r)) return std::nullopt;
@@ -168,89 +321,46 @@ Piece convert_command(LatexReader& r) {
         ++r.position;
     }
 
-    if (name == " " || name == "quad" || name == "qquad") return "~";
-    if (name == "," || name == ":" || name == ";") return "`";
-    if (name == "!" || name == "limits" || name == "nolimits" || name == "displaystyle" || name == "textstyle") {
-        return "";
+    const LatexCommand* command = find_latex_command(name);
+    if (!command) {
+        if (latex_greek_letter(name) || latex_operator_symbol(name)) return name;
+        return std::nullopt;
     }
-    if (name == "\\") return "#";
-    if (name == "{" || name == "lbrace") return "LBRACE";
-    if (name == "}" || name == "rbrace") return "RBRACE";
-    if (name == "|" || name == "Vert" || name == "lVert" || name == "rVert") return "DLINE";
-    if (name == "vert" || name == "lvert" || name == "rvert") return "LINE";
-    if (name == "langle" || name == "rangle" || name == "lceil" || name == "rceil" || name == "lfloor" ||
-        name == "rfloor") {
-        return ascii_uppercase(name);
+    switch (command->action) {
+        case CommandAction::Word: return std::string(command->word);
+        case CommandAction::Delimiter: {
+            Piece delimiter = convert_latex_command(r);
+            if (!delimiter) return std::nullopt;
+            return std::string(command->word) + " " + *delimiter;
+        }
+        case CommandAction::Fraction: return convert_fraction(r, command->word);
+        case CommandAction::Binomial: return convert_binomial(r);
+        case CommandAction::Root: return convert_root(r);
+        case CommandAction::Style: {
+            Piece body = convert_latex_argument(r);
+            if (!body) return std::nullopt;
+            return keyword_group(command->word, *body);
+        }
+        case CommandAction::Text: return convert_text(r);
+        case CommandAction::Accent: {
+            Piece body = convert_latex_argument(r);
+            if (!body) return std::nullopt;
+            return postfix_group(*body, command->word);
+        }
+        case CommandAction::DoubleStruck: return convert_double_struck(r);
+        case CommandAction::Multicolumn: return convert_multicolumn(r);
+        case CommandAction::Environment: return convert_latex_environment(r);
+        case CommandAction::Refused: return std::nullopt;
+        case CommandAction::Function: return keyword_group(command->word, name);
     }
-    if (name == "left" || name == "right") {
-        Piece delimiter = convert_latex_command(r);
-        if (!delimiter) return std::nullopt;
-        return (name == "left" ? "LEFT " : "RIGHT ") + *delimiter;
-    }
-    if (name == "frac" || name == "dfrac" || name == "tfrac") return convert_fraction(r, "OVER");
-    if (name == "binom" || name == "dbinom" || name == "tbinom") return convert_binomial(r);
-    if (name == "sqrt") return convert_root(r);
-
-    std::string_view style;
-    if (name == "mathbf" || name == "boldsymbol") style = "BOLD";
-    if (name == "mathit") style = "ITAL";
-    if (name == "mathrm" || name == "operatorname") style = "FUNC";
-    if (name == "underline") style = "UNDERLINE";
-    if (name == "overline") style = "OVERLINE";
-    if (name == "phantom") style = "PHANTOM";
-    if (!style.empty()) {
-        Piece body = convert_latex_argument(r);
-        if (!body) return std::nullopt;
-        return keyword_group(style, *body);
-    }
-    if (name == "text") return convert_text(r);
-
-    std::string accent;
-    if (name == "hat" || name == "widehat") accent = "HAT";
-    if (name == "tilde" || name == "widetilde") accent = "TILDE";
-    if (name == "bar" || name == "vec" || name == "dot" || name == "ddot" || name == "dddot" || name == "acute" ||
-        name == "grave" || name == "breve" || name == "check") {
-        accent = ascii_uppercase(name);
-    }
-    if (!accent.empty()) {
-        Piece body = convert_latex_argument(r);
-        if (!body) return std::nullopt;
-        return postfix_group(*body, accent);
-    }
-
-    if (name == "mathbb") return convert_double_struck(r);
-    if (name == "multicolumn") return convert_multicolumn(r);
-    if (name == "begin") return convert_latex_environment(r);
-    if (name == "end") return std::nullopt;
-
-    if (name == "pm") return "plusminus";
-    if (name == "mp") return utf8_of(0x2213);
-    if (name == "le" || name == "leq") return "leq";
-    if (name == "ge" || name == "geq") return "geq";
-    if (name == "ne" || name == "neq") return "neq";
-    if (name == "cup") return "union";
-    if (name == "cap") return "intersect";
-    if (name == "cdot") return "cdot";
-    if (name == "infty") return "infinity";
-    if (name == "cdots") return "dotsaxis";
-    if (name == "ldots") return "dotslow";
-    if (name == "vdots") return "dotsvert";
-    if (name == "ddots") return "dotsdiag";
-    for (std::string_view function :
-         {"sin", "cos", "tan", "log", "ln", "exp", "lim", "max", "min", "det", "sinh", "cosh"}) {
-        if (name == function) return keyword_group("FUNC", name);
-    }
-    if (latex_greek_letter(name) || latex_operator_symbol(name)) return name;
     return std::nullopt;
 }
-
-}  // namespace
 
 void skip_latex_whitespace(LatexReader& r) {
     while (!at_end(r) && is_white_space(r.chars[r.position])) ++r.position;
 }
 
-std::optional<std::string> latex_to_equation_source(LatexReader& r, std::optional<char32_t> terminator) {
+Piece latex_to_equation_source(LatexReader& r, std::optional<char32_t> terminator) {
     if (r.depth >= kLatexDepthLimit) return std::nullopt;
     ++r.depth;
     std::string out;
@@ -275,21 +385,15 @@ std::optional<std::string> latex_to_equation_source(LatexReader& r, std::optiona
     return trim_blanks(std::move(out));
 }
 
-namespace {
-
 Piece convert_one_piece(LatexReader& r);
 
-}  // namespace
-
-std::optional<std::string> convert_latex_command(LatexReader& r) {
+Piece convert_latex_command(LatexReader& r) {
     if (r.pieces >= kLatexPieceNestingLimit) return std::nullopt;
     ++r.pieces;
     Piece piece = convert_one_piece(r);
     --r.pieces;
     return piece;
 }
-
-namespace {
 
 Piece convert_one_piece(LatexReader& r) {
     skip_latex_whitespace(r);
@@ -319,9 +423,7 @@ Piece convert_one_piece(LatexReader& r) {
     }
 }
 
-}  // namespace
-
-std::optional<std::string> convert_latex_argument(LatexReader& r) {
+Piece convert_latex_argument(LatexReader& r) {
     skip_latex_whitespace(r);
     if (!at_end(r) && r.chars[r.position] == U'{') {
         ++r.position;
@@ -345,7 +447,7 @@ std::optional<std::u32string> read_latex_raw_argument(LatexReader& r) {
     return std::nullopt;
 }
 
-std::optional<std::string> convert_latex_environment(LatexReader& r) {
+Piece convert_latex_environment(LatexReader& r) {
     auto name = read_latex_raw_argument(r);
     if (!name) return std::nullopt;
     const Environment* delimited = nullptr;
@@ -418,6 +520,8 @@ bool centered_column_spec(std::u32string_view spec) {
     }
     return true;
 }
+
+}  // namespace
 
 std::optional<std::string> convert_latex_to_source(std::string_view latex) {
     if (latex.size() >= kLatexConversionByteLimit) return std::nullopt;

@@ -25,34 +25,6 @@ inline constexpr std::size_t kLatexPieceNestingLimit = 256;
 // Longest accepted column specification of an array environment, in bytes.
 inline constexpr std::size_t kLatexArraySpecLimit = 512;
 
-// The state of one conversion.
-struct LatexReader {
-    std::u32string chars;      // the LaTeX text, one entry per character
-    std::size_t position = 0;  // index of the next character
-    std::size_t depth = 0;     // open groups and environments
-    std::size_t pieces = 0;    // pieces being converted, one inside the other
-};
-
-// Converts pieces until the terminator (consumed) or, without one, until the
-// end of the input; none on failure.
-std::optional<std::string> latex_to_equation_source(LatexReader& reader, std::optional<char32_t> terminator);
-// One command, character or construct.
-std::optional<std::string> convert_latex_command(LatexReader& reader);
-// The rest of a \begin construct.
-std::optional<std::string> convert_latex_environment(LatexReader& reader);
-// A braced group or a single piece.
-std::optional<std::string> convert_latex_argument(LatexReader& reader);
-// The literal text of a braced argument that holds no backslash and no "{".
-std::optional<std::u32string> read_latex_raw_argument(LatexReader& reader);
-void skip_latex_whitespace(LatexReader& reader);
-
-// "SQRT { body }" or "NROOT { degree } { body }".
-std::string latex_root_source(const std::optional<std::string>& degree, std::string_view body);
-// One character of the argument of \text: whitespace gives "~".
-std::string latex_text_char(char32_t character);
-// True when every character of an array column specification is "c".
-bool centered_column_spec(std::u32string_view spec);
-
 // The whole conversion of LaTeX math into equation source: none when the text
 // is too long or does not convert. Invalid UTF-8 is taken lossily.
 std::optional<std::string> convert_latex_to_source(std::string_view latex);

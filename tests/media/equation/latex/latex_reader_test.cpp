@@ -227,14 +227,13 @@ TEST(LatexReader, PiecesInsidePiecesAreBounded) {
     EXPECT_FALSE(convert_latex_to_source(std::string(16000, '^') + "x").has_value());
 }
 
-TEST(LatexReader, HelpersFollowTheirTemplates) {
-    EXPECT_EQ(latex_root_source(std::nullopt, "x"), "SQRT { x }");
-    EXPECT_EQ(latex_root_source(std::string("3"), "x"), "NROOT { 3 } { x }");
-    EXPECT_EQ(latex_text_char(U' '), "~");
-    EXPECT_EQ(latex_text_char(U'\u3000'), "~");
-    EXPECT_EQ(latex_text_char(U'\u00e9'), "\u00e9");
-    EXPECT_TRUE(centered_column_spec(U"ccc"));
-    EXPECT_FALSE(centered_column_spec(U"cl"));
+TEST(LatexReader, RootsTextAndArraySpecifications) {
+    EXPECT_EQ(convert_latex_to_source("\\sqrt{x}"), "SQRT { x }");
+    EXPECT_EQ(convert_latex_to_source("\\sqrt[3]{x}"), "NROOT { 3 } { x }");
+    // Any White_Space character of \text becomes "~"; others stay as they are.
+    EXPECT_EQ(convert_latex_to_source("\\text{a\u3000b\u00e9}"), "FUNC { a ~ b \u00e9 }");
+    EXPECT_EQ(convert_latex_to_source("\\begin{array}{ccc}x\\end{array}"), "MATRIX { x  }");
+    EXPECT_EQ(convert_latex_to_source("\\begin{array}{cl}x\\end{array}"), std::nullopt);
     const std::string spec512 = "\\begin{array}{" + std::string(512, 'c') + "}x\\end{array}";
     const std::string spec513 = "\\begin{array}{" + std::string(513, 'c') + "}x\\end{array}";
     EXPECT_EQ(convert_latex_to_source(spec512), "MATRIX { x  }");
