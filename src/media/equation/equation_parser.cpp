@@ -10,6 +10,46 @@ namespace vt {
 
 namespace {
 
+struct EquationParser {
+    std::vector<EquationToken> tokens;
+    std::vector<std::string> diagnostics;
+    std::size_t position = 0;  // next token to read
+    std::size_t depth = 0;     // nesting guard, 0 at the start
+};
+
+// Which tokens end a row without being consumed. The end of the tokens ends
+// every row.
+struct StopSet {
+    bool close_brace = false;
+    bool row_separator = false;
+    bool column_separator = false;
+    bool right_keyword = false;  // a Word equal to RIGHT
+
+    static constexpr StopSet none() { return {}; }
+    static constexpr StopSet group() { return {true, false, false, false}; }
+    static constexpr StopSet stack_row() { return {true, true, false, false}; }
+    static constexpr StopSet matrix_cell() { return {true, true, true, false}; }
+    static constexpr StopSet left_body() { return {false, false, false, true}; }
+    static constexpr StopSet alignment_check() { return {true, true, true, true}; }
+};
+
+// The steps of the descent, one per precedence level and construct.
+EquationNode parse_equation_row(EquationParser& parser, StopSet stop);
+EquationNode parse_equation_radical(EquationParser& parser);
+EquationNode parse_equation_scripts(EquationParser& parser);
+EquationNode parse_equation_nested(EquationParser& parser);
+EquationNode parse_equation_primary(EquationParser& parser);
+EquationNode apply_equation_accents(EquationParser& parser, EquationNode node);
+EquationNode parse_equation_left_right(EquationParser& parser);
+std::string parse_equation_delimiter(EquationParser& parser);
+bool at_equation_stop(const EquationParser& parser, StopSet stop);
+bool take_equation_keyword(EquationParser& parser, std::string_view keyword);
+
+// True when a word equals an upper-case keyword under ASCII case folding.
+bool equation_keyword_equals(std::string_view word, std::string_view keyword) {
+    return equals_ignoring_ascii_case(word, keyword);
+}
+
 const EquationToken* peek(const EquationParser& parser) {
     return parser.position < parser.tokens.size() ? &parser.tokens[parser.position] : nullptr;
 }
@@ -188,13 +228,6 @@ EquationNode parse_matrix(EquationParser& parser) {
         diagnose(parser, "unclosed MATRIX");
     }
     return matrix;
-}
-
-}  // namespace
-
-bool equation_keyword_equals(std::string_view word, std::string_view keyword) {
-    // Keywords are upper case.
-    return equals_ignoring_ascii_case(word, keyword);
 }
 
 bool at_equation_stop(const EquationParser& parser, StopSet stop) {
@@ -474,6 +507,15 @@ std::string parse_equation_delimiter(EquationParser& parser) {
         case EquationTokenKind::CloseBrace: return "RBRACE";
         default: return ".";
     }
+}
+
+}  // namespace
+
+ParsedEquation parse_equation_tokens(std::vector<EquationToken> tokens) {
+    EquationParser parser;
+    parser.tokens = std::move(tokens);
+    EquationNode root = parse_equation_row(parser, StopSet::none());
+    return {std::move(root), std::move(parser.diagnostics)};
 }
 
 }  // namespace vt

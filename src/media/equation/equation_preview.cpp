@@ -26,10 +26,9 @@ EquationPreview equation_from_source(std::string&& source) {
         preview.diagnostics.emplace_back(kEquationBudgetDiagnostic);
         return preview;
     }
-    EquationParser parser;
-    parser.tokens = std::move(tokens);
-    preview.root = parse_equation_row(parser, StopSet::none());
-    preview.diagnostics = std::move(parser.diagnostics);
+    ParsedEquation parsed = parse_equation_tokens(std::move(tokens));
+    preview.root = std::move(parsed.root);
+    preview.diagnostics = std::move(parsed.diagnostics);
     preview.source = std::move(source);
     return preview;
 }

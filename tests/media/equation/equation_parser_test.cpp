@@ -287,59 +287,32 @@ TEST(EquationParser, ChainsBuildDeepTreesWithoutTheGuard) {
     EXPECT_EQ(dump_equation_node(*node), "'x'");
 }
 
-TEST(EquationParser, DepthReturnsToZeroAndGuardLeavesPositionAtEnd) {
-    EquationParser clean;
-    clean.tokens = tokenize_equation("{a^{b}} BOLD {LEFT ( c RIGHT )} MATRIX {d & e}");
-    (void)parse_equation_row(clean, StopSet::none());
-    EXPECT_EQ(clean.depth, 0u);
-    EXPECT_EQ(clean.position, clean.tokens.size());
+TEST(EquationParser, EveryConstructClosesAndTheGuardTakesTheRest) {
+    const ParsedEquation clean =
+        parse_equation_tokens(tokenize_equation("{a^{b}} BOLD {LEFT ( c RIGHT )} MATRIX {d & e}"));
+    EXPECT_EQ(dump_equation_node(clean.root), "[(scripts 'a' ^'b') (bold (left '(' ')' 'c')) (matrix {'d' 'e'})]");
     EXPECT_TRUE(clean.diagnostics.empty());
 
-    EquationParser guarded;
-    guarded.tokens = tokenize_equation(std::string(80, '{') + "x" + std::string(80, '}') + " y");
-    guarded.depth = 0;
-    const EquationNode root = parse_equation_row(guarded, StopSet::none());
-    EXPECT_EQ(guarded.position, guarded.tokens.size());
-    EXPECT_EQ(dump_equation_node(root), "()");
+    // Past the nesting limit the rest of the tokens, "y" included, is cut.
+    const ParsedEquation guarded =
+        parse_equation_tokens(tokenize_equation(std::string(80, '{') + "x" + std::string(80, '}') + " y"));
+    EXPECT_EQ(dump_equation_node(guarded.root), "()");
+    ASSERT_FALSE(guarded.diagnostics.empty());
+    EXPECT_EQ(guarded.diagnostics.front(), kNesting);
 }
 
-TEST(EquationParser, StopTokensAreLeftForTheCaller) {
-    EquationParser parser;
-    parser.tokens = tokenize_equation("a b } c");
-    EXPECT_EQ(dump_equation_node(parse_equation_row(parser, StopSet::group())), "['a' 'b']");
-    EXPECT_EQ(parser.position, 2u);
-
-    parser = {};
-    parser.tokens = tokenize_equation("a & b");
-    EXPECT_EQ(dump_equation_node(parse_equation_row(parser, StopSet::stack_row())), "['a' '&' 'b']");
-
-    parser = {};
-    parser.tokens = tokenize_equation("a Right b");
-    EXPECT_EQ(dump_equation_node(parse_equation_row(parser, StopSet::left_body())), "'a'");
-    EXPECT_TRUE(at_equation_stop(parser, StopSet::left_body()));
-    EXPECT_FALSE(at_equation_stop(parser, StopSet::matrix_cell()));
-
-    parser = {};
-    parser.tokens = tokenize_equation("RIGHTS");
-    EXPECT_FALSE(at_equation_stop(parser, StopSet::alignment_check()));
-    EXPECT_FALSE(take_equation_keyword(parser, "RIGHT"));
-    EXPECT_EQ(parser.position, 0u);
-    parser.position = 1;
-    EXPECT_FALSE(at_equation_stop(parser, StopSet::alignment_check()));
-}
-
-TEST(EquationParser, DelimiterReadsExactlyOneToken) {
-    EquationParser parser;
-    parser.tokens = tokenize_equation("{ } | LANGLE ^");
-    EXPECT_EQ(parse_equation_delimiter(parser), "LBRACE");
-    EXPECT_EQ(parse_equation_delimiter(parser), "RBRACE");
-    EXPECT_EQ(parse_equation_delimiter(parser), "|");
-    EXPECT_EQ(parse_equation_delimiter(parser), "LANGLE");
-    EXPECT_EQ(parse_equation_delimiter(parser), ".");
-    EXPECT_TRUE(parser.diagnostics.empty());
-    EXPECT_EQ(parse_equation_delimiter(parser), ".");
-    EXPECT_EQ(parser.diagnostics, std::vector<std::string>{"missing delimiter"});
-}
+// Each construct stops its rows at its own tokens and leaves them to itself;
+// a delimiter is exactly one token.
+INSTANTIATE_TEST_SUITE_P(
+    StopsAndDelimiters, EquationParseTable,
+    ::testing::Values(ParseCase{"{a b} c", "[['a' 'b'] 'c']", {}},
+                      ParseCase{"STACK {a & b}", "(stack ['a' '&' 'b'])", {}},
+                      ParseCase{"LEFT ( a Right b", "(left '(' 'b' 'a')", {}},
+                      ParseCase{"LEFT ( a RIGHTS", "(left '(' '.' ['a' 'RIGHTS'])", {"LEFT has no matching RIGHT"}},
+                      ParseCase{"MATRIX {a RIGHT & b}", "(matrix {['a' 'RIGHT'] 'b'})", {}},
+                      ParseCase{"LEFT { x RIGHT | y", "[(left 'LBRACE' '|' 'x') 'y']", {}},
+                      ParseCase{"LEFT LANGLE ^ x RIGHT RBRACE", "(left 'LANGLE' 'RBRACE' [() 'x'])", {}},
+                      ParseCase{"LEFT ^ x RIGHT", "(left '.' '.' 'x')", {"missing delimiter"}}));
 
 }  // namespace
 }  // namespace vt
