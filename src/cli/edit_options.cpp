@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <array>
 
+#include "base/choice_list.hpp"
 #include "base/io_error.hpp"
 #include "base/regular_file.hpp"
 #include "base/text_display.hpp"
@@ -12,8 +13,34 @@ namespace vt {
 
 namespace {
 
-constexpr std::string_view kEditUsage =
-    "usage: velloc-tessaron edit [FILE] [--theme THEME] [--graphics auto|kitty|sixel|braille|none]";
+std::string edit_usage() {
+    return "usage: velloc-tessaron edit [FILE] [--theme THEME] [--graphics " +
+           choice_alternatives(kGraphicsModeNames, &GraphicsModeName::name) + "]";
+}
+
+// The options that take no value, each setting one choice.
+struct EditSwitch {
+    std::string_view flag;
+    std::optional<GraphicsMode> graphics;
+    std::optional<bool> unicode;
+};
+
+constexpr EditSwitch kEditSwitches[] = {
+    {"--kitty", GraphicsMode::Kitty, std::nullopt},
+    {"--sixel", GraphicsMode::Sixel, std::nullopt},
+    {"--braille", GraphicsMode::Braille, std::nullopt},
+    {"--no-graphics", GraphicsMode::None, std::nullopt},
+    {"--no-kitty", GraphicsMode::None, std::nullopt},
+    {"--unicode", std::nullopt, true},
+    {"--strict-ru51", std::nullopt, false},
+};
+
+const EditSwitch* find_switch(std::string_view argument) {
+    for (const EditSwitch& entry : kEditSwitches) {
+        if (entry.flag == argument) return &entry;
+    }
+    return nullptr;
+}
 
 // A theme file is a few hundred bytes; anything past this bound is refused
 // before it is read, so that a device or a huge file cannot exhaust memory.
@@ -75,39 +102,36 @@ std::expected<EditOptions, std::string> read_edit_options(const ArgumentList& ar
             options.theme = *theme;
         } else if (argument == "--display") {
             const Argument* value = take_value();
-            if (!value) return std::unexpected("--display needs amber, green, white, classic-blue, or epaper");
+            if (!value) return std::unexpected("--display needs " + display_preset_choices());
             auto theme = theme_from_preset(*value);
             if (!theme) return std::unexpected(theme.error());
             options.theme = *theme;
         } else if (argument == "--graphics") {
             const Argument* value = take_value();
             auto mode = value ? graphics_mode_from_text(*value) : std::nullopt;
-            if (!mode) return std::unexpected("--graphics needs auto, kitty, sixel, braille, or none");
+            if (!mode) {
+                return std::unexpected("--graphics needs " +
+                                       choice_sentence(kGraphicsModeNames, &GraphicsModeName::name));
+            }
             options.graphics = *mode;
         } else if (argument == "--text-sizing") {
             const Argument* value = take_value();
             auto mode = value ? text_sizing_mode_from_text(*value) : std::nullopt;
-            if (!mode) return std::unexpected("--text-sizing needs auto, on, or off");
+            if (!mode) {
+                return std::unexpected("--text-sizing needs " +
+                                       choice_sentence(kTextSizingModeNames, &TextSizingModeName::name));
+            }
             options.text_sizing = *mode;
-        } else if (argument == "--kitty") {
-            options.graphics = GraphicsMode::Kitty;
-        } else if (argument == "--sixel") {
-            options.graphics = GraphicsMode::Sixel;
-        } else if (argument == "--braille") {
-            options.graphics = GraphicsMode::Braille;
-        } else if (argument == "--no-graphics" || argument == "--no-kitty") {
-            options.graphics = GraphicsMode::None;
-        } else if (argument == "--unicode") {
-            options.unicode = true;
-        } else if (argument == "--strict-ru51") {
-            options.unicode = false;
+        } else if (const EditSwitch* flag = find_switch(argument)) {
+            if (flag->graphics) options.graphics = *flag->graphics;
+            if (flag->unicode) options.unicode = *flag->unicode;
         } else if (!argument.empty() && argument[0] == '-') {
             return std::unexpected(fmt::format("unknown edit option {}", debug_quote(argument)));
         } else {
             is_file = true;
         }
         if (is_file) {
-            if (options.file) return std::unexpected(std::string(kEditUsage));
+            if (options.file) return std::unexpected(edit_usage());
             options.file = argument;
         }
     }

@@ -62,4 +62,8 @@ std::expected<Theme, ThemeError> parse_theme(std::string_view text);
 // classic-blue.
 std::expected<Theme, ThemeError> theme_preset(std::string_view name);
 
+// The displays offered to choose from: "amber, green, white, classic-blue,
+// or epaper".
+std::string display_preset_choices();
+
 }  // namespace vt

@@ -19,9 +19,11 @@ enum class ThemeErrorKind : std::uint8_t {
     MissingRole = 4,  // text: the role
 };
 
-// "{text}" is the quoted, escaped text field; "{line}" the line number.
+// "{text}" is the quoted, escaped text field; "{line}" the line number;
+// "{displays}" the offered presets ("amber, green, white, classic-blue, or
+// epaper").
 inline constexpr std::array<ErrorText<ThemeErrorKind>, 5> kThemeErrorTexts{{
-    {ThemeErrorKind::UnknownDisplay, "unknown display {text}; choose amber, green, white, classic-blue, or epaper"},
+    {ThemeErrorKind::UnknownDisplay, "unknown display {text}; choose {displays}"},
     {ThemeErrorKind::InvalidSyntax, "invalid theme syntax on line {line}"},
     {ThemeErrorKind::InvalidColor, "invalid RGB color {text} on line {line}"},
     {ThemeErrorKind::MissingName, "theme has no name"},

@@ -1,5 +1,8 @@
 #include <array>
+#include <functional>
+#include <vector>
 
+#include "base/choice_list.hpp"
 #include "terminal/theme/theme.hpp"
 
 namespace vt {
@@ -58,17 +61,19 @@ struct PresetName {
     std::string_view asked;  // compared exactly, case-sensitive
     std::string_view text;
     bool renamed;  // the theme takes the name asked for instead of its own
+    bool offered;  // listed among the displays to choose from
 };
 
+// The offered names first, in the order they are listed.
 constexpr std::array<PresetName, 8> kPresetNames{{
-    {"classic-blue", kClassicBlue, false},
-    {"blue", kClassicBlue, false},
-    {"plasma", kPlasma, false},
-    {"amber", kPlasma, true},
-    {"hercules", kHercules, false},
-    {"white", kHercules, true},
-    {"green", kGreen, false},
-    {"epaper", kEpaper, false},
+    {"amber", kPlasma, true, true},
+    {"green", kGreen, false, true},
+    {"white", kHercules, true, true},
+    {"classic-blue", kClassicBlue, false, true},
+    {"epaper", kEpaper, false, true},
+    {"plasma", kPlasma, false, false},
+    {"hercules", kHercules, false, false},
+    {"blue", kClassicBlue, false, false},
 }};
 
 }  // namespace
@@ -81,6 +86,14 @@ std::expected<Theme, ThemeError> theme_preset(std::string_view name) {
         return theme;
     }
     return std::unexpected(ThemeError{ThemeErrorKind::UnknownDisplay, std::string(name), 0});
+}
+
+std::string display_preset_choices() {
+    std::vector<std::string_view> offered;
+    for (const PresetName& preset : kPresetNames) {
+        if (preset.offered) offered.push_back(preset.asked);
+    }
+    return choice_sentence(offered, std::identity{});
 }
 
 }  // namespace vt
