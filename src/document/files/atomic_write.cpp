@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/regular_file.hpp"
+#include "base/write_fd.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
@@ -58,17 +59,7 @@ class TemporaryFile {
 
 IoResult<void> write_all(int fd, const std::filesystem::path& path, ByteView bytes) {
     if (auto injected = injected_file_failure(FileStep::WriteData, path)) return std::unexpected(*injected);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(IoError::last_os_error());
-        }
-        if (n == 0) return std::unexpected(IoError{IoErrorKind::Other, "failed to write whole buffer"});
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
+    return vt::write_all(fd, bytes);
 }
 
 // Renames without replacing: renameat2's no-replace flag, or where the file
