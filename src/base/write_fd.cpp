@@ -19,4 +19,15 @@ IoResult<void> write_all(int fd, ByteView bytes) {
     return {};
 }
 
+IoResult<void> write_to_stream(std::FILE* stream, std::string_view bytes, bool flush) {
+    flockfile(stream);
+    errno = 0;
+    const bool written = fwrite_unlocked(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+                         (!flush || fflush_unlocked(stream) == 0);
+    const int error = errno != 0 ? errno : EIO;
+    funlockfile(stream);
+    if (!written) return std::unexpected(IoError::from_errno(error));
+    return {};
+}
+
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "base/write_fd.hpp"
 #include "terminal/geometry/controlling_tty.hpp"
 
 namespace vt {
@@ -23,22 +24,10 @@ std::optional<CellPixels> find_cell_pixels_report(std::string_view collected) {
     return std::nullopt;
 }
 
-static IoResult<void> write_query() {
-    flockfile(stdout);
-    errno = 0;
-    const bool written =
-        fwrite_unlocked(kCellSizeQuery.data(), 1, kCellSizeQuery.size(), stdout) == kCellSizeQuery.size() &&
-        fflush_unlocked(stdout) == 0;
-    const int error = errno != 0 ? errno : EIO;
-    funlockfile(stdout);
-    if (!written) return std::unexpected(IoError::from_errno(error));
-    return {};
-}
-
 IoResult<std::optional<CellPixels>> query_cell_pixels(std::chrono::milliseconds limit) {
     auto tty = open_controlling_tty();
     if (!tty) return std::unexpected(tty.error());
-    if (auto written = write_query(); !written) return std::unexpected(written.error());
+    if (auto written = write_to_stream(stdout, kCellSizeQuery, true); !written) return std::unexpected(written.error());
 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string collected;
