@@ -47,6 +47,34 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+ScopedEnvironment::~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        if (it->second) {
+            ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        } else {
+            ::unsetenv(it->first.c_str());
+        }
+    }
+}
+
+void ScopedEnvironment::remember(const std::string& name) {
+    for (const auto& entry : saved_) {
+        if (entry.first == name) return;
+    }
+    const char* value = std::getenv(name.c_str());
+    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+}
+
+void ScopedEnvironment::set(const std::string& name, const std::string& value) {
+    remember(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void ScopedEnvironment::unset(const std::string& name) {
+    remember(name);
+    ::unsetenv(name.c_str());
+}
+
 RunResult run_program(const std::vector<std::string>& args, const std::vector<std::string>& env,
                       const std::string& working_directory) {
     RunOptions options;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "support/test_support.hpp"
 #include "terminal/text_sizing/sized_text.hpp"
 
 namespace vt {
@@ -29,31 +30,16 @@ class MemoryStream {
     std::FILE* stream_;
 };
 
-class SizedTextWrapping : public testing::Test {
-  protected:
-    void SetUp() override {
-        const char* value = std::getenv("RU51_TMUX_PASSTHROUGH");
-        if (value) saved_ = value;
-        ::unsetenv("RU51_TMUX_PASSTHROUGH");
-    }
-    void TearDown() override {
-        if (saved_) {
-            ::setenv("RU51_TMUX_PASSTHROUGH", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("RU51_TMUX_PASSTHROUGH");
-        }
-    }
-    std::optional<std::string> saved_;
-};
-
 const TextScale kSuperscript = text_scale_table()[13];
 
-TEST_F(SizedTextWrapping, WritesTheSequenceBareOrWrapped) {
+TEST(SizedText, WritesTheSequenceBareOrWrapped) {
+    test::ScopedEnvironment environment;
+    environment.unset("RU51_TMUX_PASSTHROUGH");
     MemoryStream bare;
     ASSERT_TRUE(write_sized_text(kSuperscript, bare.get(), "x", 1).has_value());
     EXPECT_EQ(bare.text(), "\x1b]66;s=1:n=3:d=5:v=0:h=0:w=1;x\x1b\\");
 
-    ::setenv("RU51_TMUX_PASSTHROUGH", "1", 1);
+    environment.set("RU51_TMUX_PASSTHROUGH", "1");
     MemoryStream wrapped;
     ASSERT_TRUE(write_sized_text(kSuperscript, wrapped.get(), "x", 1).has_value());
     EXPECT_EQ(wrapped.text(), "\x1bPtmux;\x1b\x1b]66;s=1:n=3:d=5:v=0:h=0:w=1;x\x1b\x1b\\\x1b\\");
