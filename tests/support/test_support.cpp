@@ -47,6 +47,27 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::string shell_quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+void require_programs(const std::vector<std::string>& names) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    for (const auto& name : names) {
+        bool found = false;
+        for (std::size_t start = 0; !found && start <= dirs.size();) {
+            const auto end = std::min(dirs.find(':', start), dirs.size());
+            const auto candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+            found = ::access(candidate.c_str(), X_OK) == 0;
+            start = end + 1;
+        }
+        if (!found) ADD_FAILURE() << name << " is not installed (scripts/install-deps installs it)";
+    }
+}
+
 ScopedEnvironment::~ScopedEnvironment() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
         if (it->second) {

@@ -48,6 +48,13 @@ class ScopedEnvironment {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The text in single quotes for a shell command line.
+std::string shell_quote(const std::string& text);
+
+// Fails the current test for each program not found on PATH: a test never
+// skips because a program is missing.
+void require_programs(const std::vector<std::string>& names);
+
 // The result of running the program as a child process.
 struct RunResult {
     int exit_status = -1;  // -1 when it did not exit normally

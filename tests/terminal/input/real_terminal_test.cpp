@@ -78,28 +78,6 @@ void expect_lines(const Lines& actual, const Lines& expected) {
                       << testing::PrintToString(expected);
 }
 
-std::string shell_quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Fails the test when a program the session needs is not installed.
-void require_programs(const std::vector<std::string>& names) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/bin";
-    for (const auto& name : names) {
-        bool found = false;
-        for (std::size_t start = 0; !found && start <= dirs.size();) {
-            const auto end = std::min(dirs.find(':', start), dirs.size());
-            const auto candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
-            found = ::access(candidate.c_str(), X_OK) == 0;
-            start = end + 1;
-        }
-        if (!found) ADD_FAILURE() << name << " is not installed (scripts/install-deps installs it)";
-    }
-}
-
 // Runs one session and gives the recorded bytes; stores them as the fixture
 // `golden` when VT_UPDATE_GOLDEN is set.
 std::string record_session(const std::string& mode, const std::string& send, const std::string& restore,
@@ -107,17 +85,17 @@ std::string record_session(const std::string& mode, const std::string& send, con
     const bool x_server = mode != "tmux";
     std::vector<std::string> programs = {"bash", "timeout", "tmux"};
     if (x_server) programs = {"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "kitty", "tmux"};
-    require_programs(programs);
+    test::require_programs(programs);
 
     test::TempDir dir;
     test::write_file(dir.file("send"), Bytes(send.begin(), send.end()));
     if (!restore.empty()) test::write_file(dir.file("restore"), Bytes(restore.begin(), restore.end()));
     std::string command = "timeout 120 ";
     if (x_server) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-    command += "bash " + shell_quote(VT_TERMINAL_SESSION) + " " + shell_quote(mode) + " " +
-               shell_quote(VT_TTY_RECORDER) + " " + shell_quote(dir.path());
-    for (const auto& key : keys) command += " " + shell_quote(key);
-    command += " > " + shell_quote(dir.file("log")) + " 2>&1";
+    command += "bash " + test::shell_quote(VT_TERMINAL_SESSION) + " " + test::shell_quote(mode) + " " +
+               test::shell_quote(VT_TTY_RECORDER) + " " + test::shell_quote(dir.path());
+    for (const auto& key : keys) command += " " + test::shell_quote(key);
+    command += " > " + test::shell_quote(dir.file("log")) + " 2>&1";
     const int status = std::system(command.c_str());
     const Bytes log = test::read_file(dir.file("log"));
     EXPECT_EQ(status, 0) << command << "\n" << std::string(log.begin(), log.end());
