@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
+
+#include "base/io_error.hpp"
 
 namespace vt {
 
@@ -27,6 +30,14 @@ class UniqueFd {
     void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
+    }
+    // Closes now and reports a failed close: for a file written through the
+    // descriptor the data may not have reached it. After EINTR the
+    // descriptor is gone on Linux, so that counts as closed.
+    IoResult<void> close() {
+        const int fd = release();
+        if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
+        return {};
     }
 
   private:

@@ -8,6 +8,7 @@
 
 #include "base/regular_file.hpp"
 #include "base/write_fd.hpp"
+#include "base/unique_fd.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
@@ -19,9 +20,9 @@ namespace {
 // The temporary file while it exists: closed and removed on every failure.
 class TemporaryFile {
   public:
-    TemporaryFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    TemporaryFile(std::filesystem::path path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
+        fd_.reset();
         // A removal that fails cannot be helped; the first error is the one
         // the caller sees.
         if (!kept_) ::unlink(path_.c_str());
@@ -29,23 +30,17 @@ class TemporaryFile {
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     const std::filesystem::path& path() const { return path_; }
 
     // Closes the descriptor; a failed close is a failed write (the data may
     // not have reached the file), so it is reported.
     IoResult<void> close() {
         if (auto injected = injected_file_failure(FileStep::CloseFile, path_)) {
-            ::close(fd_);
-            fd_ = -1;
+            fd_.reset();
             return std::unexpected(*injected);
         }
-        int result = ::close(fd_);
-        fd_ = -1;
-        // After EINTR the descriptor is gone on Linux and the data was
-        // already synced; anything else means the write may be incomplete.
-        if (result != 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
-        return {};
+        return fd_.close();
     }
 
     // After the rename the temporary name no longer exists.
@@ -53,7 +48,7 @@ class TemporaryFile {
 
   private:
     std::filesystem::path path_;
-    int fd_;
+    UniqueFd fd_;
     bool kept_ = false;
 };
 
@@ -88,9 +83,9 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView
     if (auto injected = injected_file_failure(FileStep::CreateTemporary, temporary_path)) {
         return std::unexpected(*injected);
     }
-    int fd = ::open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd < 0) return std::unexpected(IoError::last_os_error());
-    TemporaryFile temporary(temporary_path, fd);
+    UniqueFd fd(::open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    if (!fd.valid()) return std::unexpected(IoError::last_os_error());
+    TemporaryFile temporary(temporary_path, std::move(fd));
 
     struct stat target_status;
     if (::stat(target.c_str(), &target_status) == 0) {

@@ -2,21 +2,17 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <cerrno>
+
+#include "base/unique_fd.hpp"
 
 namespace vt {
 
 IoResult<void> sync_folder(const std::filesystem::path& folder, FileStep step) {
     if (auto injected = injected_file_failure(step, folder)) return std::unexpected(*injected);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(IoError::last_os_error());
-    if (::fsync(fd) != 0) {
-        IoError error = IoError::last_os_error();
-        ::close(fd);
-        return std::unexpected(error);
-    }
-    if (::close(fd) != 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
-    return {};
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return std::unexpected(IoError::last_os_error());
+    if (::fsync(fd.get()) != 0) return std::unexpected(IoError::last_os_error());
+    return fd.close();
 }
 
 }  // namespace vt

@@ -1,12 +1,8 @@
 #include "export/print_preview/render_preview_page.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <fmt/format.h>
 
-#include "base/read_fd.hpp"
-#include "base/unique_fd.hpp"
+#include "base/regular_file.hpp"
 #include "export/print_preview/pdfinfo_output.hpp"
 #include "export/print_preview/ppm.hpp"
 #include "export/print_preview/preview_messages.hpp"
@@ -42,13 +38,11 @@ std::expected<void, std::string> run_pdftoppm(const PreviewSnapshot& snapshot, s
 }
 
 std::expected<Bytes, std::string> read_page_ppm(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::unexpected(IoError::last_os_error().message);
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxPreviewPpmBytes) return failure(kPreviewRasterTooLarge);
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return std::unexpected(IoError::last_os_error().message);
-    auto bytes = read_up_to(fd.get(), kMaxPreviewPpmBytes + 1, static_cast<std::size_t>(info.st_size));
-    if (!bytes) return std::unexpected(bytes.error().message);
+    auto bytes = read_regular_file(path, kMaxPreviewPpmBytes);
+    if (!bytes) {
+        if (bytes.error().kind == IoErrorKind::FileTooLarge) return failure(kPreviewRasterTooLarge);
+        return std::unexpected(std::move(bytes.error().message));
+    }
     return std::move(*bytes);
 }
 

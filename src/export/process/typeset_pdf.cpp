@@ -1,13 +1,9 @@
 #include "export/process/typeset_pdf.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "base/read_fd.hpp"
-#include "base/unique_fd.hpp"
+#include "base/regular_file.hpp"
 #include "document/files/atomic_write.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/process/log_tail.hpp"
@@ -38,14 +34,10 @@ ChildCommand lualatex_command(const std::filesystem::path& work) {
 }
 
 IoResult<Bytes> read_pdf(const std::filesystem::path& path) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return std::unexpected(IoError::last_os_error());
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return std::unexpected(IoError::last_os_error());
-    const auto size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    auto bytes = read_up_to(fd.get(), kMaxPdfBytes + 1, std::min(size, kMaxPdfBytes));
-    if (!bytes) return bytes;
-    if (bytes->size() > kMaxPdfBytes) return std::unexpected(IoError::other(std::string(kPdfTooLargeMessage)));
+    auto bytes = read_regular_file(path, kMaxPdfBytes);
+    if (!bytes && bytes.error().kind == IoErrorKind::FileTooLarge) {
+        return std::unexpected(IoError::other(std::string(kPdfTooLargeMessage)));
+    }
     return bytes;
 }
 
