@@ -36,6 +36,19 @@ inline std::optional<std::uint32_t> read_u32le(ByteView data, std::size_t offset
            (static_cast<std::uint32_t>(data[offset + 2]) << 16) | (static_cast<std::uint32_t>(data[offset + 3]) << 24);
 }
 
+// Big-endian reads at an offset (file formats such as PNG and OpenType);
+// none when the value does not fit in data.
+inline std::optional<std::uint16_t> read_u16be(ByteView data, std::size_t offset) {
+    if (offset > data.size() || data.size() - offset < 2) return std::nullopt;
+    return static_cast<std::uint16_t>((data[offset] << 8) | data[offset + 1]);
+}
+
+inline std::optional<std::uint32_t> read_u32be(ByteView data, std::size_t offset) {
+    if (offset > data.size() || data.size() - offset < 4) return std::nullopt;
+    return (static_cast<std::uint32_t>(data[offset]) << 24) | (static_cast<std::uint32_t>(data[offset + 1]) << 16) |
+           (static_cast<std::uint32_t>(data[offset + 2]) << 8) | static_cast<std::uint32_t>(data[offset + 3]);
+}
+
 // Reads assuming the caller has checked the bounds.
 inline std::uint16_t get_u16le(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t get_u32le(const std::uint8_t* p) {
@@ -49,6 +62,9 @@ inline void put_u16le(Bytes& out, std::uint16_t v) {
 }
 inline void put_u32le(Bytes& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
+}
+inline void put_u32be(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
 }
 inline void set_u16le(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v & 0xFF);

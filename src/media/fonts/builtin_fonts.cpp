@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
-#include "base/stream_text.hpp"
+#include "base/broken_invariant.hpp"
 #include "embedded/fonts.hpp"
 #include "media/fonts/validate_font.hpp"
 
@@ -18,10 +16,7 @@ namespace {
 // A broken invariant on the way to the first face: nothing can be drawn or
 // measured without the built-in faces, so the program stops.
 [[noreturn]] void stop_on_bundled_font(const IoError& error) {
-    std::fflush(stdout);
-    put_text(stderr, fmt::format("bundled text font: {}\n", error.message));
-    std::fflush(stderr);
-    std::_Exit(101);
+    stop_on_broken_invariant(fmt::format("bundled text font: {}", error.message));
 }
 
 }  // namespace

@@ -64,21 +64,14 @@ std::optional<std::string> first_name(ByteView table, std::uint16_t name_id) {
 
 }  // namespace
 
-std::uint16_t sfnt_u16_or_zero(ByteView table, std::size_t offset) {
-    if (offset > table.size() || table.size() - offset < 2) return 0;
-    return static_cast<std::uint16_t>((table[offset] << 8) | table[offset + 1]);
-}
+std::uint16_t sfnt_u16_or_zero(ByteView table, std::size_t offset) { return read_u16be(table, offset).value_or(0); }
 
 std::int16_t sfnt_i16_or_zero(ByteView table, std::size_t offset) {
     return static_cast<std::int16_t>(sfnt_u16_or_zero(table, offset));
 }
 
 std::int32_t sfnt_i32_or_zero(ByteView table, std::size_t offset) {
-    if (offset > table.size() || table.size() - offset < 4) return 0;
-    const std::uint32_t value =
-        (static_cast<std::uint32_t>(table[offset]) << 24) | (static_cast<std::uint32_t>(table[offset + 1]) << 16) |
-        (static_cast<std::uint32_t>(table[offset + 2]) << 8) | static_cast<std::uint32_t>(table[offset + 3]);
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(read_u32be(table, offset).value_or(0));
 }
 
 std::optional<std::string> decode_utf16be(ByteView text) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <csetjmp>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,6 @@ IoResult<Bytes> encode_png_file(ByteView pixels, std::uint32_t width, std::uint3
     return std::move(state.out);
 }
 
-void put_u32be(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
 }  // namespace
 
 IoResult<Bytes> encode_rgba_png_file(ByteView pixels, std::uint32_t width, std::uint32_t height) {
@@ -96,11 +93,10 @@ void write_png_chunk(Bytes& out, const char (&type)[5], ByteView data) {
     put_u32be(out, static_cast<std::uint32_t>(crc));
 }
 
-Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height) {
-    const std::size_t row_bytes = 3 * std::size_t{width};
+Bytes deflate_png_rows(ByteView pixels, std::size_t row_bytes) {
     Bytes filtered;
     filtered.reserve(pixels.size() + (row_bytes ? pixels.size() / row_bytes : 0) + 1);
-    // A zero width (a caller error) gives no rows rather than an endless loop.
+    // A zero row size (a caller error) gives no rows rather than an endless loop.
     for (std::size_t at = 0; row_bytes > 0 && at < pixels.size(); at += row_bytes) {
         filtered.push_back(0);
         const std::size_t n = std::min(row_bytes, pixels.size() - at);
@@ -109,16 +105,22 @@ Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height)
     }
     uLongf packed_size = compressBound(static_cast<uLong>(filtered.size()));
     Bytes packed(packed_size);
-    compress2(packed.data(), &packed_size, filtered.data(), static_cast<uLong>(filtered.size()), 1);
+    // With a buffer of compressBound bytes only a failed allocation can stop zlib.
+    if (compress2(packed.data(), &packed_size, filtered.data(), static_cast<uLong>(filtered.size()), 1) != Z_OK) {
+        throw std::bad_alloc();
+    }
     packed.resize(packed_size);
+    return packed;
+}
 
-    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height) {
+    Bytes out(png_signature.begin(), png_signature.end());
     Bytes header;
     put_u32be(header, width);
     put_u32be(header, height);
     header.insert(header.end(), {8, 2, 0, 0, 0});
     write_png_chunk(out, "IHDR", header);
-    write_png_chunk(out, "IDAT", packed);
+    write_png_chunk(out, "IDAT", deflate_png_rows(pixels, 3 * std::size_t{width}));
     write_png_chunk(out, "IEND", {});
     return out;
 }

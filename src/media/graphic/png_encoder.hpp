@@ -1,6 +1,7 @@
 // Encoding 8-bit RGB and RGBA rasters as PNG files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/bytes.hpp"
@@ -19,6 +20,14 @@ IoResult<Bytes> encode_rgb_png_file(ByteView pixels, std::uint32_t width, std::u
 // at zlib level 1, IEND. The caller guarantees width >= 1; the pixels are cut
 // into rows of 3 * width bytes.
 Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height);
+
+// The eight bytes every PNG file starts with.
+inline constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// The zlib stream (level 1) of a PNG's image data: each piece of row_bytes
+// bytes, in order, behind the filter byte 0 (None); a shorter last piece is
+// written as it is, and no pixels give an empty stream of rows.
+Bytes deflate_png_rows(ByteView pixels, std::size_t row_bytes);
 
 // Appends one PNG chunk: length (u32 big-endian), type, data, CRC-32 of type
 // and data (u32 big-endian).

@@ -9,16 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "media/graphic/rgb.hpp"
 #include "terminal/theme/theme_error.hpp"
 
 namespace vt {
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 struct Theme {
     std::string name;
