@@ -1,0 +1,102 @@
+#include "media/equation_raster/scene/render_equation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "media/equation_raster/float_math.hpp"
+#include "media/equation_raster/png/coverage_image.hpp"
+#include "media/equation_raster/png/coverage_png.hpp"
+#include "media/equation_raster/scene/coverage_fill.hpp"
+
+namespace vt {
+
+namespace {
+
+// Layout units to ems, and so to pixels at one cell height per em.
+constexpr float em_per_unit = 0.0078125f;
+
+bool within_raster_limits(std::uint64_t width, std::uint64_t height) {
+    return width <= max_raster_side && height <= max_raster_side && width * height <= max_raster_pixels;
+}
+
+}  // namespace
+
+EquationImageResult<CellImage> rasterize_equation_scene(const EquationScene& scene, std::uint16_t cell_width,
+                                                        std::uint16_t cell_height, Rgb colour, std::uint32_t width,
+                                                        std::uint32_t height, const Affine& transform,
+                                                        bool has_diagnostics) {
+    auto coverage = fill_coverage(scene.paths, width, height, transform);
+    if (!coverage) return std::unexpected(coverage.error());
+    const std::uint64_t columns = cells_spanned(width, cell_width);
+    const std::uint64_t rows = cells_spanned(height, cell_height);
+    if (columns > 65535 || rows > 65535) return image_too_large();
+    CellImage image;
+    image.png = encode_gray_png(*coverage, width, height, colour);
+    image.width = width;
+    image.height = height;
+    image.columns = static_cast<std::uint16_t>(columns);
+    image.rows = static_cast<std::uint16_t>(rows);
+    image.missing = scene.missing;
+    image.has_diagnostics = has_diagnostics;
+    return image;
+}
+
+EquationImageResult<SceneFit> fit_equation_scene(const InkBounds& ink, std::uint16_t cell_width,
+                                                 std::uint16_t cell_height, std::optional<PixelSize> area) {
+    const float iw = ink.right - ink.left;
+    const float ih = ink.bottom - ink.top;
+    const float k = static_cast<float>(cell_height) * em_per_unit;
+    std::uint64_t w = 0, h = 0;
+    if (area) {
+        w = area->width;
+        h = area->height;
+    } else {
+        w = std::uint64_t{saturating_u32(std::ceil(k * iw))} + 4;
+        h = std::uint64_t{saturating_u32(std::ceil(k * ih))} + 4;
+    }
+    if (w == 0 || h == 0) return std::unexpected(EquationImageError::invalid_cell_size());
+    if (!within_raster_limits(w, h)) return image_too_large();
+
+    const float wf = static_cast<float>(w), hf = static_cast<float>(h);
+    float margins = 4.0f;
+    if (area) {
+        const float cell = static_cast<float>(std::min(cell_width, cell_height));
+        margins = 2.0f * std::min(std::max(cell * 0.5f, 2.0f), std::min(wf, hf) * 0.25f);
+    }
+    // fmax and fmin let a NaN size count as 1 and a NaN quotient lose.
+    const float s = std::fmin((wf - margins) / std::fmax(iw, 1.0f), (hf - margins) / std::fmax(ih, 1.0f));
+    SceneFit fit;
+    fit.raster = {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+    fit.transform.sx = s;
+    fit.transform.sy = s;
+    fit.transform.tx = (wf - s * iw) * 0.5f - s * ink.left;
+    fit.transform.ty = (hf - s * ih) * 0.5f - s * ink.top;
+    return fit;
+}
+
+EquationImageResult<CellImage> render_equation_image(const EquationPreview& preview, std::uint16_t cell_width,
+                                                     std::uint16_t cell_height, Rgb colour,
+                                                     std::optional<PixelSize> area) {
+    if (cell_width == 0 || cell_height == 0) return std::unexpected(EquationImageError::invalid_cell_size());
+    if (area) {
+        if (area->width == 0 || area->height == 0) return std::unexpected(EquationImageError::invalid_cell_size());
+        if (!within_raster_limits(area->width, area->height)) return image_too_large();
+    }
+    auto scene = build_equation_scene(preview);
+    if (!scene) return std::unexpected(scene.error());
+    auto fit = fit_equation_scene(scene->ink_bounds, cell_width, cell_height, area);
+    if (!fit) return std::unexpected(fit.error());
+    return rasterize_equation_scene(*scene, cell_width, cell_height, colour, fit->raster.width, fit->raster.height,
+                                    fit->transform, !preview.diagnostics.empty());
+}
+
+EquationImageResult<EquationExtent> measure_equation(const EquationPreview& preview) {
+    auto scene = build_equation_scene(preview);
+    if (!scene) return std::unexpected(scene.error());
+    const InkBounds& ink = scene->ink_bounds;
+    return EquationExtent{static_cast<double>((ink.right - ink.left) * em_per_unit),
+                          static_cast<double>((ink.bottom - ink.top) * em_per_unit)};
+}
+
+}  // namespace vt
