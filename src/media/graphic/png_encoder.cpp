@@ -113,13 +113,18 @@ Bytes deflate_png_rows(ByteView pixels, std::size_t row_bytes) {
     return packed;
 }
 
-Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height) {
+Bytes png_file_start(std::uint32_t width, std::uint32_t height, std::uint8_t colour_type) {
     Bytes out(png_signature.begin(), png_signature.end());
     Bytes header;
     put_u32be(header, width);
     put_u32be(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});
+    header.insert(header.end(), {8, colour_type, 0, 0, 0});
     write_png_chunk(out, "IHDR", header);
+    return out;
+}
+
+Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height) {
+    Bytes out = png_file_start(width, height, 2);
     write_png_chunk(out, "IDAT", deflate_png_rows(pixels, 3 * std::size_t{width}));
     write_png_chunk(out, "IEND", {});
     return out;

@@ -29,6 +29,10 @@ inline constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G
 // written as it is, and no pixels give an empty stream of rows.
 Bytes deflate_png_rows(ByteView pixels, std::size_t row_bytes);
 
+// The signature and the IHDR chunk of an 8-bit image without interlacing;
+// colour type 2 is truecolour, 3 indexed colour.
+Bytes png_file_start(std::uint32_t width, std::uint32_t height, std::uint8_t colour_type);
+
 // Appends one PNG chunk: length (u32 big-endian), type, data, CRC-32 of type
 // and data (u32 big-endian).
 void write_png_chunk(Bytes& out, const char (&type)[5], ByteView data);

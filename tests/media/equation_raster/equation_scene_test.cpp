@@ -65,7 +65,7 @@ TEST(EquationScene, RulesAreSquaresOrButtCappedStrokes) {
 TEST(EquationScene, InkBoundsAreTheUnionOrTheRootBox) {
     struct Case {
         const char* source;
-        InkBounds ink;
+        PathBounds ink;
     };
     const Case cases[] = {
         {"", {0, 0, 64, 128}},        // an Empty root
@@ -107,7 +107,7 @@ TEST(MeasureEquation, CountsInkOnly) {
     }
 
     const auto scene = build_equation_scene(equation_from_source("a + b"));
-    EXPECT_EQ(plain->width, static_cast<double>((scene->ink_bounds.right - scene->ink_bounds.left) / 128.0f));
+    EXPECT_EQ(plain->width, static_cast<double>((scene->ink_bounds.x_max - scene->ink_bounds.x_min) / 128.0f));
 
     const auto too_deep = measure_equation(equation_from_source(std::string(2049, 'x')));
     ASSERT_FALSE(too_deep.has_value());

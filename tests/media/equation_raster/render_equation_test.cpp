@@ -100,8 +100,8 @@ TEST(RenderEquation, NaturalSizeIsOneCellHeightPerEmWithMargins) {
     for (const char* source : {"x", "a OVER b", "SUM FROM {i=1} TO n i^2", ""}) {
         const auto scene = build_equation_scene(equation_from_source(source));
         ASSERT_TRUE(scene.has_value());
-        const float iw = scene->ink_bounds.right - scene->ink_bounds.left;
-        const float ih = scene->ink_bounds.bottom - scene->ink_bounds.top;
+        const float iw = scene->ink_bounds.x_max - scene->ink_bounds.x_min;
+        const float ih = scene->ink_bounds.y_max - scene->ink_bounds.y_min;
         const auto image = render(source, 8, 16);
         ASSERT_TRUE(image.has_value()) << source;
         EXPECT_EQ(image->width, static_cast<std::uint32_t>(std::ceil(0.125f * iw)) + 4) << source;

@@ -38,12 +38,7 @@ std::optional<Bytes> inflate_exactly(ByteView packed, std::size_t expected) {
 }  // namespace
 
 Bytes encode_gray_png(ByteView coverage, std::uint32_t width, std::uint32_t height, Rgb colour) {
-    Bytes out(png_signature.begin(), png_signature.end());
-    Bytes header;
-    put_u32be(header, width);
-    put_u32be(header, height);
-    header.insert(header.end(), {8, 3, 0, 0, 0});
-    write_png_chunk(out, "IHDR", header);
+    Bytes out = png_file_start(width, height, 3);
     Bytes palette;
     palette.reserve(768);
     for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {colour.red, colour.green, colour.blue});

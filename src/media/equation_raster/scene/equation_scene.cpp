@@ -85,7 +85,7 @@ EquationScene scene_of_box(const LayoutBox& root) {
         u = {std::min(u.x_min, b.x_min), std::min(u.y_min, b.y_min), std::max(u.x_max, b.x_max),
              std::max(u.y_max, b.y_max)};
     }
-    scene.ink_bounds = {u.x_min, u.y_min, u.x_max, u.y_max};
+    scene.ink_bounds = u;
     return scene;
 }
 

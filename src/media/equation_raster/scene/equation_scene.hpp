@@ -11,19 +11,11 @@
 
 namespace vt {
 
-struct InkBounds {
-    float left = 0;
-    float top = 0;
-    float right = 0;
-    float bottom = 0;
-    friend bool operator==(const InkBounds&, const InkBounds&) = default;
-};
-
 struct EquationScene {
     std::vector<Path> paths;  // in the order of the layout items
-    // The union of the paths' bounds; without paths, the root box from
-    // (0, 0) to (max(width, 1), max(height, 1)).
-    InkBounds ink_bounds;
+    // The union of the paths' bounds (x_min the left, y_min the top); without
+    // paths, the root box from (0, 0) to (max(width, 1), max(height, 1)).
+    PathBounds ink_bounds;
     bool missing = false;  // some character had no glyph in the math font
 };
 

@@ -42,10 +42,10 @@ EquationImageResult<CellImage> rasterize_equation_scene(const EquationScene& sce
     return image;
 }
 
-EquationImageResult<SceneFit> fit_equation_scene(const InkBounds& ink, std::uint16_t cell_width,
+EquationImageResult<SceneFit> fit_equation_scene(const PathBounds& ink, std::uint16_t cell_width,
                                                  std::uint16_t cell_height, std::optional<PixelSize> area) {
-    const float iw = ink.right - ink.left;
-    const float ih = ink.bottom - ink.top;
+    const float iw = ink.x_max - ink.x_min;
+    const float ih = ink.y_max - ink.y_min;
     const float k = static_cast<float>(cell_height) * em_per_unit;
     std::uint64_t w = 0, h = 0;
     if (area) {
@@ -70,8 +70,8 @@ EquationImageResult<SceneFit> fit_equation_scene(const InkBounds& ink, std::uint
     fit.raster = {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
     fit.transform.sx = s;
     fit.transform.sy = s;
-    fit.transform.tx = (wf - s * iw) * 0.5f - s * ink.left;
-    fit.transform.ty = (hf - s * ih) * 0.5f - s * ink.top;
+    fit.transform.tx = (wf - s * iw) * 0.5f - s * ink.x_min;
+    fit.transform.ty = (hf - s * ih) * 0.5f - s * ink.y_min;
     return fit;
 }
 
@@ -94,9 +94,9 @@ EquationImageResult<CellImage> render_equation_image(const EquationPreview& prev
 EquationImageResult<EquationExtent> measure_equation(const EquationPreview& preview) {
     auto scene = build_equation_scene(preview);
     if (!scene) return std::unexpected(scene.error());
-    const InkBounds& ink = scene->ink_bounds;
-    return EquationExtent{static_cast<double>((ink.right - ink.left) * em_per_unit),
-                          static_cast<double>((ink.bottom - ink.top) * em_per_unit)};
+    const PathBounds& ink = scene->ink_bounds;
+    return EquationExtent{static_cast<double>((ink.x_max - ink.x_min) * em_per_unit),
+                          static_cast<double>((ink.y_max - ink.y_min) * em_per_unit)};
 }
 
 }  // namespace vt

@@ -38,7 +38,7 @@ struct SceneFit {
     PixelSize raster;
     Affine transform;
 };
-EquationImageResult<SceneFit> fit_equation_scene(const InkBounds& ink, std::uint16_t cell_width,
+EquationImageResult<SceneFit> fit_equation_scene(const PathBounds& ink, std::uint16_t cell_width,
                                                  std::uint16_t cell_height, std::optional<PixelSize> area);
 
 // The preview drawn for cells of the given size, at its natural size or
