@@ -5,10 +5,10 @@ namespace vt {
 namespace {
 
 const EquationImageErrorText& entry(EquationImageErrorKind kind) {
-    for (const EquationImageErrorText& e : equation_image_error_texts) {
+    for (const EquationImageErrorText& e : kEquationImageErrorTexts) {
         if (e.kind == kind) return e;
     }
-    return equation_image_error_texts.back();
+    return kEquationImageErrorTexts.back();
 }
 
 }  // namespace

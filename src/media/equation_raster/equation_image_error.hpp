@@ -22,7 +22,7 @@ struct EquationImageErrorText {
     std::string_view text;
 };
 
-inline constexpr std::array<EquationImageErrorText, 2> equation_image_error_texts = {{
+inline constexpr std::array<EquationImageErrorText, 2> kEquationImageErrorTexts = {{
     {EquationImageErrorKind::InvalidCellSize, "InvalidCellSize", "terminal reported a zero-sized cell or preview area"},
     {EquationImageErrorKind::ImageTooLarge, "ImageTooLarge",
      "equation exceeds the local preview budget; source retained"},
