@@ -16,7 +16,7 @@ namespace {
 
 using N = vt::EquationNode;
 
-const std::vector<std::pair<const char*, const char*>> typical = {
+const std::vector<std::pair<const char*, const char*>> kTypical = {
     {"fraction", "{a + b} OVER {c - d} = 1 OVER {1 + 1 OVER x}"},
     {"limits", "SUM FROM {i=1} TO n x_i^2 + INT FROM 0 TO inf e^{-t} dt"},
     {"matrix", "LEFT ( MATRIX {a & b & c # d & e & f # g & h & i} RIGHT )"},
@@ -35,7 +35,7 @@ void report_hit_rate(benchmark::State& state, const vt::MathGlyphCacheStats& fro
 }
 
 void BM_RenderTypical(benchmark::State& state) {
-    const auto& [name, source] = typical[static_cast<std::size_t>(state.range(0))];
+    const auto& [name, source] = kTypical[static_cast<std::size_t>(state.range(0))];
     const vt::EquationPreview preview = vt::equation_from_source(source);
     state.SetLabel(name);
     const vt::MathGlyphCacheStats before = vt::math_glyph_cache().stats();
@@ -49,7 +49,7 @@ void BM_RenderTypical(benchmark::State& state) {
 BENCHMARK(BM_RenderTypical)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureTypical(benchmark::State& state) {
-    const auto& [name, source] = typical[static_cast<std::size_t>(state.range(0))];
+    const auto& [name, source] = kTypical[static_cast<std::size_t>(state.range(0))];
     const vt::EquationPreview preview = vt::equation_from_source(source);
     state.SetLabel(name);
     for (auto _ : state) benchmark::DoNotOptimize(vt::measure_equation(preview));
@@ -60,11 +60,11 @@ BENCHMARK(BM_MeasureTypical)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 // emptied by its own rule (1025 other glyphs inserted).
 void BM_RenderTypicalColdCache(benchmark::State& state) {
     std::vector<vt::EquationPreview> previews;
-    for (const auto& [name, source] : typical) previews.push_back(vt::equation_from_source(source));
+    for (const auto& [name, source] : kTypical) previews.push_back(vt::equation_from_source(source));
     std::uint64_t lookups = 0, builds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (std::uint16_t id = 3000; id < 3000 + vt::MathGlyphCache::capacity + 1; ++id) {
+        for (std::uint16_t id = 3000; id < 3000 + vt::MathGlyphCache::kCapacity + 1; ++id) {
             vt::math_glyph_cache().get(id, false, vt::build_math_glyph);
         }
         const vt::MathGlyphCacheStats before = vt::math_glyph_cache().stats();

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vt::ByteView png(data + 4, size - 4);
     const auto coverage = vt::decode_gray_png(png, width, height);
     if (!coverage) return 0;
-    check(std::uint64_t{width} * height <= vt::max_raster_pixels);
+    check(std::uint64_t{width} * height <= vt::kMaxRasterPixels);
     check(coverage->size() == std::size_t{width} * height);
     if (width == 0) return 0;  // the writer takes widths from 1
     const vt::Bytes again = vt::encode_gray_png(*coverage, width, height, vt::Rgb{1, 2, 3});

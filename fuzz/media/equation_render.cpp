@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check(extent.has_value() && extent->width >= 0 && extent->height >= 0);
-    check(image->width >= 1 && image->width <= vt::max_raster_side);
-    check(image->height >= 1 && image->height <= vt::max_raster_side);
-    check(std::uint64_t{image->width} * image->height <= vt::max_raster_pixels);
+    check(image->width >= 1 && image->width <= vt::kMaxRasterSide);
+    check(image->height >= 1 && image->height <= vt::kMaxRasterSide);
+    check(std::uint64_t{image->width} * image->height <= vt::kMaxRasterPixels);
     if (area) check(image->width == area->width && image->height == area->height);
     check(image->columns == (image->width + cell_width - 1) / cell_width);
     check(image->rows == (image->height + cell_height - 1) / cell_height);

@@ -114,7 +114,7 @@ Bytes deflate_png_rows(ByteView pixels, std::size_t row_bytes) {
 }
 
 Bytes png_file_start(std::uint32_t width, std::uint32_t height, std::uint8_t colour_type) {
-    Bytes out(png_signature.begin(), png_signature.end());
+    Bytes out(kPngSignature.begin(), kPngSignature.end());
     Bytes header;
     put_u32be(header, width);
     put_u32be(header, height);

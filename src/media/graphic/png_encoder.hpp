@@ -22,7 +22,7 @@ IoResult<Bytes> encode_rgb_png_file(ByteView pixels, std::uint32_t width, std::u
 Bytes encode_rgb_png(ByteView pixels, std::uint32_t width, std::uint32_t height);
 
 // The eight bytes every PNG file starts with.
-inline constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+inline constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 // The zlib stream (level 1) of a PNG's image data: each piece of row_bytes
 // bytes, in order, behind the filter byte 0 (None); a shorter last piece is

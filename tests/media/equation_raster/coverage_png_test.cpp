@@ -11,10 +11,10 @@
 namespace vt {
 namespace {
 
-constexpr Rgb amber{255, 176, 0};
+constexpr Rgb kAmber{255, 176, 0};
 
 Bytes assemble(const std::vector<test::PngChunk>& chunks) {
-    Bytes out(png_signature.begin(), png_signature.end());
+    Bytes out(kPngSignature.begin(), kPngSignature.end());
     for (const auto& chunk : chunks) {
         const char type[5] = {chunk.type[0], chunk.type[1], chunk.type[2], chunk.type[3], 0};
         write_png_chunk(out, type, chunk.data);
@@ -32,8 +32,8 @@ Bytes with_idat(const Bytes& png, const Bytes& idat) {
 }
 
 TEST(CoveragePng, OnePixelFileByteForByte) {
-    const Bytes png = encode_gray_png(Bytes{128}, 1, 1, amber);
-    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), Bytes(png_signature.begin(), png_signature.end()));
+    const Bytes png = encode_gray_png(Bytes{128}, 1, 1, kAmber);
+    EXPECT_EQ(Bytes(png.begin(), png.begin() + 8), Bytes(kPngSignature.begin(), kPngSignature.end()));
     const auto chunks = test::png_chunks(png);
     ASSERT_EQ(chunks.size(), 5u);
 
@@ -68,26 +68,26 @@ TEST(CoveragePng, OnePixelFileByteForByte) {
 
 TEST(CoveragePng, RowsAreFilterNoneAndAShortLastPieceIsKept) {
     const Bytes coverage = {1, 2, 3, 4, 5, 6, 7};
-    const auto chunks = test::png_chunks(encode_gray_png(coverage, 3, 3, amber));
+    const auto chunks = test::png_chunks(encode_gray_png(coverage, 3, 3, kAmber));
     ASSERT_EQ(chunks.size(), 5u);
     EXPECT_EQ(test::zlib_inflate(chunks[3].data), (Bytes{0, 1, 2, 3, 0, 4, 5, 6, 0, 7}));
-    EXPECT_TRUE(test::zlib_inflate(test::png_chunks(encode_gray_png({}, 3, 0, amber))[3].data).empty());
+    EXPECT_TRUE(test::zlib_inflate(test::png_chunks(encode_gray_png({}, 3, 0, kAmber))[3].data).empty());
 }
 
 TEST(CoveragePng, ReadsWhatItWrites) {
-    const Bytes png = encode_gray_png(Bytes{128}, 1, 1, amber);
+    const Bytes png = encode_gray_png(Bytes{128}, 1, 1, kAmber);
     EXPECT_EQ(decode_gray_png(png, 1, 1), Bytes{128});
 
     Bytes coverage(7 * 5);
     for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = static_cast<std::uint8_t>(i * 7);
-    EXPECT_EQ(decode_gray_png(encode_gray_png(coverage, 7, 5, amber), 7, 5), coverage);
+    EXPECT_EQ(decode_gray_png(encode_gray_png(coverage, 7, 5, kAmber), 7, 5), coverage);
     // No rows at all.
-    EXPECT_EQ(decode_gray_png(encode_gray_png({}, 4, 0, amber), 4, 0), Bytes{});
+    EXPECT_EQ(decode_gray_png(encode_gray_png({}, 4, 0, kAmber), 4, 0), Bytes{});
 }
 
 TEST(CoveragePng, IdatSplitOverSeveralChunksIsRead) {
     Bytes coverage(6 * 4, 200);
-    const Bytes png = encode_gray_png(coverage, 6, 4, amber);
+    const Bytes png = encode_gray_png(coverage, 6, 4, kAmber);
     std::vector<test::PngChunk> chunks;
     for (auto& chunk : test::png_chunks(png)) {
         if (chunk.type != "IDAT") {
@@ -104,7 +104,7 @@ TEST(CoveragePng, IdatSplitOverSeveralChunksIsRead) {
 }
 
 TEST(CoveragePng, HeaderAndChecksumsAreNotRead) {
-    auto chunks = test::png_chunks(encode_gray_png(Bytes{9, 8, 7, 6}, 2, 2, amber));
+    auto chunks = test::png_chunks(encode_gray_png(Bytes{9, 8, 7, 6}, 2, 2, kAmber));
     chunks[0].data = {0, 0, 0, 50, 0, 0, 0, 50, 16, 0, 0, 0, 0};
     Bytes png = assemble(chunks);
     png[png.size() - 1] ^= 0xFF;  // IEND's CRC
@@ -112,7 +112,7 @@ TEST(CoveragePng, HeaderAndChecksumsAreNotRead) {
 }
 
 TEST(CoveragePng, RefusesAnythingElse) {
-    const Bytes good = encode_gray_png(Bytes{1, 2, 3, 4}, 2, 2, amber);
+    const Bytes good = encode_gray_png(Bytes{1, 2, 3, 4}, 2, 2, kAmber);
     Bytes bad_signature = good;
     bad_signature[7] ^= 1;
     Bytes truncated(good.begin(), good.end() - 20);
@@ -145,7 +145,7 @@ TEST(CoveragePng, RefusesAnythingElse) {
 
 TEST(CoverageImage, EncodesWithCellsRoundedUp) {
     const Bytes coverage(20 * 33, 77);
-    const auto image = encode_coverage_image(coverage, 20, 33, 8, 16, amber, true);
+    const auto image = encode_coverage_image(coverage, 20, 33, 8, 16, kAmber, true);
     ASSERT_TRUE(image.has_value()) << image.error().message;
     EXPECT_EQ(image->width, 20u);
     EXPECT_EQ(image->height, 33u);
@@ -153,13 +153,13 @@ TEST(CoverageImage, EncodesWithCellsRoundedUp) {
     EXPECT_EQ(image->rows, 3u);
     EXPECT_TRUE(image->missing);
     EXPECT_FALSE(image->has_diagnostics);
-    EXPECT_EQ(image->png, encode_gray_png(coverage, 20, 33, amber));
+    EXPECT_EQ(image->png, encode_gray_png(coverage, 20, 33, kAmber));
     EXPECT_EQ(decode_coverage_image(*image), coverage);
 }
 
 TEST(CoverageImage, LargestRasterIsAccepted) {
     const Bytes coverage(std::size_t{8192} * 1024, 0);
-    const auto image = encode_coverage_image(coverage, 8192, 1024, 8, 16, amber, false);
+    const auto image = encode_coverage_image(coverage, 8192, 1024, 8, 16, kAmber, false);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->columns, 1024u);
     EXPECT_EQ(image->rows, 64u);
@@ -182,7 +182,7 @@ TEST(CoverageImage, RefusalsInTheirOrder) {
     };
     for (const Case& c : cases) {
         const auto image =
-            encode_coverage_image(Bytes(c.bytes, 0), c.width, c.height, c.cell_width, c.cell_height, amber, false);
+            encode_coverage_image(Bytes(c.bytes, 0), c.width, c.height, c.cell_width, c.cell_height, kAmber, false);
         ASSERT_FALSE(image.has_value()) << c.width << "x" << c.height;
         EXPECT_EQ(image.error().kind, IoErrorKind::Other);
         EXPECT_EQ(image.error().message, c.message) << c.width << "x" << c.height;

@@ -12,10 +12,10 @@
 namespace vt {
 namespace {
 
-constexpr LayoutStyle root = root_layout_style;
+constexpr LayoutStyle kRoot = kRootLayoutStyle;
 
 TEST(EquationScene, GlyphFillsItsGlyphBoxFromTheCorner) {
-    for (const LayoutStyle style : {root, LayoutStyle{96, 192, true, true}, LayoutStyle{44, 89, false, true}}) {
+    for (const LayoutStyle style : {kRoot, LayoutStyle{96, 192, true, true}, LayoutStyle{44, 89, false, true}}) {
         for (const char32_t c : {U'x', U'g', U'f', U'\u2211', U'\uE000'}) {
             const ItemPath p = layout_item_path(GlyphItem{c, style, 100, 50});
             ASSERT_TRUE(p.path.has_value());
@@ -37,7 +37,7 @@ TEST(EquationScene, GlyphFillsItsGlyphBoxFromTheCorner) {
         }
     }
     // A glyph without ink gives no path.
-    EXPECT_FALSE(layout_item_path(GlyphItem{U' ', root, 0, 0}).path.has_value());
+    EXPECT_FALSE(layout_item_path(GlyphItem{U' ', kRoot, 0, 0}).path.has_value());
 }
 
 TEST(EquationScene, StretchedGlyphFillsItsRectangle) {

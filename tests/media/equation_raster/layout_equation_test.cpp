@@ -18,11 +18,11 @@ namespace {
 
 using N = EquationNode;
 
-constexpr LayoutStyle root = root_layout_style;
+constexpr LayoutStyle kRoot = kRootLayoutStyle;
 
 LayoutResult lay_out(const EquationNode& node) {
-    std::uint32_t budget = equation_glyph_budget;
-    return layout_equation(node, root, budget, 0);
+    std::uint32_t budget = kEquationGlyphBudget;
+    return layout_equation(node, kRoot, budget, 0);
 }
 
 LayoutBox lay_out_ok(const EquationNode& node) {
@@ -41,9 +41,9 @@ RuleItem rule(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1
 std::vector<LayoutItem> items(std::initializer_list<LayoutItem> list) { return list; }
 
 TEST(LayoutStyles, ReducedAndEnlarged) {
-    EXPECT_EQ(reduced_style(root), (LayoutStyle{44, 89, false, false}));
+    EXPECT_EQ(reduced_style(kRoot), (LayoutStyle{44, 89, false, false}));
     EXPECT_EQ(reduced_style(LayoutStyle{4, 7, true, true}), (LayoutStyle{4, 7, true, true}));
-    EXPECT_EQ(enlarged_style(root), (LayoutStyle{96, 192, false, false}));
+    EXPECT_EQ(enlarged_style(kRoot), (LayoutStyle{96, 192, false, false}));
 }
 
 // Every kind at the root (en 64, size 128: gap 16, rule 4), with Empty
@@ -95,25 +95,25 @@ TEST(LayoutEquation, EveryKindAtTheRoot) {
 }
 
 TEST(LayoutEquation, TextDrawsOneGlyphBoxPerCharacterOrOneKeyword) {
-    const GlyphBox x = math_glyph_box(U'x', root);
-    const GlyphBox y = math_glyph_box(U'y', root);
+    const GlyphBox x = math_glyph_box(U'x', kRoot);
+    const GlyphBox y = math_glyph_box(U'y', kRoot);
     const LayoutBox xy = lay_out_ok(text("xy"));
     EXPECT_EQ(xy.width, x.width + y.width);
     EXPECT_EQ(xy.ascent, std::max(x.ascent, y.ascent));
     EXPECT_EQ(xy.height, xy.ascent + std::max(x.height - x.ascent, y.height - y.ascent));
-    EXPECT_EQ(xy.items, items({GlyphItem{U'x', root, 0, xy.ascent - x.ascent},
-                               GlyphItem{U'y', root, x.width, xy.ascent - y.ascent}}));
+    EXPECT_EQ(xy.items, items({GlyphItem{U'x', kRoot, 0, xy.ascent - x.ascent},
+                               GlyphItem{U'y', kRoot, x.width, xy.ascent - y.ascent}}));
 
-    EXPECT_EQ(lay_out_ok(text("alpha")).items, items({GlyphItem{U'\u03B1', root, 0, 0}}));
+    EXPECT_EQ(lay_out_ok(text("alpha")).items, items({GlyphItem{U'\u03B1', kRoot, 0, 0}}));
     // "sin" is no keyword: three glyphs.
     EXPECT_EQ(lay_out_ok(text("sin")).items.size(), 3u);
 
     // The big operators at the enlarged style, keyword or character.
-    const LayoutStyle big{96, 192, false, false};
+    constexpr LayoutStyle kBig{96, 192, false, false};
     for (const char* sum : {"SUM", "\u2211"}) {
         const LayoutBox box = lay_out_ok(text(sum));
-        const GlyphBox g = math_glyph_box(U'\u2211', big);
-        EXPECT_EQ(box.items, items({GlyphItem{U'\u2211', big, 0, 0}})) << sum;
+        const GlyphBox g = math_glyph_box(U'\u2211', kBig);
+        EXPECT_EQ(box.items, items({GlyphItem{U'\u2211', kBig, 0, 0}})) << sum;
         EXPECT_EQ(box.width, g.width);
         EXPECT_EQ(box.height, g.height);
     }
@@ -149,7 +149,7 @@ TEST(LayoutEquation, FractionCentresBothPartsOverAFullWidthBar) {
     EXPECT_EQ(std::get<GlyphItem>(f.items[0]).x, 16 + (m - n.width) / 2);
     EXPECT_EQ(std::get<GlyphItem>(f.items[0]).y, 0);
     EXPECT_EQ(std::get<GlyphItem>(f.items[1]).x, 16 + (m - d.width) / 2);
-    EXPECT_EQ(std::get<GlyphItem>(f.items[1]).y, n.height + 48 + d.ascent - math_glyph_box(U'm', root).ascent);
+    EXPECT_EQ(std::get<GlyphItem>(f.items[1]).y, n.height + 48 + d.ascent - math_glyph_box(U'm', kRoot).ascent);
     EXPECT_EQ(f.items[3], LayoutItem(rule(0, n.height + 16, f.width - 1, n.height + 16)));
     EXPECT_EQ(f.ascent, n.height + 16 + 32);
 }
@@ -160,18 +160,18 @@ TEST(LayoutEquation, RadicalPutsTheBodyAfterTheSign) {
     ASSERT_EQ(r.items.size(), 5u);
     EXPECT_EQ(std::get<RuleItem>(r.items[0]).x0, 0);
     EXPECT_EQ(r.items[3], LayoutItem(rule(64, 16, r.width - 1, 16)));
-    EXPECT_EQ(r.items[4], LayoutItem(GlyphItem{U'x', root, 64 + 16, 16 + 16}));
+    EXPECT_EQ(r.items[4], LayoutItem(GlyphItem{U'x', kRoot, 64 + 16, 16 + 16}));
     EXPECT_EQ(r.width, 64 + 32 + x.width);
 
     // A degree sits in the crook at (0, 0), drawn after the body.
     const LayoutBox d = lay_out_ok(N::Root{text("x"), EquationBox(text("3"))});
     ASSERT_EQ(d.items.size(), 6u);
-    EXPECT_EQ(d.items[5], LayoutItem(GlyphItem{U'3', reduced_style(root), 0, 0}));
+    EXPECT_EQ(d.items[5], LayoutItem(GlyphItem{U'3', reduced_style(kRoot), 0, 0}));
 }
 
 TEST(LayoutEquation, ScriptsBesideAndAboveTheBase) {
     const LayoutBox base = lay_out_ok(text("x"));
-    const LayoutStyle small = reduced_style(root);
+    const LayoutStyle small = reduced_style(kRoot);
     const GlyphBox two = math_glyph_box(U'2', small);
     const GlyphBox i = math_glyph_box(U'i', small);
 
@@ -179,7 +179,7 @@ TEST(LayoutEquation, ScriptsBesideAndAboveTheBase) {
     ASSERT_EQ(beside.items.size(), 3u);
     const std::int32_t ps = base.ascent - 3 * 128 / 5 - two.ascent;
     const std::int32_t shift = std::max(-ps, 0);
-    EXPECT_EQ(beside.items[0], LayoutItem(GlyphItem{U'x', root, 0, shift}));
+    EXPECT_EQ(beside.items[0], LayoutItem(GlyphItem{U'x', kRoot, 0, shift}));
     EXPECT_EQ(beside.items[1], LayoutItem(GlyphItem{U'2', small, base.width + 16, shift + ps}));
     EXPECT_EQ(beside.items[2], LayoutItem(GlyphItem{U'i', small, base.width + 16, shift + base.ascent - 25}));
     EXPECT_EQ(beside.width, base.width + 16 + std::max(two.width, i.width));
@@ -193,7 +193,7 @@ TEST(LayoutEquation, ScriptsBesideAndAboveTheBase) {
     EXPECT_EQ(limits.items[4],
               LayoutItem(GlyphItem{U'i', small, (wide.width - i.width) / 2, two.height + 16 + wide.height + 16}));
     EXPECT_EQ(std::get<GlyphItem>(limits.items[0]).y,
-              two.height + 16 + wide.ascent - math_glyph_box(U'm', root).ascent);
+              two.height + 16 + wide.ascent - math_glyph_box(U'm', kRoot).ascent);
 }
 
 TEST(LayoutEquation, TheTwelveAccents) {
@@ -221,7 +221,7 @@ TEST(LayoutEquation, TheTwelveAccents) {
     }
     // The body comes first, moved down by the accent's height.
     const LayoutBox x = lay_out_ok(N::Accent{text("x"), EquationAccent::Dot});
-    EXPECT_EQ(x.items.front(), LayoutItem(GlyphItem{U'x', root, 0, 42}));
+    EXPECT_EQ(x.items.front(), LayoutItem(GlyphItem{U'x', kRoot, 0, 42}));
 }
 
 TEST(LayoutEquation, Delimiters) {
@@ -271,7 +271,7 @@ TEST(LayoutEquation, GridLeavesMissingCellsEmpty) {
     // The second row starts one gap below the first; cells share its baseline.
     const std::int32_t row1 = a.height + 16;
     const std::int32_t row1_ascent = std::max({b.ascent, wide.ascent, c.ascent});
-    EXPECT_EQ(m.items[1], LayoutItem(GlyphItem{U'b', root, (col0 - b.width) / 2, row1 + row1_ascent - b.ascent}));
+    EXPECT_EQ(m.items[1], LayoutItem(GlyphItem{U'b', kRoot, (col0 - b.width) / 2, row1 + row1_ascent - b.ascent}));
     EXPECT_EQ(std::get<GlyphItem>(m.items[2]).x, col0 + 64);
     EXPECT_EQ(std::get<GlyphItem>(m.items[5]).x, col0 + 64 + wide.width + 64);
     EXPECT_EQ(m.ascent, m.height / 2 + 32);
@@ -337,9 +337,9 @@ TEST(LayoutLimits, GlyphBudgetAndDepthAtTheirBoundaries) {
     // The text at depth 64 is laid out; at 65 it is not.
     EXPECT_FALSE(fails(nested(64)));
     EXPECT_TRUE(fails(nested(65)));
-    std::uint32_t budget = equation_glyph_budget;
-    EXPECT_TRUE(layout_equation(text("x"), root, budget, 64).has_value());
-    EXPECT_FALSE(layout_equation(text("x"), root, budget, 65).has_value());
+    std::uint32_t budget = kEquationGlyphBudget;
+    EXPECT_TRUE(layout_equation(text("x"), kRoot, budget, 64).has_value());
+    EXPECT_FALSE(layout_equation(text("x"), kRoot, budget, 65).has_value());
 }
 
 LayoutBox sized(std::int64_t width, std::int64_t height, std::size_t items = 0) {
@@ -352,35 +352,35 @@ LayoutBox sized(std::int64_t width, std::int64_t height, std::size_t items = 0) 
 }
 
 TEST(LayoutLimits, BoxSidesAndItemsAtTheirBoundaries) {
-    constexpr std::int64_t max = 16'777'216;
+    constexpr std::int64_t kMax = 16'777'216;
     auto joined = [](std::vector<LayoutBox> boxes) { return join_boxes(std::move(boxes)).has_value(); };
-    EXPECT_TRUE(joined({sized(max - 1, 10), sized(1, 10)}));
-    EXPECT_FALSE(joined({sized(max - 1, 10), sized(2, 10)}));
-    EXPECT_TRUE(joined({sized(1, max)}));
-    EXPECT_FALSE(joined({sized(1, max + 1)}));
+    EXPECT_TRUE(joined({sized(kMax - 1, 10), sized(1, 10)}));
+    EXPECT_FALSE(joined({sized(kMax - 1, 10), sized(2, 10)}));
+    EXPECT_TRUE(joined({sized(1, kMax)}));
+    EXPECT_FALSE(joined({sized(1, kMax + 1)}));
     EXPECT_TRUE(joined({sized(1, 1, 16'000), sized(1, 1, 384)}));
     EXPECT_FALSE(joined({sized(1, 1, 16'000), sized(1, 1, 385)}));
     // Sums beyond 32 bits fail rather than wrap.
-    EXPECT_FALSE(joined(std::vector<LayoutBox>(300, sized(max, 1))));
+    EXPECT_FALSE(joined(std::vector<LayoutBox>(300, sized(kMax, 1))));
 
     // Each block at its own checks: width M + 2g, heights with gaps, accents
     // A + height, grids with gaps between columns and rows.
-    EXPECT_TRUE(stack_fraction(sized(max - 32, 1), sized(1, 1), 128, true).has_value());
-    EXPECT_FALSE(stack_fraction(sized(max - 31, 1), sized(1, 1), 128, true).has_value());
-    EXPECT_TRUE(stack_fraction(sized(1, max - 49), sized(1, 1), 128, true).has_value());
-    EXPECT_FALSE(stack_fraction(sized(1, max - 48), sized(1, 1), 128, true).has_value());
-    EXPECT_TRUE(place_accent(1, sized(max, max - 42), 128).has_value());
-    EXPECT_FALSE(place_accent(1, sized(max, max - 41), 128).has_value());
+    EXPECT_TRUE(stack_fraction(sized(kMax - 32, 1), sized(1, 1), 128, true).has_value());
+    EXPECT_FALSE(stack_fraction(sized(kMax - 31, 1), sized(1, 1), 128, true).has_value());
+    EXPECT_TRUE(stack_fraction(sized(1, kMax - 49), sized(1, 1), 128, true).has_value());
+    EXPECT_FALSE(stack_fraction(sized(1, kMax - 48), sized(1, 1), 128, true).has_value());
+    EXPECT_TRUE(place_accent(1, sized(kMax, kMax - 42), 128).has_value());
+    EXPECT_FALSE(place_accent(1, sized(kMax, kMax - 41), 128).has_value());
     EXPECT_FALSE(place_accent(1, sized(1, 1, 16'384), 128).has_value());  // the accent's rule is one item more
-    EXPECT_TRUE(attach_scripts(sized(max - 17, 1), sized(1, 1), std::nullopt, false, 128).has_value());
-    EXPECT_FALSE(attach_scripts(sized(max - 16, 1), sized(1, 1), std::nullopt, false, 128).has_value());
-    EXPECT_TRUE(attach_scripts(sized(1, max - 17), sized(1, 1), std::nullopt, true, 128).has_value());
-    EXPECT_FALSE(attach_scripts(sized(1, max - 16), sized(1, 1), std::nullopt, true, 128).has_value());
+    EXPECT_TRUE(attach_scripts(sized(kMax - 17, 1), sized(1, 1), std::nullopt, false, 128).has_value());
+    EXPECT_FALSE(attach_scripts(sized(kMax - 16, 1), sized(1, 1), std::nullopt, false, 128).has_value());
+    EXPECT_TRUE(attach_scripts(sized(1, kMax - 17), sized(1, 1), std::nullopt, true, 128).has_value());
+    EXPECT_FALSE(attach_scripts(sized(1, kMax - 16), sized(1, 1), std::nullopt, true, 128).has_value());
     std::vector<std::vector<LayoutBox>> grid;
-    grid.push_back({sized(max / 2 - 32, 1), sized(max / 2 - 32, 1)});
+    grid.push_back({sized(kMax / 2 - 32, 1), sized(kMax / 2 - 32, 1)});
     EXPECT_TRUE(layout_grid(std::move(grid), 64, 128).has_value());
     grid.clear();
-    grid.push_back({sized(max / 2 - 32, 1), sized(max / 2 - 31, 1)});
+    grid.push_back({sized(kMax / 2 - 32, 1), sized(kMax / 2 - 31, 1)});
     EXPECT_FALSE(layout_grid(std::move(grid), 64, 128).has_value());
 }
 

@@ -13,10 +13,10 @@
 namespace vt {
 namespace {
 
-constexpr LayoutStyle plain{64, 128, false, false};
-constexpr LayoutStyle italic{64, 128, false, true};
-constexpr LayoutStyle bold{64, 128, true, false};
-constexpr LayoutStyle bold_italic{64, 128, true, true};
+constexpr LayoutStyle kPlain{64, 128, false, false};
+constexpr LayoutStyle kItalic{64, 128, false, true};
+constexpr LayoutStyle kBold{64, 128, true, false};
+constexpr LayoutStyle kBoldItalic{64, 128, true, true};
 
 TEST(MathFont, IsTheBundledLatinModernMath) {
     const MathFont& font = math_font();
@@ -32,21 +32,21 @@ TEST(MathGlyph, StyledCharactersFollowTheMathematicalAlphabets) {
         char32_t styled;
     };
     const Case cases[] = {
-        {U'x', italic, U'\U0001D465'},
-        {U'h', italic, U'\u210E'},
-        {U'h', bold_italic, U'\U0001D489'},
-        {U'h', bold, U'\U0001D421'},
-        {U'a', bold, U'\U0001D41A'},
-        {U'z', bold_italic, U'\U0001D49B'},
-        {U'A', bold_italic, U'\U0001D468'},
-        {U'A', bold, U'\U0001D400'},
-        {U'Z', italic, U'\U0001D44D'},
-        {U'7', bold, U'\U0001D7D5'},
-        {U'0', bold_italic, U'\U0001D7CE'},
-        {U'7', italic, U'7'},
-        {U'x', plain, U'x'},
-        {U'+', bold_italic, U'+'},
-        {U'\u03B1', italic, U'\u03B1'},
+        {U'x', kItalic, U'\U0001D465'},
+        {U'h', kItalic, U'\u210E'},
+        {U'h', kBoldItalic, U'\U0001D489'},
+        {U'h', kBold, U'\U0001D421'},
+        {U'a', kBold, U'\U0001D41A'},
+        {U'z', kBoldItalic, U'\U0001D49B'},
+        {U'A', kBoldItalic, U'\U0001D468'},
+        {U'A', kBold, U'\U0001D400'},
+        {U'Z', kItalic, U'\U0001D44D'},
+        {U'7', kBold, U'\U0001D7D5'},
+        {U'0', kBoldItalic, U'\U0001D7CE'},
+        {U'7', kItalic, U'7'},
+        {U'x', kPlain, U'x'},
+        {U'+', kBoldItalic, U'+'},
+        {U'\u03B1', kItalic, U'\u03B1'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(styled_math_character(c.c, c.style.bold, c.style.italic), c.styled)
@@ -61,18 +61,18 @@ TEST(MathGlyph, StyledCharactersFollowTheMathematicalAlphabets) {
 TEST(MathGlyph, FallsBackToThePlainCharacterThenGlyphZero) {
     // A styled form the font lacks (bold Greek is not in the bold Latin
     // alphabet): the plain character's glyph.
-    const MathGlyphChoice greek = choose_math_glyph(U'\u03B1', bold);
+    const MathGlyphChoice greek = choose_math_glyph(U'\u03B1', kBold);
     EXPECT_EQ(greek.glyph, math_glyph_index(U'\u03B1'));
     EXPECT_FALSE(greek.missing);
 
-    const MathGlyphChoice absent = choose_math_glyph(U'\uE000', italic);
+    const MathGlyphChoice absent = choose_math_glyph(U'\uE000', kItalic);
     EXPECT_EQ(absent.glyph, 0);
     EXPECT_TRUE(absent.missing);
     EXPECT_EQ(math_glyph_index(U'\uE000'), std::nullopt);
 }
 
 TEST(MathGlyph, MissingCharacterDrawsTheHollowBox) {
-    const SharedMathGlyph g = math_glyph_outline(U'\uE000', plain);
+    const SharedMathGlyph g = math_glyph_outline(U'\uE000', kPlain);
     EXPECT_TRUE(g->missing);
     EXPECT_EQ(g->advance, 280);
     ASSERT_TRUE(g->path.has_value());
@@ -83,11 +83,11 @@ TEST(MathGlyph, MissingCharacterDrawsTheHollowBox) {
     EXPECT_EQ(g->y_max, 720);
     // Two contours: the outer edge and the inner edge.
     EXPECT_EQ(std::count(g->path->verbs().begin(), g->path->verbs().end(), PathVerb::Move), 2);
-    EXPECT_EQ(math_glyph_box(U'\uE000', plain), (GlyphBox{73, 96, 93}));
+    EXPECT_EQ(math_glyph_box(U'\uE000', kPlain), (GlyphBox{73, 96, 93}));
 }
 
 TEST(MathGlyph, SpaceHasNoPathAndABoxOfItsAdvance) {
-    const SharedMathGlyph g = math_glyph_outline(U' ', plain);
+    const SharedMathGlyph g = math_glyph_outline(U' ', kPlain);
     EXPECT_FALSE(g->missing);
     EXPECT_FALSE(g->path.has_value());
     EXPECT_GT(g->advance, 0);
@@ -95,14 +95,14 @@ TEST(MathGlyph, SpaceHasNoPathAndABoxOfItsAdvance) {
     EXPECT_EQ(g->y_min, 0);
     EXPECT_EQ(g->x_max, g->advance);
     EXPECT_EQ(g->y_max, 0);
-    const GlyphBox box = math_glyph_box(U' ', plain);
+    const GlyphBox box = math_glyph_box(U' ', kPlain);
     EXPECT_EQ(box.ascent, 0);
     EXPECT_EQ(box.height, 1);
     EXPECT_EQ(box.width, static_cast<std::int32_t>(std::ceil(0.128f * g->advance)));
 }
 
 TEST(MathGlyph, BoundsIncludeControlPoints) {
-    const SharedMathGlyph g = math_glyph_outline(U'o', plain);
+    const SharedMathGlyph g = math_glyph_outline(U'o', kPlain);
     ASSERT_TRUE(g->path.has_value());
     float x_min = 1e9f, y_min = 1e9f, x_max = -1e9f, y_max = -1e9f;
     for (const PathPoint& p : g->path->points()) {

@@ -24,7 +24,7 @@
 namespace vt {
 namespace {
 
-constexpr Rgb ink{20, 20, 20};
+constexpr Rgb kInk{20, 20, 20};
 
 struct Coverage {
     std::uint32_t width = 0, height = 0;
@@ -56,7 +56,7 @@ PixelBox ink_box(const Coverage& c) {
 
 EquationImageResult<CellImage> render(const char* source, std::uint16_t cw = 9, std::uint16_t ch = 18,
                                       std::optional<PixelSize> area = std::nullopt) {
-    return render_equation_image(equation_from_source(source), cw, ch, ink, area);
+    return render_equation_image(equation_from_source(source), cw, ch, kInk, area);
 }
 
 TEST(EquationImageError, KindsNamesAndTexts) {
@@ -89,7 +89,7 @@ TEST(RenderEquation, ChecksInTheirOrder) {
         {"raster beyond 8,388,608 pixels", "MATRIX {x # x # x # x # x # x # x # x}", 8, 2600, std::nullopt, large},
     };
     for (const Case& c : cases) {
-        const auto image = render_equation_image(equation_from_source(c.source), c.cw, c.ch, ink, c.area);
+        const auto image = render_equation_image(equation_from_source(c.source), c.cw, c.ch, kInk, c.area);
         ASSERT_FALSE(image.has_value()) << c.name;
         EXPECT_EQ(image.error(), c.error) << c.name;
     }
@@ -191,7 +191,7 @@ TEST(RenderEquation, MissingAndDiagnosticsFlags) {
 
 // The gallery: every construct, as the editor draws it at a 9 x 18 cell.
 const std::vector<std::pair<std::string, std::string>>& gallery() {
-    static const std::vector<std::pair<std::string, std::string>> equations = {
+    static const std::vector<std::pair<std::string, std::string>> kEquations = {
         {"fractions", "{a + b} OVER c = 1 OVER {1 + 1 OVER x} + {p OVERSM q}"},
         {"radicals", "SQRT {x^2 + y^2} + NROOT 3 {a OVER b} + NROOT {n+1} z"},
         {"scripts", "x_i^2 + e^{-x^2} + a_{ij} + {x sup 2} sub k"},
@@ -207,21 +207,21 @@ const std::vector<std::pair<std::string, std::string>>& gallery() {
         {"greek", "alpha beta Gamma Delta epsilon pi Sigma omega times pm leq geq neq approx partial inf"},
         {"missing", "x + \xEE\x80\x80 + y"},
     };
-    return equations;
+    return kEquations;
 }
 
 // Dark ink on white, each pixel four times enlarged, for the eye.
 Bytes viewable(const Coverage& c) {
-    constexpr std::uint32_t z = 4;
+    constexpr std::uint32_t kZoom = 4;
     Bytes rgb;
-    rgb.reserve(std::size_t{c.width} * c.height * z * z * 3);
-    for (std::uint32_t y = 0; y < c.height * z; ++y) {
-        for (std::uint32_t x = 0; x < c.width * z; ++x) {
-            const auto v = static_cast<std::uint8_t>(255 - c.at(x / z, y / z));
+    rgb.reserve(std::size_t{c.width} * c.height * kZoom * kZoom * 3);
+    for (std::uint32_t y = 0; y < c.height * kZoom; ++y) {
+        for (std::uint32_t x = 0; x < c.width * kZoom; ++x) {
+            const auto v = static_cast<std::uint8_t>(255 - c.at(x / kZoom, y / kZoom));
             rgb.insert(rgb.end(), {v, v, v});
         }
     }
-    return encode_rgb_png(rgb, c.width * z, c.height * z);
+    return encode_rgb_png(rgb, c.width * kZoom, c.height * kZoom);
 }
 
 TEST(RenderEquation, GalleryDrawsEveryConstruct) {

@@ -10,7 +10,7 @@ SharedMathGlyph MathGlyphCache::get(std::uint16_t glyph, bool missing, Build bui
     if (auto found = entries_.find(glyph); found != entries_.end()) return found->second;
     try {
         auto record = std::make_shared<const MathGlyph>(build(glyph, missing));
-        if (entries_.size() >= capacity) entries_.clear();
+        if (entries_.size() >= kCapacity) entries_.clear();
         entries_.emplace(glyph, record);
         ++builds_;
         return record;
@@ -26,8 +26,8 @@ MathGlyphCacheStats MathGlyphCache::stats() const {
 }
 
 MathGlyphCache& math_glyph_cache() {
-    static MathGlyphCache* const cache = new MathGlyphCache;  // outlives detached workers
-    return *cache;
+    static MathGlyphCache* const kCache = new MathGlyphCache;  // outlives detached workers
+    return *kCache;
 }
 
 }  // namespace vt

@@ -20,7 +20,7 @@ struct MathGlyphCacheStats {
 
 class MathGlyphCache {
   public:
-    static constexpr std::size_t capacity = 1024;
+    static constexpr std::size_t kCapacity = 1024;
     using Build = MathGlyph (*)(std::uint16_t glyph, bool missing);
 
     // The record of a glyph: the cached one, or one made by build(glyph,

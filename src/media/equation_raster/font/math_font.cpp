@@ -10,8 +10,8 @@ namespace vt {
 
 namespace {
 
-constexpr std::size_t head_units_per_em = 18;
-constexpr std::size_t hhea_long_metrics = 34;
+constexpr std::size_t kHeadUnitsPerEm = 18;
+constexpr std::size_t kHheaLongMetrics = 34;
 
 // A table of the face; its blob is kept for the life of the process, so the
 // view stays valid.
@@ -33,7 +33,7 @@ const MathFont* load_math_font() {
     hb_face_make_immutable(font->face);
     font->glyph_count = hb_face_get_glyph_count(font->face);
     auto& kept = font->table_blobs;
-    font->units_per_em = read_u16be(keep_table(font->face, "head", kept[0]), head_units_per_em).value_or(0);
+    font->units_per_em = read_u16be(keep_table(font->face, "head", kept[0]), kHeadUnitsPerEm).value_or(0);
     font->cmap = keep_table(font->face, "cmap", kept[1]);
     font->hhea = keep_table(font->face, "hhea", kept[2]);
     font->hmtx = keep_table(font->face, "hmtx", kept[3]);
@@ -50,15 +50,15 @@ const MathFont* load_math_font() {
 
 const MathFont& math_font() {
     // Never destroyed: a detached worker may still draw while the process ends.
-    static const MathFont* const font = load_math_font();
-    return *font;
+    static const MathFont* const kFont = load_math_font();
+    return *kFont;
 }
 
 std::optional<std::uint16_t> math_glyph_index(char32_t c) { return cmap_glyph_index(math_font().cmap, c); }
 
 std::optional<std::uint16_t> horizontal_advance(ByteView hhea, ByteView hmtx, std::uint32_t glyph_count,
                                                 std::uint16_t glyph) {
-    const auto long_metrics = read_u16be(hhea, hhea_long_metrics);
+    const auto long_metrics = read_u16be(hhea, kHheaLongMetrics);
     if (!long_metrics || *long_metrics == 0 || glyph >= glyph_count) return std::nullopt;
     const std::size_t entry = glyph < *long_metrics ? glyph : *long_metrics - 1u;
     return read_u16be(hmtx, 4 * entry);

@@ -25,7 +25,7 @@ void on_close(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { sink_of(d
 
 // The callbacks, made once and never changed afterwards.
 hb_draw_funcs_t* sink_funcs() {
-    static hb_draw_funcs_t* const funcs = [] {
+    static hb_draw_funcs_t* const kFuncs = [] {
         hb_draw_funcs_t* f = hb_draw_funcs_create();
         hb_draw_funcs_set_move_to_func(f, on_move, nullptr, nullptr);
         hb_draw_funcs_set_line_to_func(f, on_line, nullptr, nullptr);
@@ -35,7 +35,7 @@ hb_draw_funcs_t* sink_funcs() {
         hb_draw_funcs_make_immutable(f);
         return f;
     }();
-    return funcs;
+    return kFuncs;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ LayoutResult join_boxes(std::vector<LayoutBox>&& boxes) {
         width += b.width;
     }
     const std::int64_t height = ascent + depth;
-    if (!side_fits(width) || !side_fits(height) || item_count(boxes) > max_box_items) return image_too_large();
+    if (!side_fits(width) || !side_fits(height) || item_count(boxes) > kMaxBoxItems) return image_too_large();
     out.width = i32(width);
     out.height = i32(height);
     out.ascent = i32(ascent);
@@ -203,7 +203,7 @@ LayoutResult layout_grid(std::vector<std::vector<LayoutBox>>&& rows, std::int32_
     for (std::size_t r = 0; r < rows.size(); ++r) height += row_ascent[r] + row_depth[r];
     if (!rows.empty()) height += g * static_cast<std::int64_t>(rows.size() - 1);
     if (!side_fits(width)) return image_too_large();
-    if (!side_fits(height) || items > max_box_items) return image_too_large();
+    if (!side_fits(height) || items > kMaxBoxItems) return image_too_large();
     LayoutBox out;
     out.width = i32(width);
     out.height = i32(height);

@@ -17,7 +17,7 @@ struct Keyword {
     char32_t character;
 };
 
-constexpr std::array<Keyword, 54> keywords = {{
+constexpr std::array<Keyword, 54> kKeywords = {{
     {"alpha", U'\u0391', U'\u03B1'},
     {"beta", U'\u0392', U'\u03B2'},
     {"gamma", U'\u0393', U'\u03B3'},
@@ -96,7 +96,7 @@ std::optional<char32_t> equation_keyword_char(std::string_view text) {
     for (char& c : folded) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    for (const Keyword& k : keywords) {
+    for (const Keyword& k : kKeywords) {
         if (k.word != folded) continue;
         if (k.capital != 0 && has_upper_case(text)) return k.capital;
         return k.character;

@@ -72,7 +72,7 @@ void push_rule(std::vector<LayoutItem>& items, std::int32_t x0, std::int32_t y0,
 }
 
 LayoutResult check_box_limits(LayoutBox&& box) {
-    if (!side_fits(box.width) || !side_fits(box.height) || box.items.size() > max_box_items) return image_too_large();
+    if (!side_fits(box.width) || !side_fits(box.height) || box.items.size() > kMaxBoxItems) return image_too_large();
     return std::move(box);
 }
 

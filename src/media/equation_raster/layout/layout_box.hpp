@@ -61,14 +61,14 @@ struct LayoutBox {
 using LayoutResult = EquationImageResult<LayoutBox>;
 
 // Limits of every box and of one equation's layout.
-inline constexpr std::int64_t max_box_side = 16'777'216;
-inline constexpr std::size_t max_box_items = 16'384;
-inline constexpr std::uint32_t max_layout_depth = 64;
-inline constexpr std::uint32_t equation_glyph_budget = 2048;
+inline constexpr std::int64_t kMaxBoxSide = 16'777'216;
+inline constexpr std::size_t kMaxBoxItems = 16'384;
+inline constexpr std::uint32_t kMaxLayoutDepth = 64;
+inline constexpr std::uint32_t kEquationGlyphBudget = 2048;
 
 // The root style, and the reduced (scripts, degrees, small fractions) and
 // enlarged (big operators) styles of a style.
-inline constexpr LayoutStyle root_layout_style{64, 128, false, false};
+inline constexpr LayoutStyle kRootLayoutStyle{64, 128, false, false};
 LayoutStyle reduced_style(const LayoutStyle& style);
 LayoutStyle enlarged_style(const LayoutStyle& style);
 
@@ -94,6 +94,6 @@ void push_rule(std::vector<LayoutItem>& items, std::int32_t x0, std::int32_t y0,
 LayoutResult check_box_limits(LayoutBox&& box);
 
 // Whether a side computed in 64 bits is within the limit.
-constexpr bool side_fits(std::int64_t side) { return side <= max_box_side; }
+constexpr bool side_fits(std::int64_t side) { return side <= kMaxBoxSide; }
 
 }  // namespace vt

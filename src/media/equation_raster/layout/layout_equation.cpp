@@ -248,7 +248,7 @@ bool keeps_alignment(const EquationNode& node) {
 
 LayoutResult layout_equation(const EquationNode& node, const LayoutStyle& style, std::uint32_t& budget,
                              std::uint32_t depth) {
-    if (depth > max_layout_depth) return image_too_large();
+    if (depth > kMaxLayoutDepth) return image_too_large();
     auto box = std::visit(Layouter(style, budget, depth), node.value);
     if (!box) return box;
     if (!keeps_alignment(node)) box->align = BoxAlign::Center;

@@ -15,11 +15,11 @@ IoResult<CellImage> encode_coverage_image(ByteView coverage, std::uint32_t width
     if (width == 0 || height == 0) {
         return std::unexpected(IoError::other(EquationImageError::invalid_cell_size().message()));
     }
-    if (width > max_raster_side || height > max_raster_side || std::uint64_t{width} * height > max_raster_pixels) {
+    if (width > kMaxRasterSide || height > kMaxRasterSide || std::uint64_t{width} * height > kMaxRasterPixels) {
         return std::unexpected(IoError::other(EquationImageError::image_too_large().message()));
     }
     if (coverage.size() != std::uint64_t{width} * height || cell_width == 0 || cell_height == 0) {
-        return std::unexpected(IoError::other(std::string(invalid_coverage_raster_message)));
+        return std::unexpected(IoError::other(std::string(kInvalidCoverageRasterMessage)));
     }
     CellImage image;
     image.png = encode_gray_png(coverage, width, height, colour);
@@ -34,7 +34,7 @@ IoResult<CellImage> encode_coverage_image(ByteView coverage, std::uint32_t width
 
 IoResult<Bytes> decode_coverage_image(const CellImage& image) {
     auto pixels = decode_gray_png(image.png, image.width, image.height);
-    if (!pixels) return std::unexpected(IoError::other(std::string(invalid_equation_raster_message)));
+    if (!pixels) return std::unexpected(IoError::other(std::string(kInvalidEquationRasterMessage)));
     return std::move(*pixels);
 }
 

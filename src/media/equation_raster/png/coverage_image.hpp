@@ -11,8 +11,8 @@
 
 namespace vt {
 
-inline constexpr std::string_view invalid_coverage_raster_message = "Invalid coverage raster";
-inline constexpr std::string_view invalid_equation_raster_message = "Invalid internal equation raster";
+inline constexpr std::string_view kInvalidCoverageRasterMessage = "Invalid coverage raster";
+inline constexpr std::string_view kInvalidEquationRasterMessage = "Invalid internal equation raster";
 
 // The CellImage of a coverage raster: its coverage PNG, size, the cells it
 // spans (rounded up) and the missing flag given. A zero side fails with the

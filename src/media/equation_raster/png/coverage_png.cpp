@@ -13,7 +13,7 @@ namespace {
 
 // Chunk lengths from this value on cannot be followed by their type and CRC
 // in a 32-bit count.
-constexpr std::uint32_t max_chunk_length = 4'294'967'288u;
+constexpr std::uint32_t kMaxChunkLength = 4'294'967'288u;
 
 // Inflates one zlib stream into exactly `expected` bytes (at most 4 GiB);
 // none when the stream is damaged, ends early or would give more: a stream
@@ -52,10 +52,10 @@ Bytes encode_gray_png(ByteView coverage, std::uint32_t width, std::uint32_t heig
 }
 
 std::optional<Bytes> decode_gray_png(ByteView png, std::uint32_t width, std::uint32_t height) {
-    if (png.size() < png_signature.size() || !std::equal(png_signature.begin(), png_signature.end(), png.begin())) {
+    if (png.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), png.begin())) {
         return std::nullopt;
     }
-    if (std::uint64_t{width} * height > max_raster_pixels) return std::nullopt;
+    if (std::uint64_t{width} * height > kMaxRasterPixels) return std::nullopt;
     const std::uint64_t row = std::uint64_t{width} + 1;
     const std::uint64_t expected = row * height;
     if (row > UINT32_MAX || expected > UINT32_MAX) return std::nullopt;
@@ -65,7 +65,7 @@ std::optional<Bytes> decode_gray_png(ByteView png, std::uint32_t width, std::uin
         std::size_t at = 8;
         while (png.size() - at >= 12) {
             const std::uint32_t length = *read_u32be(png, at);
-            if (length >= max_chunk_length || png.size() - at < std::size_t{length} + 12) return std::nullopt;
+            if (length >= kMaxChunkLength || png.size() - at < std::size_t{length} + 12) return std::nullopt;
             if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0) {
                 packed.insert(packed.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
                               png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));

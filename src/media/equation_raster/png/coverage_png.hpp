@@ -15,8 +15,8 @@ namespace vt {
 
 // The raster limits shared by every coverage raster: 8192 a side, 8,388,608
 // pixels in all.
-inline constexpr std::uint32_t max_raster_side = 8192;
-inline constexpr std::uint64_t max_raster_pixels = 8'388'608;
+inline constexpr std::uint32_t kMaxRasterSide = 8192;
+inline constexpr std::uint64_t kMaxRasterPixels = 8'388'608;
 
 // The PNG of a coverage raster cut into rows of width bytes (a shorter last
 // piece is written as it is). The caller guarantees width >= 1.

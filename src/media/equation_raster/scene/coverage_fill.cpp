@@ -61,7 +61,7 @@ bool build_outline(const Path& path, const Affine& t, Outline& o) {
     o.points.clear();
     o.tags.clear();
     o.contours.clear();
-    if (path.points().size() > max_outline_points) return false;
+    if (path.points().size() > kMaxOutlinePoints) return false;
     const std::vector<PathPoint>& pts = path.points();
     std::size_t at = 0;
     bool open = false;
@@ -90,7 +90,7 @@ bool build_outline(const Path& path, const Affine& t, Outline& o) {
         }
     }
     end_contour();
-    return o.contours.size() <= max_outline_points;
+    return o.contours.size() <= kMaxOutlinePoints;
 }
 
 struct Target {

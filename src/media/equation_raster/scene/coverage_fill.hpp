@@ -13,7 +13,7 @@
 namespace vt {
 
 // The rasteriser's outlines count points and contours in 16 signed bits.
-inline constexpr std::size_t max_outline_points = 32'767;
+inline constexpr std::size_t kMaxOutlinePoints = 32'767;
 
 // A width by height raster (rows from the top, 0 none to 255 full) with the
 // paths filled in order. ImageTooLarge when the raster cannot be allocated

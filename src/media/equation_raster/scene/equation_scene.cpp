@@ -31,7 +31,7 @@ ItemPath glyph_path(const GlyphItem& item) {
 
 // The glyph's ink box stretched to fill the rectangle.
 ItemPath stretched_path(const StretchedGlyphItem& item) {
-    const SharedMathGlyph g = math_glyph_outline(item.character, root_layout_style);
+    const SharedMathGlyph g = math_glyph_outline(item.character, kRootLayoutStyle);
     if (!g->path) return {std::nullopt, g->missing};
     // fmax lets a NaN difference lose to 1.
     const float gw = std::fmax(g->x_max - g->x_min, 1.0f);
@@ -90,8 +90,8 @@ EquationScene scene_of_box(const LayoutBox& root) {
 }
 
 EquationImageResult<EquationScene> build_equation_scene(const EquationPreview& preview) {
-    std::uint32_t budget = equation_glyph_budget;
-    auto root = layout_equation(preview.root, root_layout_style, budget, 0);
+    std::uint32_t budget = kEquationGlyphBudget;
+    auto root = layout_equation(preview.root, kRootLayoutStyle, budget, 0);
     if (!root) return std::unexpected(root.error());
     return scene_of_box(*root);
 }

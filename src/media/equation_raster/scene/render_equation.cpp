@@ -14,10 +14,10 @@ namespace vt {
 namespace {
 
 // Layout units to ems, and so to pixels at one cell height per em.
-constexpr float em_per_unit = 0.0078125f;
+constexpr float kEmPerUnit = 0.0078125f;
 
 bool within_raster_limits(std::uint64_t width, std::uint64_t height) {
-    return width <= max_raster_side && height <= max_raster_side && width * height <= max_raster_pixels;
+    return width <= kMaxRasterSide && height <= kMaxRasterSide && width * height <= kMaxRasterPixels;
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ EquationImageResult<SceneFit> fit_equation_scene(const PathBounds& ink, std::uin
                                                  std::uint16_t cell_height, std::optional<PixelSize> area) {
     const float iw = ink.x_max - ink.x_min;
     const float ih = ink.y_max - ink.y_min;
-    const float k = static_cast<float>(cell_height) * em_per_unit;
+    const float k = static_cast<float>(cell_height) * kEmPerUnit;
     std::uint64_t w = 0, h = 0;
     if (area) {
         w = area->width;
@@ -95,8 +95,8 @@ EquationImageResult<EquationExtent> measure_equation(const EquationPreview& prev
     auto scene = build_equation_scene(preview);
     if (!scene) return std::unexpected(scene.error());
     const PathBounds& ink = scene->ink_bounds;
-    return EquationExtent{static_cast<double>((ink.x_max - ink.x_min) * em_per_unit),
-                          static_cast<double>((ink.y_max - ink.y_min) * em_per_unit)};
+    return EquationExtent{static_cast<double>((ink.x_max - ink.x_min) * kEmPerUnit),
+                          static_cast<double>((ink.y_max - ink.y_min) * kEmPerUnit)};
 }
 
 }  // namespace vt
