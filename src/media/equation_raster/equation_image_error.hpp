@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_text.hpp"
+
 namespace vt {
 
 enum class EquationImageErrorKind : std::uint8_t {
@@ -15,29 +17,31 @@ enum class EquationImageErrorKind : std::uint8_t {
     ImageTooLarge,
 };
 
-// Each kind with its debug name and its message, in the kinds' order.
-struct EquationImageErrorText {
-    EquationImageErrorKind kind;
-    std::string_view name;
-    std::string_view text;
-};
-
-inline constexpr std::array<EquationImageErrorText, 2> kEquationImageErrorTexts = {{
-    {EquationImageErrorKind::InvalidCellSize, "InvalidCellSize", "terminal reported a zero-sized cell or preview area"},
-    {EquationImageErrorKind::ImageTooLarge, "ImageTooLarge",
-     "equation exceeds the local preview budget; source retained"},
+inline constexpr std::array<ErrorText<EquationImageErrorKind>, 2> kEquationImageErrorTexts{{
+    {EquationImageErrorKind::InvalidCellSize, "terminal reported a zero-sized cell or preview area"},
+    {EquationImageErrorKind::ImageTooLarge, "equation exceeds the local preview budget; source retained"},
 }};
+static_assert(error_texts_in_order(kEquationImageErrorTexts));
+
+// The kinds' names, for debug output.
+inline constexpr std::array<ErrorText<EquationImageErrorKind>, 2> kEquationImageErrorNames{{
+    {EquationImageErrorKind::InvalidCellSize, "InvalidCellSize"},
+    {EquationImageErrorKind::ImageTooLarge, "ImageTooLarge"},
+}};
+static_assert(error_texts_in_order(kEquationImageErrorNames));
 
 struct EquationImageError {
     EquationImageErrorKind kind = EquationImageErrorKind::ImageTooLarge;
 
-    static EquationImageError invalid_cell_size() { return {EquationImageErrorKind::InvalidCellSize}; }
-    static EquationImageError image_too_large() { return {EquationImageErrorKind::ImageTooLarge}; }
+    // The kind is all there is to say, so a kind is an error of its own.
+    constexpr EquationImageError() = default;
+    constexpr EquationImageError(EquationImageErrorKind error_kind) : kind(error_kind) {}
 
-    // The text shown to the user.
-    std::string message() const;
-    // The kind's name, for debug output.
-    std::string_view name() const;
+    static constexpr EquationImageError invalid_cell_size() { return EquationImageErrorKind::InvalidCellSize; }
+    static constexpr EquationImageError image_too_large() { return EquationImageErrorKind::ImageTooLarge; }
+
+    std::string message() const { return format_error_text(kEquationImageErrorTexts, kind); }
+    std::string_view name() const { return error_text(kEquationImageErrorNames, kind); }
 
     friend bool operator==(const EquationImageError&, const EquationImageError&) = default;
 };
