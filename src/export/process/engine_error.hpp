@@ -71,7 +71,7 @@ struct EngineError {
     friend bool operator==(const EngineError&, const EngineError&) = default;
 };
 
-// The display text, as callers show it.
+// The display text under the name the design gives it.
 inline std::string fmt_engine_error(const EngineError& error) { return error.message(); }
 
 // An optional exit code in its debug form: "Some(1)", or "None".

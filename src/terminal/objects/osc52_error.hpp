@@ -7,22 +7,29 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_text.hpp"
+
 namespace vt {
 
 enum class Osc52ErrorKind : std::uint8_t { PayloadTooLarge, InvalidResponse, InvalidBase64, InvalidUtf8 };
 
-struct Osc52ErrorText {
-    Osc52ErrorKind kind;
-    std::string_view name;  // for the debug form
-    std::string_view text;  // the display text; PayloadTooLarge fills in actual and limit
-};
-
-inline constexpr std::array<Osc52ErrorText, 4> kOsc52ErrorTexts{{
-    {Osc52ErrorKind::PayloadTooLarge, "PayloadTooLarge", "clipboard payload is {} bytes; limit is {}"},
-    {Osc52ErrorKind::InvalidResponse, "InvalidResponse", "invalid OSC 52 response"},
-    {Osc52ErrorKind::InvalidBase64, "InvalidBase64", "invalid base64 in OSC 52 response"},
-    {Osc52ErrorKind::InvalidUtf8, "InvalidUtf8", "OSC 52 response is not valid UTF-8"},
+// {actual} and {limit} are the byte count and the limit it broke.
+inline constexpr std::array<ErrorText<Osc52ErrorKind>, 4> kOsc52ErrorTexts{{
+    {Osc52ErrorKind::PayloadTooLarge, "clipboard payload is {actual} bytes; limit is {limit}"},
+    {Osc52ErrorKind::InvalidResponse, "invalid OSC 52 response"},
+    {Osc52ErrorKind::InvalidBase64, "invalid base64 in OSC 52 response"},
+    {Osc52ErrorKind::InvalidUtf8, "OSC 52 response is not valid UTF-8"},
 }};
+static_assert(error_texts_in_order(kOsc52ErrorTexts));
+
+// The kinds' names in the debug form.
+inline constexpr std::array<ErrorText<Osc52ErrorKind>, 4> kOsc52ErrorNames{{
+    {Osc52ErrorKind::PayloadTooLarge, "PayloadTooLarge"},
+    {Osc52ErrorKind::InvalidResponse, "InvalidResponse"},
+    {Osc52ErrorKind::InvalidBase64, "InvalidBase64"},
+    {Osc52ErrorKind::InvalidUtf8, "InvalidUtf8"},
+}};
+static_assert(error_texts_in_order(kOsc52ErrorNames));
 
 struct Osc52Error {
     Osc52ErrorKind kind = Osc52ErrorKind::InvalidResponse;
@@ -43,6 +50,7 @@ struct Osc52Error {
     friend bool operator==(const Osc52Error&, const Osc52Error&) = default;
 };
 
-std::string osc52_error_text(const Osc52Error& error);
+// The display text under the name the design gives it.
+inline std::string osc52_error_text(const Osc52Error& error) { return error.message(); }
 
 }  // namespace vt

@@ -42,4 +42,7 @@ struct ThemeError {
     friend bool operator==(const ThemeError&, const ThemeError&) = default;
 };
 
+// The display text under the name the design gives it.
+inline std::string fmt_theme_error(const ThemeError& error) { return error.message(); }
+
 }  // namespace vt

@@ -68,4 +68,7 @@ struct SaveError {
     friend bool operator==(const SaveError&, const SaveError&) = default;
 };
 
+// The display text under the name the design gives it.
+inline std::string fmt_save_error(const SaveError& error) { return error.message(); }
+
 }  // namespace vt

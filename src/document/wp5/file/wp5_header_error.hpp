@@ -38,4 +38,7 @@ struct Wp5HeaderError {
     friend bool operator==(const Wp5HeaderError&, const Wp5HeaderError&) = default;
 };
 
+// The display text under the name the design gives it.
+inline std::string fmt_wp5_header_error(const Wp5HeaderError& error) { return error.message(); }
+
 }  // namespace vt

@@ -50,4 +50,7 @@ struct WpFileError {
     friend bool operator==(const WpFileError&, const WpFileError&) = default;
 };
 
+// The display text under the name the design gives it.
+inline std::string fmt_wp_file_error(const WpFileError& error) { return error.message(); }
+
 }  // namespace vt
