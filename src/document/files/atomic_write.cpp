@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "base/regular_file.hpp"
-#include "base/write_fd.hpp"
 #include "base/unique_fd.hpp"
+#include "base/write_fd.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const KittyInstant t0{100s};
+const KittyInstant kStart{100s};
 const std::uint32_t kShmProbe = kKittyMediumProbeId;
 const std::uint32_t kTempFileProbe = kKittyMediumProbeId + 1;
 const std::uint32_t kFileProbe = kKittyMediumProbeId + 2;
@@ -62,7 +62,7 @@ TEST_F(KittyTransportTest, ProbeWritesThreeQueriesOnce) {
     std::vector<std::string> locations;
     {
         KittyTransport transport;
-        const std::string queries = probe_kitty_media(transport, t0);
+        const std::string queries = probe_kitty_media(transport, kStart);
         EXPECT_TRUE(transport.probed);
         ASSERT_EQ(transport.pending.size(), 3u);
         const auto& shm = transport.pending.at(kShmProbe);
@@ -73,7 +73,7 @@ TEST_F(KittyTransportTest, ProbeWritesThreeQueriesOnce) {
                                kitty_medium_query(kFileProbe, KittyMedium::File, file.payload.reference()));
         for (const auto* p : {&shm, &temp, &file}) {
             EXPECT_TRUE(p->probe);
-            EXPECT_EQ(p->deadline, t0 + 30s);
+            EXPECT_EQ(p->deadline, kStart + 30s);
             locations.push_back(location(p->payload));
             EXPECT_EQ(test::read_file(locations.back()), (Bytes{0, 0, 0}));
             EXPECT_EQ(mode_of(locations.back()), 0600u) << locations.back();
@@ -92,7 +92,7 @@ TEST_F(KittyTransportTest, ProbeWritesThreeQueriesOnce) {
         EXPECT_TRUE(temp.payload.reference().ends_with(".png"));
         EXPECT_NE(temp.payload.reference(), file.payload.reference());
 
-        EXPECT_EQ(probe_kitty_media(transport, t0 + 1s), "");
+        EXPECT_EQ(probe_kitty_media(transport, kStart + 1s), "");
         EXPECT_EQ(transport.pending.size(), 3u);
         EXPECT_EQ(transport.medium, KittyMedium::Direct);
     }
@@ -104,7 +104,7 @@ TEST_F(KittyTransportTest, ProbeWritesThreeQueriesOnce) {
 TEST_F(KittyTransportTest, InlineSkipsTheProbe) {
     environment_.set("RU51_KITTY_MEDIUM", "inline");
     KittyTransport transport;
-    EXPECT_EQ(probe_kitty_media(transport, t0), "");
+    EXPECT_EQ(probe_kitty_media(transport, kStart), "");
     EXPECT_TRUE(transport.probed);
     EXPECT_TRUE(transport.pending.empty());
     EXPECT_TRUE(temp_entries().empty());
@@ -112,7 +112,7 @@ TEST_F(KittyTransportTest, InlineSkipsTheProbe) {
     for (const char* other : {"Inline", "inline ", "direct", ""}) {
         environment_.set("RU51_KITTY_MEDIUM", other);
         KittyTransport probing;
-        EXPECT_NE(probe_kitty_media(probing, t0), "") << other;
+        EXPECT_NE(probe_kitty_media(probing, kStart), "") << other;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(KittyTransportTest, OkRepliesRaiseTheMediumToTheBest) {
     };
     for (const auto& c : cases) {
         KittyTransport transport;
-        probe_kitty_media(transport, t0);
+        probe_kitty_media(transport, kStart);
         for (const auto& reply : c.replies) {
             const std::string path = location(transport.pending.at(reply.image_id).payload);
             EXPECT_EQ(handle_kitty_reply(transport, reply), KittyReplyOutcome{});
@@ -145,16 +145,16 @@ TEST_F(KittyTransportTest, OkRepliesRaiseTheMediumToTheBest) {
 
 TEST_F(KittyTransportTest, ReferenceFailureMeansDirectForGood) {
     KittyTransport transport;
-    probe_kitty_media(transport, t0);
+    probe_kitty_media(transport, kStart);
     handle_kitty_reply(transport, kOk(kFileProbe));
     ASSERT_EQ(transport.medium, KittyMedium::File);
 
     const Bytes png{1, 2, 3, 4};
-    const std::string command = kitty_transmit(transport, png, kImage, t0 + 1s);
+    const std::string command = kitty_transmit(transport, png, kImage, kStart + 1s);
     ASSERT_TRUE(transport.pending.contains(kImage.image_id));
     const PendingKittyPayload& pending = transport.pending.at(kImage.image_id);
     EXPECT_FALSE(pending.probe);
-    EXPECT_EQ(pending.deadline, t0 + 31s);
+    EXPECT_EQ(pending.deadline, kStart + 31s);
     EXPECT_EQ(command, kitty_transmit_by_reference(pending.payload, kImage));
     const std::string path = location(pending.payload);
     EXPECT_EQ(test::read_file(path), png);
@@ -169,14 +169,14 @@ TEST_F(KittyTransportTest, ReferenceFailureMeansDirectForGood) {
     // A late OK for a probe no longer raises the medium.
     handle_kitty_reply(transport, kOk(kShmProbe));
     EXPECT_EQ(transport.medium, KittyMedium::Direct);
-    EXPECT_EQ(kitty_transmit(transport, png, kImage, t0 + 2s), kitty_transmit_direct(png, kImage));
+    EXPECT_EQ(kitty_transmit(transport, png, kImage, kStart + 2s), kitty_transmit_direct(png, kImage));
     EXPECT_FALSE(transport.pending.contains(kImage.image_id));
 }
 
 TEST_F(KittyTransportTest, OkForAReferenceRemovesThePayload) {
     KittyTransport transport;
     transport.medium = KittyMedium::SharedMemory;
-    kitty_transmit(transport, Bytes{9, 9}, kImage, t0);
+    kitty_transmit(transport, Bytes{9, 9}, kImage, kStart);
     const std::string path = location(transport.pending.at(kImage.image_id).payload);
     EXPECT_EQ(test::read_file(path), (Bytes{9, 9}));
     EXPECT_EQ(handle_kitty_reply(transport, kOk(kImage.image_id)), KittyReplyOutcome{});
@@ -211,19 +211,19 @@ TEST_F(KittyTransportTest, ErrorsWithNothingPending) {
 
 TEST_F(KittyTransportTest, PayloadsExpireAtTheirDeadline) {
     KittyTransport transport;
-    probe_kitty_media(transport, t0);
+    probe_kitty_media(transport, kStart);
     transport.medium = KittyMedium::TempFile;
-    kitty_transmit(transport, Bytes{1}, kImage, t0 + 10s);
+    kitty_transmit(transport, Bytes{1}, kImage, kStart + 10s);
     const std::string image_path = location(transport.pending.at(kImage.image_id).payload);
     const std::string probe_path = location(transport.pending.at(kFileProbe).payload);
 
-    expire_kitty_payloads(transport, t0 + 30s - 1ns);
+    expire_kitty_payloads(transport, kStart + 30s - 1ns);
     EXPECT_EQ(transport.pending.size(), 4u);
-    expire_kitty_payloads(transport, t0 + 30s);
+    expire_kitty_payloads(transport, kStart + 30s);
     EXPECT_EQ(transport.pending.size(), 1u);
     EXPECT_FALSE(exists(probe_path));
     EXPECT_TRUE(exists(image_path));
-    expire_kitty_payloads(transport, t0 + 41s);
+    expire_kitty_payloads(transport, kStart + 41s);
     EXPECT_TRUE(transport.pending.empty());
     EXPECT_FALSE(exists(image_path));
 }
@@ -231,9 +231,9 @@ TEST_F(KittyTransportTest, PayloadsExpireAtTheirDeadline) {
 TEST_F(KittyTransportTest, ANewPayloadReplacesTheOneUnderItsId) {
     KittyTransport transport;
     transport.medium = KittyMedium::File;
-    kitty_transmit(transport, Bytes{1}, kImage, t0);
+    kitty_transmit(transport, Bytes{1}, kImage, kStart);
     const std::string first = location(transport.pending.at(kImage.image_id).payload);
-    kitty_transmit(transport, Bytes{2}, kImage, t0 + 1s);
+    kitty_transmit(transport, Bytes{2}, kImage, kStart + 1s);
     const std::string second = location(transport.pending.at(kImage.image_id).payload);
     EXPECT_NE(first, second);
     EXPECT_FALSE(exists(first));
@@ -246,7 +246,7 @@ TEST_F(KittyTransportTest, UnwritablePayloadsFallBackToDirect) {
     test::write_file(temp_.file("not-a-folder"), Bytes{});
     environment_.set("TMPDIR", temp_.file("not-a-folder"));
     KittyTransport transport;
-    const std::string queries = probe_kitty_media(transport, t0);
+    const std::string queries = probe_kitty_media(transport, kStart);
     EXPECT_EQ(transport.pending.size(), 1u);
     EXPECT_TRUE(transport.pending.contains(kShmProbe));
     EXPECT_TRUE(queries.starts_with("\x1b_Ga=q,i=1464729600,t=s,"));
@@ -254,7 +254,7 @@ TEST_F(KittyTransportTest, UnwritablePayloadsFallBackToDirect) {
 
     transport.medium = KittyMedium::File;
     const Bytes png{1, 2, 3};
-    EXPECT_EQ(kitty_transmit(transport, png, kImage, t0), kitty_transmit_direct(png, kImage));
+    EXPECT_EQ(kitty_transmit(transport, png, kImage, kStart), kitty_transmit_direct(png, kImage));
     EXPECT_FALSE(transport.temp_dir);
     EXPECT_EQ(transport.medium, KittyMedium::File);
     EXPECT_FALSE(transport.last_error);
@@ -267,7 +267,7 @@ TEST_F(KittyTransportTest, MovingKeepsOneOwner) {
         {
             KittyTransport transport;
             transport.medium = KittyMedium::File;
-            kitty_transmit(transport, Bytes{5}, kImage, t0);
+            kitty_transmit(transport, Bytes{5}, kImage, kStart);
             path = location(transport.pending.at(kImage.image_id).payload);
             moved_to = std::move(transport);
         }

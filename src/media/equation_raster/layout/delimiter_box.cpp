@@ -4,19 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.hpp"
 #include "media/equation_raster/layout/box_blocks.hpp"
 
 namespace vt {
 
 namespace {
-
-std::string ascii_upper(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
 
 // The glyph a stretched delimiter draws, or 0 when the name is no such
 // delimiter.
@@ -48,7 +41,7 @@ bool is_double_bar(std::string_view name) { return name == "||" || name == "\u20
 
 LayoutBox delimiter_box(std::string_view name, std::int32_t height, std::int32_t ascent, std::int32_t en,
                         std::int32_t size) {
-    const std::string key = ascii_upper(name);
+    const std::string key = ascii_uppercase(name);
     LayoutBox box;
     box.height = height;
     box.ascent = ascent;

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
@@ -92,10 +93,7 @@ bool has_upper_case(std::string_view text) {
 
 std::optional<char32_t> equation_keyword_char(std::string_view text) {
     if (text.size() < 2 || text.size() > 10) return std::nullopt;
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string folded = ascii_lowercase(text);
     for (const Keyword& k : kKeywords) {
         if (k.word != folded) continue;
         if (k.capital != 0 && has_upper_case(text)) return k.capital;
