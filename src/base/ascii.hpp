@@ -30,6 +30,12 @@ constexpr bool is_ascii_alphanumeric(C c) {
     return is_ascii_letter(c) || is_ascii_digit(c);
 }
 
+// Tab, line feed, form feed, carriage return and space.
+template <typename C>
+constexpr bool is_ascii_white_space(C c) {
+    return c == C('\t') || c == C('\n') || c == C('\f') || c == C('\r') || c == C(' ');
+}
+
 constexpr char ascii_lower(char c) { return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char ascii_upper(char c) { return is_ascii_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 

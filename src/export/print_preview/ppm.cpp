@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii.hpp"
 #include "export/print_preview/pdfinfo_output.hpp"
 #include "export/print_preview/preview_messages.hpp"
 
@@ -9,15 +10,13 @@ namespace vt {
 
 namespace {
 
-bool is_ppm_space(std::uint8_t c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
 std::unexpected<IoError> invalid() { return std::unexpected(IoError::other(std::string(kPreviewBadPpm))); }
 
 }  // namespace
 
 std::optional<std::string_view> next_ppm_token(ByteView bytes, std::size_t& position) {
     while (position < bytes.size()) {
-        if (is_ppm_space(bytes[position])) {
+        if (is_ascii_white_space(bytes[position])) {
             ++position;
         } else if (bytes[position] == '#') {
             while (position < bytes.size() && bytes[position] != '\n' && bytes[position] != '\r') ++position;
@@ -27,7 +26,7 @@ std::optional<std::string_view> next_ppm_token(ByteView bytes, std::size_t& posi
     }
     if (position >= bytes.size()) return std::nullopt;
     const std::size_t start = position;
-    while (position < bytes.size() && !is_ppm_space(bytes[position])) ++position;
+    while (position < bytes.size() && !is_ascii_white_space(bytes[position])) ++position;
     return std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, position - start);
 }
 
@@ -44,7 +43,7 @@ IoResult<PpmImage> parse_ppm(ByteView bytes) {
     if (next_ppm_token(bytes, position) != "255") return invalid();
     const std::uint64_t pixels = std::uint64_t{*width} * *height;
     if (*width == 0 || *height == 0 || pixels > kMaxPpmPixels) return invalid();
-    if (position >= bytes.size() || !is_ppm_space(bytes[position])) return invalid();
+    if (position >= bytes.size() || !is_ascii_white_space(bytes[position])) return invalid();
     if (bytes[position] == '\r' && position + 1 < bytes.size() && bytes[position + 1] == '\n') {
         position += 2;
     } else {
