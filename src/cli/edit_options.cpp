@@ -4,10 +4,9 @@
 #include <array>
 
 #include "base/choice_list.hpp"
-#include "base/io_error.hpp"
-#include "base/regular_file.hpp"
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
+#include "cli/theme_file.hpp"
 
 namespace vt {
 
@@ -42,30 +41,9 @@ const EditSwitch* find_switch(std::string_view argument) {
     return nullptr;
 }
 
-// A theme file is a few hundred bytes; anything past this bound is refused
-// before it is read, so that a device or a huge file cannot exhaust memory.
-constexpr std::size_t kThemeFileLimit = 1 << 20;
-
-IoResult<std::string> read_theme_file(const std::string& path) {
-    auto bytes = read_regular_file(path, kThemeFileLimit);
-    if (!bytes) {
-        if (bytes.error().kind == IoErrorKind::FileTooLarge) {
-            return std::unexpected(IoError::invalid_data("theme file exceeds the 1 MiB limit"));
-        }
-        return std::unexpected(std::move(bytes.error()));
-    }
-    std::string text(bytes->begin(), bytes->end());
-    if (!is_valid_utf8(text)) return std::unexpected(IoError::invalid_data("stream did not contain valid UTF-8"));
-    return text;
-}
-
 std::expected<Theme, std::string> theme_from_value(const std::string& value) {
     if (auto preset = theme_preset(value)) return *preset;
-    auto text = read_theme_file(value);
-    if (!text) return std::unexpected(fmt::format("{}: {}", display_safe(value), text.error().message));
-    auto theme = parse_theme(*text);
-    if (!theme) return std::unexpected(theme.error().message());
-    return *theme;
+    return theme_from_file(value);
 }
 
 }  // namespace

@@ -88,13 +88,11 @@ const FailureCase kFailures[] = {
     {{"latex-wp", "x", "y"}, "usage: velloc-tessaron latex-wp 'MATH_SOURCE'"},
     {{"latex-wp", "\\frac{1}{\xff}"}, "usage: velloc-tessaron latex-wp 'MATH_SOURCE'"},
     {{"equation-latex"}, "usage: velloc-tessaron equation-latex SOURCE"},
-    // Subcommands this build does not have yet name themselves.
+    // Missing inputs.
     {{"make-probes", ""}, "No such file or directory (os error 2)"},
     {{"export-latex", "no-such-input.wp", "a.tex"}, "No such file or directory (os error 2)"},
     {{"export-pdf", "no-such-input.wp", "a.pdf"}, "No such file or directory (os error 2)"},
-    {{"check-theme", "t.theme"}, "check-theme is not yet available in this build"},
-    {{"doctor"}, "doctor is not yet available in this build"},
-    {{"doctor", "a", "b"}, "doctor is not yet available in this build"},
+    {{"check-theme", "t.theme"}, "t.theme: No such file or directory (os error 2)"},
 };
 
 TEST(CliDispatch, FailuresGoToStandardErrorWithStatusOne) {
