@@ -28,7 +28,8 @@ using vt::fuzz::check;
 
 namespace {
 
-constexpr std::size_t kMostRepetitions = 1 << 15;
+// Enough to pass every limit: 5462 frames of 4096 bytes pass 22,369,624.
+constexpr std::size_t kMostRepetitions = 12000;
 
 std::string with_pid(std::string text) {
     const std::string pid = std::to_string(::getpid());

@@ -96,6 +96,18 @@ void ScopedEnvironment::unset(const std::string& name) {
     ::unsetenv(name.c_str());
 }
 
+std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    for (const auto& entry : changes) {
+        auto eq = entry.find('=');
+        std::string name = entry.substr(0, eq);
+        std::erase_if(environment, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
+        if (eq != std::string::npos) environment.push_back(entry);
+    }
+    return environment;
+}
+
 RunResult run_program(const std::vector<std::string>& args, const std::vector<std::string>& env,
                       const std::string& working_directory) {
     RunOptions options;
@@ -109,14 +121,7 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
     int out_pipe[2], err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return {};
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    for (const auto& entry : options.env) {
-        auto eq = entry.find('=');
-        std::string name = entry.substr(0, eq);
-        std::erase_if(environment, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
-        if (eq != std::string::npos) environment.push_back(entry);
-    }
+    std::vector<std::string> environment = environment_with(options.env);
 
     pid_t pid = fork();
     if (pid == 0) {

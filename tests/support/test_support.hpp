@@ -62,6 +62,10 @@ struct RunResult {
     std::string err;
 };
 
+// This process's environment as "NAME=value" entries with the changes
+// applied in order: "NAME=value" sets, "NAME" alone removes.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes);
+
 // Runs the built velloc-tessaron with these arguments (raw bytes), standard
 // input on the null device, extra environment entries "NAME=value" added
 // (and NAME alone removes a variable).
