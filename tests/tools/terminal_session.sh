@@ -7,6 +7,8 @@
 # MODE is xterm, kitty or tmux-in-xterm (each needs an X server: run it under
 # xvfb-run -a), or tmux. DIR holds "send" (the bytes written to the terminal
 # first) and optionally "restore" (written at the end).
+# With VT_TERMINAL_LOG set, xterm and kitty log every byte the programs inside
+# them write to that file.
 # Keys for xterm and kitty are xdotool key names, and the word "click" clicks
 # the left button at pixel 20,20 of the window. Keys for tmux are send-keys
 # names, "text:TEXT" types TEXT literally and "paste:TEXT" pastes it with
@@ -20,6 +22,11 @@ rm -f "$dir/rec" "$dir/ready" "$dir/stop"
 args=("$dir/send" "$dir/rec" "$dir/ready" "$dir/stop")
 [ -e "$dir/restore" ] && args+=("$dir/restore")
 socket="vt-terminal-test-$$"
+xterm_log=() kitty_log=()
+if [ -n "${VT_TERMINAL_LOG:-}" ]; then
+  xterm_log=(-l -lf "$VT_TERMINAL_LOG")
+  kitty_log=(--dump-bytes="$VT_TERMINAL_LOG")
+fi
 
 wait_ready() {
   for _ in $(seq 300); do
@@ -52,14 +59,14 @@ finish() {
 
 case "$mode" in
   xterm)
-    xterm -ti vt340 -xrm 'XTerm*allowWindowOps: true' -e "$recorder" "${args[@]}" &
+    xterm -ti vt340 -xrm 'XTerm*allowWindowOps: true' "${xterm_log[@]}" -e "$recorder" "${args[@]}" &
     pid=$!
     wait_ready "$pid"
     press_keys "$pid" "$@"
     finish "$pid"
     ;;
   kitty)
-    kitty --config=NONE -e "$recorder" "${args[@]}" &
+    kitty --config=NONE "${kitty_log[@]}" -e "$recorder" "${args[@]}" > /dev/null &
     pid=$!
     wait_ready "$pid"
     press_keys "$pid" "$@"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/terminal_session.hpp"
 #include "support/test_support.hpp"
 #include "terminal/input/input_parser.hpp"
 #include "terminal/objects/osc52.hpp"
@@ -82,28 +83,17 @@ void expect_lines(const Lines& actual, const Lines& expected) {
 // `golden` when VT_UPDATE_GOLDEN is set.
 std::string record_session(const std::string& mode, const std::string& send, const std::string& restore,
                            const std::vector<std::string>& keys, const std::string& golden) {
-    const bool x_server = mode != "tmux";
-    std::vector<std::string> programs = {"bash", "timeout", "tmux"};
-    if (x_server) programs = {"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "kitty", "tmux"};
-    test::require_programs(programs);
-
-    test::TempDir dir;
-    test::write_file(dir.file("send"), Bytes(send.begin(), send.end()));
-    if (!restore.empty()) test::write_file(dir.file("restore"), Bytes(restore.begin(), restore.end()));
-    std::string command = "timeout 120 ";
-    if (x_server) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-    command += "bash " + test::shell_quote(VT_TERMINAL_SESSION) + " " + test::shell_quote(mode) + " " +
-               test::shell_quote(VT_TTY_RECORDER) + " " + test::shell_quote(dir.path());
-    for (const auto& key : keys) command += " " + test::shell_quote(key);
-    command += " > " + test::shell_quote(dir.file("log")) + " 2>&1";
-    const int status = std::system(command.c_str());
-    const Bytes log = test::read_file(dir.file("log"));
-    EXPECT_EQ(status, 0) << command << "\n" << std::string(log.begin(), log.end());
-    const Bytes recorded = test::read_file(dir.file("rec"));
+    test::TerminalSession session;
+    session.mode = mode;
+    session.send = send;
+    session.restore = restore;
+    session.keys = keys;
+    const std::string recorded = test::record_terminal_session(session);
     if (std::getenv("VT_UPDATE_GOLDEN") != nullptr) {
-        test::write_file(std::string(VT_SOURCE_DIR) + "/tests/data/terminal/" + golden, recorded);
+        test::write_file(std::string(VT_SOURCE_DIR) + "/tests/data/terminal/" + golden,
+                         Bytes(recorded.begin(), recorded.end()));
     }
-    return std::string(recorded.begin(), recorded.end());
+    return recorded;
 }
 
 std::string fixture(const std::string& name) {
