@@ -1,0 +1,169 @@
+// Everything the running editor knows, in one value owned by the event loop
+// on the main thread: the open document and its history, the cursor and
+// block, the mode, the status line, the display settings, the terminal's
+// facts, the images on screen, and the caches that follow the document.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "document/history/history.hpp"
+#include "document/model/document.hpp"
+#include "editor/core/change_log.hpp"
+#include "editor/core/editor_mode.hpp"
+#include "editor/core/graphics_backend.hpp"
+#include "editor/layout/layout_types.hpp"
+#include "editor/layout/screen_layout.hpp"
+#include "export/open/loaded_document.hpp"
+#include "terminal/capabilities/cursor_position_report.hpp"
+#include "terminal/capabilities/pixel_reports.hpp"
+#include "terminal/input/input_parser.hpp"
+#include "terminal/text_sizing/text_sizing_mode.hpp"
+#include "terminal/theme/theme.hpp"
+
+namespace vt {
+
+// Where the cell size in pixels came from.
+enum class PixelSource : std::uint8_t { CellReport = 0, WindowSize = 1, Unknown = 2 };
+
+// The OSC 66 probe while it runs: its deadline and the cursor positions
+// reported so far (at most 3).
+struct TextSizingProbe {
+    InputInstant deadline;
+    std::vector<CursorPosition> positions;
+};
+
+// What the editor has learned about its terminal.
+struct TerminalFacts {
+    std::uint16_t term_width = 80;
+    std::uint16_t term_height = 25;
+    std::uint16_t cell_width_px = 0;
+    std::uint16_t cell_height_px = 0;
+    PixelSource pixel_source = PixelSource::Unknown;
+    std::optional<WindowPixels> window_pixels;
+    GraphicsBackend graphics_backend = GraphicsBackend::Text;
+    std::optional<InputInstant> graphics_probe_deadline;
+    bool kitty_query_ok = false;
+    bool sixel_in_attributes = false;
+    bool attributes_seen = false;
+    GraphicsBackend fallback_backend = GraphicsBackend::Text;
+    std::optional<TextSizingProbe> text_sizing_probe;
+    bool text_sizing_active = false;
+};
+
+// A left-button press in the text area not yet released: the anchor element
+// of the press and the cell it happened on.
+struct MouseDrag {
+    std::size_t drag_anchor = 0;
+    std::uint16_t drag_column = 0;
+    std::uint16_t drag_row = 0;
+};
+
+// The main document and its place while a note, header or footer is being
+// edited in its stead.
+struct SubdocumentEdit {};
+
+// The screen layout of the open document and what it was built from.
+struct LayoutCacheKey {
+    std::uint64_t generation = 0;
+    std::uint64_t revision = 0;
+    std::uint32_t width = 0;
+    LayoutMode mode = LayoutMode::Reflow;
+    bool text_sizing = false;
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> cell_pixels;
+    GraphicsBackend backend = GraphicsBackend::Text;
+    Rgb object_text;
+    Rgb object_canvas;
+    std::uint64_t renders_version = 0;
+    friend bool operator==(const LayoutCacheKey&, const LayoutCacheKey&) = default;
+};
+
+struct LayoutCache {
+    std::optional<LayoutCacheKey> key;
+    ScreenLayout layout;
+};
+
+struct EditorState {
+    // Document and files.
+    LoadedDocument document;
+    std::optional<std::filesystem::path> file_path;
+    bool source_is_wp6 = false;
+    std::optional<Bytes> disk_bytes;
+    std::filesystem::path disk_path;
+    std::filesystem::path recovery_file;
+    std::optional<std::filesystem::path> found_recovery_file;
+    // Advanced whenever the open document is replaced as a whole; a key
+    // that sees it change records no undo step.
+    std::uint64_t document_generation = 0;
+    History history;
+    bool unicode_saves = true;
+    std::uint8_t save_format = 2;  // 0 WP 5.1, 1 WP 6.0, 2 the document's origin
+    bool quit_after_save = false;
+
+    // Cursor, selection and clips.
+    std::size_t cursor = 0;
+    std::optional<std::uint32_t> goal_column;
+    std::optional<std::size_t> block_anchor;
+    std::optional<std::size_t> deletion_anchor;
+    Document block_buffer;
+    std::vector<Document> deletions;  // the Undelete list, newest first, at most 3
+    bool pending_block_paste = false;
+    bool typeover = false;
+    bool home_prefix = false;
+    std::optional<MouseDrag> mouse_drag;
+
+    // Mode and messages.
+    EditorMode mode = mode::Normal{};
+    std::optional<SubdocumentEdit> subdocument_edit;
+    std::string status;
+    Document last_search;
+    bool quit = false;
+    // The newest older recovery snapshot found at start, offered to the user.
+    std::optional<std::filesystem::path> recovery_offer;
+
+    // Display settings.
+    Theme theme;
+    LayoutMode layout_mode = LayoutMode::Reflow;
+    bool reveal_codes = false;
+    std::uint32_t top_row = 0;
+    std::uint32_t left_column = 0;
+    std::uint8_t position_unit = 0;
+    std::uint32_t split_ratio = 6667;
+    bool split_side_by_side = false;
+    bool split_dragging = false;
+    TextSizingMode text_sizing_mode = TextSizingMode::Auto;
+
+    TerminalFacts terminal;
+
+    // Images on the screen: the kitty ids placed since the last clear, the
+    // ids whose image data the terminal keeps for reuse, and the rows that
+    // hold images written as escape bytes.
+    std::set<std::uint32_t> shown_kitty_ids;
+    std::unordered_map<std::string, std::uint32_t> object_kitty_ids;
+    std::unordered_map<std::string, std::uint32_t> glyph_kitty_ids;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> image_rows;
+
+    // Timers.
+    InputInstant last_snapshot_at{};
+    std::optional<InputInstant> osc_paste_deadline;
+
+    // The caches that follow the document, and the log they follow it by.
+    ChangeLog change_log;
+    LayoutCache layout_cache;
+    // Incremented when an object render finishes, so that layouts that
+    // looked the object up are built again.
+    std::uint64_t renders_version = 0;
+    // The reference paths the tests compare against: undo records from whole
+    // copies of the element list, and a layout built afresh after every
+    // change.
+    bool whole_document_paths = false;
+};
+
+}  // namespace vt

@@ -1,0 +1,28 @@
+// Everything besides the document that a layout depends on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "editor/layout/layout_types.hpp"
+
+namespace vt {
+
+struct LayoutSettings {
+    std::uint32_t width = 1;  // the terminal width; 0 counts as 1
+    LayoutMode mode = LayoutMode::Reflow;
+    bool text_sizing = false;
+    // The cell size in pixels when known; objects become blocks only then.
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> cell_pixels;
+    // Finished object renders; none: every object shows as one character.
+    const RenderedObjects* renders = nullptr;
+    // Literal mode: the elements before which the page layout breaks a
+    // line, ascending.
+    std::span<const std::size_t> wrap_points;
+
+    std::uint32_t layout_width() const { return width == 0 ? 1 : width; }
+};
+
+}  // namespace vt

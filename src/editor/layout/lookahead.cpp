@@ -1,0 +1,64 @@
+#include "editor/layout/lookahead.hpp"
+
+#include "base/utf8.hpp"
+#include "document/model/document.hpp"
+#include "editor/layout/char_cells.hpp"
+
+namespace vt {
+
+bool is_whitespace_char(const Element& element) {
+    const auto* c = std::get_if<element_kind::Char>(&element.kind);
+    return c != nullptr && is_white_space(c->scalar);
+}
+
+std::uint32_t measured_char_cells(char32_t c, StyleFlags style, bool text_sizing) {
+    const char32_t shown = sanitize_char(c);
+    if (!text_sizing) return plain_char_width(shown);
+    const auto scale = text_scale_for_style(style, shown);
+    return styled_char_cells(style, shown) * (scale ? scale->scale : 1u);
+}
+
+Lookahead word_cells(const ElementStore& elements, std::size_t start, StyleFlags style, bool text_sizing) {
+    Lookahead out{0, start};
+    if (start >= elements.size()) return out;
+    for (auto it = elements.begin() + static_cast<std::ptrdiff_t>(start); it != elements.end(); ++it) {
+        out.read_end = it.index() + 1;
+        const Element& element = *it;
+        if (const auto* attribute = std::get_if<element_kind::Attribute>(&element.kind)) {
+            style = apply_attribute_style(style, attribute->attribute, attribute->on);
+        } else if (const auto* c = std::get_if<element_kind::Char>(&element.kind); c && !is_white_space(c->scalar)) {
+            out.cells += measured_char_cells(c->scalar, style, text_sizing);
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+Lookahead aligned_text_cells(const ElementStore& elements, std::size_t start, StyleFlags style, bool text_sizing) {
+    Lookahead out{0, start};
+    if (start >= elements.size()) return out;
+    for (auto it = elements.begin() + static_cast<std::ptrdiff_t>(start); it != elements.end(); ++it) {
+        out.read_end = it.index() + 1;
+        const ElementKind& kind = it->kind;
+        if (std::holds_alternative<element_kind::Break>(kind)) break;
+        if (const auto* format = std::get_if<element_kind::Format>(&kind)) {
+            if (std::holds_alternative<format_kind::EndAlign>(format->code->kind)) break;
+            continue;
+        }
+        if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
+            out.cells += measured_char_cells(c->scalar, style, text_sizing);
+        } else if (const auto* attribute = std::get_if<element_kind::Attribute>(&kind)) {
+            style = apply_attribute_style(style, attribute->attribute, attribute->on);
+        } else if (std::holds_alternative<element_kind::HardSpace>(kind) ||
+                   std::holds_alternative<element_kind::HardHyphen>(kind) ||
+                   std::holds_alternative<element_kind::Equation>(kind) ||
+                   std::holds_alternative<element_kind::Graphic>(kind) ||
+                   std::holds_alternative<element_kind::UnmappedChar>(kind)) {
+            out.cells += 1;
+        }
+    }
+    return out;
+}
+
+}  // namespace vt

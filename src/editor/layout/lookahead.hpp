@@ -1,0 +1,39 @@
+// The two look-aheads of the line layout: the width of the word that starts
+// at an element (for word wrap) and the width of the text a tab code
+// positions (for right-aligned and centred tabs). Each also says how far it
+// read, so that an incremental layout knows what a decision depended on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "document/model/element_store.hpp"
+#include "editor/layout/style_flags.hpp"
+
+namespace vt {
+
+struct Lookahead {
+    std::uint64_t cells = 0;
+    std::size_t read_end = 0;  // one past the last element read
+};
+
+// Whether an element is a Char of a whitespace character (9 to 13, space,
+// or any White_Space character).
+bool is_whitespace_char(const Element& element);
+
+// A character's width as the layout measures it: with sizing the styled
+// cells times the size step's scale, else the plain width (after sanitising).
+std::uint32_t measured_char_cells(char32_t c, StyleFlags style, bool text_sizing);
+
+// 0 past the end. The first element: a whitespace Char gives 0, another Char
+// adds its width, an attribute changes the style, any other kind gives 0.
+// Then attributes change the style, Chars that are not whitespace add their
+// width, and anything else ends the word.
+Lookahead word_cells(const ElementStore& elements, std::size_t start, StyleFlags style, bool text_sizing);
+
+// From `start` to a Break or an End Align code: Chars add their width, hard
+// spaces, hard hyphens, equations, pictures and unmapped characters one
+// cell, attributes change the style, everything else nothing.
+Lookahead aligned_text_cells(const ElementStore& elements, std::size_t start, StyleFlags style, bool text_sizing);
+
+}  // namespace vt

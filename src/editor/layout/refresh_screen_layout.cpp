@@ -1,0 +1,66 @@
+#include "editor/layout/refresh_screen_layout.hpp"
+
+#include "editor/core/document_edits.hpp"
+
+namespace vt {
+
+namespace {
+
+Rgb role_or_white(const Theme& theme, const char* role) {
+    const auto it = theme.colors.find(role);
+    return it == theme.colors.end() ? Rgb{255, 255, 255} : it->second;
+}
+
+LayoutCacheKey key_of(const EditorState& state) {
+    LayoutCacheKey key;
+    key.generation = state.document_generation;
+    key.revision = open_document(state).revision();
+    key.width = state.terminal.term_width;
+    key.mode = state.layout_mode;
+    key.text_sizing = state.terminal.text_sizing_active;
+    key.cell_pixels = layout_cell_pixels(state);
+    key.backend = state.terminal.graphics_backend;
+    key.object_text = role_or_white(state.theme, "equation_text");
+    key.object_canvas = role_or_white(state.theme, "canvas");
+    key.renders_version = state.renders_version;
+    return key;
+}
+
+bool same_but_revision(LayoutCacheKey a, const LayoutCacheKey& b) {
+    a.revision = b.revision;
+    return a == b;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint16_t, std::uint16_t>> layout_cell_pixels(const EditorState& state) {
+    const TerminalFacts& facts = state.terminal;
+    if (facts.pixel_source != PixelSource::Unknown) return std::pair{facts.cell_width_px, facts.cell_height_px};
+    if (facts.graphics_backend == GraphicsBackend::Braille) return std::pair<std::uint16_t, std::uint16_t>{8, 16};
+    return std::nullopt;
+}
+
+const ScreenLayout& refresh_screen_layout(EditorState& state) {
+    LayoutCache& cache = state.layout_cache;
+    const LayoutCacheKey key = key_of(state);
+    if (cache.key && *cache.key == key) return cache.layout;
+    LayoutSettings settings;
+    settings.width = key.width;
+    settings.mode = key.mode;
+    settings.text_sizing = key.text_sizing;
+    settings.cell_pixels = key.cell_pixels;
+    const Document& document = open_document(state);
+    std::optional<EditedStretch> stretch;
+    if (!state.whole_document_paths && cache.key && same_but_revision(*cache.key, key)) {
+        stretch = state.change_log.since(cache.key->revision, key.revision);
+    }
+    if (stretch) {
+        cache.layout.update(document, settings, *stretch);
+    } else {
+        cache.layout.rebuild(document, settings);
+    }
+    cache.key = key;
+    return cache.layout;
+}
+
+}  // namespace vt

@@ -1,0 +1,91 @@
+#include "terminal/port/posix_terminal.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "terminal/geometry/controlling_tty.hpp"
+#include "terminal/port/signal_watch.hpp"
+
+namespace vt {
+
+PosixTerminal::~PosixTerminal() { leave_raw_mode(); }
+
+IoResult<void> PosixTerminal::write(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kTerminalOutputBuffer) return flush();
+    return {};
+}
+
+IoResult<void> PosixTerminal::flush() {
+    std::size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            pending_.clear();
+            return std::unexpected(IoError::from_errno(error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    pending_.clear();
+    return {};
+}
+
+IoResult<void> PosixTerminal::open_input() {
+    auto fd = open_controlling_tty();
+    if (!fd) return std::unexpected(fd.error());
+    input_ = std::move(*fd);
+    return {};
+}
+
+void PosixTerminal::close_input() { input_ = UniqueFd(); }
+
+DeviceRead PosixTerminal::read_some(std::span<char> buffer) {
+    const ssize_t n = ::read(input_.get(), buffer.data(), buffer.size());
+    if (n < 0) return {0, errno};
+    return {static_cast<std::size_t>(n), 0};
+}
+
+// The driver's window size, asked of standard output and then of standard
+// input.
+static IoResult<winsize> window_size() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) return size;
+    if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) return size;
+    return std::unexpected(IoError::last_os_error());
+}
+
+IoResult<GridSize> PosixTerminal::grid_size() {
+    auto size = window_size();
+    if (!size) return std::unexpected(size.error());
+    return GridSize{size->ws_col, size->ws_row};
+}
+
+IoResult<WindowPixels> PosixTerminal::window_pixels() {
+    auto size = window_size();
+    if (!size) return std::unexpected(size.error());
+    return WindowPixels{size->ws_xpixel, size->ws_ypixel};
+}
+
+IoResult<void> PosixTerminal::enter_raw_mode() {
+    termios mode{};
+    if (::tcgetattr(STDIN_FILENO, &mode) != 0) return std::unexpected(IoError::last_os_error());
+    termios raw = mode;
+    ::cfmakeraw(&raw);
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return std::unexpected(IoError::last_os_error());
+    saved_mode_ = mode;
+    remember_terminal_mode(STDIN_FILENO, mode);
+    return {};
+}
+
+void PosixTerminal::leave_raw_mode() {
+    if (!saved_mode_) return;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &*saved_mode_);
+    saved_mode_.reset();
+    forget_terminal_mode();
+}
+
+}  // namespace vt

@@ -1,0 +1,43 @@
+// The terminal of the running program: standard output for output, a
+// separate non-blocking descriptor of the terminal that standard input names
+// for input, the window size from the terminal driver, raw mode on standard
+// input.
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+
+#include "base/unique_fd.hpp"
+#include "terminal/port/terminal_port.hpp"
+
+namespace vt {
+
+class PosixTerminal final : public TerminalPort {
+  public:
+    PosixTerminal() = default;
+    ~PosixTerminal() override;
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    IoResult<void> write(std::string_view bytes) override;
+    IoResult<void> flush() override;
+    IoResult<void> open_input() override;
+    void close_input() override;
+    DeviceRead read_some(std::span<char> buffer) override;
+    IoResult<GridSize> grid_size() override;
+    IoResult<WindowPixels> window_pixels() override;
+    IoResult<void> enter_raw_mode() override;
+    void leave_raw_mode() override;
+
+  private:
+    std::string pending_;
+    UniqueFd input_;
+    std::optional<termios> saved_mode_;
+};
+
+// The most output held before a write hands it over on its own.
+inline constexpr std::size_t kTerminalOutputBuffer = 65536;
+
+}  // namespace vt

@@ -1,0 +1,76 @@
+// The one way the editor reaches its terminal: output written and flushed,
+// input read without waiting, the size in cells and pixels, raw mode. The
+// program uses PosixTerminal; tests put a scripted terminal in its place.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/io_error.hpp"
+#include "terminal/capabilities/pixel_reports.hpp"
+#include "terminal/input/input_device.hpp"
+
+namespace vt {
+
+struct GridSize {
+    std::uint16_t columns = 0;
+    std::uint16_t rows = 0;
+    friend bool operator==(const GridSize&, const GridSize&) = default;
+};
+
+class TerminalPort {
+  public:
+    virtual ~TerminalPort() = default;
+
+    // Output goes to a buffer; flush hands it to the terminal. A write may
+    // hand a full buffer over early, so either can fail.
+    virtual IoResult<void> write(std::string_view bytes) = 0;
+    virtual IoResult<void> flush() = 0;
+
+    // Input: a descriptor of its own, opened for the event loop and closed
+    // when it ends; reads never wait.
+    virtual IoResult<void> open_input() = 0;
+    virtual void close_input() = 0;
+    virtual DeviceRead read_some(std::span<char> buffer) = 0;
+
+    // The size in character cells, and the window's size in pixels (either
+    // pixel value may be 0 when the terminal does not tell).
+    virtual IoResult<GridSize> grid_size() = 0;
+    virtual IoResult<WindowPixels> window_pixels() = 0;
+
+    // Raw mode: no echo, no line editing, no signals from keys. Leaving it
+    // never fails.
+    virtual IoResult<void> enter_raw_mode() = 0;
+    virtual void leave_raw_mode() = 0;
+};
+
+// All time the editor reads: the monotonic clock and the loop's idle sleep.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual InputInstant now() = 0;
+    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
+};
+
+// The monotonic clock and a real sleep.
+class SteadyClock final : public Clock {
+  public:
+    InputInstant now() override { return InputClock::now(); }
+    void sleep_for(std::chrono::milliseconds duration) override;
+};
+
+// The input side of a port with a clock, as the input reader wants it.
+class PortInputDevice final : public InputDevice {
+  public:
+    PortInputDevice(TerminalPort& port, Clock& clock) : port_(port), clock_(clock) {}
+    DeviceRead read_some(std::span<char> buffer) override { return port_.read_some(buffer); }
+    void sleep_for(std::chrono::milliseconds duration) override { clock_.sleep_for(duration); }
+    InputInstant now() override { return clock_.now(); }
+
+  private:
+    TerminalPort& port_;
+    Clock& clock_;
+};
+
+}  // namespace vt

@@ -1,0 +1,107 @@
+// An edit laid out from where it begins until the layout meets its old state
+// gives exactly what laying the whole edited document out gives.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "document/model/edits.hpp"
+#include "editor/harness/fixture_notation.hpp"
+#include "editor/layout/screen_layout.hpp"
+
+namespace vt {
+namespace {
+
+// Pieces documents are made of: words, spaces, breaks, attributes, tabs,
+// alignment, indents, notes, a small table.
+const std::vector<std::string> kPieces = {
+    "lorem",
+    "ipsum ",
+    " ",
+    "dolor sit amet ",
+    "[HRt]",
+    "[SRt]",
+    "[HPg]",
+    "[Bold On]",
+    "[Bold Off]",
+    "[Large On]x[Large Off]",
+    "[Tab: Auto]",
+    "[Flsh Rgt]",
+    "[Center]",
+    "[Just: Center]",
+    "[Just: Left]",
+    "[Indent: 2\"]",
+    "[L/R Indent: 3\"]",
+    "[End Indent]",
+    "[Footnote 7: n]",
+    "verylongwordwithoutanyspacesatall",
+    "[Tbl Def 1200 2400][Row][Cell 0]a b[HRt]c[Cell 1]d[Table Off]",
+    "\xe6\x97\xa5\xe6\x9c\xac",
+    "[Small Caps On]ab[Small Caps Off]",
+};
+
+Document random_document(std::mt19937& random, std::size_t pieces) {
+    std::string notation;
+    std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
+    for (std::size_t i = 0; i < pieces; ++i) notation += kPieces[pick(random)];
+    return test::fixture_document(notation);
+}
+
+void check_edits(bool text_sizing, std::uint32_t width, unsigned seed) {
+    std::mt19937 random(seed);
+    Document document = random_document(random, 60);
+    LayoutSettings settings;
+    settings.width = width;
+    settings.text_sizing = text_sizing;
+    ScreenLayout incremental;
+    incremental.rebuild(document, settings);
+    for (int step = 0; step < 60; ++step) {
+        const std::size_t size = document.elements.size();
+        std::uniform_int_distribution<std::size_t> at(0, size);
+        const std::size_t position = at(random);
+        std::size_t removed = 0;
+        std::size_t inserted = 0;
+        if (random() % 2 == 0 && position < size) {
+            removed = std::min<std::size_t>(1 + random() % 8, size - position);
+            document.elements.erase(position, position + removed);
+        }
+        if (random() % 3 != 0) {
+            const Document piece = random_document(random, 1 + random() % 2);
+            inserted = piece.elements.size();
+            document.elements.insert(position, piece.elements);
+        }
+        incremental.update(document, settings, {position, removed, inserted});
+        ScreenLayout whole;
+        whole.rebuild(document, settings);
+        ASSERT_EQ(incremental.flatten(), whole.flatten())
+            << "seed " << seed << " step " << step << ": " << test::fixture_text(document);
+    }
+}
+
+TEST(IncrementalLayout, MatchesTheWholeLayoutAfterRandomEdits) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        check_edits(false, 20 + seed * 5, seed);
+        check_edits(true, 30, seed + 100);
+    }
+}
+
+TEST(IncrementalLayout, AnEditFarFromTheEndLaysOutOnlyNearby) {
+    // Many short paragraphs: a letter typed in one of them leaves the other
+    // chunks as they were (the same objects).
+    std::string notation;
+    for (int i = 0; i < 200; ++i) notation += "a paragraph of a few words[HRt]";
+    Document document = test::fixture_document(notation);
+    LayoutSettings settings;
+    settings.width = 80;
+    ScreenLayout layout;
+    layout.rebuild(document, settings);
+    const std::size_t chunks = layout.chunk_count();
+    insert_text(document, 100 * 27 + 3, "x");
+    layout.update(document, settings, {100 * 27 + 3, 0, 1});
+    EXPECT_EQ(layout.chunk_count(), chunks);
+    ScreenLayout whole;
+    whole.rebuild(document, settings);
+    EXPECT_EQ(layout.flatten(), whole.flatten());
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,190 @@
+#include "editor/layout/screen_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include "base/utf8.hpp"
+#include "editor/harness/fixture_notation.hpp"
+#include "editor/layout/layout_builder.hpp"
+
+namespace vt {
+namespace {
+
+using test::fixture_document;
+
+// The lines as text, each cell at its column (gaps as blanks).
+std::vector<std::string> picture(const FlatLayout& layout) {
+    std::vector<std::string> out;
+    for (const auto& line : layout.lines) {
+        std::u32string row;
+        for (const ScreenCell& cell : line) {
+            if (row.size() < cell.col + 1) row.resize(cell.col + 1, U' ');
+            row[cell.col] = cell.ch;
+        }
+        out.push_back(scalars_to_utf8(row));
+    }
+    return out;
+}
+
+FlatLayout lay_out(std::string_view notation, std::uint32_t width, LayoutSettings settings = {}) {
+    settings.width = width;
+    ScreenLayout layout;
+    layout.rebuild(fixture_document(notation), settings);
+    return layout.flatten();
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ScreenLayout, EmptyDocumentHasOneLineAndTheEnd) {
+    const FlatLayout layout = lay_out("", 80);
+    EXPECT_EQ(layout.lines.size(), 1u);
+    EXPECT_TRUE(layout.lines[0].empty());
+    EXPECT_EQ(layout.positions, (std::vector<LayoutPosition>{{0, 0}}));
+    EXPECT_TRUE(layout.styles.empty());
+}
+
+struct PictureCase {
+    const char* name;
+    const char* notation;
+    std::uint32_t width;
+    Lines lines;
+};
+
+TEST(ScreenLayout, PlacesTextAsTheReflowRulesSay) {
+    const PictureCase cases[] = {
+        // The second word moves; the space stays on the first line.
+        {"word wrap", "aaa bbb", 5, {"aaa ", "bbb"}},
+        // A word longer than the width is broken, not moved.
+        {"long word", "a abcdefghijkl", 10, {"a abcdefgh", "ijkl"}},
+        // Reaching the limit starts the next line at once.
+        {"full line", "abcdeF", 5, {"abcde", "F"}},
+        {"hard return", "ab[HRt]cd", 80, {"ab", "cd"}},
+        // A centred line of three characters in a width of 11.
+        {"centred", "[Just: Center]abc", 11, {"    abc"}},
+        {"right", "[Just: Right]abc", 11, {"        abc"}},
+        // The automatic tab at column 7 goes to 10, or 9 in a width of 10.
+        {"auto tab", "abcdefg[Tab: Auto]x", 80, {"abcdefg   x"}},
+        {"auto tab capped", "abcdefg[Tab: Auto]x", 10, {"abcdefg  x", ""}},
+        {"notes", "a[Footnote 1: note]b[Header A: head]c", 80, {"a[1]bc"}},
+        {"objects without a render", "a[Equation: x^2]b", 80, {"a\u25CAb"}},
+        {"controls as pictures", "a\tb", 80, {"a\u2409b"}},
+        {"wide characters", "\xe6\x97\xa5\xe6\x97\xa5x", 80, {"\xe6\x97\xa5 \xe6\x97\xa5 x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picture(lay_out(c.notation, c.width)), c.lines);
+    }
+}
+
+TEST(ScreenLayout, PositionsAreFirstCellsOrWhereTheLayoutStood) {
+    const FlatLayout wrapped = lay_out("aaa bbb", 5);
+    EXPECT_EQ(wrapped.positions[3], (LayoutPosition{0, 3}));
+    EXPECT_EQ(wrapped.positions[4], (LayoutPosition{1, 0}));
+    // A full last line puts the end on the next row at the indent.
+    const FlatLayout full = lay_out("abcde", 5);
+    EXPECT_EQ(full.positions.back(), (LayoutPosition{1, 0}));
+    const FlatLayout codes = lay_out("a[Bold On]b", 80);
+    EXPECT_EQ(codes.positions[1], (LayoutPosition{0, 1}));
+    EXPECT_EQ(codes.styles, (std::vector<StyleFlags>{0, kStyleBold, kStyleBold}));
+}
+
+TEST(ScreenLayout, TablesPutCellsSideBySide) {
+    // Two equal columns in 80: the second cell at 40 with its border at 39;
+    // a hard return stays inside its cell; the next row starts below both.
+    const FlatLayout layout =
+        lay_out("[Tbl Def 1200 1200][Row][Cell 0]ab[HRt]cd[Cell 1]ef[Row][Cell 0]gh[Table Off]after", 80);
+    const Lines expected = {
+        "ab                                     \u2502ef",
+        "cd",
+        "gh",
+        "after",
+    };
+    EXPECT_EQ(picture(layout), expected);
+    // The second cell code sits on its border; its text starts at 40.
+    EXPECT_EQ(layout.positions[8], (LayoutPosition{0, 39}));
+    EXPECT_EQ(layout.positions[9], (LayoutPosition{0, 40}));
+}
+
+TEST(ScreenLayout, RightAlignedTabWiderThanItsStopStartsAtZero) {
+    FormatCode code;
+    format_kind::TabAlign tab;
+    tab.align_type = 0;
+    tab.right = true;
+    tab.position = 1200 + 600;  // half an inch into the text: column 5 of 80
+    code.kind = tab;
+    Document document = fixture_document("abcdefghij");
+    document.elements.insert(0, Element(format_kind_of(code)));
+    LayoutSettings settings;
+    settings.width = 80;
+    ScreenLayout layout;
+    layout.rebuild(document, settings);
+    EXPECT_EQ(picture(layout.flatten()), (Lines{"abcdefghij"}));
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+class FixedRenders final : public RenderedObjects {
+  public:
+    std::optional<RenderedObjectSize> rendered_object_size(std::string_view key) const override {
+        if (key == "x^2") return RenderedObjectSize{10, 200, 80};
+        return std::nullopt;
+    }
+};
+
+TEST(ScreenLayout, FinishedRendersBecomeBlocks) {
+    const FixedRenders renders;
+    LayoutSettings settings;
+    settings.cell_pixels = std::pair<std::uint16_t, std::uint16_t>{10, 20};
+    settings.renders = &renders;
+    // 10 natural columns at 200 x 80 pixels in cells of 10 x 20: 2 rows, on
+    // a fresh line because text precedes it, centred in the width.
+    const FlatLayout layout = lay_out("ab[Equation: x^2]c", 20, settings);
+    ASSERT_EQ(layout.placements.size(), 1u);
+    EXPECT_EQ(layout.placements[0], (ObjectPlacement{"x^2", 2, 1, 5, 10, 2}));
+    EXPECT_EQ(layout.positions[2], (LayoutPosition{1, 5}));
+    EXPECT_EQ(layout.positions[3], (LayoutPosition{3, 0}));
+    // Without a cell size it stays one character.
+    EXPECT_EQ(picture(lay_out("ab[Equation: x^2]c", 20)), (Lines{"ab\u25CAc"}));
+}
+
+TEST(ScreenLayout, LiteralModeBreaksOnlyAtWrapPoints) {
+    const std::string paragraph(300, 'x');
+    LayoutSettings settings;
+    settings.mode = LayoutMode::Literal;
+    EXPECT_EQ(lay_out(paragraph, 80, settings).lines.size(), 1u);
+    const std::vector<std::size_t> points = {40};
+    settings.wrap_points = points;
+    const FlatLayout wrapped = lay_out(paragraph, 80, settings);
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    EXPECT_EQ(wrapped.positions[40], (LayoutPosition{1, 0}));
+}
+
+TEST(ScreenLayout, RowsAreAlignedInTheLimitTheyBeganWith) {
+    // The document ends inside a both-sides indent; the centred line before
+    // it is still centred in the full width.
+    const FlatLayout layout = lay_out("[Just: Center]abc[HRt][L/R Indent: 2\"]xyz", 11);
+    EXPECT_EQ(picture(layout)[0], "    abc");
+}
+
+TEST(ScreenLayout, SizedTextStacksRows) {
+    LayoutSettings settings;
+    settings.text_sizing = true;
+    // "a", then a Large "B" (scale 2, 2 cells), then "c": the line takes two
+    // rows; the unscaled characters sit on the lower one.
+    const FlatLayout layout = lay_out("a[Large On]B[Large Off]c", 80, settings);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    ASSERT_EQ(layout.lines[0].size(), 1u);
+    EXPECT_EQ(layout.lines[0][0].ch, U'B');
+    EXPECT_EQ(layout.lines[0][0].scale->scale, 2);
+    EXPECT_EQ(layout.lines[0][0].width, 2u);
+    EXPECT_EQ(layout.positions[0], (LayoutPosition{1, 0}));
+    EXPECT_EQ(layout.positions[1], (LayoutPosition{1, 1}));  // the attribute: the lower row
+    EXPECT_EQ(layout.positions[2], (LayoutPosition{0, 1}));  // its own cell
+    EXPECT_EQ(layout.positions[4], (LayoutPosition{1, 3}));
+}
+
+}  // namespace
+}  // namespace vt
