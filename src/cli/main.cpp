@@ -1,5 +1,7 @@
 #include <csignal>
+#include <cstdio>
 
+#include "base/fatal_error.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/standard_output.hpp"
 
@@ -8,5 +10,11 @@ int main(int argc, char** argv) {
     // write failure, instead of ending the process without a word.
     std::signal(SIGPIPE, SIG_IGN);
     vt::hold_closed_standard_descriptors();
-    return vt::cli_main(argc, argv);
+    try {
+        return vt::cli_main(argc, argv);
+    } catch (const vt::FatalError& error) {
+        // The stack is unwound: the terminal is back as it was.
+        std::fprintf(stderr, "%s\n", error.what());
+        return vt::kFatalExitStatus;
+    }
 }

@@ -1,11 +1,11 @@
 #include "cli/not_yet_available.hpp"
 
-#include <fmt/format.h>
+#include "base/not_yet_available.hpp"
 
 namespace vt {
 
 CommandOutcome not_yet_available(std::string_view subcommand) {
-    return command_error(fmt::format("{} is not yet available in this build", subcommand));
+    return command_error(not_yet_available_text(subcommand));
 }
 
 }  // namespace vt

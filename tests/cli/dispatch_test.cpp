@@ -32,17 +32,18 @@ struct FailureCase {
 // standard error, status 1.
 const FailureCase kFailures[] = {
     // No arguments, or a first argument that is not UTF-8 (whatever follows):
-    // the editor, which this build refuses after reading its options.
-    {{}, "edit is not yet available in this build"},
-    {{"\xff"}, "edit is not yet available in this build"},
-    {{"\xc3", "inspect", "--bogus"}, "edit is not yet available in this build"},
-    {{"\xff", "-x"}, "edit is not yet available in this build"},
+    // the editor, which cannot put standard input (the null device here)
+    // into raw mode.
+    {{}, "Inappropriate ioctl for device (os error 25)"},
+    {{"\xff"}, "Inappropriate ioctl for device (os error 25)"},
+    {{"\xc3", "inspect", "--bogus"}, "Inappropriate ioctl for device (os error 25)"},
+    {{"\xff", "-x"}, "Inappropriate ioctl for device (os error 25)"},
     // A lone word that names no subcommand goes to the edit options.
-    {{"letter.wp"}, "edit is not yet available in this build"},
-    {{"Help"}, "edit is not yet available in this build"},
-    {{""}, "edit is not yet available in this build"},
-    {{"--kitty"}, "edit is not yet available in this build"},
-    {{"--no-graphics"}, "edit is not yet available in this build"},
+    {{"letter.wp"}, "Inappropriate ioctl for device (os error 25)"},
+    {{"Help"}, "Inappropriate ioctl for device (os error 25)"},
+    {{""}, "Inappropriate ioctl for device (os error 25)"},
+    {{"--kitty"}, "Inappropriate ioctl for device (os error 25)"},
+    {{"--no-graphics"}, "Inappropriate ioctl for device (os error 25)"},
     {{"-x"}, "unknown edit option \"-x\""},
     {{"-"}, "unknown edit option \"-\""},
     {{"--graphics"}, "--graphics needs auto, kitty, sixel, braille, or none"},
@@ -50,8 +51,8 @@ const FailureCase kFailures[] = {
     {{"--theme"}, "--theme needs a preset name or file"},
     {{"--display"}, "--display needs amber, green, white, classic-blue, or epaper"},
     // edit takes every further word as an option or the file.
-    {{"edit"}, "edit is not yet available in this build"},
-    {{"edit", "letter.wp", "--kitty", "--display", "green"}, "edit is not yet available in this build"},
+    {{"edit"}, "Inappropriate ioctl for device (os error 25)"},
+    {{"edit", "letter.wp", "--kitty", "--display", "green"}, "Inappropriate ioctl for device (os error 25)"},
     {{"edit", "--help"}, "unknown edit option \"--help\""},
     {{"edit", "a.wp", "b.wp"},
      "usage: velloc-tessaron edit [FILE] [--theme THEME] [--graphics auto|kitty|sixel|braille|none]"},

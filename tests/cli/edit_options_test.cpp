@@ -183,7 +183,8 @@ TEST(EditOptions, DisplayNeverReadsAFile) {
 
 // Through the program: every option failure is one line on standard error
 // with status 1, and nothing reaches standard output (the terminal is not
-// touched). With a valid set of options the build refuses the editor.
+// touched). With a valid set of options the editor starts and stops at once:
+// standard input (the null device) cannot be put into raw mode.
 TEST(EditCommandLine, OptionFailuresWriteOnlyTheirLine) {
     test::TempDir dir;
     const std::string broken = "# colours\n\ncanvas\n";
@@ -219,7 +220,7 @@ TEST(EditCommandLine, OptionFailuresWriteOnlyTheirLine) {
         {{"a.wp", ""}, usage},
         {{"", "\xff"}, usage},
         {{"--kitty", "a.wp", "--sixel", "b.wp"}, usage},
-        {{"--theme", "green", "--display", "white", "--unicode", "a.wp"}, "edit is not yet available in this build"},
+        {{"--theme", "green", "--display", "white", "--unicode", "a.wp"}, "Inappropriate ioctl for device (os error 25)"},
     };
     for (const auto& [options, text] : cases) {
         std::vector<std::string> args = {"edit"};

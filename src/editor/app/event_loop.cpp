@@ -1,0 +1,187 @@
+#include "editor/app/event_loop.hpp"
+
+#include <fmt/format.h>
+
+#include "editor/app/mouse_input.hpp"
+#include "editor/app/pixel_geometry.hpp"
+#include "editor/app/startup_probes.hpp"
+#include "editor/core/dispatch_key.hpp"
+#include "editor/view/render_frame.hpp"
+#include "terminal/input/input_device.hpp"
+#include "terminal/tmux/tmux_passthrough.hpp"
+
+namespace vt {
+
+namespace {
+
+inline constexpr std::string_view kOscPasteTimedOut = "OSC paste timed out or was denied by terminal policy";
+
+EditorError io_error(IoError error) { return EditorError::from_io(std::move(error)); }
+
+// The error a watched signal ends the run with.
+EditorError signal_error(int number) {
+    if (number == SIGHUP) return io_error(IoError{IoErrorKind::UnexpectedEof, "terminal disconnected"});
+    std::string_view name = watched_signal_name(number);
+    const std::string text =
+        name.empty() ? fmt::format("terminated by signal {}", number) : fmt::format("terminated by signal {}", name);
+    return io_error(IoError{IoErrorKind::Interrupted, text});
+}
+
+class Pass {
+  public:
+    Pass(EditorState& state, EditorPlatform& platform) : state_(state), platform_(platform) {}
+
+    // The terminal's size: a change re-reads the pixel geometry, asks the
+    // terminal for its pixel sizes again when images may be shown, and
+    // reports the new size.
+    IoResult<void> check_resize() {
+        const auto grid = platform_.port.grid_size();
+        if (!grid) return {};
+        TerminalFacts& facts = state_.terminal;
+        if (grid->columns == facts.term_width && grid->rows == facts.term_height) return {};
+        facts.term_width = grid->columns;
+        facts.term_height = grid->rows;
+        facts.window_pixels = known_window_pixels(platform_.port.window_pixels());
+        const auto again = known_window_pixels(platform_.port.window_pixels());
+        take_derived_cell_size(facts, again ? derive_cell_size(*again, *grid) : std::nullopt);
+        if (facts.graphics_backend != GraphicsBackend::Text || facts.graphics_probe_deadline) {
+            if (auto written = platform_.port.write(tmux_wrap(kPixelQueries)); !written) return written;
+            if (auto flushed = platform_.port.flush(); !flushed) return flushed;
+        }
+        state_.status = fmt::format("Screen resized to {}\u00D7{}", grid->columns, grid->rows);
+        changed_ = true;
+        return {};
+    }
+
+    void check_paste_deadline(InputInstant now) {
+        if (!state_.osc_paste_deadline || now < *state_.osc_paste_deadline) return;
+        state_.osc_paste_deadline.reset();
+        state_.status = kOscPasteTimedOut;
+        changed_ = true;
+    }
+
+    void handle(const TerminalInput& item, InputInstant now) {
+        std::visit([&](const auto& value) { take(value, now); }, item);
+    }
+
+    bool changed() const { return changed_; }
+    void mark_changed() { changed_ = true; }
+
+  private:
+    void take(const KeyEvent& key, InputInstant) {
+        changed_ = true;
+        if (key.kind == KeyEventKind::Release) return;
+        dispatch_key(state_, key);
+    }
+    void take(const MouseEvent& mouse, InputInstant) {
+        if (mouse.kind == MouseEventKind::Moved) return;
+        changed_ = true;
+        handle_mouse(state_, mouse);
+    }
+    void take(const Paste&, InputInstant) { changed_ = true; }
+    void take(const CellPixels& cell, InputInstant) {
+        changed_ = true;
+        state_.terminal.cell_width_px = cell.width;
+        state_.terminal.cell_height_px = cell.height;
+        state_.terminal.pixel_source = PixelSource::CellReport;
+    }
+    void take(const WindowPixels& window, InputInstant) {
+        changed_ = true;
+        TerminalFacts& facts = state_.terminal;
+        facts.window_pixels = window;
+        if (facts.pixel_source == PixelSource::CellReport) return;
+        take_derived_cell_size(facts, derive_cell_size(window, {facts.term_width, facts.term_height}));
+    }
+    void take(const CursorPosition& position, InputInstant now) {
+        changed_ = true;
+        if (state_.terminal.text_sizing_probe) record_cursor_report(*state_.terminal.text_sizing_probe, position, now);
+    }
+    void take(const ProbeReply& reply, InputInstant) {
+        changed_ = true;
+        TerminalFacts& facts = state_.terminal;
+        if (!facts.graphics_probe_deadline) return;
+        if (reply.kind == ProbeReplyKind::KittyQuery) {
+            facts.kitty_query_ok = facts.kitty_query_ok || reply.supported;
+        } else {
+            facts.attributes_seen = true;
+            facts.sixel_in_attributes = facts.sixel_in_attributes || reply.supported;
+        }
+    }
+    void take(const KittyReply&, InputInstant) { changed_ = true; }
+    void take(const ClipboardReply& reply, InputInstant) {
+        changed_ = true;
+        if (!state_.osc_paste_deadline) return;
+        state_.osc_paste_deadline.reset();
+        if (!reply.text) state_.status = fmt::format("OSC paste failed: {}", reply.text.error());
+    }
+    void take(const ObjectFrame& frame, InputInstant) {
+        // A refused frame shows its text with the next redraw.
+        if (const std::string* error = frame.error()) {
+            state_.status = *error;
+            return;
+        }
+        changed_ = true;
+    }
+    void take(const ClipboardModeReport&, InputInstant) { changed_ = true; }
+    void take(const Notice& notice, InputInstant) {
+        changed_ = true;
+        state_.status = notice.message;
+    }
+
+    EditorState& state_;
+    EditorPlatform& platform_;
+    bool changed_ = false;
+};
+
+// Ends the loop for a watched signal that has arrived.
+std::optional<EditorError> signal_stop(EditorPlatform& platform) {
+    if (const auto number = platform.signals.pending()) return signal_error(*number);
+    return std::nullopt;
+}
+
+}  // namespace
+
+EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
+    if (auto opened = platform.port.open_input(); !opened) return std::unexpected(io_error(opened.error()));
+    struct CloseInput {
+        TerminalPort& port;
+        ~CloseInput() { port.close_input(); }
+    } close_input{platform.port};
+
+    InputParser parser;
+    PortInputDevice device(platform.port, platform.clock);
+    if (auto sent = send_startup_probes(state, platform.port, platform.clock.now()); !sent) {
+        return std::unexpected(io_error(sent.error()));
+    }
+
+    bool redraw = true;
+    while (true) {
+        if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
+        if (state.quit) return {};
+        Pass pass(state, platform);
+
+        if (redraw) {
+            auto frame = render_frame(state);
+            if (!frame) return std::unexpected(io_error(frame.error()));
+            if (auto sent = frame->send(platform.port); !sent) return std::unexpected(io_error(sent.error()));
+            if (auto flushed = platform.port.flush(); !flushed) return std::unexpected(io_error(flushed.error()));
+        }
+
+        if (auto resized = pass.check_resize(); !resized) return std::unexpected(io_error(resized.error()));
+        pass.check_paste_deadline(platform.clock.now());
+
+        auto items = read_terminal_input(parser, device);
+        if (!items) {
+            if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
+            return std::unexpected(io_error(items.error()));
+        }
+        const InputInstant now = platform.clock.now();
+        for (const TerminalInput& item : *items) pass.handle(item, now);
+
+        if (resolve_graphics_probe(state, platform.clock.now())) pass.mark_changed();
+        if (resolve_text_sizing_probe(state, platform.clock.now())) pass.mark_changed();
+        redraw = pass.changed();
+    }
+}
+
+}  // namespace vt

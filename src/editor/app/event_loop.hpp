@@ -1,0 +1,20 @@
+// The editor's only loop, on the main thread: the start-up probes, then
+// passes until the user leaves or the terminal fails. Each pass draws a
+// frame when something changed, checks the terminal's size and the
+// timers, reads the terminal once (sleeping 10 ms when nothing waits),
+// handles what arrived, and resolves the probes. The quit flag and the
+// watched signals are tested before every pass.
+#pragma once
+
+#include "editor/app/editor_platform.hpp"
+#include "editor/core/editor_error.hpp"
+#include "editor/core/editor_state.hpp"
+
+namespace vt {
+
+// Success when the user left; an error when the terminal failed (end of
+// input "terminal disconnected") or a signal ended the run ("terminal
+// disconnected" for a hang-up, else "terminated by signal {name}").
+EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform);
+
+}  // namespace vt

@@ -1,0 +1,21 @@
+// Mouse reports in the editor. In the Normal mode, inside the text area: the
+// left button places the cursor and drags a block (Shift extends the block
+// or starts one at the cursor), a release on the pressed cell only ends the
+// drag, the right button opens the Clipboard menu, the wheel moves three
+// lines. Elsewhere, and in the other modes, a report only ends a drag.
+#pragma once
+
+#include "editor/core/editor_state.hpp"
+#include "terminal/input/key_event.hpp"
+
+namespace vt {
+
+inline constexpr std::int64_t kWheelLines = 3;
+
+void handle_mouse(EditorState& state, const MouseEvent& event);
+
+// The rows of the text area: all but the bottom 5 with Reveal Codes on a
+// terminal of more than 7 rows, else all but the last.
+std::uint32_t mouse_text_rows(const EditorState& state);
+
+}  // namespace vt

@@ -1,0 +1,119 @@
+#include "editor/app/run_editor.hpp"
+
+#include <sys/stat.h>
+
+#include <set>
+
+#include "base/regular_file.hpp"
+#include "document/files/recovery_files.hpp"
+#include "editor/app/event_loop.hpp"
+#include "editor/app/load_editor_document.hpp"
+#include "editor/app/pixel_geometry.hpp"
+#include "editor/app/terminal_setup.hpp"
+#include "editor/view/screen_graphics.hpp"
+#include "export/open/markdown_path.hpp"
+#include "terminal/capabilities/locale_check.hpp"
+#include "terminal/tmux/tmux_passthrough.hpp"
+
+namespace vt {
+
+namespace {
+
+GraphicsBackend backend_of(GraphicsMode mode) {
+    switch (mode) {
+        case GraphicsMode::Kitty: return GraphicsBackend::Kitty;
+        case GraphicsMode::Sixel: return GraphicsBackend::Sixel;
+        case GraphicsMode::Braille: return GraphicsBackend::Braille;
+        default: return GraphicsBackend::Text;
+    }
+}
+
+// Deletes every kitty image the run may have left and erases the rows of
+// escape-byte images, errors ignored.
+void remove_run_images(EditorState& state, TerminalPort& port) {
+    std::set<std::uint32_t> ids = std::exchange(state.shown_kitty_ids, {});
+    for (const auto& [key, id] : std::exchange(state.object_kitty_ids, {})) ids.insert(id);
+    for (const auto& [key, id] : std::exchange(state.glyph_kitty_ids, {})) ids.insert(id);
+    for (std::uint32_t id : ids) (void)port.write(tmux_wrap(kitty_delete_command(id, false)));
+    for (const auto& [first, end] : std::exchange(state.image_rows, {})) {
+        for (std::uint32_t row = first; row < end; ++row) {
+            (void)port.write("\x1b[" + std::to_string(row + 1) + ";1H\x1b[2K");
+        }
+    }
+    (void)port.flush();
+}
+
+}  // namespace
+
+EditorState initial_editor_state(EditOptions options, LoadedDocument document, EditorPlatform& platform,
+                                 GridSize first_grid) {
+    EditorState state;
+    const std::optional<std::filesystem::path> path =
+        options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
+    TerminalFacts& facts = state.terminal;
+
+    const auto window = known_window_pixels(platform.port.window_pixels());
+    take_derived_cell_size(facts, window ? derive_cell_size(*window, first_grid) : std::nullopt);
+    const auto grid = platform.port.grid_size();
+    facts.term_width = grid ? grid->columns : 80;
+    facts.term_height = grid ? grid->rows : 25;
+
+    facts.graphics_backend = backend_of(options.graphics);
+    const bool explicit_images = options.graphics == GraphicsMode::Kitty || options.graphics == GraphicsMode::Sixel;
+    if (path && is_markdown_path(*path)) {
+        state.status = kMarkdownStatus;
+    } else if (explicit_images && facts.pixel_source == PixelSource::Unknown) {
+        state.status = kWaitingForPixelsStatus;
+    } else {
+        state.status = kReadyStatus;
+    }
+
+    state.recovery_file = recovery_path(path);
+    if (auto older = list_recovery_files(path); older && !older->empty()) state.recovery_offer = older->front();
+    struct stat info {};
+    if (path && ::stat(path->c_str(), &info) == 0) {
+        if (auto bytes = read_regular_file(*path)) state.disk_bytes = std::move(*bytes);
+    }
+    state.disk_path = path.value_or(std::filesystem::path());
+    state.file_path = path;
+    state.source_is_wp6 = document.file.major_version == 2;
+    state.document = std::move(document);
+
+    facts.window_pixels = known_window_pixels(platform.port.window_pixels());
+    const InputInstant now = platform.clock.now();
+    state.last_snapshot_at = now;
+    if (options.graphics == GraphicsMode::Auto) {
+        facts.graphics_probe_deadline = now + std::chrono::seconds(1);
+        facts.fallback_backend = locale_is_utf8() ? GraphicsBackend::Braille : GraphicsBackend::Text;
+    }
+    state.theme = std::move(options.theme);
+    state.unicode_saves = options.unicode;
+    state.text_sizing_mode = options.text_sizing;
+    facts.text_sizing_active = options.text_sizing == TextSizingMode::On;
+    return state;
+}
+
+EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
+    const std::optional<std::filesystem::path> path =
+        options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
+    auto document = load_editor_document(path);
+    if (!document) return std::unexpected(document.error());
+
+    if (auto set_up = set_up_terminal(platform.port); !set_up) {
+        return std::unexpected(EditorError::from_io(set_up.error()));
+    }
+    // The state outlives the guard: the terminal is restored before the
+    // state (and the threads it owns) goes away.
+    std::optional<EditorState> state;
+    if (platform.emergency_restore) set_emergency_restore(restore_bytes(true));
+    TerminalGuard guard(platform.port);
+    const auto grid = platform.port.grid_size();
+    if (!grid) return std::unexpected(EditorError::from_io(grid.error()));
+
+    state.emplace(initial_editor_state(std::move(options), std::move(*document), platform, *grid));
+    EditorResult<void> result = event_loop(*state, platform);
+    remove_run_images(*state, platform.port);
+    return result;
+}
+
+}  // namespace vt

@@ -1,0 +1,26 @@
+// The whole interactive editor from the command line's point of view: load
+// the document, put the terminal into the editor's modes, build the state,
+// run the event loop, and on every way out put the terminal back.
+#pragma once
+
+#include "editor/app/editor_platform.hpp"
+#include "editor/core/editor_error.hpp"
+#include "editor/core/editor_state.hpp"
+#include "editor/options/edit_options.hpp"
+
+namespace vt {
+
+inline constexpr std::string_view kMarkdownStatus =
+    "Markdown (lossy interchange); save as .wp to keep native formatting";
+inline constexpr std::string_view kWaitingForPixelsStatus = "Waiting for terminal pixel geometry";
+inline constexpr std::string_view kReadyStatus = "Ready";
+
+EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform);
+
+// The state a run starts with, once the document is loaded and the terminal
+// set up: sizes, status, recovery files, the file's bytes, the probe
+// settings. Reads the terminal's sizes through the port.
+EditorState initial_editor_state(EditOptions options, LoadedDocument document, EditorPlatform& platform,
+                                 GridSize first_grid);
+
+}  // namespace vt

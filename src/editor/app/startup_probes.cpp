@@ -1,0 +1,63 @@
+#include "editor/app/startup_probes.hpp"
+
+#include <fmt/format.h>
+
+#include "terminal/tmux/tmux_passthrough.hpp"
+
+namespace vt {
+
+IoResult<void> send_startup_probes(EditorState& state, TerminalPort& port, InputInstant now) {
+    TerminalFacts& facts = state.terminal;
+    if (state.text_sizing_mode == TextSizingMode::Auto && facts.term_width >= 5 && facts.term_height >= 2) {
+        facts.text_sizing_probe = TextSizingProbe{now + kTextSizingProbeWait, {}};
+        if (auto written = port.write(tmux_wrap(kTextSizingProbe)); !written) return written;
+    }
+    const bool graphics_probe = facts.graphics_probe_deadline.has_value();
+    if (graphics_probe) {
+        if (auto written = port.write(tmux_wrap(kGraphicsProbe)); !written) return written;
+    }
+    if (graphics_probe || facts.graphics_backend != GraphicsBackend::Text) {
+        if (auto written = port.write(tmux_wrap(kPixelQueries)); !written) return written;
+        if (auto flushed = port.flush(); !flushed) return flushed;
+    }
+    if (auto written = port.write(tmux_wrap(kClipboardQueries)); !written) return written;
+    return port.flush();
+}
+
+void record_cursor_report(TextSizingProbe& probe, CursorPosition position, InputInstant now) {
+    if (now >= probe.deadline || probe.positions.size() >= 3) return;
+    probe.positions.push_back(position);
+}
+
+bool resolve_graphics_probe(EditorState& state, InputInstant now) {
+    TerminalFacts& facts = state.terminal;
+    if (!facts.graphics_probe_deadline) return false;
+    if (facts.kitty_query_ok) {
+        facts.graphics_backend = GraphicsBackend::Kitty;
+    } else if (facts.attributes_seen || now >= *facts.graphics_probe_deadline) {
+        facts.graphics_backend = facts.sixel_in_attributes ? GraphicsBackend::Sixel : facts.fallback_backend;
+    } else {
+        return false;
+    }
+    facts.graphics_probe_deadline.reset();
+    state.status = fmt::format("Equation rendering: {}", graphics_backend_label(facts.graphics_backend));
+    return true;
+}
+
+bool resolve_text_sizing_probe(EditorState& state, InputInstant now) {
+    TerminalFacts& facts = state.terminal;
+    if (!facts.text_sizing_probe) return false;
+    const TextSizingProbe& probe = *facts.text_sizing_probe;
+    if (probe.positions.size() >= 3) {
+        const std::vector<CursorPosition> sized = {{1, 1}, {1, 3}, {1, 5}};
+        facts.text_sizing_active = probe.positions == sized;
+    } else if (now >= probe.deadline) {
+        facts.text_sizing_active = false;
+    } else {
+        return false;
+    }
+    facts.text_sizing_probe.reset();
+    return true;
+}
+
+}  // namespace vt

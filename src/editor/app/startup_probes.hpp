@@ -1,0 +1,43 @@
+// The capability probes the event loop sends before its first pass, and how
+// their answers are taken and resolved: the OSC 66 probe (three cursor
+// reports around two sized blanks), the graphics probe (a kitty query and
+// the device attributes), the pixel sizes, and the clipboard-mode question
+// with the drag-and-drop announcement.
+#pragma once
+
+#include <chrono>
+
+#include "editor/core/editor_state.hpp"
+#include "terminal/port/terminal_port.hpp"
+
+namespace vt {
+
+inline constexpr std::string_view kTextSizingProbe =
+    "\x1b"
+    "7\x1b[H\x1b[?6n\x1b]66;w=2; \a\x1b[?6n\x1b]66;s=2; \a\x1b[?6n\x1b[2J\x1b"
+    "8";
+inline constexpr std::string_view kGraphicsProbe = "\x1b_Gi=1464860673,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+inline constexpr std::string_view kPixelQueries = "\x1b[16t\x1b[14t";
+inline constexpr std::string_view kClipboardQueries = "\x1b[?5522$p\x1b]72;t=q:i=22100\x1b\\";
+
+inline constexpr std::chrono::seconds kGraphicsProbeWait{1};
+inline constexpr std::chrono::seconds kTextSizingProbeWait{2};
+
+// Sends the probes (each through the tmux passthrough when asked for) and
+// starts the OSC 66 probe's wait; a failed write or flush is returned.
+IoResult<void> send_startup_probes(EditorState& state, TerminalPort& port, InputInstant now);
+
+// Stores a cursor report while the OSC 66 probe has not passed its deadline
+// and holds fewer than 3.
+void record_cursor_report(TextSizingProbe& probe, CursorPosition position, InputInstant now);
+
+// Resolves the graphics probe when its answers allow or its deadline has
+// passed; true when it did (the status names the backend).
+bool resolve_graphics_probe(EditorState& state, InputInstant now);
+
+// Resolves the OSC 66 probe: three reports at columns 1, 3 and 5 of row 1
+// switch sized text on, three others or the deadline leave it off; true
+// when it did.
+bool resolve_text_sizing_probe(EditorState& state, InputInstant now);
+
+}  // namespace vt

@@ -1,0 +1,27 @@
+#include "editor/app/worker_thread.hpp"
+
+#include <pthread.h>
+
+#include <system_error>
+
+#include "base/fatal_error.hpp"
+
+namespace vt {
+
+std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+std::thread spawn_worker(std::string name, std::function<void()> body, const ThreadStarter& starter) {
+    auto guarded = [name = std::move(name), body = std::move(body)]() noexcept {
+        ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+        try {
+            body();
+        } catch (...) {}
+    };
+    try {
+        return starter(std::move(guarded));
+    } catch (const std::system_error&) {
+        throw FatalError(std::string(kThreadSpawnFailure));
+    }
+}
+
+}  // namespace vt

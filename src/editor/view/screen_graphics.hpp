@@ -1,0 +1,22 @@
+// Images left on the screen by the last frame: kitty placements deleted
+// (keeping the image data of cached images for reuse), rows that held images
+// written as escape bytes erased.
+#pragma once
+
+#include "editor/core/editor_state.hpp"
+#include "editor/view/terminal_output.hpp"
+
+namespace vt {
+
+// "\x1b_Ga=d,d={i or I},i={id},q=2;\x1b\\": lower-case i deletes only the
+// placements, upper-case I the image data too.
+std::string kitty_delete_command(std::uint32_t id, bool keep_data);
+
+// Whether the terminal keeps the image data of this id for a cache.
+bool kitty_id_cached(const EditorState& state, std::uint32_t id);
+
+// Deletes every placed kitty image (through the tmux passthrough) and erases
+// the rows of escape-byte images; both lists end empty. Flushes.
+void clear_graphics(EditorState& state, TerminalOutput& out);
+
+}  // namespace vt
