@@ -1,0 +1,105 @@
+#include "editor/harness/fake_terminal.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace vt::test {
+
+namespace {
+
+PixelGeometry geometry_of(GridSize grid) {
+    PixelGeometry geometry;
+    geometry.columns = grid.columns;
+    geometry.rows = grid.rows;
+    return geometry;
+}
+
+}  // namespace
+
+FakeTerminal::FakeTerminal(FakeClock& clock, ProbeProfile profile, GridSize grid)
+    : clock_(clock), responder_(profile, geometry_of(grid)), grid_(grid) {}
+
+void FakeTerminal::type_all(const std::vector<std::string>& chunks) {
+    for (const auto& chunk : chunks) type(chunk);
+}
+
+void FakeTerminal::pause(int reads) {
+    for (int i = 0; i < reads; ++i) steps_.push_back(InputStep::of(InputStep::Pause));
+}
+
+void FakeTerminal::resize(GridSize grid) {
+    grid_ = grid;
+    responder_.set_geometry(geometry_of(grid));
+}
+
+IoResult<void> FakeTerminal::write(std::string_view bytes) {
+    ++writes_;
+    if (writes_ == fail_write_ ||
+        (!fail_containing_.empty() && bytes.find(fail_containing_) != std::string_view::npos)) {
+        return std::unexpected(IoError::from_errno(EIO));
+    }
+    output_ += bytes;
+    marked_ += bytes;
+    unflushed_ += bytes;
+    return {};
+}
+
+IoResult<void> FakeTerminal::flush() {
+    ++flushes_;
+    if (flushes_ == fail_flush_) return std::unexpected(IoError::from_errno(EIO));
+    marked_ += "|";
+    replies_ += responder_.answer(unflushed_);
+    unflushed_.clear();
+    return {};
+}
+
+IoResult<void> FakeTerminal::open_input() {
+    input_open_ = true;
+    return {};
+}
+
+DeviceRead FakeTerminal::read_some(std::span<char> buffer) {
+    // Replies to the probes come first, as a terminal sends them at once.
+    if (!replies_.empty()) {
+        const std::size_t n = std::min(buffer.size(), replies_.size());
+        std::memcpy(buffer.data(), replies_.data(), n);
+        replies_.erase(0, n);
+        return {n, 0};
+    }
+    if (steps_.empty()) return end_when_done_ ? DeviceRead{0, 0} : DeviceRead{0, EAGAIN};
+    InputStep step = std::move(steps_.front());
+    steps_.pop_front();
+    if (step.before) step.before();
+    switch (step.kind) {
+        case InputStep::Pause: return {0, EAGAIN};
+        case InputStep::End: return {0, 0};
+        case InputStep::Error: return {0, step.error};
+        case InputStep::Bytes: break;
+    }
+    const std::size_t n = std::min(buffer.size(), step.bytes.size());
+    std::memcpy(buffer.data(), step.bytes.data(), n);
+    if (n < step.bytes.size()) steps_.push_front(InputStep::of(InputStep::Bytes, step.bytes.substr(n)));
+    return {n, 0};
+}
+
+IoResult<GridSize> FakeTerminal::grid_size() {
+    ++grid_calls_;
+    if (fail_grid_from_ > 0 && grid_calls_ >= fail_grid_from_) {
+        return std::unexpected(IoError::from_errno(ENOTTY));
+    }
+    return grid_;
+}
+
+IoResult<WindowPixels> FakeTerminal::window_pixels() {
+    if (!window_pixels_) return WindowPixels{0, 0};
+    return *window_pixels_;
+}
+
+IoResult<void> FakeTerminal::enter_raw_mode() {
+    if (raw_mode_fails_) return std::unexpected(IoError::from_errno(ENOTTY));
+    raw_ = true;
+    ++raw_entries_;
+    return {};
+}
+
+}  // namespace vt::test

@@ -1,0 +1,129 @@
+// A scripted terminal and clock for editor tests: input arrives in chunks,
+// one per read; output is recorded with the points where it was flushed;
+// probes are answered by profile; sizes, raw mode and failures are set by
+// the test. Sleeping advances the fake clock, so timed rules run at once.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/harness/probe_profile.hpp"
+#include "terminal/port/signal_watch.hpp"
+#include "terminal/port/terminal_port.hpp"
+
+namespace vt::test {
+
+class FakeClock final : public Clock {
+  public:
+    InputInstant now() override { return now_; }
+    void sleep_for(std::chrono::milliseconds duration) override { now_ += duration; }
+    void advance(std::chrono::milliseconds duration) { now_ += duration; }
+
+  private:
+    InputInstant now_{std::chrono::seconds(1000)};
+};
+
+// Signals a test raises by hand.
+class FakeSignals final : public SignalSource {
+  public:
+    std::optional<int> pending() override { return pending_; }
+    void raise(int number) { pending_ = number; }
+
+  private:
+    std::optional<int> pending_;
+};
+
+// What one read gives: bytes, nothing waiting (a pause), end of input, or
+// an error number; `before` runs first (to raise a signal, resize, ...).
+struct InputStep {
+    enum Kind { Bytes, Pause, End, Error };
+    std::string bytes;
+    Kind kind = Bytes;
+    int error = 0;
+    std::function<void()> before;
+
+    static InputStep of(Kind kind, std::string bytes = {}, int error = 0, std::function<void()> before = {}) {
+        InputStep step;
+        step.kind = kind;
+        step.bytes = std::move(bytes);
+        step.error = error;
+        step.before = std::move(before);
+        return step;
+    }
+};
+
+class FakeTerminal final : public TerminalPort {
+  public:
+    FakeTerminal(FakeClock& clock, ProbeProfile profile = ProbeProfile::Silent, GridSize grid = {80, 24});
+
+    // Input.
+    void type(std::string chunk) { steps_.push_back(InputStep::of(InputStep::Bytes, std::move(chunk))); }
+    void type_all(const std::vector<std::string>& chunks);
+    void pause(int reads = 1);
+    void end_input() { steps_.push_back(InputStep::of(InputStep::End)); }
+    void fail_input(int error) { steps_.push_back(InputStep::of(InputStep::Error, {}, error)); }
+    void then(std::function<void()> action) {
+        steps_.push_back(InputStep::of(InputStep::Pause, {}, 0, std::move(action)));
+    }
+    // Once the script is used up: end of input (default) or nothing waiting.
+    void idle_when_done() { end_when_done_ = false; }
+
+    // Geometry.
+    void resize(GridSize grid);
+    void set_window_pixels(std::optional<WindowPixels> pixels) { window_pixels_ = pixels; }
+    void fail_grid_size_from(int call) { fail_grid_from_ = call; }
+
+    // Failures: the nth write or flush (1-based) fails with EIO.
+    void fail_write(int nth) { fail_write_ = nth; }
+    void fail_flush(int nth) { fail_flush_ = nth; }
+    // The write holding these bytes fails.
+    void fail_write_containing(std::string bytes) { fail_containing_ = std::move(bytes); }
+    void fail_raw_mode() { raw_mode_fails_ = true; }
+
+    // What was written: all bytes, and the bytes split at each flush ("|"
+    // marks a flush in flush_marked()).
+    const std::string& output() const { return output_; }
+    std::string flush_marked() const { return marked_; }
+    bool raw_mode() const { return raw_; }
+    int raw_mode_entries() const { return raw_entries_; }
+    bool input_open() const { return input_open_; }
+
+    IoResult<void> write(std::string_view bytes) override;
+    IoResult<void> flush() override;
+    IoResult<void> open_input() override;
+    void close_input() override { input_open_ = false; }
+    DeviceRead read_some(std::span<char> buffer) override;
+    IoResult<GridSize> grid_size() override;
+    IoResult<WindowPixels> window_pixels() override;
+    IoResult<void> enter_raw_mode() override;
+    void leave_raw_mode() override { raw_ = false; }
+
+  private:
+    FakeClock& clock_;
+    ProbeResponder responder_;
+    GridSize grid_;
+    std::optional<WindowPixels> window_pixels_;
+    std::deque<InputStep> steps_;
+    std::string replies_;
+    bool end_when_done_ = true;
+    std::string output_;
+    std::string marked_;
+    std::string unflushed_;
+    int writes_ = 0;
+    int flushes_ = 0;
+    int grid_calls_ = 0;
+    int fail_write_ = 0;
+    int fail_flush_ = 0;
+    int fail_grid_from_ = 0;
+    std::string fail_containing_;
+    bool raw_mode_fails_ = false;
+    bool raw_ = false;
+    int raw_entries_ = 0;
+    bool input_open_ = false;
+};
+
+}  // namespace vt::test
