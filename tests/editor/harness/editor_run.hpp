@@ -43,6 +43,7 @@ class EditorRun {
     EditorRun(std::string_view fixture, RunSettings settings = {});
 
     FakeTerminal& terminal() { return terminal_; }
+    const FakeTerminal& terminal() const { return terminal_; }
     FakeClock& clock() { return clock_; }
     FakeSignals& signals() { return signals_; }
     EditorState& state() { return state_; }

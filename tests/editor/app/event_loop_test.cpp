@@ -1,0 +1,266 @@
+// The event loop on a scripted terminal: probes by profile, resizes, timers,
+// signals, the mouse, and what makes a frame.
+#include "editor/app/event_loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "editor/app/startup_probes.hpp"
+#include "editor/harness/editor_run.hpp"
+#include "editor/harness/key_bytes.hpp"
+
+namespace vt {
+namespace {
+
+using test::EditorRun;
+using test::ProbeProfile;
+using test::RunSettings;
+
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+RunSettings probing(ProbeProfile profile) {
+    RunSettings settings;
+    settings.profile = profile;
+    settings.graphics = GraphicsMode::Auto;
+    settings.text_sizing = TextSizingMode::Auto;
+    return settings;
+}
+
+std::size_t frames(const EditorRun& run) {
+    std::size_t count = 0;
+    const std::string& out = run.terminal().output();
+    for (std::size_t at = out.find("\x1b[0m\x1b[75m"); at != std::string::npos;
+         at = out.find("\x1b[0m\x1b[75m", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(EventLoop, GraphicsProbeByProfile) {
+    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    struct Case {
+        ProbeProfile profile;
+        GraphicsBackend backend;
+        int pauses;  // reads of 10 ms before the input ends
+    };
+    const Case cases[] = {
+        {ProbeProfile::Kitty, GraphicsBackend::Kitty, 0},
+        {ProbeProfile::Sixel, GraphicsBackend::Sixel, 0},
+        // tmux answers the attributes alone: resolved at once, to the fallback.
+        {ProbeProfile::Tmux, GraphicsBackend::Braille, 0},
+        // Nothing answers: the fallback after one second.
+        {ProbeProfile::Silent, GraphicsBackend::Braille, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::kProbeProfileNames[static_cast<std::size_t>(c.profile)]);
+        EditorRun run("", probing(c.profile));
+        run.terminal().pause(c.pauses);
+        (void)run.run();
+        EXPECT_EQ(run.state().terminal.graphics_backend, c.backend);
+        EXPECT_FALSE(run.state().terminal.graphics_probe_deadline);
+        EXPECT_EQ(run.state().status, "Equation rendering: " + std::string(graphics_backend_label(c.backend)));
+    }
+}
+
+TEST(EventLoop, SilentTerminalWithoutUtf8LocaleFallsBackToText) {
+    const ScopedEnv locale("LC_ALL", "C");
+    EditorRun run("", probing(ProbeProfile::Silent));
+    run.terminal().pause(50);
+    (void)run.run();
+    EXPECT_TRUE(run.state().terminal.graphics_probe_deadline) << "still waiting at half a second";
+    EditorRun later("", probing(ProbeProfile::Silent));
+    later.terminal().pause(101);
+    (void)later.run();
+    EXPECT_EQ(later.state().status, "Equation rendering: text");
+}
+
+TEST(EventLoop, KittyAnswersGiveThePixelSizes) {
+    EditorRun run("", probing(ProbeProfile::Kitty));
+    (void)run.run();
+    const TerminalFacts& facts = run.state().terminal;
+    EXPECT_EQ(facts.pixel_source, PixelSource::CellReport);
+    EXPECT_EQ(facts.cell_width_px, 9);
+    EXPECT_EQ(facts.cell_height_px, 18);
+    ASSERT_TRUE(facts.window_pixels);
+    EXPECT_EQ(*facts.window_pixels, (WindowPixels{720, 432}));
+}
+
+TEST(EventLoop, LateKittyAnswerIsIgnored) {
+    RunSettings settings = probing(ProbeProfile::Silent);
+    EditorRun run("", settings);
+    run.terminal().type("\x1b[?63;1;4c");
+    run.terminal().type("\x1b_Gi=1464860673;OK\x1b\\");
+    (void)run.run();
+    EXPECT_EQ(run.state().terminal.graphics_backend, GraphicsBackend::Sixel);
+}
+
+TEST(EventLoop, SizedTextProbe) {
+    {
+        SCOPED_TRACE("columns 1, 3, 5: sized text works");
+        EditorRun run("", probing(ProbeProfile::Osc66));
+        (void)run.run();
+        EXPECT_TRUE(run.state().terminal.text_sizing_active);
+        EXPECT_FALSE(run.state().terminal.text_sizing_probe);
+        EXPECT_NE(run.terminal().output().find(kTextSizingProbe), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("three alike: off at once");
+        EditorRun run("", probing(ProbeProfile::Kitty));
+        (void)run.run();
+        EXPECT_FALSE(run.state().terminal.text_sizing_active);
+        EXPECT_FALSE(run.state().terminal.text_sizing_probe);
+    }
+    {
+        SCOPED_TRACE("no answer: off after two seconds");
+        EditorRun run("", probing(ProbeProfile::Silent));
+        run.terminal().pause(150);
+        (void)run.run();
+        EXPECT_TRUE(run.state().terminal.text_sizing_probe);
+        EditorRun later("", probing(ProbeProfile::Silent));
+        later.terminal().pause(201);
+        (void)later.run();
+        EXPECT_FALSE(later.state().terminal.text_sizing_probe);
+    }
+    {
+        SCOPED_TRACE("a terminal under 5 columns is not probed");
+        RunSettings settings = probing(ProbeProfile::Osc66);
+        settings.grid = {4, 10};
+        EditorRun run("", settings);
+        (void)run.run();
+        EXPECT_EQ(run.terminal().output().find("\x1b]66;"), std::string::npos);
+        EXPECT_FALSE(run.state().terminal.text_sizing_active);
+    }
+}
+
+TEST(EventLoop, ProbesAreSentOncePerProfileOfOptions) {
+    RunSettings forced;
+    forced.graphics = GraphicsMode::Kitty;
+    EditorRun kitty("", forced);
+    (void)kitty.run();
+    const std::string& out = kitty.terminal().output();
+    EXPECT_EQ(out.find(kGraphicsProbe), std::string::npos);
+    EXPECT_NE(out.find("\x1b[16t\x1b[14t"), std::string::npos);
+    EXPECT_NE(out.find(kClipboardQueries), std::string::npos);
+    EditorRun none("");
+    (void)none.run();
+    EXPECT_EQ(none.terminal().output().find("\x1b[16t"), std::string::npos);
+    EXPECT_NE(none.terminal().output().find(kClipboardQueries), std::string::npos);
+}
+
+TEST(EventLoop, ResizeIsReportedEachTime) {
+    EditorRun run("");
+    run.terminal().then([&] { run.terminal().resize({60, 20}); });
+    run.terminal().then([&] {});
+    EXPECT_EQ(run.state().terminal.term_width, 80);
+    run.terminal().then([&] { run.terminal().resize({80, 24}); });
+    run.terminal().pause();
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Screen resized to 80\u00D724");
+    const std::string& out = run.terminal().output();
+    EXPECT_NE(out.find("\x1b[20;1H"), std::string::npos);  // a frame of 20 rows was drawn
+}
+
+TEST(EventLoop, ResizeAsksForPixelsWhenImagesMayShow) {
+    RunSettings settings;
+    settings.graphics = GraphicsMode::Sixel;
+    EditorRun run("", settings);
+    run.terminal().then([&] { run.terminal().resize({100, 30}); });
+    run.terminal().pause();
+    (void)run.run();
+    const std::string& out = run.terminal().output();
+    EXPECT_EQ(run.state().status, "Screen resized to 100\u00D730");
+    const std::size_t first = out.find("\x1b[16t\x1b[14t");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(out.find("\x1b[16t\x1b[14t", first + 1), std::string::npos);
+}
+
+TEST(EventLoop, SignalsEndTheRunThroughItsWayOut) {
+    struct Case {
+        int signal;
+        std::string text;
+    };
+    for (const Case& c : {Case{SIGTERM, "terminated by signal SIGTERM"}, Case{SIGINT, "terminated by signal SIGINT"},
+                          Case{SIGQUIT, "terminated by signal SIGQUIT"}, Case{SIGHUP, "terminal disconnected"}}) {
+        EditorRun run("");
+        run.keys("ab");
+        run.terminal().then([&] { run.signals().raise(c.signal); });
+        run.keys("cd");
+        const auto result = run.run();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), c.text);
+        EXPECT_EQ(run.document(), "ab[|]");
+    }
+}
+
+TEST(EventLoop, EndOfInputAndReadErrors) {
+    EditorRun ended("");
+    const auto result = ended.run();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), "terminal disconnected");
+    EditorRun failed("");
+    failed.terminal().fail_input(EIO);
+    const auto error = failed.run();
+    ASSERT_FALSE(error);
+    EXPECT_EQ(error.error().message(), "Input/output error (os error 5)");
+}
+
+TEST(EventLoop, OnlyChangesDrawFrames) {
+    EditorRun run("ab");
+    // A key release, a movement without a button, pauses: the release counts
+    // as input, the rest does not.
+    run.terminal().pause(3);
+    run.terminal().type("\x1b[<35;5;5M");
+    run.terminal().pause(3);
+    (void)run.run();
+    EXPECT_EQ(frames(run), 1u);
+    EditorRun keys("ab");
+    keys.keys("x");
+    keys.terminal().pause(3);
+    keys.keys("y");
+    (void)keys.run();
+    EXPECT_EQ(frames(keys), 3u);
+}
+
+TEST(EventLoop, KeyReleasesDoNothing) {
+    EditorRun run("");
+    run.terminal().type("\x1b[97u");
+    run.terminal().type("\x1b[97;1:3u");
+    (void)run.run();
+    EXPECT_EQ(run.document(), "a[|]");
+}
+
+TEST(EventLoop, RefusedObjectFrameShowsItsText) {
+    EditorRun run("");
+    run.terminal().type("\x1b]5522;bad metadata without equals\x1b\\");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Invalid object metadata field");
+}
+
+TEST(EventLoop, NoticesBecomeTheStatus) {
+    EditorRun run("");
+    run.terminal().type("\x1b[200~\xff\x1b[201~");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Paste was not valid UTF-8");
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,85 @@
+// The mouse in the Normal mode: clicks place the cursor, drags mark blocks,
+// Shift extends, the wheel moves three lines.
+#include "editor/app/mouse_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "editor/harness/editor_run.hpp"
+
+namespace vt {
+namespace {
+
+using test::EditorRun;
+
+// SGR reports, 0-based cells.
+std::string press(int column, int row, int button = 0) {
+    return fmt::format("\x1b[<{};{};{}M", button, column + 1, row + 1);
+}
+std::string release(int column, int row) { return fmt::format("\x1b[<0;{};{}m", column + 1, row + 1); }
+std::string drag(int column, int row) { return fmt::format("\x1b[<32;{};{}M", column + 1, row + 1); }
+
+struct Case {
+    const char* name;
+    const char* fixture;
+    std::vector<std::string> reports;
+    const char* document;
+};
+
+TEST(MouseInput, ClicksDragsAndTheWheel) {
+    std::string lines;
+    for (int i = 0; i < 10; ++i) lines += "line" + std::to_string(i) + "[HRt]";
+    const Case cases[] = {
+        {"a click places the cursor", "[|]hello world", {press(6, 0), release(6, 0)}, "hello [|]world"},
+        {"a drag marks a block",
+         "[|]hello world",
+         {press(1, 0), drag(3, 0), drag(4, 0), release(4, 0)},
+         "h[<]ell[|]o world"},
+        {"a release elsewhere moves once more", "[|]hello world", {press(1, 0), release(5, 0)}, "h[<]ello[|] world"},
+        {"shift extends from the cursor", "he[|]llo world", {press(8, 0, 4), release(8, 0)}, "he[<]llo wo[|]rld"},
+        {"shift extends a marked block", "[<]he[|]llo world", {press(8, 0, 4), release(8, 0)}, "[<]hello wo[|]rld"},
+        {"a click right of a line's end", "[|]ab[HRt]cd", {press(30, 0), release(30, 0)}, "ab[|][HRt]cd"},
+        {"a click below the text", "[|]ab[HRt]cd", {press(30, 10), release(30, 10)}, "ab[HRt]cd[|]"},
+        {"on the status row nothing happens", "[|]ab", {press(1, 23), release(1, 23)}, "[|]ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run(c.fixture);
+        for (const auto& report : c.reports) run.terminal().type(report);
+        (void)run.run();
+        if (c.document) {
+            EXPECT_EQ(run.document(), c.document);
+        }
+        EXPECT_FALSE(run.state().mouse_drag);
+    }
+    EditorRun wheel(lines);
+    wheel.terminal().type(press(0, 0, 65));
+    wheel.terminal().type(press(0, 0, 65));
+    wheel.terminal().type(press(0, 0, 64));
+    (void)wheel.run();
+    EXPECT_EQ(wheel.state().cursor, 3u * 6u);  // down 3, down 3, up 3: row 3
+}
+
+TEST(MouseInput, RightButtonAndOtherModes) {
+    EditorRun run("[|]ab");
+    run.terminal().type(press(1, 0));
+    run.terminal().type(press(1, 0, 2));
+    (void)run.run();
+    EXPECT_FALSE(run.state().mouse_drag);
+    EXPECT_EQ(run.state().status, "The Clipboard menu is not yet available in this build");
+}
+
+TEST(MouseInput, TextAreaRows) {
+    EditorRun run("");
+    EditorState& state = run.state();
+    state.terminal.term_height = 8;
+    EXPECT_EQ(mouse_text_rows(state), 7u);
+    state.reveal_codes = true;
+    EXPECT_EQ(mouse_text_rows(state), 3u);
+    state.terminal.term_height = 7;
+    EXPECT_EQ(mouse_text_rows(state), 6u);
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,230 @@
+// The editor's start and end on a scripted terminal: the set-up and restore
+// bytes with their flushes, the failures on the way, the facts it starts
+// with, and the probes' answers.
+#include "editor/app/run_editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "editor/app/terminal_setup.hpp"
+#include "editor/harness/editor_run.hpp"
+#include "editor/harness/fake_terminal.hpp"
+#include "support/test_support.hpp"
+#include "terminal/theme/theme.hpp"
+
+namespace vt {
+namespace {
+
+using test::EditorRun;
+using test::FakeClock;
+using test::FakeSignals;
+using test::FakeTerminal;
+using test::ProbeProfile;
+using test::RunSettings;
+
+// Sets an environment variable for a scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+const std::string kSetUp = "\x1b[?1049h|\x1b[?7l|\x1b[?2004h|" + std::string(kMouseModesOn) + "\x1b[?25l|\x1b[>1u|";
+const std::string kRestoreAfterPush =
+    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
+    "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h|\x1b[?1049l||";
+const std::string kRestoreWithoutPush =
+    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
+    "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h|\x1b[?1049l||";
+
+EditOptions options(GraphicsMode graphics = GraphicsMode::None) {
+    EditOptions out;
+    out.theme = *theme_preset("amber");
+    out.graphics = graphics;
+    out.text_sizing = TextSizingMode::Off;
+    return out;
+}
+
+struct Fake {
+    FakeClock clock;
+    FakeTerminal terminal{clock};
+    FakeSignals signals;
+    EditorPlatform platform{terminal, clock, signals, false};
+};
+
+TEST(RunEditor, SetsUpAndRestoresTheTerminalInOrder) {
+    const ScopedEnv tmux("RU51_TMUX_PASSTHROUGH", nullptr);
+    Fake fake;
+    fake.terminal.type("x");
+    const auto result = run_editor(options(), fake.platform);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), "terminal disconnected");
+    const std::string marked = fake.terminal.flush_marked();
+    EXPECT_TRUE(marked.starts_with(kSetUp)) << testing::PrintToString(marked.substr(0, 120));
+    EXPECT_TRUE(marked.ends_with(kRestoreAfterPush)) << testing::PrintToString(marked.substr(marked.size() - 200));
+    EXPECT_EQ(fake.terminal.raw_mode_entries(), 1);
+    EXPECT_FALSE(fake.terminal.raw_mode());
+    EXPECT_FALSE(fake.terminal.input_open());
+}
+
+TEST(RunEditor, TheRestoreWithdrawalGoesThroughTheTmuxPassthrough) {
+    const ScopedEnv tmux("RU51_TMUX_PASSTHROUGH", "1");
+    EXPECT_TRUE(restore_bytes(true).starts_with("\x1bPtmux;\x1b\x1b[?5522l\x1b\x1b]72;t=A\x1b\x1b\\\x1b\\\x1b[<1u"));
+}
+
+TEST(RunEditor, FailuresOnTheWay) {
+    const ScopedEnv tmux("RU51_TMUX_PASSTHROUGH", nullptr);
+    {
+        SCOPED_TRACE("raw mode refused: nothing written");
+        Fake fake;
+        fake.terminal.fail_raw_mode();
+        EXPECT_FALSE(run_editor(options(), fake.platform));
+        EXPECT_EQ(fake.terminal.output(), "");
+    }
+    {
+        SCOPED_TRACE("a refused push still pops");
+        Fake fake;
+        fake.terminal.fail_write_containing("\x1b[>1u");
+        EXPECT_FALSE(run_editor(options(), fake.platform));
+        EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
+        EXPECT_FALSE(fake.terminal.raw_mode());
+    }
+    {
+        SCOPED_TRACE("an earlier failure restores without the pop");
+        Fake fake;
+        fake.terminal.fail_flush(2);
+        EXPECT_FALSE(run_editor(options(), fake.platform));
+        EXPECT_EQ(fake.terminal.flush_marked(), "\x1b[?1049h|\x1b[?7l" + kRestoreWithoutPush);
+    }
+    {
+        SCOPED_TRACE("the first size query is fatal");
+        Fake fake;
+        fake.terminal.fail_grid_size_from(1);
+        const auto result = run_editor(options(), fake.platform);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), std::string(std::strerror(ENOTTY)) + " (os error 25)");
+        EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
+    }
+    {
+        SCOPED_TRACE("a document that does not load leaves the terminal alone");
+        test::TempDir dir;
+        test::write_file(dir.file("notes.wp"), {'h', 'e', 'l', 'l', 'o'});
+        Fake fake;
+        EditOptions opts = options();
+        opts.file = dir.file("notes.wp");
+        const auto result = run_editor(opts, fake.platform);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), "file is 5 bytes; a WP 5.x header needs at least 16");
+        EXPECT_EQ(fake.terminal.output(), "");
+        EXPECT_EQ(fake.terminal.raw_mode_entries(), 0);
+    }
+}
+
+TEST(RunEditor, StartingFacts) {
+    struct Case {
+        const char* name;
+        std::optional<WindowPixels> window;
+        GridSize grid;
+        PixelSource source;
+        std::uint16_t cell_width;
+        std::uint16_t cell_height;
+    };
+    const Case cases[] = {
+        {"no pixels", std::nullopt, {80, 24}, PixelSource::Unknown, 0, 0},
+        {"zero window", WindowPixels{0, 0}, {80, 24}, PixelSource::Unknown, 0, 0},
+        {"fewer pixels than cells", WindowPixels{79, 24}, {80, 25}, PixelSource::Unknown, 0, 0},
+        {"derived", WindowPixels{720, 432}, {80, 24}, PixelSource::WindowSize, 9, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSettings settings;
+        settings.grid = c.grid;
+        settings.window_pixels = c.window;
+        EditorRun run("", settings);
+        EXPECT_EQ(run.state().terminal.pixel_source, c.source);
+        EXPECT_EQ(run.state().terminal.cell_width_px, c.cell_width);
+        EXPECT_EQ(run.state().terminal.cell_height_px, c.cell_height);
+    }
+    // The first size query was made by the run; the state's own one fails.
+    Fake fake;
+    fake.terminal.fail_grid_size_from(1);
+    const EditorState state = initial_editor_state(options(), {}, fake.platform, {100, 40});
+    EXPECT_EQ(state.terminal.term_width, 80);
+    EXPECT_EQ(state.terminal.term_height, 25);
+}
+
+TEST(RunEditor, FirstStatus) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::optional<std::string> path;
+        GraphicsMode graphics;
+        std::optional<WindowPixels> window;
+        std::string_view status;
+    };
+    const Case cases[] = {
+        {"markdown wins", dir.file("notes.md"), GraphicsMode::Kitty, std::nullopt, kMarkdownStatus},
+        {"kitty without pixels", std::nullopt, GraphicsMode::Kitty, std::nullopt, kWaitingForPixelsStatus},
+        {"sixel without pixels", std::nullopt, GraphicsMode::Sixel, WindowPixels{79, 24}, kWaitingForPixelsStatus},
+        {"kitty with pixels", std::nullopt, GraphicsMode::Kitty, WindowPixels{720, 432}, kReadyStatus},
+        {"auto", std::nullopt, GraphicsMode::Auto, std::nullopt, kReadyStatus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSettings settings;
+        settings.path = c.path;
+        settings.graphics = c.graphics;
+        settings.window_pixels = c.window;
+        EditorRun run("", settings);
+        EXPECT_EQ(run.state().status, c.status);
+    }
+}
+
+TEST(RunEditor, FilesItStartsWith) {
+    test::TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    {
+        RunSettings settings;
+        settings.path = path;
+        EditorRun missing("", settings);
+        EXPECT_FALSE(missing.state().disk_bytes);
+        EXPECT_EQ(missing.state().recovery_file.parent_path(), dir.path());
+        EXPECT_FALSE(missing.state().recovery_offer);
+    }
+    // Two older snapshots: the newer is offered.
+    const std::string older = dir.file(".doc.wp.ru51-recovery-100-1.wp");
+    const std::string newer = dir.file(".doc.wp.ru51-recovery-200-1.wp");
+    test::write_file(older, {1});
+    test::write_file(newer, {2});
+    std::filesystem::last_write_time(older, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    test::write_file(path, {'x'});
+    RunSettings settings;
+    settings.path = path;
+    EditorRun run("", settings);
+    ASSERT_TRUE(run.state().recovery_offer);
+    EXPECT_EQ(*run.state().recovery_offer, newer);
+    EXPECT_TRUE(is_normal(run.state().mode));
+    EXPECT_EQ(run.state().disk_bytes, Bytes{'x'});
+}
+
+}  // namespace
+}  // namespace vt
