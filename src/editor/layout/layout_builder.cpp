@@ -219,11 +219,17 @@ class Builder {
         return true;
     }
 
-    void word_wrap(std::size_t i, const Element& element) {
-        if (literal_ || i == 0) return;
-        const auto* c = std::get_if<element_kind::Char>(&element.kind);
-        if (c == nullptr || is_white_space(c->scalar) || !is_whitespace_char(elements_[i - 1])) return;
-        const Lookahead word = word_cells(elements_, i, style_, settings_.text_sizing);
+    // Word wrap, decided once the blank before a word is placed: the word
+    // that starts at the next element moves to a new line when it does not
+    // fit and fits a line of its own (a longer one breaks where it must).
+    // Deciding here, rather than when the word's first character comes,
+    // changes nothing (no step in between moves the layout) and lets the
+    // new line begin a chunk.
+    void wrap_before(std::size_t next, const Element& previous) {
+        if (literal_ || next >= elements_.size() || !is_whitespace_char(previous)) return;
+        const auto* c = std::get_if<element_kind::Char>(&elements_[next].kind);
+        if (c == nullptr || is_white_space(c->scalar)) return;
+        const Lookahead word = word_cells(elements_, next, style_, settings_.text_sizing);
         note_read(word.read_end);
         if (std::uint64_t{column_} + word.cells > limit_ && word.cells <= saturating_sub(limit_, indent_)) {
             new_line(justification_in_force());
@@ -247,10 +253,9 @@ class Builder {
         }
         lowest_ = std::max(lowest_, row_);
         if (place_object(element, rel)) return;
-        word_wrap(i, element);
-        fresh_ = false;
         positions_.push_back({row_, column_});
         std::visit([&](const auto& kind) { place(i, rel, kind); }, element.kind);
+        wrap_before(i + 1, element);
     }
 
     void place(std::size_t, std::uint32_t rel, const element_kind::Char& c) { place_text({&c.scalar, 1}, rel); }

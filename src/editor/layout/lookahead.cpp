@@ -19,31 +19,38 @@ std::uint32_t measured_char_cells(char32_t c, StyleFlags style, bool text_sizing
 }
 
 Lookahead word_cells(const ElementStore& elements, std::size_t start, StyleFlags style, bool text_sizing) {
-    Lookahead out{0, start};
+    // Running into the document's end reads it too: text added there would
+    // change the answer.
+    Lookahead out{0, elements.size() + 1};
     if (start >= elements.size()) return out;
     for (auto it = elements.begin() + static_cast<std::ptrdiff_t>(start); it != elements.end(); ++it) {
-        out.read_end = it.index() + 1;
         const Element& element = *it;
         if (const auto* attribute = std::get_if<element_kind::Attribute>(&element.kind)) {
             style = apply_attribute_style(style, attribute->attribute, attribute->on);
         } else if (const auto* c = std::get_if<element_kind::Char>(&element.kind); c && !is_white_space(c->scalar)) {
             out.cells += measured_char_cells(c->scalar, style, text_sizing);
         } else {
-            break;
+            out.read_end = it.index() + 1;
+            return out;
         }
     }
     return out;
 }
 
 Lookahead aligned_text_cells(const ElementStore& elements, std::size_t start, StyleFlags style, bool text_sizing) {
-    Lookahead out{0, start};
+    Lookahead out{0, elements.size() + 1};
     if (start >= elements.size()) return out;
     for (auto it = elements.begin() + static_cast<std::ptrdiff_t>(start); it != elements.end(); ++it) {
-        out.read_end = it.index() + 1;
         const ElementKind& kind = it->kind;
-        if (std::holds_alternative<element_kind::Break>(kind)) break;
+        if (std::holds_alternative<element_kind::Break>(kind)) {
+            out.read_end = it.index() + 1;
+            return out;
+        }
         if (const auto* format = std::get_if<element_kind::Format>(&kind)) {
-            if (std::holds_alternative<format_kind::EndAlign>(format->code->kind)) break;
+            if (std::holds_alternative<format_kind::EndAlign>(format->code->kind)) {
+                out.read_end = it.index() + 1;
+                return out;
+            }
             continue;
         }
         if (const auto* c = std::get_if<element_kind::Char>(&kind)) {

@@ -14,7 +14,9 @@ namespace vt {
 
 struct Lookahead {
     std::uint64_t cells = 0;
-    std::size_t read_end = 0;  // one past the last element read
+    // One past the last element read; one past the document's end when the
+    // reading ran into it.
+    std::size_t read_end = 0;
 };
 
 // Whether an element is a Char of a whitespace character (9 to 13, space,

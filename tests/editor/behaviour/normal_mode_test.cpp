@@ -125,6 +125,40 @@ TEST(NormalMode, CommandsOfLaterDialogs) {
     });
 }
 
+TEST(NormalMode, CodesAtTheCursor) {
+    const std::string long_line(79, 'x');
+    run_behaviour_table({
+        {"indent to the next half inch", "", "<F4>", "[Indent: 1.5\"][|]", {}, {}},
+        {"indent from both margins", "", "<Shift-F4>", "[L/R Indent: 1.5\"][|]", {}, {}},
+        {"indent capped inside the right margin",
+         (long_line + "[|]").c_str(),
+         "<F4>",
+         long_line + "[Indent: 7.499\"][|]",
+         {},
+         {}},
+        {"center", "", "<Shift-F6>", "[Center Margins: 4.25\"][|]", {}, {}},
+        {"flush right", "", "<Alt-F6>", "[Rgt Align: 7.5\"][|]", {}, {}},
+    });
+}
+
+TEST(NormalMode, PagesFollowTheTextArea) {
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "x[HRt]";
+    const auto row_after = [&](std::uint16_t height, bool reveal) {
+        test::RunSettings settings;
+        settings.grid = {20, height};
+        EditorRun run(lines, settings);
+        run.state().reveal_codes = reveal;
+        run.keys("<PageDown>");
+        (void)run.run();
+        return run.state().cursor / 2;
+    };
+    EXPECT_EQ(row_after(6, true), 5u);
+    EXPECT_EQ(row_after(8, true), 3u);
+    EXPECT_EQ(row_after(8, false), 7u);
+    EXPECT_EQ(row_after(1, false), 1u);
+}
+
 TEST(NormalMode, ExitWhenUnmodifiedEndsTheRun) {
     EditorRun run("abc");
     run.keys("<F7>");

@@ -57,7 +57,8 @@ void check_edits(bool text_sizing, std::uint32_t width, unsigned seed) {
     for (int step = 0; step < 60; ++step) {
         const std::size_t size = document.elements.size();
         std::uniform_int_distribution<std::size_t> at(0, size);
-        const std::size_t position = at(random);
+        // Every fourth edit at the end, where look-aheads run out.
+        const std::size_t position = step % 4 == 0 ? size : at(random);
         std::size_t removed = 0;
         std::size_t inserted = 0;
         if (random() % 2 == 0 && position < size) {
@@ -101,6 +102,17 @@ TEST(IncrementalLayout, AnEditFarFromTheEndLaysOutOnlyNearby) {
     ScreenLayout whole;
     whole.rebuild(document, settings);
     EXPECT_EQ(layout.flatten(), whole.flatten());
+}
+
+TEST(IncrementalLayout, WrappedLinesAreChunksOfTheirOwn) {
+    std::string paragraph;
+    for (int i = 0; i < 400; ++i) paragraph += "word ";
+    const Document document = test::fixture_document(paragraph);
+    LayoutSettings settings;
+    settings.width = 78;  // lines of 15 words and a blank: none ends at the width
+    ScreenLayout layout;
+    layout.rebuild(document, settings);
+    EXPECT_EQ(layout.chunk_count(), layout.line_count());
 }
 
 }  // namespace
