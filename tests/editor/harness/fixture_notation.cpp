@@ -223,6 +223,15 @@ Fixture parse_fixture(std::string_view notation) {
 
 Document fixture_document(std::string_view notation) { return parse_fixture(notation).document; }
 
+std::string fixture_escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '[' || c == '{' || c == '}') out += c;
+    }
+    return out;
+}
+
 std::string fixture_text(const Document& document, std::optional<std::size_t> cursor,
                          std::optional<std::size_t> anchor) {
     std::string out;

@@ -39,6 +39,9 @@ Fixture parse_fixture(std::string_view notation);
 // The document alone.
 Document fixture_document(std::string_view notation);
 
+// Plain text written in the notation: "[", "{" and "}" doubled.
+std::string fixture_escape(std::string_view text);
+
 // The text form; with a cursor (and anchor), their marks.
 std::string fixture_text(const Document& document, std::optional<std::size_t> cursor = std::nullopt,
                          std::optional<std::size_t> anchor = std::nullopt);
