@@ -82,7 +82,7 @@ std::optional<int> SignalWatch::pending() {
 void set_emergency_restore(std::string_view bytes) {
     g_restore_length = 0;
     const std::size_t length = std::min(bytes.size(), kEmergencyRestoreLimit);
-    std::memcpy(g_restore, bytes.data(), length);
+    if (length > 0) std::memcpy(g_restore, bytes.data(), length);
     g_restore_length = static_cast<sig_atomic_t>(length);
 }
 

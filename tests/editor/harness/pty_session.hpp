@@ -1,0 +1,83 @@
+// The program under a pseudo-terminal: started with forkpty at a size in
+// cells and pixels (TIOCSWINSZ), its probes answered by profile, its screen
+// read through libvterm, its standard error kept in a file, its exit status
+// and signal taken at the end. Keys are written to the master side; closing
+// the master hangs the terminal up.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/harness/probe_profile.hpp"
+#include "editor/harness/screen_model.hpp"
+
+namespace vt::test {
+
+struct PtyOptions {
+    std::uint16_t columns = 80;
+    std::uint16_t rows = 24;
+    std::uint16_t width_px = 720;
+    std::uint16_t height_px = 432;
+    ProbeProfile profile = ProbeProfile::Silent;
+    std::vector<std::string> args;
+    // "NAME=value" sets, "NAME" removes.
+    std::vector<std::string> env;
+    std::string working_directory;
+};
+
+struct PtyExit {
+    int status = -1;  // the exit status, -1 when ended by a signal
+    int signal = 0;   // the signal that ended it, 0 when it exited
+};
+
+class PtySession {
+  public:
+    explicit PtySession(PtyOptions options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void send(std::string_view bytes);
+    void keys(std::string_view notation);
+    // Reads (answering probes) until the screen satisfies the test or the
+    // time is up; gives whether it did.
+    bool wait_for(const std::function<bool(const ScreenModel&)>& test,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool wait_for_text(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Reads until the child ends, then gives how it ended.
+    PtyExit wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    void resize(std::uint16_t columns, std::uint16_t rows);
+    void hang_up();
+    void signal(int number);
+
+    const std::string& output() const { return output_; }
+    std::string standard_error() const;
+    const ScreenModel& screen() const { return *screen_; }
+    // The screen text joined by line feeds, for messages.
+    std::string screen_text() const;
+
+  private:
+    // One poll of up to `wait` and whatever it brought; false at end of
+    // output.
+    bool pump(std::chrono::milliseconds wait);
+
+    PtyOptions options_;
+    int master_ = -1;
+    pid_t child_ = -1;
+    std::string error_file_;
+    std::string output_;
+    std::unique_ptr<ScreenModel> screen_;
+    ProbeResponder responder_;
+    std::optional<PtyExit> exit_;
+};
+
+// Fails the current test when the program is not a file it can run.
+std::string program_path();
+
+}  // namespace vt::test
