@@ -1,0 +1,47 @@
+// The program inside tmux, which answers only the device attributes: the
+// graphics fallback follows the locale, resizes are reported, keys arrive.
+#include <gtest/gtest.h>
+
+#include "editor/harness/tmux_session.hpp"
+
+namespace vt::test {
+namespace {
+
+TEST(TmuxEditor, BrailleWithAUtf8Locale) {
+    TmuxSession session({80, 24, {}, {"LC_ALL=C.UTF-8"}, ""});
+    ASSERT_TRUE(session.wait_for_text("Equation rendering: Braille")) << testing::PrintToString(session.capture());
+    session.send_text("Hello from tmux");
+    EXPECT_TRUE(session.wait_for_text("Hello from tmux"));
+    session.send_keys({"C-z"});
+    EXPECT_TRUE(session.wait_for_text("Undone"));
+    // One undo per character, and one more with nothing left.
+    session.send_keys(
+        {"C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z", "C-z"});
+    ASSERT_TRUE(session.wait_for_text("No further history")) << testing::PrintToString(session.capture());
+    session.send_keys({"F7"});
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.standard_error(), "");
+}
+
+TEST(TmuxEditor, TextWithoutAUtf8Locale) {
+    TmuxSession session({80, 24, {}, {"LC_ALL=C"}, ""});
+    ASSERT_TRUE(session.wait_for_text("Equation rendering: text")) << testing::PrintToString(session.capture());
+    // Raw bytes: F7 as xterm sends it.
+    session.send_bytes("\x1b[18~");
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+TEST(TmuxEditor, ResizeIsReported) {
+    TmuxSession session({80, 24, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
+    ASSERT_TRUE(session.wait_for_text("Ready"));
+    session.resize(100, 30);
+    EXPECT_TRUE(session.wait_for_text("Screen resized to 100\u00D730")) << testing::PrintToString(session.capture());
+    session.resize(60, 20);
+    EXPECT_TRUE(session.wait_for_text("Screen resized to 60\u00D720")) << testing::PrintToString(session.capture());
+    EXPECT_EQ(session.capture().size(), 20u);
+    session.send_keys({"F7"});
+    EXPECT_EQ(session.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace vt::test
