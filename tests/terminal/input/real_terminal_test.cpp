@@ -41,6 +41,8 @@ const std::string kInputModesOn = "\x1b[?2004h\x1b[?1003l\x1b[?1002h\x1b[?1006h"
 const std::string kInputModesOff = "\x1b[?1006l\x1b[?1002l\x1b[?2004l";
 const std::string kKeyboardFlagsPush = "\x1b[>3u";
 const std::string kKeyboardFlagsPop = "\x1b[<u";
+// What the editor pushes: disambiguate escape codes alone.
+const std::string kKeyboardFlag1Push = "\x1b[>1u";
 
 std::string startup_queries() { return kOsc66Probe + kGraphicsProbe + kPixelQueries + kClipboardQueries; }
 
@@ -156,6 +158,29 @@ const Lines kKittyItems = {
 };
 const std::vector<std::string> kKittyKeys = {"a", "F5", "BackSpace", "Return", "Tab", "Escape"};
 
+// With flag 1 alone each key arrives once and no release is reported:
+// Backspace, Enter and Tab as their plain bytes, Shift+a and an accented
+// letter as the text they type, Escape in the "u" form.
+const Lines kKittyFlag1Items = {
+    "CursorPosition row 1 column 1",
+    "CursorPosition row 1 column 1",
+    "CursorPosition row 1 column 1",
+    "ProbeReply KittyQuery supported",
+    "CellPixels *",
+    "WindowPixels *",
+    "ClipboardModeReport unsupported",
+    "Key Char \"a\"",
+    "Key Char \"A\"",
+    "Key Char \"\xc3\xa9\"",
+    "Key F5",
+    "Key Backspace",
+    "Key Enter",
+    "Key Tab",
+    "Key Esc",
+};
+const std::vector<std::string> kKittyFlag1Keys = {"a",         "shift+a", "eacute", "F5",
+                                                  "BackSpace", "Return",  "Tab",    "Escape"};
+
 const Lines kTmuxItems = {
     "ProbeReply DeviceAttributes unsupported",  // tmux answers for itself
     "Key Char \"a\"",
@@ -208,6 +233,12 @@ TEST(RealTerminalX, KittyWithKeyboardFlags3) {
     expect_lines(parse_recording(bytes), kKittyItems);
 }
 
+TEST(RealTerminalX, KittyWithKeyboardFlag1) {
+    const std::string bytes = record_session("kitty", startup_queries() + kInputModesOn + kKeyboardFlag1Push,
+                                             kKeyboardFlagsPop + kInputModesOff, kKittyFlag1Keys, "kitty_flag1.bytes");
+    expect_lines(parse_recording(bytes), kKittyFlag1Items);
+}
+
 TEST(RealTerminalX, TmuxPassthroughToXterm) {
     const std::string bytes = record_session("tmux-in-xterm", wrapped_queries(), "", {}, "tmux_passthrough.bytes");
     expect_lines(parse_recording(bytes), kPassthroughItems);
@@ -225,6 +256,7 @@ TEST(RecordedTerminal, Streams) {
     const std::pair<std::string, const Lines*> cases[] = {
         {"xterm.bytes", &kXtermItems},
         {"kitty_flags3.bytes", &kKittyItems},
+        {"kitty_flag1.bytes", &kKittyFlag1Items},
         {"tmux.bytes", &kTmuxItems},
         {"tmux_passthrough.bytes", &kPassthroughItems},
     };
