@@ -37,7 +37,8 @@ Document pages(std::size_t count) {
     for (std::size_t page = 0; page < count; ++page) {
         const std::size_t page_start = area.size();
         append(area, center);
-        for (char c : std::string("Chapter heading ") + std::to_string(page + 1)) area.push_back(static_cast<std::uint8_t>(c));
+        for (char c : std::string("Chapter heading ") + std::to_string(page + 1))
+            area.push_back(static_cast<std::uint8_t>(c));
         area.push_back(0x0A);
         append(area, full);
         while (area.size() - page_start < kBytesPerPage) {
@@ -80,7 +81,9 @@ EditorState editor_on(std::size_t page_count, std::uint16_t columns, std::uint16
 
 void report(benchmark::State& state, std::vector<double>& times, std::size_t elements) {
     std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times.empty() ? 0.0 : times[static_cast<std::size_t>(q * (times.size() - 1))]; };
+    const auto at = [&](double q) {
+        return times.empty() ? 0.0 : times[static_cast<std::size_t>(q * (times.size() - 1))];
+    };
     state.counters["p50_ms"] = at(0.50);
     state.counters["p95_ms"] = at(0.95);
     state.counters["elements"] = static_cast<double>(elements);

@@ -59,12 +59,8 @@ std::size_t vertical_move_target(const ScreenLayout& layout, std::size_t index, 
     const std::uint32_t last = std::max(last_row, end.row);
     if (down ? current >= last : current == 0) return index;
     // Object blocks beyond the current row that cover the target row.
-    const std::uint32_t scan_from = target_row >= 65535 ? target_row - 65535 : 0;
-    for (const ObjectPlacement& placement : layout.placements_in(scan_from, target_row + 1)) {
-        const bool beyond = down ? placement.row > current : placement.row < current;
-        if (beyond && placement.row <= target_row && target_row < std::uint64_t{placement.row} + placement.rows) {
-            return placement.element;
-        }
+    for (const ObjectPlacement& placement : layout.placements_covering(target_row)) {
+        if (down ? placement.row > current : placement.row < current) return placement.element;
     }
     const std::uint32_t low = down ? current + 1 : 0;
     const std::uint32_t high = down ? last : current - 1;
@@ -72,12 +68,8 @@ std::size_t vertical_move_target(const ScreenLayout& layout, std::size_t index, 
 }
 
 std::size_t element_at_cell(const ScreenLayout& layout, std::uint32_t row, std::uint32_t column) {
-    const std::uint32_t scan_from = row >= 65535 ? row - 65535 : 0;
-    for (const ObjectPlacement& placement : layout.placements_in(scan_from, row + 1)) {
-        if (placement.row <= row && row < std::uint64_t{placement.row} + placement.rows && placement.col <= column &&
-            column < std::uint64_t{placement.col} + placement.cols) {
-            return placement.element;
-        }
+    for (const ObjectPlacement& placement : layout.placements_covering(row)) {
+        if (placement.col <= column && column < std::uint64_t{placement.col} + placement.cols) return placement.element;
     }
     const std::uint32_t line_count = layout.line_count();
     if (line_count > 0) {

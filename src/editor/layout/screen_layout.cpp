@@ -10,14 +10,12 @@ ScreenLayout::ScreenLayout() {
     auto chunk = std::make_shared<LayoutChunk>();
     chunk->lines.resize(1);
     chunk->positions.push_back({0, 0});
-    chunks_.push_back(std::move(chunk));
-    recount_from(0);
+    replace_blocks(0, 0, ChunkList{std::move(chunk)});
 }
 
 void ScreenLayout::rebuild(const Document& document, const LayoutSettings& settings) {
     ChunkRun run = lay_out_chunks(document, settings, 0, initial_layout_entry(document, settings), {});
-    chunks_ = std::move(run.chunks);
-    recount_from(0);
+    replace_blocks(0, blocks_.size(), std::move(run.chunks));
 }
 
 void ScreenLayout::update(const Document& document, const LayoutSettings& settings, const EditedStretch& edit) {
@@ -31,93 +29,183 @@ void ScreenLayout::update(const Document& document, const LayoutSettings& settin
     // The latest chunk whose start state the edit cannot have touched: it
     // starts at or before the edit and nothing laid out before it read
     // elements from the edit on.
-    std::size_t restart = chunk_of_element(position);
-    while (restart > 0 && element_start_[restart] + chunks_[restart]->entry.reach_ahead > position) --restart;
-    const std::size_t first = element_start_[restart];
-    const LayoutEntry entry = restart == 0 ? initial_layout_entry(document, settings) : chunks_[restart]->entry;
+    Place restart = place_of_element(position);
+    while (restart.first_element + chunk_at(restart).entry.reach_ahead > position && previous(restart)) {}
+    const bool at_start = restart.block == 0 && restart.index == 0;
+    const LayoutEntry entry = at_start ? initial_layout_entry(document, settings) : chunk_at(restart).entry;
 
     // Stop where the new layout meets an old chunk at the same place after
     // the edit in the same state: from there on nothing differs.
-    std::size_t candidate = restart;
-    std::optional<std::size_t> met;
+    Place candidate = restart;
+    bool more = true;
+    std::optional<Place> met;
     const ChunkStop stop = [&](std::size_t at, const LayoutEntry& state) {
         if (at < new_end) return false;
         const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - delta);
-        while (candidate < chunks_.size() && element_start_[candidate] < old_at) ++candidate;
-        if (candidate >= chunks_.size() || element_start_[candidate] != old_at) return false;
-        if (!chunks_[candidate]->entry.same_as(state)) return false;
+        while (more && candidate.first_element < old_at) more = next(candidate);
+        if (!more || candidate.first_element != old_at) return false;
+        if (!chunk_at(candidate).entry.same_as(state)) return false;
         met = candidate;
         return true;
     };
-    ChunkRun run = lay_out_chunks(document, settings, first, entry, stop);
+    ChunkRun run = lay_out_chunks(document, settings, restart.first_element, entry, stop);
 
-    const std::size_t replaced_end = met ? *met : chunks_.size();
-    const auto at = chunks_.begin() + static_cast<std::ptrdiff_t>(restart);
-    chunks_.erase(at, chunks_.begin() + static_cast<std::ptrdiff_t>(replaced_end));
-    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(restart), run.chunks.begin(), run.chunks.end());
-    recount_from(restart);
-}
-
-void ScreenLayout::recount_from(std::size_t chunk) {
-    element_start_.resize(chunks_.size() + 1);
-    row_start_.resize(chunks_.size() + 1);
-    if (chunk == 0) {
-        element_start_[0] = 0;
-        row_start_[0] = 0;
+    const Block& first = blocks_[restart.block];
+    ChunkList chunks(first.chunks.begin(), first.chunks.begin() + static_cast<std::ptrdiff_t>(restart.index));
+    chunks.insert(chunks.end(), run.chunks.begin(), run.chunks.end());
+    std::size_t end_block = blocks_.size();
+    if (met) {
+        const Block& last = blocks_[met->block];
+        chunks.insert(chunks.end(), last.chunks.begin() + static_cast<std::ptrdiff_t>(met->index), last.chunks.end());
+        end_block = met->block + 1;
     }
-    for (std::size_t c = chunk; c < chunks_.size(); ++c) {
-        element_start_[c + 1] = element_start_[c] + chunks_[c]->element_count;
-        row_start_[c + 1] = row_start_[c] + static_cast<std::uint32_t>(chunks_[c]->lines.size());
+    replace_blocks(restart.block, end_block, std::move(chunks));
+}
+
+void ScreenLayout::replace_blocks(std::size_t first_block, std::size_t end_block, ChunkList chunks) {
+    std::vector<Block> fresh;
+    const std::size_t count = chunks.size();
+    const std::size_t block_count = std::max<std::size_t>((count + kChunksPerBlock - 1) / kChunksPerBlock, 1);
+    for (std::size_t b = 0; b < block_count; ++b) {
+        Block block;
+        const std::size_t from = b * count / block_count;
+        const std::size_t to = (b + 1) * count / block_count;
+        block.chunks.assign(chunks.begin() + static_cast<std::ptrdiff_t>(from),
+                            chunks.begin() + static_cast<std::ptrdiff_t>(to));
+        for (const auto& chunk : block.chunks) {
+            block.elements += chunk->element_count;
+            block.rows += static_cast<std::uint32_t>(chunk->lines.size());
+            for (const ObjectPlacement& placement : chunk->placements) {
+                tallest_placement_ = std::max<std::uint32_t>(tallest_placement_, placement.rows);
+            }
+        }
+        fresh.push_back(std::move(block));
+    }
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(first_block),
+                  blocks_.begin() + static_cast<std::ptrdiff_t>(end_block));
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(first_block), std::make_move_iterator(fresh.begin()),
+                   std::make_move_iterator(fresh.end()));
+    block_elements_.resize(blocks_.size() + 1);
+    block_rows_.resize(blocks_.size() + 1);
+    block_elements_[0] = 0;
+    block_rows_[0] = 0;
+    for (std::size_t b = first_block; b < blocks_.size(); ++b) {
+        block_elements_[b + 1] = block_elements_[b] + blocks_[b].elements;
+        block_rows_[b + 1] = block_rows_[b] + blocks_[b].rows;
     }
 }
 
-std::size_t ScreenLayout::chunk_of_element(std::size_t index) const {
-    // The last chunk whose start is at or before the index; an index at the
-    // end belongs to the last chunk, which holds the end position.
-    const auto it = std::upper_bound(element_start_.begin(), element_start_.end() - 1, index);
-    const auto c = static_cast<std::size_t>(it - element_start_.begin());
-    return c == 0 ? 0 : c - 1;
+ScreenLayout::Place ScreenLayout::place_of_element(std::size_t index) const {
+    if (index >= element_count()) {
+        Place last;
+        last.block = blocks_.size() - 1;
+        last.index = blocks_[last.block].chunks.size() - 1;
+        last.first_element = element_count() - chunk_at(last).element_count;
+        last.first_row = line_count() - static_cast<std::uint32_t>(chunk_at(last).lines.size());
+        return last;
+    }
+    // The first block that ends past the index.
+    const auto it = std::upper_bound(block_elements_.begin() + 1, block_elements_.end(), index);
+    Place place;
+    place.block = static_cast<std::size_t>(it - (block_elements_.begin() + 1));
+    place.first_element = block_elements_[place.block];
+    place.first_row = block_rows_[place.block];
+    const ChunkList& chunks = blocks_[place.block].chunks;
+    while (place.first_element + chunks[place.index]->element_count <= index) {
+        place.first_element += chunks[place.index]->element_count;
+        place.first_row += static_cast<std::uint32_t>(chunks[place.index]->lines.size());
+        ++place.index;
+    }
+    return place;
 }
 
-std::size_t ScreenLayout::chunk_of_row(std::uint32_t row) const {
-    const auto it = std::upper_bound(row_start_.begin(), row_start_.end() - 1, row);
-    const auto c = static_cast<std::size_t>(it - row_start_.begin());
-    return c == 0 ? 0 : c - 1;
+ScreenLayout::Place ScreenLayout::place_of_row(std::uint32_t row) const {
+    row = std::min(row, line_count() - 1);
+    const auto it = std::upper_bound(block_rows_.begin() + 1, block_rows_.end(), row);
+    Place place;
+    place.block = static_cast<std::size_t>(it - (block_rows_.begin() + 1));
+    place.first_element = block_elements_[place.block];
+    place.first_row = block_rows_[place.block];
+    const ChunkList& chunks = blocks_[place.block].chunks;
+    while (place.first_row + chunks[place.index]->lines.size() <= row) {
+        place.first_element += chunks[place.index]->element_count;
+        place.first_row += static_cast<std::uint32_t>(chunks[place.index]->lines.size());
+        ++place.index;
+    }
+    return place;
+}
+
+bool ScreenLayout::next(Place& place) const {
+    const LayoutChunk& chunk = chunk_at(place);
+    if (place.index + 1 < blocks_[place.block].chunks.size()) {
+        ++place.index;
+    } else if (place.block + 1 < blocks_.size()) {
+        ++place.block;
+        place.index = 0;
+    } else {
+        return false;
+    }
+    place.first_element += chunk.element_count;
+    place.first_row += static_cast<std::uint32_t>(chunk.lines.size());
+    return true;
+}
+
+bool ScreenLayout::previous(Place& place) const {
+    if (place.index > 0) {
+        --place.index;
+    } else if (place.block > 0) {
+        --place.block;
+        place.index = blocks_[place.block].chunks.size() - 1;
+    } else {
+        return false;
+    }
+    const LayoutChunk& chunk = chunk_at(place);
+    place.first_element -= chunk.element_count;
+    place.first_row -= static_cast<std::uint32_t>(chunk.lines.size());
+    return true;
 }
 
 LayoutPosition ScreenLayout::position(std::size_t index) const {
     index = std::min(index, element_count());
-    // Chunks that hold no elements (an empty document's) are skipped by the
-    // search; the end lives in the last chunk.
-    const std::size_t c = index == element_count() ? chunks_.size() - 1 : chunk_of_element(index);
-    const LayoutChunk& chunk = *chunks_[c];
-    const LayoutPosition rel = chunk.positions[index - element_start_[c]];
-    return {row_start_[c] + rel.row, rel.col};
+    const Place place = place_of_element(index);
+    const LayoutPosition rel = chunk_at(place).positions[index - place.first_element];
+    return {place.first_row + rel.row, rel.col};
 }
 
 StyleFlags ScreenLayout::style(std::size_t index) const {
-    const std::size_t c = chunk_of_element(index);
-    return chunks_[c]->styles[index - element_start_[c]];
+    const Place place = place_of_element(index);
+    return chunk_at(place).styles[index - place.first_element];
 }
 
 LayoutRow ScreenLayout::row(std::uint32_t row) const {
-    const std::size_t c = chunk_of_row(row);
-    return {chunks_[c]->lines[row - row_start_[c]], element_start_[c]};
+    const Place place = place_of_row(row);
+    const LayoutChunk& chunk = chunk_at(place);
+    return {chunk.lines[row - place.first_row], place.first_element, chunk.styles};
 }
 
 std::vector<ObjectPlacement> ScreenLayout::placements_in(std::uint32_t first, std::uint32_t end) const {
     std::vector<ObjectPlacement> out;
     if (first >= end || first >= line_count()) return out;
-    for (std::size_t c = chunk_of_row(first); c < chunks_.size() && row_start_[c] < end; ++c) {
-        for (const ObjectPlacement& placement : chunks_[c]->placements) {
-            const std::uint32_t top = row_start_[c] + placement.row;
+    Place place = place_of_row(first);
+    do {
+        if (place.first_row >= end) break;
+        for (const ObjectPlacement& placement : chunk_at(place).placements) {
+            const std::uint32_t top = place.first_row + placement.row;
             if (top < first || top >= end) continue;
             ObjectPlacement copy = placement;
             copy.row = top;
-            copy.element = static_cast<std::uint32_t>(element_start_[c] + placement.element);
+            copy.element = static_cast<std::uint32_t>(place.first_element + placement.element);
             out.push_back(std::move(copy));
         }
-    }
+    } while (next(place));
+    return out;
+}
+
+std::vector<ObjectPlacement> ScreenLayout::placements_covering(std::uint32_t row) const {
+    if (tallest_placement_ == 0) return {};
+    const std::uint32_t first = row >= tallest_placement_ - 1 ? row - (tallest_placement_ - 1) : 0;
+    std::vector<ObjectPlacement> out = placements_in(first, row + 1);
+    std::erase_if(out, [row](const ObjectPlacement& p) { return row >= std::uint64_t{p.row} + p.rows; });
     return out;
 }
 
@@ -135,36 +223,42 @@ std::optional<std::pair<std::size_t, std::size_t>> ScreenLayout::elements_on_row
 }
 
 std::pair<TableCodeSeen, std::size_t> ScreenLayout::table_code_before_chunk_of(std::size_t index) const {
-    const std::size_t c = chunk_of_element(std::min(index, element_count()));
-    return {chunks_[c]->entry.last_table_code, element_start_[c]};
+    const Place place = place_of_element(index);
+    return {chunk_at(place).entry.last_table_code, place.first_element};
 }
 
 std::pair<std::shared_ptr<const FormatState>, std::size_t> ScreenLayout::format_before_chunk_of(
     std::size_t index) const {
-    const std::size_t c = chunk_of_element(std::min(index, element_count()));
-    return {chunks_[c]->entry.format, element_start_[c]};
+    const Place place = place_of_element(index);
+    return {chunk_at(place).entry.format, place.first_element};
+}
+
+std::size_t ScreenLayout::chunk_count() const {
+    std::size_t count = 0;
+    for (const Block& block : blocks_) count += block.chunks.size();
+    return count;
 }
 
 FlatLayout ScreenLayout::flatten() const {
     FlatLayout flat;
-    for (std::size_t c = 0; c < chunks_.size(); ++c) {
-        const LayoutChunk& chunk = *chunks_[c];
-        const std::size_t base = element_start_[c];
-        const std::uint32_t top = row_start_[c];
+    Place place = first_place();
+    do {
+        const LayoutChunk& chunk = chunk_at(place);
+        const auto base = static_cast<std::uint32_t>(place.first_element);
         for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
-            flat.positions.push_back({top + chunk.positions[e].row, chunk.positions[e].col});
+            flat.positions.push_back({place.first_row + chunk.positions[e].row, chunk.positions[e].col});
         }
         flat.styles.insert(flat.styles.end(), chunk.styles.begin(), chunk.styles.end());
         for (const auto& line : chunk.lines) {
             auto& out = flat.lines.emplace_back(line);
-            for (ScreenCell& cell : out) cell.element += static_cast<std::uint32_t>(base);
+            for (ScreenCell& cell : out) cell.element += base;
         }
         for (ObjectPlacement placement : chunk.placements) {
-            placement.row += top;
-            placement.element += static_cast<std::uint32_t>(base);
+            placement.row += place.first_row;
+            placement.element += base;
             flat.placements.push_back(std::move(placement));
         }
-    }
+    } while (next(place));
     flat.positions.push_back(position(element_count()));
     return flat;
 }

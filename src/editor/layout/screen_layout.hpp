@@ -1,6 +1,9 @@
 // The open document laid out in terminal cells, kept as chunks so that an
 // edit lays out again only from the line where it begins until the layout
-// meets its old state again: the rest is kept as it is, shifted.
+// meets its old state again: the rest is kept as it is, shifted. The chunks
+// sit in blocks of at most kChunksPerBlock, with running totals per block,
+// so that finding a place and replacing a few chunks cost the same in a
+// long document as in a short one.
 //
 // It answers what the screen, the cursor moves and the mouse ask: the
 // position of an element (its row and column), the cells of a screen row,
@@ -28,10 +31,12 @@ struct EditedStretch {
     friend bool operator==(const EditedStretch&, const EditedStretch&) = default;
 };
 
-// One screen row: its cells, whose `element` counts from `element_base`.
+// One screen row: its cells, whose `element` counts from `element_base`,
+// and the styles of those elements (indexed by the cells' `element`).
 struct LayoutRow {
     std::span<const ScreenCell> cells;
     std::size_t element_base = 0;
+    std::span<const StyleFlags> styles;
 };
 
 // The layout as whole lists: a position per element and one for the end,
@@ -55,8 +60,8 @@ class ScreenLayout {
     // one and the settings are those of the last build.
     void update(const Document& document, const LayoutSettings& settings, const EditedStretch& edit);
 
-    std::size_t element_count() const { return element_start_.back(); }
-    std::uint32_t line_count() const { return row_start_.back(); }
+    std::size_t element_count() const { return block_elements_.back(); }
+    std::uint32_t line_count() const { return block_rows_.back(); }
     // The position of an element; an index at or past the end gives the
     // document's end.
     LayoutPosition position(std::size_t index) const;
@@ -67,6 +72,9 @@ class ScreenLayout {
     // The blocks whose top row lies in [first, end), in document order, with
     // document element indexes and rows.
     std::vector<ObjectPlacement> placements_in(std::uint32_t first, std::uint32_t end) const;
+    // The blocks that cover the row, in document order (only rows a block
+    // as tall as the tallest laid out can reach back from are looked at).
+    std::vector<ObjectPlacement> placements_covering(std::uint32_t row) const;
     // The lowest and highest element index whose position lies on the row,
     // if any.
     std::optional<std::pair<std::size_t, std::size_t>> elements_on_row(std::uint32_t row) const;
@@ -83,27 +91,53 @@ class ScreenLayout {
     std::pair<std::shared_ptr<const FormatState>, std::size_t> format_before_chunk_of(std::size_t index) const;
 
     FlatLayout flatten() const;
-    std::size_t chunk_count() const { return chunks_.size(); }
+    std::size_t chunk_count() const;
+
+    static constexpr std::size_t kChunksPerBlock = 64;
 
   private:
-    std::size_t chunk_of_element(std::size_t index) const;
-    std::size_t chunk_of_row(std::uint32_t row) const;
-    void recount_from(std::size_t chunk);
+    struct Block {
+        ChunkList chunks;
+        std::size_t elements = 0;
+        std::uint32_t rows = 0;
+    };
+    // A chunk and where it starts.
+    struct Place {
+        std::size_t block = 0;
+        std::size_t index = 0;
+        std::size_t first_element = 0;
+        std::uint32_t first_row = 0;
+    };
 
-    ChunkList chunks_;
-    // Where each chunk starts, and one more entry for the totals.
-    std::vector<std::size_t> element_start_;
-    std::vector<std::uint32_t> row_start_;
+    const LayoutChunk& chunk_at(const Place& place) const { return *blocks_[place.block].chunks[place.index]; }
+    // The chunk holding the element; an index at or past the end gives the
+    // last chunk, which holds the end position.
+    Place place_of_element(std::size_t index) const;
+    Place place_of_row(std::uint32_t row) const;
+    Place first_place() const { return {}; }
+    bool next(Place& place) const;
+    bool previous(Place& place) const;
+    // Puts the chunks into blocks [first_block, end_block), in place of the
+    // blocks there, and updates the totals from first_block on.
+    void replace_blocks(std::size_t first_block, std::size_t end_block, ChunkList chunks);
+
+    std::vector<Block> blocks_;
+    // The most rows any object block has had (it only grows), which bounds
+    // how far above a row a block covering it can start.
+    std::uint32_t tallest_placement_ = 0;
+    // Where each block starts, and one more entry for the totals.
+    std::vector<std::size_t> block_elements_;
+    std::vector<std::uint32_t> block_rows_;
 };
 
 template <class F>
 void ScreenLayout::for_each_position_on_row(std::uint32_t row, F&& f) const {
     if (row >= line_count()) return;
-    const std::size_t c = chunk_of_row(row);
-    const LayoutChunk& chunk = *chunks_[c];
-    const std::uint32_t rel = row - row_start_[c];
+    const Place place = place_of_row(row);
+    const LayoutChunk& chunk = chunk_at(place);
+    const std::uint32_t rel = row - place.first_row;
     for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
-        if (chunk.positions[e].row == rel) f(element_start_[c] + e, LayoutPosition{row, chunk.positions[e].col});
+        if (chunk.positions[e].row == rel) f(place.first_element + e, LayoutPosition{row, chunk.positions[e].col});
     }
 }
 

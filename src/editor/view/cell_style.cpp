@@ -55,19 +55,25 @@ void write_attribute_change(TerminalOutput& out, StyleFlags old_style, StyleFlag
     }
 }
 
-std::pair<Rgb, Rgb> cell_colors(const Theme& theme, StyleFlags style, bool selected) {
+CellPalette::CellPalette(const Theme& theme)
+    : text_(theme_color(theme, "text")),
+      bold_(theme_color(theme, "bold")),
+      redline_(theme_color(theme, "redline")),
+      canvas_(theme_color(theme, "canvas")),
+      selection_text_(theme_color(theme, "selection_text")),
+      selection_redline_(theme_color(theme, "selection_redline")),
+      selection_background_(theme_color(theme, "selection_background")) {}
+
+std::pair<Rgb, Rgb> CellPalette::colors(StyleFlags style, bool selected) const {
     const bool redline = (style & kStyleRedline) != 0;
-    if (selected) {
-        return {theme_color(theme, redline ? "selection_redline" : "selection_text"),
-                theme_color(theme, "selection_background")};
-    }
-    std::string_view role = "text";
-    if (redline) {
-        role = "redline";
-    } else if (style & kStyleBold) {
-        role = "bold";
-    }
-    return {theme_color(theme, role), theme_color(theme, "canvas")};
+    if (selected) return {redline ? selection_redline_ : selection_text_, selection_background_};
+    if (redline) return {redline_, canvas_};
+    if (style & kStyleBold) return {bold_, canvas_};
+    return {text_, canvas_};
+}
+
+std::pair<Rgb, Rgb> cell_colors(const Theme& theme, StyleFlags style, bool selected) {
+    return CellPalette(theme).colors(style, selected);
 }
 
 }  // namespace vt

@@ -27,4 +27,14 @@ void write_attribute_change(TerminalOutput& out, StyleFlags old_style, StyleFlag
 // redline, else bold, else text, on canvas.
 std::pair<Rgb, Rgb> cell_colors(const Theme& theme, StyleFlags style, bool selected);
 
+// The same colours looked up once for a whole frame.
+class CellPalette {
+  public:
+    explicit CellPalette(const Theme& theme);
+    std::pair<Rgb, Rgb> colors(StyleFlags style, bool selected) const;
+
+  private:
+    Rgb text_, bold_, redline_, canvas_, selection_text_, selection_redline_, selection_background_;
+};
+
 }  // namespace vt

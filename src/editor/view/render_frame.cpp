@@ -46,6 +46,7 @@ std::string sized_cell_text(const ScreenCell& cell, StyleFlags style) {
 struct RowDrawer {
     const EditorState& state;
     const ScreenLayout& layout;
+    const CellPalette& palette;
     TerminalOutput& out;
     std::uint32_t rows;
     std::optional<std::pair<std::size_t, std::size_t>> selection;
@@ -71,19 +72,18 @@ struct RowDrawer {
                     std::uint64_t{cell.col} + cell.width > std::uint64_t{left} + width) {
                     continue;
                 }
-                draw_cell(cell, row.element_base + cell.element, k);
+                draw_cell(cell, row.element_base + cell.element, row.styles[cell.element], k);
             }
         }
         write_attribute_change(out, last_style, 0);
         last_style = 0;
     }
 
-    void draw_cell(const ScreenCell& cell, std::size_t element, std::uint32_t k) {
-        StyleFlags style = layout.style(element);
+    void draw_cell(const ScreenCell& cell, std::size_t element, StyleFlags style, std::uint32_t k) {
         const bool sized = cell.scale && std::uint64_t{k} + cell.scale->scale <= rows;
         if (sized) style = static_cast<StyleFlags>(style & ~(kStyleSuperscript | kStyleSubscript));
         write_attribute_change(out, last_style, style);
-        const auto [foreground, background] = cell_colors(state.theme, style, selected(element));
+        const auto [foreground, background] = palette.colors(style, selected(element));
         if (foreground != last_foreground) {
             out.foreground(foreground);
             last_foreground = foreground;
@@ -143,7 +143,8 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     const LayoutPosition cursor = layout.position(state.cursor);
     settle_scroll(state, cursor, rows);
 
-    RowDrawer drawer{state, layout, out, rows, std::nullopt, 0, text, canvas, std::nullopt};
+    const CellPalette palette(state.theme);
+    RowDrawer drawer{state, layout, palette, out, rows, std::nullopt, 0, text, canvas, std::nullopt};
     if (state.block_anchor && *state.block_anchor != state.cursor) {
         drawer.selection =
             std::pair{std::min(*state.block_anchor, state.cursor), std::max(*state.block_anchor, state.cursor)};

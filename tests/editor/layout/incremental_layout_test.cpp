@@ -46,9 +46,9 @@ Document random_document(std::mt19937& random, std::size_t pieces) {
     return test::fixture_document(notation);
 }
 
-void check_edits(bool text_sizing, std::uint32_t width, unsigned seed) {
+void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size_t pieces = 60) {
     std::mt19937 random(seed);
-    Document document = random_document(random, 60);
+    Document document = random_document(random, pieces);
     LayoutSettings settings;
     settings.width = width;
     settings.text_sizing = text_sizing;
@@ -83,6 +83,9 @@ TEST(IncrementalLayout, MatchesTheWholeLayoutAfterRandomEdits) {
         check_edits(false, 20 + seed * 5, seed);
         check_edits(true, 30, seed + 100);
     }
+    // Documents of several hundred chunks, kept in several blocks.
+    check_edits(false, 20, 77, 1500);
+    check_edits(true, 25, 78, 1500);
 }
 
 TEST(IncrementalLayout, AnEditFarFromTheEndLaysOutOnlyNearby) {
