@@ -4,34 +4,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
+#include "base/write_fd.hpp"
 #include "terminal/geometry/controlling_tty.hpp"
 #include "terminal/port/signal_watch.hpp"
 
 namespace vt {
 
+PosixTerminal::PosixTerminal() {
+    // Whole frames go out at the flushes, not line by line.
+    std::setvbuf(stdout, nullptr, _IOFBF, kTerminalOutputBuffer);
+}
+
 PosixTerminal::~PosixTerminal() { leave_raw_mode(); }
 
 IoResult<void> PosixTerminal::write(std::string_view bytes) {
-    pending_.append(bytes);
-    if (pending_.size() >= kTerminalOutputBuffer) return flush();
-    return {};
+    auto written = write_to_stream(stdout, bytes, false);
+    if (!written) std::clearerr(stdout);
+    return written;
 }
 
 IoResult<void> PosixTerminal::flush() {
-    std::size_t done = 0;
-    while (done < pending_.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            pending_.clear();
-            return std::unexpected(IoError::from_errno(error));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    pending_.clear();
-    return {};
+    auto flushed = write_to_stream(stdout, {}, true);
+    // A failed flush leaves nothing behind for the next one.
+    if (!flushed) std::clearerr(stdout);
+    return flushed;
 }
 
 IoResult<void> PosixTerminal::open_input() {

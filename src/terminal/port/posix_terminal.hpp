@@ -1,4 +1,5 @@
-// The terminal of the running program: standard output for output, a
+// The terminal of the running program: standard output (its stdio stream,
+// so that every writer of the program shares one buffer) for output, a
 // separate non-blocking descriptor of the terminal that standard input names
 // for input, the window size from the terminal driver, raw mode on standard
 // input.
@@ -16,7 +17,7 @@ namespace vt {
 
 class PosixTerminal final : public TerminalPort {
   public:
-    PosixTerminal() = default;
+    PosixTerminal();
     ~PosixTerminal() override;
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -32,12 +33,11 @@ class PosixTerminal final : public TerminalPort {
     void leave_raw_mode() override;
 
   private:
-    std::string pending_;
     UniqueFd input_;
     std::optional<termios> saved_mode_;
 };
 
-// The most output held before a write hands it over on its own.
+// The output buffer: a write hands it over when it is full.
 inline constexpr std::size_t kTerminalOutputBuffer = 65536;
 
 }  // namespace vt
