@@ -10,9 +10,9 @@
 #include "editor/app/load_editor_document.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/terminal_setup.hpp"
-#include "editor/view/screen_graphics.hpp"
 #include "export/open/markdown_path.hpp"
 #include "terminal/capabilities/locale_check.hpp"
+#include "terminal/image_transport/kitty_commands.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {

@@ -110,13 +110,9 @@ ScreenLayout::Place ScreenLayout::place_of_element(std::size_t index) const {
     place.block = static_cast<std::size_t>(it - (block_elements_.begin() + 1));
     place.first_element = block_elements_[place.block];
     place.first_row = block_rows_[place.block];
-    const ChunkList& chunks = blocks_[place.block].chunks;
-    while (place.first_element + chunks[place.index]->element_count <= index) {
-        place.first_element += chunks[place.index]->element_count;
-        place.first_row += static_cast<std::uint32_t>(chunks[place.index]->lines.size());
-        ++place.index;
-    }
-    return place;
+    return walk_block(place, [index](const Place& p, const LayoutChunk& chunk) {
+        return p.first_element + chunk.element_count <= index;
+    });
 }
 
 ScreenLayout::Place ScreenLayout::place_of_row(std::uint32_t row) const {
@@ -126,13 +122,8 @@ ScreenLayout::Place ScreenLayout::place_of_row(std::uint32_t row) const {
     place.block = static_cast<std::size_t>(it - (block_rows_.begin() + 1));
     place.first_element = block_elements_[place.block];
     place.first_row = block_rows_[place.block];
-    const ChunkList& chunks = blocks_[place.block].chunks;
-    while (place.first_row + chunks[place.index]->lines.size() <= row) {
-        place.first_element += chunks[place.index]->element_count;
-        place.first_row += static_cast<std::uint32_t>(chunks[place.index]->lines.size());
-        ++place.index;
-    }
-    return place;
+    return walk_block(
+        place, [row](const Place& p, const LayoutChunk& chunk) { return p.first_row + chunk.lines.size() <= row; });
 }
 
 bool ScreenLayout::next(Place& place) const {

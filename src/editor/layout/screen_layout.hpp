@@ -115,6 +115,18 @@ class ScreenLayout {
     Place place_of_element(std::size_t index) const;
     Place place_of_row(std::uint32_t row) const;
     Place first_place() const { return {}; }
+    // Steps along the place's block while `past` says the chunk there lies
+    // before what is looked for.
+    template <class Past>
+    Place walk_block(Place place, Past past) const {
+        const ChunkList& chunks = blocks_[place.block].chunks;
+        while (past(place, *chunks[place.index])) {
+            place.first_element += chunks[place.index]->element_count;
+            place.first_row += static_cast<std::uint32_t>(chunks[place.index]->lines.size());
+            ++place.index;
+        }
+        return place;
+    }
     bool next(Place& place) const;
     bool previous(Place& place) const;
     // Puts the chunks into blocks [first_block, end_block), in place of the

@@ -1,16 +1,12 @@
 #include "editor/view/screen_graphics.hpp"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 
+#include "terminal/image_transport/kitty_commands.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {
-
-std::string kitty_delete_command(std::uint32_t id, bool keep_data) {
-    return fmt::format("\x1b_Ga=d,d={},i={},q=2;\x1b\\", keep_data ? 'i' : 'I', id);
-}
 
 bool kitty_id_cached(const EditorState& state, std::uint32_t id) {
     const auto holds = [id](const auto& map) {

@@ -8,10 +8,6 @@
 
 namespace vt {
 
-// "\x1b_Ga=d,d={i or I},i={id},q=2;\x1b\\": lower-case i deletes only the
-// placements, upper-case I the image data too.
-std::string kitty_delete_command(std::uint32_t id, bool keep_data);
-
 // Whether the terminal keeps the image data of this id for a cache.
 bool kitty_id_cached(const EditorState& state, std::uint32_t id);
 

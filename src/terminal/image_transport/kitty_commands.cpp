@@ -48,6 +48,10 @@ std::string kitty_place(std::uint32_t image_id, std::uint16_t columns, const Sou
                        source.width, source.height);
 }
 
+std::string kitty_delete_command(std::uint32_t image_id, bool keep_data) {
+    return fmt::format("\x1b_Ga=d,d={},i={},q=2;\x1b\\", keep_data ? 'i' : 'I', image_id);
+}
+
 std::string kitty_medium_query(std::uint32_t image_id, KittyMedium medium, std::string_view reference) {
     return fmt::format("\x1b_Ga=q,i={},t={},f=24,s=1,v=1;{}\x1b\\", image_id, kitty_medium_key(medium),
                        base64_encode(reference));

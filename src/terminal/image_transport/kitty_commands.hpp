@@ -51,6 +51,11 @@ std::string kitty_transmit_by_reference(const KittyPayload& payload, const Kitty
 // terminal already holds.
 std::string kitty_place(std::uint32_t image_id, std::uint16_t columns, const SourceRect& source);
 
+// "\x1b_Ga=d,d=i,i={id},q=2;\x1b\\" deletes the image's placements and
+// leaves its data in the terminal for reuse; with d=I (keep_data false) the
+// data goes too.
+std::string kitty_delete_command(std::uint32_t image_id, bool keep_data);
+
 // "\x1b_Ga=q,i=,t=,f=24,s=1,v=1;" base64 of the reference "\x1b\\": asks
 // whether one 24-bit pixel can be read through the medium.
 std::string kitty_medium_query(std::uint32_t image_id, KittyMedium medium, std::string_view reference);

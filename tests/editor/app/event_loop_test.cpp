@@ -10,6 +10,7 @@
 #include "editor/app/startup_probes.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/key_bytes.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
@@ -17,25 +18,6 @@ namespace {
 using test::EditorRun;
 using test::ProbeProfile;
 using test::RunSettings;
-
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 RunSettings probing(ProbeProfile profile) {
     RunSettings settings;
@@ -56,7 +38,8 @@ std::size_t frames(const EditorRun& run) {
 }
 
 TEST(EventLoop, GraphicsProbeByProfile) {
-    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    test::ScopedEnvironment locale;
+    locale.set("LC_ALL", "C.UTF-8");
     struct Case {
         ProbeProfile profile;
         GraphicsBackend backend;
@@ -82,7 +65,8 @@ TEST(EventLoop, GraphicsProbeByProfile) {
 }
 
 TEST(EventLoop, SilentTerminalWithoutUtf8LocaleFallsBackToText) {
-    const ScopedEnv locale("LC_ALL", "C");
+    test::ScopedEnvironment locale;
+    locale.set("LC_ALL", "C");
     EditorRun run("", probing(ProbeProfile::Silent));
     run.terminal().pause(50);
     (void)run.run();

@@ -24,30 +24,6 @@ using test::FakeTerminal;
 using test::ProbeProfile;
 using test::RunSettings;
 
-// Sets an environment variable for a scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 const std::string kSetUp = "\x1b[?1049h|\x1b[?7l|\x1b[?2004h|" + std::string(kMouseModesOn) + "\x1b[?25l|\x1b[>1u|";
 const std::string kRestoreAfterPush =
     "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
@@ -72,7 +48,8 @@ struct Fake {
 };
 
 TEST(RunEditor, SetsUpAndRestoresTheTerminalInOrder) {
-    const ScopedEnv tmux("RU51_TMUX_PASSTHROUGH", nullptr);
+    test::ScopedEnvironment tmux;
+    tmux.unset("RU51_TMUX_PASSTHROUGH");
     Fake fake;
     fake.terminal.type("x");
     const auto result = run_editor(options(), fake.platform);
@@ -87,12 +64,14 @@ TEST(RunEditor, SetsUpAndRestoresTheTerminalInOrder) {
 }
 
 TEST(RunEditor, TheRestoreWithdrawalGoesThroughTheTmuxPassthrough) {
-    const ScopedEnv tmux("RU51_TMUX_PASSTHROUGH", "1");
+    test::ScopedEnvironment tmux;
+    tmux.set("RU51_TMUX_PASSTHROUGH", "1");
     EXPECT_TRUE(restore_bytes(true).starts_with("\x1bPtmux;\x1b\x1b[?5522l\x1b\x1b]72;t=A\x1b\x1b\\\x1b\\\x1b[<1u"));
 }
 
 TEST(RunEditor, FailuresOnTheWay) {
-    const ScopedEnv tmux("RU51_TMUX_PASSTHROUGH", nullptr);
+    test::ScopedEnvironment tmux;
+    tmux.unset("RU51_TMUX_PASSTHROUGH");
     {
         SCOPED_TRACE("raw mode refused: nothing written");
         Fake fake;

@@ -3,36 +3,13 @@
 // capitals and accented letters type as pressed.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
 #include "editor/harness/pty_session.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {
 namespace {
-
-std::string shell_quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-void require_programs(const std::vector<std::string>& names) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/bin";
-    for (const auto& name : names) {
-        bool found = false;
-        for (std::size_t start = 0; !found && start <= dirs.size();) {
-            const auto end = std::min(dirs.find(':', start), dirs.size());
-            found = ::access((std::filesystem::path(dirs.substr(start, end - start)) / name).c_str(), X_OK) == 0;
-            start = end + 1;
-        }
-        if (!found) ADD_FAILURE() << name << " is not installed (scripts/install-deps installs it)";
-    }
-}
 
 TEST(RealTerminalX, EachKeyActsOnceInKitty) {
     require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "kitty"});

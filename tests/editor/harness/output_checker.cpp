@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "base/utf8.hpp"
+#include "editor/harness/control_strings.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt::test {
@@ -223,18 +224,9 @@ struct Checker {
             if (kind == '_') apc(i, body);
             if (kind == 'P') {
                 // A passthrough string holds doubled ESCs: find its real end.
-                std::size_t real_end = i + 2;
-                while (real_end + 1 < s.size()) {
-                    if (s[real_end] == '\x1b' && s[real_end + 1] == '\x1b') {
-                        real_end += 2;
-                    } else if (s[real_end] == '\x1b' && s[real_end + 1] == '\\') {
-                        break;
-                    } else {
-                        ++real_end;
-                    }
-                }
-                dcs(i, s.substr(i, real_end + 2 - i));
-                return real_end + 2;
+                const std::size_t real_end = dcs_end(s, i);
+                dcs(i, s.substr(i, real_end - i));
+                return real_end;
             }
             return end;
         }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/harness/control_strings.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt::test {
@@ -19,19 +20,9 @@ std::string unwrapped(std::string_view bytes) {
             break;
         }
         out.append(bytes.substr(i, start - i));
-        // The string ends at the first ESC \ that is not a doubled ESC.
-        std::size_t end = start + 7;
-        while (end + 1 < bytes.size()) {
-            if (bytes[end] == '\x1b' && bytes[end + 1] == '\x1b') {
-                end += 2;
-            } else if (bytes[end] == '\x1b' && bytes[end + 1] == '\\') {
-                break;
-            } else {
-                ++end;
-            }
-        }
-        out += tmux_unwrap(bytes.substr(start, end + 2 - start));
-        i = end + 2;
+        const std::size_t end = dcs_end(bytes, start);
+        out += tmux_unwrap(bytes.substr(start, end - start));
+        i = end;
     }
     return out;
 }

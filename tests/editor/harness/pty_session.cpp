@@ -16,26 +16,13 @@
 #include <thread>
 
 #include "editor/harness/key_bytes.hpp"
-
-extern char** environ;
+#include "support/test_support.hpp"
 
 namespace vt::test {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    for (const auto& entry : changes) {
-        const auto eq = entry.find('=');
-        const std::string name = entry.substr(0, eq);
-        std::erase_if(environment, [&](const std::string& s) { return s.starts_with(name + "="); });
-        if (eq != std::string::npos) environment.push_back(entry);
-    }
-    return environment;
-}
 
 }  // namespace
 

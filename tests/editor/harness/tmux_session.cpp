@@ -13,16 +13,11 @@
 #include <fmt/format.h>
 
 #include "editor/harness/pty_session.hpp"
+#include "support/test_support.hpp"
 
 namespace vt::test {
 
 namespace {
-
-std::string quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,13 +31,14 @@ TmuxSession::TmuxSession(TmuxOptions options) : options_(std::move(options)) {
     socket_ = fmt::format("vt-editor-test-{}-{}", ::getpid(), ++counter);
     char folder[] = "/tmp/vt-tmux-XXXXXX";
     folder_ = ::mkdtemp(folder);
-    std::string command = "cd " + quote(options_.working_directory.empty() ? folder_ : options_.working_directory) +
+    std::string command = "cd " +
+                          shell_quote(options_.working_directory.empty() ? folder_ : options_.working_directory) +
                           " && env -u TMUX -u TMUX_PANE -u RU51_TMUX_PASSTHROUGH";
-    for (const auto& entry : options_.env) command += " " + quote(entry);
-    command += " " + quote(program_path());
-    for (const auto& arg : options_.args) command += " " + quote(arg);
-    command += " 2>" + quote(folder_ + "/stderr") + "; echo $? > " + quote(folder_ + "/status");
-    tmux(fmt::format("new-session -d -x {} -y {} {}", options_.columns, options_.rows, quote(command)));
+    for (const auto& entry : options_.env) command += " " + shell_quote(entry);
+    command += " " + shell_quote(program_path());
+    for (const auto& arg : options_.args) command += " " + shell_quote(arg);
+    command += " 2>" + shell_quote(folder_ + "/stderr") + "; echo $? > " + shell_quote(folder_ + "/status");
+    tmux(fmt::format("new-session -d -x {} -y {} {}", options_.columns, options_.rows, shell_quote(command)));
 }
 
 TmuxSession::~TmuxSession() {
@@ -54,8 +50,8 @@ TmuxSession::~TmuxSession() {
 std::string TmuxSession::tmux(const std::string& arguments) const {
     // The server runs with a UTF-8 locale of its own, clear of an enclosing
     // tmux.
-    const std::string command =
-        "env -u TMUX -u TMUX_PANE LC_ALL=C.UTF-8 tmux -L " + quote(socket_) + " -f /dev/null " + arguments + " 2>&1";
+    const std::string command = "env -u TMUX -u TMUX_PANE LC_ALL=C.UTF-8 tmux -L " + shell_quote(socket_) +
+                                " -f /dev/null " + arguments + " 2>&1";
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer{};
@@ -68,13 +64,13 @@ std::string TmuxSession::tmux(const std::string& arguments) const {
 
 void TmuxSession::send_keys(const std::vector<std::string>& keys) {
     for (const auto& key : keys) {
-        tmux("send-keys -t 0 " + quote(key));
+        tmux("send-keys -t 0 " + shell_quote(key));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
 void TmuxSession::send_text(const std::string& text) {
-    tmux("send-keys -t 0 -l " + quote(text));
+    tmux("send-keys -t 0 -l " + shell_quote(text));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 

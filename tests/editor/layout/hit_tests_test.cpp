@@ -2,24 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/harness/fixture_notation.hpp"
+#include "editor/harness/layout_fixture.hpp"
 
 namespace vt {
 namespace {
 
 ScreenLayout lay_out(std::string_view notation, std::uint32_t width = 20, LayoutSettings settings = {}) {
-    settings.width = width;
-    ScreenLayout layout;
-    layout.rebuild(test::fixture_document(notation), settings);
-    return layout;
+    return test::lay_out_fixture(notation, width, settings);
 }
-
-class Renders final : public RenderedObjects {
-  public:
-    std::optional<RenderedObjectSize> rendered_object_size(std::string_view) const override {
-        return RenderedObjectSize{4, 40, 60};  // 4 columns, 3 rows of 10 x 20 cells
-    }
-};
 
 TEST(HitTests, VerticalMoves) {
     const ScreenLayout layout = lay_out("abcdef[HRt]ab[HRt]abcdef");
@@ -32,10 +22,9 @@ TEST(HitTests, VerticalMoves) {
 }
 
 TEST(HitTests, ObjectsComeFirst) {
-    const Renders renders;
-    LayoutSettings settings;
-    settings.cell_pixels = std::pair<std::uint16_t, std::uint16_t>{10, 20};
-    settings.renders = &renders;
+    test::FixedRenders renders;
+    renders.add("e", RenderedObjectSize{4, 40, 60});  // 4 columns, 3 rows of 10 x 20 cells
+    const LayoutSettings settings = renders.settings();
     // a on row 0, the block on rows 1 to 3 (columns 8 to 11), b on row 4.
     const ScreenLayout layout = lay_out("a[Equation: e]b", 20, settings);
     ASSERT_EQ(layout.position(1).row, 1u);

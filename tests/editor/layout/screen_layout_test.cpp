@@ -4,6 +4,7 @@
 
 #include "base/utf8.hpp"
 #include "editor/harness/fixture_notation.hpp"
+#include "editor/harness/layout_fixture.hpp"
 #include "editor/layout/layout_builder.hpp"
 
 namespace vt {
@@ -26,10 +27,7 @@ std::vector<std::string> picture(const FlatLayout& layout) {
 }
 
 FlatLayout lay_out(std::string_view notation, std::uint32_t width, LayoutSettings settings = {}) {
-    settings.width = width;
-    ScreenLayout layout;
-    layout.rebuild(fixture_document(notation), settings);
-    return layout.flatten();
+    return test::lay_out_fixture(notation, width, settings).flatten();
 }
 
 using Lines = std::vector<std::string>;
@@ -126,19 +124,10 @@ TEST(ScreenLayout, RightAlignedTabWiderThanItsStopStartsAtZero) {
 namespace vt {
 namespace {
 
-class FixedRenders final : public RenderedObjects {
-  public:
-    std::optional<RenderedObjectSize> rendered_object_size(std::string_view key) const override {
-        if (key == "x^2") return RenderedObjectSize{10, 200, 80};
-        return std::nullopt;
-    }
-};
-
 TEST(ScreenLayout, FinishedRendersBecomeBlocks) {
-    const FixedRenders renders;
-    LayoutSettings settings;
-    settings.cell_pixels = std::pair<std::uint16_t, std::uint16_t>{10, 20};
-    settings.renders = &renders;
+    test::FixedRenders renders;
+    renders.add("x^2", RenderedObjectSize{10, 200, 80});
+    const LayoutSettings settings = renders.settings();
     // 10 natural columns at 200 x 80 pixels in cells of 10 x 20: 2 rows, on
     // a fresh line because text precedes it, centred in the width.
     const FlatLayout layout = lay_out("ab[Equation: x^2]c", 20, settings);

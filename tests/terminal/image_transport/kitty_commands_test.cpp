@@ -67,6 +67,11 @@ TEST(KittyCommands, PlacementAndQuery) {
               "\x1b_Ga=q,i=1464729601,t=t,f=24,s=1,v=1;L3RtcC94LnBuZw==\x1b\\");
 }
 
+TEST(KittyCommands, Deletion) {
+    EXPECT_EQ(kitty_delete_command(1464926208, true), "\x1b_Ga=d,d=i,i=1464926208,q=2;\x1b\\");
+    EXPECT_EQ(kitty_delete_command(7, false), "\x1b_Ga=d,d=I,i=7,q=2;\x1b\\");
+}
+
 TEST(KittyCommands, MediumTable) {
     EXPECT_EQ(kitty_medium_key(KittyMedium::Direct), 'd');
     EXPECT_EQ(kitty_medium_key(KittyMedium::File), 'f');
