@@ -28,8 +28,8 @@ GraphicsBackend backend_of(GraphicsMode mode) {
     }
 }
 
-// Deletes every kitty image the run may have left and erases the rows of
-// escape-byte images, errors ignored.
+}  // namespace
+
 void remove_run_images(EditorState& state, TerminalPort& port) {
     std::set<std::uint32_t> ids = std::exchange(state.shown_kitty_ids, {});
     for (const auto& [key, id] : std::exchange(state.object_kitty_ids, {})) ids.insert(id);
@@ -42,8 +42,6 @@ void remove_run_images(EditorState& state, TerminalPort& port) {
     }
     (void)port.flush();
 }
-
-}  // namespace
 
 EditorState initial_editor_state(EditOptions options, LoadedDocument document, EditorPlatform& platform,
                                  GridSize first_grid) {

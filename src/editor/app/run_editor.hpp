@@ -17,6 +17,11 @@ inline constexpr std::string_view kReadyStatus = "Ready";
 
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform);
 
+// After the loop: every kitty image the run may have left (the cached
+// object and glyph images and those placed, each id once) is deleted and
+// the rows of escape-byte images are erased, errors ignored, then flushed.
+void remove_run_images(EditorState& state, TerminalPort& port);
+
 // The state a run starts with, once the document is loaded and the terminal
 // set up: sizes, status, recovery files, the file's bytes, the probe
 // settings. Reads the terminal's sizes through the port.

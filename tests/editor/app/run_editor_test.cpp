@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/fatal_error.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fake_terminal.hpp"
@@ -203,6 +204,47 @@ TEST(RunEditor, FilesItStartsWith) {
     EXPECT_EQ(*run.state().recovery_offer, newer);
     EXPECT_TRUE(is_normal(run.state().mode));
     EXPECT_EQ(run.state().disk_bytes, Bytes{'x'});
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(RunEditor, ImagesLeftByTheRunAreRemovedOnce) {
+    test::ScopedEnvironment env;
+    env.unset("RU51_TMUX_PASSTHROUGH");
+    Fake fake;
+    EditorState state;
+    state.terminal.term_height = 10;
+    state.shown_kitty_ids = {5, 6};
+    state.object_kitty_ids["x^2"] = 5;
+    state.glyph_kitty_ids["8/1"] = 7;
+    state.image_rows = {{1, 3}};
+    remove_run_images(state, fake.terminal);
+    EXPECT_EQ(fake.terminal.flush_marked(),
+              "\x1b_Ga=d,d=I,i=5,q=2;\x1b\\\x1b_Ga=d,d=I,i=6,q=2;\x1b\\\x1b_Ga=d,d=I,i=7,q=2;\x1b\\"
+              "\x1b[2;1H\x1b[2K\x1b[3;1H\x1b[2K|");
+    EXPECT_TRUE(state.shown_kitty_ids.empty());
+    EXPECT_TRUE(state.object_kitty_ids.empty());
+    EXPECT_TRUE(state.glyph_kitty_ids.empty());
+    EXPECT_TRUE(state.image_rows.empty());
+}
+
+TEST(RunEditor, TheGuardRestoresWhileABrokenInvariantUnwinds) {
+    test::ScopedEnvironment env;
+    env.unset("RU51_TMUX_PASSTHROUGH");
+    Fake fake;
+    ASSERT_TRUE(set_up_terminal(fake.terminal));
+    try {
+        TerminalGuard guard(fake.terminal);
+        throw FatalError("failed to spawn thread");
+    } catch (const FatalError& error) {
+        EXPECT_STREQ(error.what(), "failed to spawn thread");
+    }
+    EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
+    EXPECT_FALSE(fake.terminal.raw_mode());
 }
 
 }  // namespace

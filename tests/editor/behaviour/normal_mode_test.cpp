@@ -159,6 +159,25 @@ TEST(NormalMode, PagesFollowTheTextArea) {
     EXPECT_EQ(row_after(1, false), 1u);
 }
 
+TEST(NormalMode, BlockSearchReachesTwoThousandElements) {
+    const std::string reach(1999, 'a');
+    const std::string beyond(2000, 'a');
+    run_behaviour_table({
+        {"the 2000th element after the cursor",
+         ("[|]a" + reach + ".x").c_str(),
+         "<Alt-F4>.",
+         "[<]a" + reach + ".[|]x",
+         {},
+         {}},
+        {"the 2001st is not looked at",
+         ("[|]a" + beyond + ".x").c_str(),
+         "<Alt-F4>.",
+         "[<][|]a" + beyond + ".x",
+         "Character not found in block range",
+         {}},
+    });
+}
+
 TEST(NormalMode, ExitWhenUnmodifiedEndsTheRun) {
     EditorRun run("abc");
     run.keys("<F7>");
