@@ -21,18 +21,6 @@ namespace vt::test {
 
 std::string data_path(const std::string& relative) { return std::string(VT_TEST_DATA_DIR) + "/" + relative; }
 
-std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    for (const auto& entry : changes) {
-        auto eq = entry.find('=');
-        std::string name = entry.substr(0, eq);
-        std::erase_if(environment, [&](const std::string& s) { return s.rfind(name + "=", 0) == 0; });
-        if (eq != std::string::npos) environment.push_back(entry);
-    }
-    return environment;
-}
-
 Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot read " << path;

@@ -55,10 +55,6 @@ std::string shell_quote(const std::string& text);
 // skips because a program is missing.
 void require_programs(const std::vector<std::string>& names);
 
-// This process's environment with changes: "NAME=value" sets, "NAME" alone
-// removes; in the form execve takes.
-std::vector<std::string> environment_with(const std::vector<std::string>& changes);
-
 // The result of running the program as a child process.
 struct RunResult {
     int exit_status = -1;  // -1 when it did not exit normally
