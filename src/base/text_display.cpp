@@ -7,12 +7,12 @@
 
 namespace vt {
 
-std::string display_safe(std::string_view raw) {
+std::string display_safe(std::string_view raw, std::size_t max_chars) {
     std::string text = utf8_lossy(raw);
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
-    while (i < text.size()) {
+    for (std::size_t taken = 0; i < text.size() && taken < max_chars; ++taken) {
         auto d = decode_utf8_at(text, i);
         char32_t c = d ? d->scalar : U'\uFFFD';
         std::size_t len = d ? d->length : 1;

@@ -2,6 +2,8 @@
 // the quoted form of values inside messages.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,9 @@ namespace vt {
 
 // C0 controls become the Control Pictures block (U+2400 plus the code), DEL
 // and C1 controls become U+FFFD; invalid UTF-8 is converted lossily first.
-std::string display_safe(std::string_view text);
+// With a limit, only the first max_chars characters (of the lossy text)
+// are kept.
+std::string display_safe(std::string_view text, std::size_t max_chars = std::numeric_limits<std::size_t>::max());
 
 // The same for a text of several lines: each line mapped, the line feeds
 // between them kept.

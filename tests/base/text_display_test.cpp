@@ -12,6 +12,16 @@ TEST(DisplaySafe, LinesKeepTheirLineFeeds) {
     EXPECT_EQ(display_safe_lines("\xff\n"), "\uFFFD\n");
 }
 
+TEST(DisplaySafe, ALimitKeepsTheFirstCharacters) {
+    // Characters, not bytes: a cut never splits one, and a mapped control
+    // counts as one.
+    EXPECT_EQ(display_safe("\u00E9\x1b\u00E9", 2), "\u00E9\u241B");
+    EXPECT_EQ(display_safe("ab", 0), "");
+    EXPECT_EQ(display_safe("ab", 5), "ab");
+    // Invalid bytes count as the one U+FFFD each becomes.
+    EXPECT_EQ(display_safe("\xff\xffz", 2), "\uFFFD\uFFFD");
+}
+
 TEST(DebugQuote, EscapesLikeValuesInMessages) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "\"\""},
