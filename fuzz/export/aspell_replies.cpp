@@ -30,7 +30,7 @@ using fuzz::check;
 bool has_control(std::string_view text) {
     const auto scalars = utf8_to_scalars(text);
     if (!scalars) return true;
-    return std::ranges::any_of(*scalars, [](char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+    return std::ranges::any_of(*scalars, is_control_char);
 }
 
 void check_lines(std::string_view input) {

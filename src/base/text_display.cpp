@@ -18,7 +18,7 @@ std::string display_safe(std::string_view raw, std::size_t max_chars) {
         std::size_t len = d ? d->length : 1;
         if (c < 0x20)
             append_utf8(out, 0x2400 + c);
-        else if (c == 0x7F || (c >= 0x80 && c <= 0x9F))
+        else if (is_control_char(c))
             append_utf8(out, 0xFFFD);
         else
             out.append(text, i, len);

@@ -62,6 +62,9 @@ std::size_t utf8_scalar_count(std::string_view text);
 // does not cut a character.
 std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
+// The control characters: C0 (below U+0020), DEL and C1 (U+007F to U+009F).
+constexpr bool is_control_char(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // The characters of the Unicode White_Space property.
 constexpr bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||

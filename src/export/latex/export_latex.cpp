@@ -74,10 +74,6 @@ bool is_combining_mark(char32_t c) {
     }
 }
 
-// Control characters (C0, DEL and C1) never reach the LaTeX text; a tab
-// stands as a space.
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 // Appends UTF-8 text with every control character (C0, DEL, C1) replaced
 // by a space, which cannot join the tokens on either side of it.
 void append_without_controls(std::string& out, std::string_view text) {
@@ -284,7 +280,7 @@ class LatexWriter {
             append_utf8(marks, mark);
             ++last;
         }
-        if (marks.empty() && is_control(c)) {
+        if (marks.empty() && is_control_char(c)) {
             // Nothing visible is written (a tab stands as a space, which
             // starts no line), so the line stays as empty as it was.
             if (c == '\t') body_ += ' ';
@@ -304,10 +300,10 @@ class LatexWriter {
         if (c < 128) {
             if (c == '\t') {
                 body_ += ' ';
-            } else if (!is_control(c)) {
+            } else if (!is_control_char(c)) {
                 append_escaped_ascii(body_, c);
             }
-        } else if (!is_control(c)) {
+        } else if (!is_control_char(c)) {
             const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
             append_utf8(body_, scalar ? c : U'\uFFFD');
         }

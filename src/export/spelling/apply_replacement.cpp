@@ -14,7 +14,7 @@ std::optional<std::u32string> replacement_characters(std::string_view replacemen
     auto characters = utf8_to_scalars(replacement);
     if (!characters) return std::nullopt;
     for (const char32_t c : *characters) {
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return std::nullopt;
+        if (is_control_char(c)) return std::nullopt;
     }
     return characters;
 }

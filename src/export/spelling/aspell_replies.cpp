@@ -6,14 +6,12 @@ namespace vt {
 
 namespace {
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 bool is_usable_suggestion(std::string_view piece) {
     if (piece.empty() || piece.size() > kMaxAspellSuggestionBytes) return false;
     const auto scalars = utf8_to_scalars(piece);
     if (!scalars) return false;
     for (const char32_t c : *scalars) {
-        if (is_control(c)) return false;
+        if (is_control_char(c)) return false;
     }
     return true;
 }
