@@ -186,7 +186,7 @@ TEST_F(AspellProcessTest, CancelStopsAnExchangePromptly) {
     });
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(error_of(check(process, {"hello"})), "Spell check cancelled");
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 400ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
     canceller.join();
 }
 

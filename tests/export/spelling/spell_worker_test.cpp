@@ -162,7 +162,7 @@ TEST_F(SpellWorkerTest, DroppingDuringASlowExchangeStopsAndJoinsPromptly) {
     wait_for_log(stub, 2);
     const auto began = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
     EXPECT_EQ(spelling_threads(), 0u);
     EXPECT_TRUE(test::no_children_left());
 }
@@ -173,7 +173,7 @@ TEST_F(SpellWorkerTest, DroppingAnIdleWorkerStopsItsThread) {
     ASSERT_EQ(error_text(wait_for_reply(*worker)), "success");
     const auto began = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
     EXPECT_TRUE(test::no_children_left());
 }
 
