@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/startup_probes.hpp"
@@ -139,6 +142,16 @@ std::optional<EditorError> signal_stop(EditorPlatform& platform) {
     return std::nullopt;
 }
 
+// The error a failed read or write of the terminal ends the run with. A
+// terminal that has been hung up fails reads and writes with EIO, which can
+// come before its SIGHUP is seen: both say the terminal has gone away. A
+// signal that has arrived names the end itself.
+EditorError terminal_failure(IoError error, EditorPlatform& platform) {
+    if (auto stop = signal_stop(platform)) return *stop;
+    if (error == IoError::from_errno(EIO)) return signal_error(SIGHUP);
+    return io_error(std::move(error));
+}
+
 }  // namespace
 
 EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
@@ -163,18 +176,21 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         if (redraw) {
             auto frame = render_frame(state);
             if (!frame) return std::unexpected(io_error(frame.error()));
-            if (auto sent = frame->send(platform.port); !sent) return std::unexpected(io_error(sent.error()));
-            if (auto flushed = platform.port.flush(); !flushed) return std::unexpected(io_error(flushed.error()));
+            if (auto sent = frame->send(platform.port); !sent) {
+                return std::unexpected(terminal_failure(sent.error(), platform));
+            }
+            if (auto flushed = platform.port.flush(); !flushed) {
+                return std::unexpected(terminal_failure(flushed.error(), platform));
+            }
         }
 
-        if (auto resized = pass.check_resize(); !resized) return std::unexpected(io_error(resized.error()));
+        if (auto resized = pass.check_resize(); !resized) {
+            return std::unexpected(terminal_failure(resized.error(), platform));
+        }
         pass.check_paste_deadline(platform.clock.now());
 
         auto items = read_terminal_input(parser, device);
-        if (!items) {
-            if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
-            return std::unexpected(io_error(items.error()));
-        }
+        if (!items) return std::unexpected(terminal_failure(items.error(), platform));
         const InputInstant now = platform.clock.now();
         for (const TerminalInput& item : *items) pass.handle(item, now);
 

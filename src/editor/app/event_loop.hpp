@@ -13,8 +13,9 @@
 namespace vt {
 
 // Success when the user left; an error when the terminal failed (end of
-// input "terminal disconnected") or a signal ended the run ("terminal
-// disconnected" for a hang-up, else "terminated by signal {name}").
+// input, or EIO from a hung-up terminal, "terminal disconnected") or a
+// signal ended the run ("terminal disconnected" for a hang-up, else
+// "terminated by signal {name}").
 EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform);
 
 }  // namespace vt

@@ -200,11 +200,25 @@ TEST(EventLoop, EndOfInputAndReadErrors) {
     const auto result = ended.run();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "terminal disconnected");
-    EditorRun failed("");
-    failed.terminal().fail_input(EIO);
-    const auto error = failed.run();
-    ASSERT_FALSE(error);
-    EXPECT_EQ(error.error().message(), "Input/output error (os error 5)");
+    // A hung-up terminal fails with EIO, perhaps before its SIGHUP is seen;
+    // other errors end the run as they are.
+    struct Case {
+        int error;
+        std::string text;
+    };
+    for (const Case& c : {Case{EIO, "terminal disconnected"}, Case{EBADF, "Bad file descriptor (os error 9)"}}) {
+        EditorRun failed("");
+        failed.terminal().fail_input(c.error);
+        const auto error = failed.run();
+        ASSERT_FALSE(error);
+        EXPECT_EQ(error.error().message(), c.text);
+    }
+    // A frame that cannot be written to a hung-up terminal.
+    EditorRun unwritable("");
+    unwritable.terminal().fail_write_containing("\x1b[0m\x1b[75m");
+    const auto unwritten = unwritable.run();
+    ASSERT_FALSE(unwritten);
+    EXPECT_EQ(unwritten.error().message(), "terminal disconnected");
 }
 
 TEST(EventLoop, OnlyChangesDrawFrames) {

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
+#include "editor/harness/output_checker.hpp"
+
 namespace vt::test {
 
 namespace {
@@ -18,6 +22,8 @@ PixelGeometry geometry_of(GridSize grid) {
 
 FakeTerminal::FakeTerminal(FakeClock& clock, ProbeProfile profile, GridSize grid)
     : clock_(clock), responder_(profile, geometry_of(grid)), grid_(grid) {}
+
+FakeTerminal::~FakeTerminal() { EXPECT_EQ(output_problems(output_), std::vector<std::string>{}); }
 
 void FakeTerminal::type_all(const std::vector<std::string>& chunks) {
     for (const auto& chunk : chunks) type(chunk);

@@ -59,6 +59,11 @@ struct InputStep {
 class FakeTerminal final : public TerminalPort {
   public:
     FakeTerminal(FakeClock& clock, ProbeProfile profile = ProbeProfile::Silent, GridSize grid = {80, 24});
+    // Fails the current test when anything but the editor's own sequences
+    // and printable text was written.
+    ~FakeTerminal() override;
+    FakeTerminal(const FakeTerminal&) = delete;
+    FakeTerminal& operator=(const FakeTerminal&) = delete;
 
     // Input.
     void type(std::string chunk) { steps_.push_back(InputStep::of(InputStep::Bytes, std::move(chunk))); }

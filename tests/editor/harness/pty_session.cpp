@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "editor/harness/key_bytes.hpp"
+#include "editor/harness/output_checker.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {
@@ -71,6 +72,7 @@ PtySession::PtySession(PtyOptions options)
 }
 
 PtySession::~PtySession() {
+    EXPECT_EQ(output_problems(output_), std::vector<std::string>{});
     if (child_ > 0 && !exit_) {
         ::kill(child_, SIGKILL);
         ::waitpid(child_, nullptr, 0);
