@@ -118,6 +118,83 @@ TEST(ScreenLayout, RightAlignedTabWiderThanItsStopStartsAtZero) {
     EXPECT_EQ(picture(layout.flatten()), (Lines{"abcdefghij"}));
 }
 
+// A tab or align code as its bytes give it: kind 0 tab, 1 align, 3 centre.
+Element tab_code(std::uint8_t kind, std::uint16_t position, bool right = false, bool dots = false,
+                 bool margins = false) {
+    format_kind::TabAlign tab;
+    tab.align_type = kind;
+    tab.right = right;
+    tab.bit4 = dots;
+    tab.margins = margins;
+    tab.position = position;
+    FormatCode code;
+    code.kind = tab;
+    return Element(format_kind_of(code));
+}
+
+TEST(ScreenLayout, TabsAndIndentsMapTheirPositionsIntoTheWidth) {
+    // Default margins leave 6.5 inches of text; in 78 columns each column
+    // is 1/12 inch, so the position 1200 + 100 k maps to column k.
+    struct Case {
+        const char* name;
+        std::string before;
+        std::optional<Element> code;
+        std::string after;
+        std::uint32_t width;
+        Lines lines;
+    };
+    const std::string fifty(50, 'a');
+    const Case cases[] = {
+        {"left tab", "ab", tab_code(0, 5100), "x", 78, {"ab" + std::string(37, ' ') + "x"}},
+        {"dot leader", "ab", tab_code(0, 5100, false, true), "x", 78, {"ab" + std::string(37, '.') + "x"}},
+        {"right-aligned text ends at the stop", "", tab_code(0, 5100, true), "xyz", 78, {std::string(36, ' ') + "xyz"}},
+        {"centred on the stop", "", tab_code(3, 5100), "abcd", 78, {std::string(37, ' ') + "abcd"}},
+        {"centred between the margins",
+         "",
+         tab_code(3, 0, false, false, true),
+         "abcd",
+         60,
+         {std::string(28, ' ') + "abcd"}},
+        // A stop left of the column moves the column back: later cells
+        // share columns with earlier ones.
+        {"backward tab", "abcdefgh", tab_code(0, 1700), "X", 78, {"abcdeXgh"}},
+        // A stop past the right edge lands on the last column, which fills
+        // the line.
+        {"stop past the limit", "a", tab_code(0, 10200), "x", 78, {"a" + std::string(76, ' ') + "x", ""}},
+        // An indent holds across soft returns and ends at a hard one.
+        {"indent",
+         "",
+         std::nullopt,
+         "[Indent: 2\"]ab[SRt]cd[HRt]ef",
+         78,
+         {std::string(12, ' ') + "ab", std::string(12, ' ') + "cd", "ef"}},
+        // From both margins the limit comes in as far as the indent goes in:
+        // a word that fits in 78 wraps at 66.
+        {"indent on the left only",
+         "",
+         std::nullopt,
+         "[Indent: 2\"]" + fifty + " bbbbb",
+         78,
+         {std::string(12, ' ') + fifty + " bbbbb"}},
+        {"indent from both margins",
+         "",
+         std::nullopt,
+         "[L/R Indent: 2\"]" + fifty + " bbbbb",
+         78,
+         {std::string(12, ' ') + fifty + " ", std::string(12, ' ') + "bbbbb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document = fixture_document(c.before + c.after);
+        if (c.code) document.elements.insert(c.before.size(), *c.code);
+        LayoutSettings settings;
+        settings.width = c.width;
+        ScreenLayout layout;
+        layout.rebuild(document, settings);
+        EXPECT_EQ(picture(layout.flatten()), c.lines);
+    }
+}
+
 }  // namespace
 }  // namespace vt
 
