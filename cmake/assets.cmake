@@ -71,3 +71,7 @@ vt_embed_assets(vt_media fonts
   assets/fonts/IBMPlexMono-Italic.ttf
   assets/fonts/IBMPlexMono-BoldItalic.ttf
   assets/fonts/latinmodern-math.otf)
+
+# The font-service script, passed to python3 with "-c".
+vt_embed_assets(vt_export font_service
+  assets/font_service/font_service.py)
