@@ -1,0 +1,69 @@
+// The editor in real terminals under their own X server: kitty (0.26.5 in
+// Debian 12), where with the keyboard flag the editor pushes each key press
+// acts once and capitals and accented letters type as pressed; and xterm as
+// a VT340, whose device attributes list sixel, so the probe settles on
+// Sixel, and whose keys edit as they should.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "editor/app/terminal_setup.hpp"
+#include "editor/harness/output_checker.hpp"
+#include "editor/harness/pty_session.hpp"
+#include "editor/harness/screen_model.hpp"
+#include "support/test_support.hpp"
+
+namespace vt::test {
+namespace {
+
+// Runs the editor in the terminal with the keys; fails the test when the
+// session did not run to its end.
+void run_in_terminal(const std::string& mode, const TempDir& dir, const std::vector<std::string>& keys) {
+    std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' bash " +
+                          shell_quote(VT_SOURCE_DIR "/tests/tools/editor_in_terminal.sh") + " " + mode + " " +
+                          shell_quote(program_path()) + " " + shell_quote(dir.path());
+    for (const auto& key : keys) command += " " + shell_quote(key);
+    command += " > " + shell_quote(dir.file("log.session")) + " 2>&1";
+    const int status = std::system(command.c_str());
+    const Bytes log = read_file(dir.file("log.session"));
+    ASSERT_EQ(status, 0) << std::string(log.begin(), log.end());
+}
+
+TEST(RealTerminalX, EachKeyActsOnceInKitty) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "kitty"});
+    TempDir dir;
+    // a, B (Shift), é, a Backspace that takes only the é, Enter, c, Tab,
+    // d, Backspace, Backspace: one press, one action each.
+    run_in_terminal(
+        "kitty", dir,
+        {"a", "shift+b", "eacute", "BackSpace", "Return", "c", "Tab", "d", "BackSpace", "BackSpace", "shift+e"});
+    const Bytes screen = read_file(dir.file("screen"));
+    const std::string text(screen.begin(), screen.end());
+    EXPECT_TRUE(text.starts_with("aB\ncE\n")) << text;
+}
+
+TEST(RealTerminalX, EditsInXterm) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm"});
+    TempDir dir;
+    // Six edits, F9 (which only sets the status, so the frame that shows
+    // it shows the text), then undo past the first edit and leave.
+    run_in_terminal("xterm", dir,
+                    {"a", "shift+b", "c", "BackSpace", "Return", "d", "F9", "ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z",
+                     "ctrl+z", "ctrl+z", "ctrl+z", "F7"});
+    const Bytes bytes = read_file(dir.file("log"));
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_EQ(output_problems(log), std::vector<std::string>{});
+    EXPECT_TRUE(log.ends_with(restore_bytes(true))) << testing::PrintToString(log.substr(log.size() - 120));
+    // The probe settled on what xterm answered.
+    EXPECT_NE(log.find("Equation rendering: Sixel"), std::string::npos);
+    const std::size_t marked = log.find("No active field");
+    ASSERT_NE(marked, std::string::npos);
+    ScreenModel typed(80, 24);
+    typed.feed(log.substr(0, marked));
+    EXPECT_EQ(typed.row(0), "aB");
+    EXPECT_EQ(typed.row(1), "d");
+    EXPECT_NE(log.find("No further history", marked), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vt::test

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs the editor inside a real kitty or xterm (under an X server: run it
+# with xvfb-run -a) on DIR/doc.wp, presses keys with xdotool once the
+# editor's graphics probe has resolved, and leaves what the test reads:
+#   kitty: the screen's text in DIR/screen (through kitty's remote control);
+#   xterm (-ti vt340, 80 x 24): every byte the editor wrote in DIR/log; the
+#   keys must end the editor, which ends xterm.
+#
+#   editor_in_terminal.sh MODE PROGRAM DIR KEY...
+set -euo pipefail
+unset TMUX TMUX_PANE KITTY_WINDOW_ID KITTY_PID KITTY_LISTEN_ON
+mode=$1 program=$2 dir=$3
+shift 3
+socket="unix:$dir/kitty.sock"
+case "$mode" in
+  kitty)
+    kitty --config=NONE -o allow_remote_control=yes --listen-on "$socket" \
+      -e env LC_ALL=C.UTF-8 "$program" edit "$dir/doc.wp" 2>"$dir/kitty.log" &
+    screen() { kitty @ --to "$socket" get-text 2>/dev/null || true; }
+    ;;
+  xterm)
+    : > "$dir/log"
+    LC_ALL=C.UTF-8 xterm -u8 -ti vt340 -geometry 80x24 -l -lf "$dir/log" \
+      -e "$program" edit "$dir/doc.wp" 2>"$dir/xterm.log" &
+    screen() { cat "$dir/log"; }
+    ;;
+  *)
+    echo "unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+ready=""
+for _ in $(seq 300); do
+  if screen | grep -aq "Equation rendering"; then ready=1; break; fi
+  kill -0 "$pid" 2>/dev/null || { echo "$mode ended before the editor was ready" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$ready" ] || { echo "the editor was not ready within 30 seconds" >&2; screen >&2; exit 1; }
+
+window=$(xdotool search --sync --pid "$pid" | head -n 1)
+xdotool windowfocus --sync "$window"
+for key in "$@"; do
+  xdotool key --delay 80 "$key"
+  sleep 0.2
+done
+sleep 0.5
+case "$mode" in
+  kitty) screen > "$dir/screen" ;;
+  xterm)
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && { echo "the editor did not end" >&2; exit 1; }
+    wait "$pid" || true
+    ;;
+esac
