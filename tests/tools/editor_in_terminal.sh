@@ -2,7 +2,8 @@
 # Runs the editor inside a real kitty or xterm (under an X server: run it
 # with xvfb-run -a) on DIR/doc.wp, presses keys with xdotool once the
 # editor's graphics probe has resolved, and leaves what the test reads:
-#   kitty: the screen's text in DIR/screen (through kitty's remote control);
+#   kitty: the screen's text in DIR/screen (through kitty's remote control)
+#   and every byte the editor wrote in DIR/log;
 #   xterm (-ti vt340, 80 x 24): every byte the editor wrote in DIR/log; the
 #   keys must end the editor, which ends xterm.
 #
@@ -14,7 +15,7 @@ shift 3
 socket="unix:$dir/kitty.sock"
 case "$mode" in
   kitty)
-    kitty --config=NONE -o allow_remote_control=yes --listen-on "$socket" \
+    kitty --config=NONE -o allow_remote_control=yes --listen-on "$socket" --dump-bytes="$dir/log" \
       -e env LC_ALL=C.UTF-8 "$program" edit "$dir/doc.wp" 2>"$dir/kitty.log" &
     screen() { kitty @ --to "$socket" get-text 2>/dev/null || true; }
     ;;

@@ -40,6 +40,10 @@ TEST(RealTerminalX, EachKeyActsOnceInKitty) {
     const Bytes screen = read_file(dir.file("screen"));
     const std::string text(screen.begin(), screen.end());
     EXPECT_TRUE(text.starts_with("aB\ncE\n")) << text;
+    const Bytes bytes = read_file(dir.file("log"));
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_NE(log.find("\x1b[>1u"), std::string::npos);
+    EXPECT_EQ(output_problems(log), std::vector<std::string>{});
 }
 
 TEST(RealTerminalX, EditsInXterm) {
