@@ -73,7 +73,9 @@ void run_seed(unsigned seed, std::uint16_t width) {
     whole.whole_document = true;
     const std::string start =
         "Lorem ipsum dolor sit amet, consectetur[HRt][Just: Center]Title[HRt][Just: Left]"
-        "[Bold On]bold[Bold Off] text with a [Tab: Auto] tab and [Footnote 1: a note].[HRt]";
+        "[Bold On]bold[Bold Off] text with a [Tab: Auto] tab and [Footnote 1: a note].[HRt]"
+        "[Tbl Def 1200 2400][Row][Cell 0]one two[HRt]three[Cell 1]four five six[Row][Cell 0]seven[Cell 1]"
+        "[Table Off][L/R Indent: 2\"]indented words here[HRt]end";
     test::EditorRun fast(start, incremental);
     test::EditorRun slow(start, whole);
     std::uniform_int_distribution<std::size_t> pick(0, kKeys.size() - 1);
@@ -101,7 +103,7 @@ void run_seed(unsigned seed, std::uint16_t width) {
 }
 
 TEST(IncrementalPaths, AgreeWithTheWholeDocumentPaths) {
-    for (unsigned seed = 1; seed <= 16; ++seed) run_seed(seed, seed % 2 ? 30 : 80);
+    for (unsigned seed = 1; seed <= 16; ++seed) run_seed(seed, seed % 3 == 0 ? 9 : seed % 2 ? 30 : 80);
 }
 
 }  // namespace
