@@ -100,6 +100,12 @@ TEST(ScreenLayout, TablesPutCellsSideBySide) {
     // The second cell code sits on its border; its text starts at 40.
     EXPECT_EQ(layout.positions[8], (LayoutPosition{0, 39}));
     EXPECT_EQ(layout.positions[9], (LayoutPosition{0, 40}));
+    // Forty of the widest columns in a width of 2000: the last cell starts
+    // at 1950, though the sums times the width pass 32 bits.
+    std::string wide = "[Tbl Def";
+    for (int i = 0; i < 40; ++i) wide += " 65535";
+    const FlatLayout last = lay_out(wide + "][Row][Cell 39]x", 2000);
+    EXPECT_EQ(last.positions[3], (LayoutPosition{0, 1950}));
 }
 
 TEST(ScreenLayout, RightAlignedTabWiderThanItsStopStartsAtZero) {
