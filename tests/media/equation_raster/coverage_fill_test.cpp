@@ -1,5 +1,6 @@
 // Filling paths into coverage: non-zero winding within a path, source-over
-// between paths, anti-aliased edges, and the outline point limit.
+// between paths, anti-aliased edges, windows of a raster, and the outline
+// point limit.
 #include "media/equation_raster/scene/coverage_fill.hpp"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,33 @@ TEST(CoverageFill, TransformMapsLayoutUnitsToPixels) {
         for (std::uint32_t x = 0; x < 6; ++x) {
             const bool inside = x >= 1 && x < 3 && y >= 2 && y < 4;
             EXPECT_EQ(at(*raster, 6, x, y), inside ? 255 : 0) << x << "," << y;
+        }
+    }
+}
+
+TEST(CoverageFill, AWindowWithItsOriginMatchesTheWholeRaster) {
+    // Curved edges at fractional positions, some points left of and above
+    // the window: the window's pixels are exactly those of the whole raster.
+    PathBuilder b;
+    b.move_to(3.3f, 20.7f);
+    b.cubic_to(3.3f, 2.1f, 36.9f, 2.1f, 36.9f, 20.7f);
+    b.quad_to(20.1f, 29.6f, 3.3f, 20.7f);
+    b.close();
+    const std::vector<Path> paths{*std::move(b).finish(), rectangle_path(0.4f, 0.6f, 17.45f, 3.3f)};
+    Affine t;
+    t.sx = t.sy = 1.37f;
+    t.tx = 0.61f;
+    t.ty = -0.29f;
+    const auto whole = fill_coverage(paths, 60, 40, t);
+    ASSERT_TRUE(whole.has_value());
+    for (const PixelOrigin origin : {PixelOrigin{0, 0}, PixelOrigin{13, 7}, PixelOrigin{31, 22}}) {
+        const auto window = fill_coverage(paths, 29, 18, t, origin);
+        ASSERT_TRUE(window.has_value());
+        for (std::uint32_t y = 0; y < 18; ++y) {
+            for (std::uint32_t x = 0; x < 29; ++x) {
+                ASSERT_EQ(at(*window, 29, x, y), at(*whole, 60, x + origin.x, y + origin.y))
+                    << origin.x << "," << origin.y << " at " << x << "," << y;
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace vt {
@@ -35,13 +36,21 @@ FT_Library raster_library() {
     return library.get();
 }
 
-// A pixel coordinate in 26.6 fixed point, kept far inside the rasteriser's
-// range (points come from ink fitted into the raster, so only a damaged
-// transform reaches the clamp).
-FT_Pos fixed(float v) {
+// Points on the rasteriser's grid, 26.6 fixed point. A coordinate is rounded
+// to the grid in the transform's space and the origin is taken off in whole
+// pixels afterwards; the result is kept far inside the rasteriser's range
+// (points come from ink fitted into the raster, so only a damaged transform
+// reaches the clamps).
+constexpr double kFarPixels = 1099511627776.0;  // 2^40: any origin plus a raster
+constexpr std::int64_t kMaxGridOffset = std::int64_t{1048576} * 64;
+
+std::int64_t on_grid(float v) {
     if (std::isnan(v)) return 0;
-    const double clamped = std::clamp(static_cast<double>(v), -1048576.0, 1048576.0);
-    return static_cast<FT_Pos>(std::lround(clamped * 64.0));
+    return std::llround(std::clamp(static_cast<double>(v), -kFarPixels, kFarPixels) * 64.0);
+}
+
+FT_Pos relative(std::int64_t grid, std::uint32_t origin) {
+    return static_cast<FT_Pos>(std::clamp(grid - std::int64_t{origin} * 64, -kMaxGridOffset, kMaxGridOffset));
 }
 
 struct Outline {
@@ -50,14 +59,20 @@ struct Outline {
     std::vector<short> contours;
 };
 
-void add_point(Outline& o, PathPoint p, char tag) {
-    o.points.push_back({fixed(p.x), fixed(p.y)});
+struct Placement {
+    const Affine& transform;
+    PixelOrigin origin;
+};
+
+void add_point(Outline& o, const Placement& at, PathPoint p, char tag) {
+    const PathPoint q = at.transform.apply(p);
+    o.points.push_back({relative(on_grid(q.x), at.origin.x), relative(on_grid(q.y), at.origin.y)});
     o.tags.push_back(tag);
 }
 
 // The path as contours of on-curve, conic and cubic points; none when it
 // holds more points or contours than an outline can count.
-bool build_outline(const Path& path, const Affine& t, Outline& o) {
+bool build_outline(const Path& path, const Placement& t, Outline& o) {
     o.points.clear();
     o.tags.clear();
     o.contours.clear();
@@ -73,18 +88,18 @@ bool build_outline(const Path& path, const Affine& t, Outline& o) {
         switch (verb) {
             case PathVerb::Move:
                 end_contour();
-                add_point(o, t.apply(pts[at++]), FT_CURVE_TAG_ON);
+                add_point(o, t, pts[at++], FT_CURVE_TAG_ON);
                 open = true;
                 break;
-            case PathVerb::Line: add_point(o, t.apply(pts[at++]), FT_CURVE_TAG_ON); break;
+            case PathVerb::Line: add_point(o, t, pts[at++], FT_CURVE_TAG_ON); break;
             case PathVerb::Quad:
-                add_point(o, t.apply(pts[at++]), FT_CURVE_TAG_CONIC);
-                add_point(o, t.apply(pts[at++]), FT_CURVE_TAG_ON);
+                add_point(o, t, pts[at++], FT_CURVE_TAG_CONIC);
+                add_point(o, t, pts[at++], FT_CURVE_TAG_ON);
                 break;
             case PathVerb::Cubic:
-                add_point(o, t.apply(pts[at++]), FT_CURVE_TAG_CUBIC);
-                add_point(o, t.apply(pts[at++]), FT_CURVE_TAG_CUBIC);
-                add_point(o, t.apply(pts[at++]), FT_CURVE_TAG_ON);
+                add_point(o, t, pts[at++], FT_CURVE_TAG_CUBIC);
+                add_point(o, t, pts[at++], FT_CURVE_TAG_CUBIC);
+                add_point(o, t, pts[at++], FT_CURVE_TAG_ON);
                 break;
             case PathVerb::Close: end_contour(); break;
         }
@@ -118,37 +133,52 @@ void blend_spans(int y, int count, const FT_Span* spans, void* user) {
 
 }  // namespace
 
-EquationImageResult<Bytes> fill_coverage(const std::vector<Path>& paths, std::uint32_t width, std::uint32_t height,
-                                         const Affine& transform) {
-    Bytes pixels;
+EquationImageResult<CoverageRaster> CoverageRaster::create(std::uint32_t width, std::uint32_t height,
+                                                           PixelOrigin origin) {
+    CoverageRaster raster;
     try {
-        pixels.assign(std::size_t{width} * height, 0);
+        raster.pixels_.assign(std::size_t{width} * height, 0);
     } catch (const std::bad_alloc&) {
         return image_too_large();
     }
+    raster.width_ = width;
+    raster.height_ = height;
+    raster.origin_ = origin;
+    return raster;
+}
+
+EquationImageResult<void> CoverageRaster::fill(const Path& path, const Affine& transform) {
     FT_Library library = raster_library();
     if (!library) return image_too_large();
-    Target target{pixels.data(), width, height};
-    Outline o;
+    thread_local Outline o;
+    if (!build_outline(path, Placement{transform, origin_}, o)) return image_too_large();
+    if (o.points.empty()) return {};
+    FT_Outline outline{};
+    outline.n_points = static_cast<short>(o.points.size());
+    outline.n_contours = static_cast<short>(o.contours.size());
+    outline.points = o.points.data();
+    outline.tags = o.tags.data();
+    outline.contours = o.contours.data();
+    outline.flags = FT_OUTLINE_NONE;  // non-zero winding
+    Target target{pixels_.data(), width_, height_};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = blend_spans;
+    params.user = &target;
+    params.clip_box = {0, 0, static_cast<FT_Pos>(width_), static_cast<FT_Pos>(height_)};
+    if (FT_Outline_Render(library, &outline, &params) != 0) return image_too_large();
+    return {};
+}
+
+EquationImageResult<Bytes> fill_coverage(const std::vector<Path>& paths, std::uint32_t width, std::uint32_t height,
+                                         const Affine& transform, PixelOrigin origin) {
+    auto raster = CoverageRaster::create(width, height, origin);
+    if (!raster) return std::unexpected(raster.error());
     for (const Path& path : paths) {
-        if (!build_outline(path, transform, o)) return image_too_large();
-        if (o.points.empty()) continue;
-        FT_Outline outline{};
-        outline.n_points = static_cast<short>(o.points.size());
-        outline.n_contours = static_cast<short>(o.contours.size());
-        outline.points = o.points.data();
-        outline.tags = o.tags.data();
-        outline.contours = o.contours.data();
-        outline.flags = FT_OUTLINE_NONE;  // non-zero winding
-        FT_Raster_Params params{};
-        params.source = &outline;
-        params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-        params.gray_spans = blend_spans;
-        params.user = &target;
-        params.clip_box = {0, 0, static_cast<FT_Pos>(width), static_cast<FT_Pos>(height)};
-        if (FT_Outline_Render(library, &outline, &params) != 0) return image_too_large();
+        if (auto filled = raster->fill(path, transform); !filled) return std::unexpected(filled.error());
     }
-    return pixels;
+    return std::move(*raster).take_pixels();
 }
 
 }  // namespace vt

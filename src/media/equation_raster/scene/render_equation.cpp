@@ -20,13 +20,27 @@ bool within_raster_limits(std::uint64_t width, std::uint64_t height) {
     return width <= kMaxRasterSide && height <= kMaxRasterSide && width * height <= kMaxRasterPixels;
 }
 
+// The ink scaled by one factor into a width by height raster less the margin
+// total, and centred. A NaN ink size counts 1 and a NaN quotient loses.
+Affine centre_ink(const PathBounds& ink, float width, float height, float margins) {
+    const float iw = ink.x_max - ink.x_min;
+    const float ih = ink.y_max - ink.y_min;
+    const float s = std::fmin((width - margins) / std::fmax(iw, 1.0f), (height - margins) / std::fmax(ih, 1.0f));
+    Affine t;
+    t.sx = s;
+    t.sy = s;
+    t.tx = (width - s * iw) * 0.5f - s * ink.x_min;
+    t.ty = (height - s * ih) * 0.5f - s * ink.y_min;
+    return t;
+}
+
 }  // namespace
 
 EquationImageResult<CellImage> rasterize_equation_scene(const EquationScene& scene, std::uint16_t cell_width,
                                                         std::uint16_t cell_height, Rgb colour, std::uint32_t width,
                                                         std::uint32_t height, const Affine& transform,
-                                                        bool has_diagnostics) {
-    auto coverage = fill_coverage(scene.paths, width, height, transform);
+                                                        bool has_diagnostics, PixelOrigin origin) {
+    auto coverage = fill_coverage(scene.paths, width, height, transform, origin);
     if (!coverage) return std::unexpected(coverage.error());
     const std::uint64_t columns = cells_spanned(width, cell_width);
     const std::uint64_t rows = cells_spanned(height, cell_height);
@@ -42,36 +56,31 @@ EquationImageResult<CellImage> rasterize_equation_scene(const EquationScene& sce
     return image;
 }
 
+Affine fit_ink_into_area(const PathBounds& ink, std::uint16_t cell_width, std::uint16_t cell_height, PixelSize area) {
+    const float wf = static_cast<float>(area.width), hf = static_cast<float>(area.height);
+    const float cell = static_cast<float>(std::min(cell_width, cell_height));
+    const float margins = 2.0f * std::min(std::max(cell * 0.5f, 2.0f), std::min(wf, hf) * 0.25f);
+    return centre_ink(ink, wf, hf, margins);
+}
+
 EquationImageResult<SceneFit> fit_equation_scene(const PathBounds& ink, std::uint16_t cell_width,
                                                  std::uint16_t cell_height, std::optional<PixelSize> area) {
-    const float iw = ink.x_max - ink.x_min;
-    const float ih = ink.y_max - ink.y_min;
-    const float k = static_cast<float>(cell_height) * kEmPerUnit;
     std::uint64_t w = 0, h = 0;
     if (area) {
         w = area->width;
         h = area->height;
     } else {
-        w = std::uint64_t{saturating_u32(std::ceil(k * iw))} + 4;
-        h = std::uint64_t{saturating_u32(std::ceil(k * ih))} + 4;
+        const float k = static_cast<float>(cell_height) * kEmPerUnit;
+        w = std::uint64_t{saturating_u32(std::ceil(k * (ink.x_max - ink.x_min)))} + 4;
+        h = std::uint64_t{saturating_u32(std::ceil(k * (ink.y_max - ink.y_min)))} + 4;
     }
     if (w == 0 || h == 0) return std::unexpected(EquationImageError::invalid_cell_size());
     if (!within_raster_limits(w, h)) return image_too_large();
 
-    const float wf = static_cast<float>(w), hf = static_cast<float>(h);
-    float margins = 4.0f;
-    if (area) {
-        const float cell = static_cast<float>(std::min(cell_width, cell_height));
-        margins = 2.0f * std::min(std::max(cell * 0.5f, 2.0f), std::min(wf, hf) * 0.25f);
-    }
-    // fmax and fmin let a NaN size count as 1 and a NaN quotient lose.
-    const float s = std::fmin((wf - margins) / std::fmax(iw, 1.0f), (hf - margins) / std::fmax(ih, 1.0f));
     SceneFit fit;
     fit.raster = {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
-    fit.transform.sx = s;
-    fit.transform.sy = s;
-    fit.transform.tx = (wf - s * iw) * 0.5f - s * ink.x_min;
-    fit.transform.ty = (hf - s * ih) * 0.5f - s * ink.y_min;
+    fit.transform = area ? fit_ink_into_area(ink, cell_width, cell_height, fit.raster)
+                         : centre_ink(ink, static_cast<float>(w), static_cast<float>(h), 4.0f);
     return fit;
 }
 

@@ -9,6 +9,7 @@
 #include "media/equation/equation_preview.hpp"
 #include "media/equation_raster/equation_image_error.hpp"
 #include "media/equation_raster/path/vector_path.hpp"
+#include "media/equation_raster/scene/coverage_fill.hpp"
 #include "media/equation_raster/scene/equation_scene.hpp"
 #include "media/graphic/cell_image.hpp"
 #include "media/graphic/rgb.hpp"
@@ -22,14 +23,15 @@ struct PixelSize {
 };
 
 // Fills the scene through the transform into a width by height coverage
-// raster and encodes it as a CellImage spanning whole cells; missing comes
-// from the scene. The caller guarantees non-zero cell sides and a raster
+// raster whose top-left corner lies at the origin (a tile of a larger image)
+// and encodes it as a CellImage spanning whole cells; missing comes from the
+// scene. The caller guarantees non-zero cell sides and a raster
 // within the limits. ImageTooLarge when the raster cannot be made or spans
 // more than 65,535 columns or rows.
 EquationImageResult<CellImage> rasterize_equation_scene(const EquationScene& scene, std::uint16_t cell_width,
                                                         std::uint16_t cell_height, Rgb colour, std::uint32_t width,
                                                         std::uint32_t height, const Affine& transform,
-                                                        bool has_diagnostics);
+                                                        bool has_diagnostics, PixelOrigin origin = {});
 
 // The raster size and transform of a scene: without an area, one cell height
 // per em with a 2-pixel margin; with one, the ink fitted and centred in it.
@@ -38,6 +40,11 @@ struct SceneFit {
     PixelSize raster;
     Affine transform;
 };
+// The transform that fits ink into an area of any size: margins of half the
+// smaller cell side, at least 2 pixels and at most a quarter of the area's
+// smaller side, one scale for both axes, the ink centred.
+Affine fit_ink_into_area(const PathBounds& ink, std::uint16_t cell_width, std::uint16_t cell_height, PixelSize area);
+
 EquationImageResult<SceneFit> fit_equation_scene(const PathBounds& ink, std::uint16_t cell_width,
                                                  std::uint16_t cell_height, std::optional<PixelSize> area);
 
