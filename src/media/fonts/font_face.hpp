@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "base/bytes.hpp"
+#include "media/fonts/glyph_outline_cache.hpp"
+#include "media/fonts/shaping_cache.hpp"
 
 struct hb_face_t;
 struct hb_font_t;
@@ -69,8 +71,9 @@ class OnceText {
     mutable std::string value_;
 };
 
-// Created only by validate_font. Never changed once shared; it holds no
-// FreeType object, so nothing in it is mutable across threads.
+// Created only by validate_font. Once shared, only its two caches and its
+// export name change, each behind its own lock or once-only cell; it holds
+// no FreeType object.
 struct FontFace {
     std::string family;
     bool bold = false;
@@ -84,8 +87,13 @@ struct FontFace {
     std::optional<FontNotice> notice;
     SharedBytes bytes;
     ShaperFont shaper_data;
-    // The file name under which an export writes the font (font_export_name);
-    // a face moved before it is shared takes its cell along.
+    // Shaped runs (shape_text) and glyph outlines (font samples), filled by
+    // every holder of the shared face.
+    std::unique_ptr<ShapingCache> shaping_cache = std::make_unique<ShapingCache>();
+    std::unique_ptr<GlyphOutlineCache> outline_cache = std::make_unique<GlyphOutlineCache>();
+    // The file name under which an export writes the font (font_export_name).
+    // Like the caches it sits behind a pointer: a face moved before it is
+    // shared takes them along.
     std::unique_ptr<OnceText> export_name = std::make_unique<OnceText>();
 };
 
