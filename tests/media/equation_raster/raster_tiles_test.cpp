@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/equation/equation_preview.hpp"
+#include "media/equation_raster/coverage_view.hpp"
 #include "media/equation_raster/png/coverage_image.hpp"
 #include "media/equation_raster/scene/render_equation.hpp"
 #include "media/equation_raster/tiles/cut_coverage_tiles.hpp"
@@ -189,8 +190,6 @@ TEST(CutCoverageTiles, Errors) {
     EXPECT_EQ(zero.error().message, "Invalid coverage raster");
 }
 
-std::vector<std::uint8_t> pixels_of(const CellImage& image) { return decode_coverage_image(image).value_or(Bytes{}); }
-
 TEST(EquationTiles, ANarrowEquationInAWideAreaIsOneTrimmedTile) {
     const auto tiles = render_equation_tiles(equation_from_source("x"), 10, 20, kInk, 5000, 400);
     ASSERT_TRUE(tiles.has_value());
@@ -217,8 +216,7 @@ TEST(EquationTiles, AWholeAreaTileKeepsItsMargins) {
     const auto whole = render_equation_image(preview, 10, 20, kInk, PixelSize{1000, 400});
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(tile.image, *whole);
-    const auto pixels = pixels_of(tile.image);
-    EXPECT_EQ(pixels[0], 0);  // the margin is in the image
+    EXPECT_EQ(test::coverage_of(tile.image).at(0, 0), 0);  // the margin is in the image
 }
 
 TEST(EquationTiles, TilesAtTheirCellOffsetsEqualTheImageOfTheWholeArea) {
@@ -230,17 +228,7 @@ TEST(EquationTiles, TilesAtTheirCellOffsetsEqualTheImageOfTheWholeArea) {
     ASSERT_EQ(tiles->size(), 2u);
     const auto whole = render_equation_image(preview, 10, 20, kInk, PixelSize{aw, ah});
     ASSERT_TRUE(whole.has_value());
-    Bytes pasted(std::size_t{aw} * ah, 0);
-    for (const CellImageTile& tile : *tiles) {
-        const auto pixels = pixels_of(tile.image);
-        for (std::uint32_t y = 0; y < tile.image.height; ++y) {
-            for (std::uint32_t x = 0; x < tile.image.width; ++x) {
-                pasted[std::size_t{tile.row * 20u + y} * aw + tile.column * 10u + x] =
-                    pixels[std::size_t{y} * tile.image.width + x];
-            }
-        }
-    }
-    EXPECT_TRUE(pasted == pixels_of(*whole));
+    EXPECT_TRUE(test::paste_tiles(*tiles, aw, ah, 10, 20).pixels == test::coverage_of(*whole).pixels);
 }
 
 TEST(EquationTiles, FlagsAndErrors) {

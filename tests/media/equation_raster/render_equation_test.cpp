@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/equation_raster/coverage_view.hpp"
 #include "media/equation_raster/png/coverage_image.hpp"
 #include "media/equation_raster/png/coverage_png.hpp"
 #include "media/graphic/png_encoder.hpp"
@@ -26,33 +27,10 @@ namespace {
 
 constexpr Rgb kInk{20, 20, 20};
 
-struct Coverage {
-    std::uint32_t width = 0, height = 0;
-    Bytes pixels;
-    std::uint8_t at(std::uint32_t x, std::uint32_t y) const { return pixels[std::size_t{y} * width + x]; }
-};
-
-Coverage coverage_of(const CellImage& image) {
-    auto pixels = decode_coverage_image(image);
-    EXPECT_TRUE(pixels.has_value());
-    return {image.width, image.height, pixels.value_or(Bytes(std::size_t{image.width} * image.height, 0))};
-}
-
-struct PixelBox {
-    std::uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;  // inclusive
-    bool empty() const { return x0 > x1; }
-};
-
-PixelBox ink_box(const Coverage& c) {
-    PixelBox box;
-    for (std::uint32_t y = 0; y < c.height; ++y) {
-        for (std::uint32_t x = 0; x < c.width; ++x) {
-            if (c.at(x, y) == 0) continue;
-            box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
-        }
-    }
-    return box;
-}
+using test::Coverage;
+using test::coverage_of;
+using test::ink_box;
+using test::PixelBox;
 
 EquationImageResult<CellImage> render(const char* source, std::uint16_t cw = 9, std::uint16_t ch = 18,
                                       std::optional<PixelSize> area = std::nullopt) {

@@ -11,57 +11,26 @@
 #include <thread>
 #include <vector>
 
-#include "media/equation_raster/png/coverage_image.hpp"
+#include "media/equation_raster/coverage_view.hpp"
 #include "media/equation_raster/tiles/sample_tiles.hpp"
 #include "media/fonts/builtin_fonts.hpp"
 #include "media/fonts/face_glyph_outline.hpp"
+#include "media/fonts/fresh_face.hpp"
 #include "media/fonts/shape_text.hpp"
-#include "media/fonts/validate_font.hpp"
 
 namespace vt {
 namespace {
 
-constexpr std::size_t kLatinModernRoman = 2;
 constexpr Rgb kInk{255, 176, 0};
 
-FontFace fresh_face(std::size_t position) {
-    const BuiltinFont& font = builtin_font_table()[position];
-    auto face = validate_font(std::make_shared<const Bytes>(font.bytes.begin(), font.bytes.end()),
-                              std::string(font.family), font.label);
-    EXPECT_TRUE(face.has_value());
-    return std::move(*face);
-}
+using test::Coverage;
+using test::coverage_of;
+using test::fresh_face;
+using test::ink_box;
+using test::kLatinModernRoman;
+using test::PixelBox;
 
 const FontFace& roman() { return *builtin_font_faces()[kLatinModernRoman]; }
-
-struct Coverage {
-    std::uint32_t width = 0, height = 0;
-    Bytes pixels;
-    std::uint8_t at(std::uint32_t x, std::uint32_t y) const { return pixels[std::size_t{y} * width + x]; }
-};
-
-Coverage coverage_of(const CellImage& image) {
-    auto pixels = decode_coverage_image(image);
-    EXPECT_TRUE(pixels.has_value());
-    return {image.width, image.height, pixels.value_or(Bytes(std::size_t{image.width} * image.height, 0))};
-}
-
-// The inked pixels' box, inclusive; x0 > x1 when there is no ink.
-struct InkBox {
-    std::uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
-    bool empty() const { return x0 > x1; }
-};
-
-InkBox ink_box(const Coverage& c, std::uint32_t from_row = 0, std::uint32_t to_row = UINT32_MAX) {
-    InkBox box;
-    for (std::uint32_t y = from_row; y < std::min(c.height, to_row); ++y) {
-        for (std::uint32_t x = 0; x < c.width; ++x) {
-            if (c.at(x, y) == 0) continue;
-            box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
-        }
-    }
-    return box;
-}
 
 TileRect whole(std::uint32_t width, std::uint32_t height) { return {0, 0, width, height}; }
 
@@ -131,7 +100,7 @@ TEST(FontSample, TheMarginIsTheCellWidthOrAQuarterOfTheSmallerSide) {
     for (const Case c : {Case{400, 200, 80}, Case{40, 20, 8}, Case{400, 300, 20}}) {
         const auto image = sample("H", c.width, c.height, c.cw, 16);
         ASSERT_TRUE(image.has_value());
-        const InkBox box = ink_box(coverage_of(*image));
+        const PixelBox box = ink_box(coverage_of(*image));
         ASSERT_FALSE(box.empty());
         const Expected e =
             expected_layout(face, shaped->advance, 1, c.cw, static_cast<float>(c.width), static_cast<float>(c.height));
@@ -153,7 +122,7 @@ TEST(FontSample, EveryLineIsCentredOnItsOwn) {
     const float band = e.scale * static_cast<float>(face.ascender - face.descender);
     for (const int line : {0, 1, 3}) {
         const auto from = static_cast<std::uint32_t>(e.top + band * static_cast<float>(line));
-        const InkBox box = ink_box(c, from, from + static_cast<std::uint32_t>(band));
+        const PixelBox box = ink_box(c, from, from + static_cast<std::uint32_t>(band));
         ASSERT_FALSE(box.empty()) << line;
         EXPECT_NEAR((box.x0 + box.x1 + 1) / 2.0, 150.0, 2.0) << line;
     }
@@ -236,24 +205,6 @@ TEST(FontSample, NoOutlineForASpaceOrAGlyphPastTheFace) {
     EXPECT_TRUE(face_glyph_outline(face, shape_text(face, "a")->glyphs[0].glyph_id));
 }
 
-// Tiles pasted at their cell offsets into an empty canvas.
-Coverage assemble(const std::vector<CellImageTile>& tiles, std::uint32_t width, std::uint32_t height, std::uint16_t cw,
-                  std::uint16_t ch) {
-    Coverage canvas{width, height, Bytes(std::size_t{width} * height, 0)};
-    for (const CellImageTile& tile : tiles) {
-        const Coverage c = coverage_of(tile.image);
-        const std::uint32_t x0 = std::uint32_t{tile.column} * cw, y0 = std::uint32_t{tile.row} * ch;
-        EXPECT_LE(x0 + c.width, width);
-        EXPECT_LE(y0 + c.height, height);
-        for (std::uint32_t y = 0; y < c.height && y0 + y < height; ++y) {
-            for (std::uint32_t x = 0; x < c.width && x0 + x < width; ++x) {
-                canvas.pixels[std::size_t{y0 + y} * width + x0 + x] = c.at(x, y);
-            }
-        }
-    }
-    return canvas;
-}
-
 TEST(FontSampleTiles, TilesAtTheirCellOffsetsEqualTheWholeCanvas) {
     struct Case {
         std::string text;
@@ -279,7 +230,7 @@ TEST(FontSampleTiles, TilesAtTheirCellOffsetsEqualTheWholeCanvas) {
             render_font_sample(roman(), c.text, c.cw, c.ch, c.width, c.height, kInk, whole(c.width, c.height));
         ASSERT_TRUE(image.has_value());
         const Coverage expected = coverage_of(*image);
-        const Coverage pasted = assemble(*tiles, c.width, c.height, c.cw, c.ch);
+        const Coverage pasted = test::paste_tiles(*tiles, c.width, c.height, c.cw, c.ch);
         EXPECT_TRUE(pasted.pixels == expected.pixels) << c.text;
         // The glyphs cross the seam: ink on both sides of it.
         const bool side_by_side = c.side_by_side;

@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "media/fonts/builtin_fonts.hpp"
-#include "media/fonts/validate_font.hpp"
+#include "media/fonts/fresh_face.hpp"
 
 namespace vt {
 namespace {
 
-constexpr std::size_t kLatinModernRoman = 2;
-
-// A face of its own, so that its caches start empty.
-FontFace fresh_face(std::size_t position) {
-    const BuiltinFont& font = builtin_font_table()[position];
-    auto face = validate_font(std::make_shared<const Bytes>(font.bytes.begin(), font.bytes.end()),
-                              std::string(font.family), font.label);
-    EXPECT_TRUE(face.has_value());
-    return std::move(*face);
-}
+using test::fresh_face;
+using test::kLatinModernRoman;
 
 const FontFace& roman() { return *builtin_font_faces()[kLatinModernRoman]; }
 
