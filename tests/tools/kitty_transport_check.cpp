@@ -39,15 +39,6 @@ std::string location(const KittyPayload& payload) {
     return payload.file_path() ? payload.file_path()->string() : "/dev/shm" + payload.reference();
 }
 
-std::string outcome_text(const KittyReplyOutcome& outcome) {
-    switch (outcome.kind) {
-        case KittyReplyKind::Nothing: return "Nothing";
-        case KittyReplyKind::ImageFailed: return "ImageFailed";
-        case KittyReplyKind::ReferenceFailed: return "ReferenceFailed";
-    }
-    return "?";
-}
-
 void send(const std::string& bytes) { (void)write_all(STDOUT_FILENO, byte_view(bytes)); }
 
 // Reads the terminal until `done` says so or ten seconds pass, handing each
@@ -79,8 +70,8 @@ void handle(KittyTransport& transport, const KittyReply& reply, const std::strin
         before = exists(path) ? "payload present" : "payload gone";
     }
     const KittyReplyOutcome outcome = handle_kitty_reply(transport, reply);
-    std::string line =
-        label + " " + (reply.message ? *reply.message : "OK") + ", " + before + " -> " + outcome_text(outcome);
+    std::string line = label + " " + (reply.message ? *reply.message : "OK") + ", " + before + " -> " +
+                       std::string(kitty_reply_kind_name(outcome.kind));
     if (!path.empty()) line += exists(path) ? ", still there" : ", removed";
     report.push_back(line);
 }

@@ -2,15 +2,13 @@
 
 namespace vt {
 
-static const KittyMediumName& entry_of(KittyMedium medium) {
-    for (const auto& entry : kKittyMediumNames) {
-        if (entry.medium == medium) return entry;
-    }
-    return kKittyMediumNames[0];
+static const KittyMediumName& row_of(KittyMedium medium) {
+    const auto at = static_cast<std::size_t>(medium);
+    return at < kKittyMediumNames.size() ? kKittyMediumNames[at] : kKittyMediumNames[0];
 }
 
-std::string_view kitty_medium_name(KittyMedium medium) { return entry_of(medium).name; }
+std::string_view kitty_medium_name(KittyMedium medium) { return row_of(medium).name; }
 
-char kitty_medium_key(KittyMedium medium) { return entry_of(medium).key; }
+char kitty_medium_key(KittyMedium medium) { return row_of(medium).key; }
 
 }  // namespace vt

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/enum_table.hpp"
+
 namespace vt {
 
 enum class KittyMedium : std::uint8_t {
@@ -27,6 +29,7 @@ inline constexpr std::array<KittyMediumName, 4> kKittyMediumNames{{
     {KittyMedium::TempFile, "TempFile", 't'},
     {KittyMedium::SharedMemory, "SharedMemory", 's'},
 }};
+static_assert(rows_in_enum_order(kKittyMediumNames, &KittyMediumName::medium));
 
 std::string_view kitty_medium_name(KittyMedium medium);
 char kitty_medium_key(KittyMedium medium);

@@ -37,6 +37,11 @@ void clear(KittyTransport& transport) {
 
 }  // namespace
 
+std::string_view kitty_reply_kind_name(KittyReplyKind kind) {
+    const auto at = static_cast<std::size_t>(kind);
+    return at < kKittyReplyKindNames.size() ? kKittyReplyKindNames[at].name : std::string_view{};
+}
+
 KittyTransport::~KittyTransport() { clear(*this); }
 
 KittyTransport::KittyTransport(KittyTransport&& other) noexcept

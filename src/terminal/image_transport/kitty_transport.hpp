@@ -6,6 +6,7 @@
 // Used by the main thread only.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "base/bytes.hpp"
+#include "base/enum_table.hpp"
 #include "base/io_error.hpp"
 #include "terminal/capabilities/kitty_reply.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
@@ -61,6 +63,20 @@ enum class KittyReplyKind : std::uint8_t {
     ImageFailed,      // an image sent directly was refused; last_error holds the text
     ReferenceFailed,  // an image sent by reference was refused; the medium is now Direct
 };
+
+struct KittyReplyKindName {
+    KittyReplyKind kind;
+    std::string_view name;
+};
+inline constexpr std::array<KittyReplyKindName, 3> kKittyReplyKindNames{{
+    {KittyReplyKind::Nothing, "Nothing"},
+    {KittyReplyKind::ImageFailed, "ImageFailed"},
+    {KittyReplyKind::ReferenceFailed, "ReferenceFailed"},
+}};
+static_assert(rows_in_enum_order(kKittyReplyKindNames, &KittyReplyKindName::kind));
+
+// The kind's name, for diagnostics and tests.
+std::string_view kitty_reply_kind_name(KittyReplyKind kind);
 
 struct KittyReplyOutcome {
     KittyReplyKind kind = KittyReplyKind::Nothing;
