@@ -4,19 +4,15 @@
 // every canvas it is drawn into, with and without a text scale.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
+#include "../fuzz_check.hpp"
 #include "base/bytes.hpp"
 #include "terminal/legacy_glyph/glyph_bitmap.hpp"
 #include "terminal/legacy_glyph/glyph_canvas.hpp"
 #include "terminal/text_sizing/text_scale.hpp"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 std::string write_pbm(const vt::GlyphBitmap& bitmap) {
     std::string text = "P1\n" + std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + "\n";
@@ -27,10 +23,11 @@ std::string write_pbm(const vt::GlyphBitmap& bitmap) {
 void check_canvas(const vt::GlyphBitmap& bitmap, std::uint32_t width, std::uint32_t height,
                   const std::optional<vt::TextScale>& scale) {
     const vt::GlyphBox box = vt::glyph_box(bitmap, width, height, scale);
-    check(box.width >= 1 && box.height >= 1);
-    check(box.left + box.width <= width && box.top + box.height <= height);
+    vt::fuzz::check(box.width >= 1 && box.height >= 1, "the box holds a pixel");
+    vt::fuzz::check(box.left + box.width <= width && box.top + box.height <= height, "the box lies inside the canvas");
     const auto canvas = vt::draw_glyph_canvas(bitmap, width, height, scale);
-    check(canvas.has_value() && canvas->coverage.size() == std::size_t{width} * height);
+    vt::fuzz::check(canvas.has_value() && canvas->coverage.size() == std::size_t{width} * height,
+                    "the canvas is drawn whole");
 }
 
 }  // namespace
@@ -38,11 +35,11 @@ void check_canvas(const vt::GlyphBitmap& bitmap, std::uint32_t width, std::uint3
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bitmap = vt::glyph_bitmap_from_bytes(vt::ByteView(data, size));
     if (!bitmap) return 0;
-    check(bitmap->width >= 1 && bitmap->width <= vt::kGlyphBitmapMaxSide);
-    check(bitmap->height >= 1 && bitmap->height <= vt::kGlyphBitmapMaxSide);
-    check(bitmap->pixels.size() == std::size_t{bitmap->width} * bitmap->height);
-    for (std::uint8_t pixel : bitmap->pixels) check(pixel <= 1);
-    check(vt::parse_pbm(write_pbm(*bitmap)) == bitmap);
+    vt::fuzz::check(bitmap->width >= 1 && bitmap->width <= vt::kGlyphBitmapMaxSide, "width 1 to 256");
+    vt::fuzz::check(bitmap->height >= 1 && bitmap->height <= vt::kGlyphBitmapMaxSide, "height 1 to 256");
+    vt::fuzz::check(bitmap->pixels.size() == std::size_t{bitmap->width} * bitmap->height, "one byte a pixel");
+    for (std::uint8_t pixel : bitmap->pixels) vt::fuzz::check(pixel <= 1, "pixels are 0 or 1");
+    vt::fuzz::check(vt::parse_pbm(write_pbm(*bitmap)) == bitmap, "the bitmap reads back the same");
 
     // Canvas sizes and a scale from the input's first bytes.
     const std::uint32_t width = 1 + data[0] % 48;
