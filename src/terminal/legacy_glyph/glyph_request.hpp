@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "media/graphic/rgb.hpp"
 #include "terminal/text_sizing/text_scale.hpp"
-#include "terminal/theme/theme.hpp"
 
 namespace vt {
 

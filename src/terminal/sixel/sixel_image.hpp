@@ -8,7 +8,7 @@
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
-#include "terminal/theme/theme.hpp"
+#include "media/graphic/rgb.hpp"
 
 namespace vt {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/bytes.hpp"
-#include "terminal/theme/theme.hpp"
+#include "media/graphic/rgb.hpp"
 
 namespace vt {
 
