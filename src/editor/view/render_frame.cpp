@@ -7,6 +7,7 @@
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/screen_graphics.hpp"
+#include "editor/view/reveal_codes_pane.hpp"
 #include "editor/view/status_row.hpp"
 #include "terminal/text_sizing/sized_text.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
@@ -152,6 +153,7 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     if (rows > 0) drawer.draw();
     if (drawer.error) return std::unexpected(*drawer.error);
 
+    draw_reveal_codes(state, out);
     draw_status_row(state, out);
     out.flush();
 

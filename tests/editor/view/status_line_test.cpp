@@ -1,0 +1,81 @@
+// The status line's text: its fields, the name and mark, the warning, units
+// and the pixel geometry.
+#include "editor/view/status_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include "editor/harness/editor_run.hpp"
+#include "editor/view/format_position.hpp"
+
+namespace vt {
+namespace {
+
+using test::EditorRun;
+
+TEST(FormatPosition, FixedDecimalsPerUnit) {
+    struct Case {
+        std::uint8_t unit;
+        double length;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 7200, "1.00in"}, {1, 7200, "2.54cm"}, {2, 7200, "6.00pc"},   {3, 7200, "72.0pt"},
+        {0, 0, "0.00in"},    {3, 50, "0.5pt"},    {0, 79200, "11.00in"}, {2, 600, "0.50pc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_position(c.unit, c.length), c.text) << int(c.unit) << " " << c.length;
+}
+
+PageLayout two_pages(std::size_t elements) {
+    PageLayout pages;
+    for (std::size_t i = 0; i <= elements; ++i) {
+        pages.pages.push_back(i < 2 ? 1u : 2u);
+        pages.positions.push_back({7200.0 + 600.0 * static_cast<double>(i), 7200.0 * static_cast<double>(i)});
+    }
+    return pages;
+}
+
+TEST(StatusLine, FieldsInOrder) {
+    EditorRun run("ab[HRt]c[|]");
+    EditorState& state = run.state();
+    state.document.document.modified = true;
+    state.status = "Saved";
+    EXPECT_EQ(status_line_text(state, two_pages(4)), "Pg 2 Reflow  L1.33in T4.00in  Saved  Untitled* Pos 5 text");
+
+    state.document.document.modified = false;
+    state.file_path = "/tmp/dir/na\xffme.wp";
+    state.layout_mode = LayoutMode::Literal;
+    state.position_unit = 3;
+    state.cursor = 0;
+    state.status.clear();
+    state.terminal.pixel_source = PixelSource::CellReport;
+    state.terminal.cell_width_px = 8;
+    state.terminal.cell_height_px = 16;
+    EXPECT_EQ(status_line_text(state, two_pages(4)),
+              "Pg 1 Literal  L72.0pt T0.0pt    /tmp/dir/na\uFFFDme.wp Pos 1 8\u00D716px CSI16t");
+}
+
+TEST(StatusLine, Warnings) {
+    EditorRun run("ab[|]");
+    EditorState& state = run.state();
+    PageLayout pages = two_pages(2);
+    state.terminal.pixel_source = PixelSource::WindowSize;
+    state.terminal.cell_width_px = 9;
+    state.terminal.cell_height_px = 18;
+    EXPECT_TRUE(status_line_text(state, pages).ends_with("Untitled Pos 3 9\u00D718px window/grid"));
+    pages.overfull = true;
+    EXPECT_TRUE(status_line_text(state, pages).ends_with("Untitled overfull word Pos 3 9\u00D718px window/grid"));
+    pages.substituted = {"Garamond"};
+    EXPECT_TRUE(status_line_text(state, pages).ends_with("Untitled font substituted Pos 3 9\u00D718px window/grid"));
+}
+
+TEST(StatusLine, CursorPastTheEndUsesTheEndPlace) {
+    // The place is the document end's; the element number is not limited.
+    EditorRun run("ab");
+    EditorState& state = run.state();
+    state.cursor = 9;
+    state.status.clear();
+    EXPECT_EQ(status_line_text(state, two_pages(2)), "Pg 2 Reflow  L1.17in T2.00in    Untitled Pos 10 text");
+}
+
+}  // namespace
+}  // namespace vt
