@@ -28,6 +28,8 @@ bool is_small_caps_lower(char32_t c);
 
 // The full upper-case mapping of a character (possibly several).
 std::u32string upper_case_mapping(char32_t c);
+// The full lower-case mapping (I with a dot above gives two characters).
+std::u32string lower_case_mapping(char32_t c);
 
 // Plain width, or with small capitals on a lower-case letter the widths of
 // its upper-case mapping added up.
