@@ -15,6 +15,7 @@
 #include "editor/keymap/key_command.hpp"
 #include "editor/layout/format_at.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/search/search_dialog.hpp"
 
 namespace vt {
 
@@ -69,8 +70,8 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
     EditorMode next = mode::Normal{};
     switch (command.id) {
         case C::Cancel: cancel(state, next); break;
-        case C::Search: return not_yet_available(state, "Search");
-        case C::Replace: return not_yet_available(state, "Replace");
+        case C::Search: return open_search_prompt(state, command.backward, false);
+        case C::Replace: return open_search_prompt(state, false, true);
         case C::Spell: return not_yet_available(state, "Spell check");
         case C::Help: return not_yet_available(state, "Help");
         case C::Layout: return not_yet_available(state, "Line Layout");

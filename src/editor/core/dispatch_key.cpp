@@ -5,6 +5,7 @@
 #include "editor/core/not_yet_available.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/keymap/keypad_keys.hpp"
+#include "editor/search/search_dialog.hpp"
 
 namespace vt {
 
@@ -41,6 +42,8 @@ bool takes_snapshot(const EditorMode& mode, const KeyEvent& key, const EditorCom
                 return true;
             } else if constexpr (std::is_same_v<M, mode::ListFiles> || std::is_same_v<M, mode::BaseFontList>) {
                 return key.code == KeyCode::Enter || (key.code == KeyCode::Char && key.character == U'1');
+            } else if constexpr (std::is_same_v<M, mode::Search>) {
+                return search_key_takes_snapshot(m, key);
             } else if constexpr (std::is_same_v<M, mode::ValuePrompt>) {
                 return key.code == KeyCode::Enter;
             } else {
@@ -54,6 +57,7 @@ bool takes_snapshot(const EditorMode& mode, const KeyEvent& key, const EditorCom
 // close on any key.
 EditorMode handle_key(EditorState& state, const KeyEvent& key, EditorMode mode) {
     if (is_normal(mode)) return execute_action(state, key);
+    if (auto* search = std::get_if<mode::Search>(&mode)) return handle_search_key(state, key, std::move(*search));
     return mode::Normal{};
 }
 

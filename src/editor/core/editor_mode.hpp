@@ -8,12 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "document/formatting/format_code.hpp"
+#include "document/model/document.hpp"
 #include "editor/core/line_editor.hpp"
+#include "editor/search/search_match.hpp"
 
 namespace vt {
 
@@ -45,7 +48,22 @@ struct PrintMenu {
 struct PrintPreview {
     friend bool operator==(const PrintPreview&, const PrintPreview&) = default;
 };
+// Search and replace: the two texts typed (one cursor for both), the
+// occurrence asked about, the range still to search, the count replaced,
+// and the stage: 0 the search text, 1 whether to confirm each replacement,
+// 2 the replacement, 3 whether to replace the pending occurrence.
 struct Search {
+    Document pattern;
+    Document replacement;
+    std::optional<SearchMatch> pending;
+    std::size_t cursor = 0;
+    std::size_t range_start = 0;
+    std::size_t range_end = 0;
+    std::size_t replaced = 0;
+    bool backward = false;
+    bool confirm = false;
+    bool replace = false;
+    std::uint8_t stage = 0;
     friend bool operator==(const Search&, const Search&) = default;
 };
 struct SpellCheck {

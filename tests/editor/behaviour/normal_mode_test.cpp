@@ -115,7 +115,6 @@ TEST(NormalMode, CommandsOfLaterDialogs) {
         {"ctrl-s untitled", "", "<Ctrl-s>", {}, "Save As is not yet available in this build", {}},
         {"exit modified", "", "x<F7>", {}, "Exit is not yet available in this build", {}},
         {"help", "", "<F3>", {}, "Help is not yet available in this build", {}},
-        {"search", "", "<F2>", {}, "Search is not yet available in this build", {}},
         {"compose by ctrl-2", "", "<Ctrl-2>", {}, "Compose is not yet available in this build", {}},
         {"compose by ctrl-space", "", "<Ctrl-Space>", {}, "Compose is not yet available in this build", {}},
         {"end field", "", "<F9>", {}, "No active field", {}},
