@@ -43,5 +43,29 @@ TEST(TmuxEditor, ResizeIsReported) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
+TEST(TmuxEditor, RevealCodesAndSearch) {
+    // As a new user would: type, show the codes around the cursor, then find
+    // a word from the start and replace it.
+    TmuxSession session({60, 20, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
+    ASSERT_TRUE(session.wait_for_text("Ready"));
+    session.send_text("ab");
+    session.send_keys({"Enter"});
+    session.send_text("cd");
+    session.send_keys({"M-F3"});
+    EXPECT_TRUE(session.wait_for_text("[HRt]cd\u258C")) << testing::PrintToString(session.capture());
+    session.send_keys({"Home", "Up"});
+    session.send_keys({"M-F2"});
+    session.send_text("nab");
+    session.send_keys({"F2"});
+    session.send_text("xy");
+    session.send_keys({"F2"});
+    EXPECT_TRUE(session.wait_for_text("1 replacements")) << testing::PrintToString(session.capture());
+    EXPECT_TRUE(session.wait_for_text("xy\u258C[HRt]cd")) << testing::PrintToString(session.capture());
+    session.send_keys({"C-z"});
+    EXPECT_TRUE(session.wait_for_text("\u258Cab[HRt]c")) << testing::PrintToString(session.capture());
+    session.send_keys({"F7"});
+    EXPECT_TRUE(session.wait_for_text("Exit")) << testing::PrintToString(session.capture());
+}
+
 }  // namespace
 }  // namespace vt::test
