@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@ struct PagePosition {
 struct PageLayout {
     std::vector<std::uint32_t> pages;
     std::vector<PagePosition> positions;
+    // Where a line was started because the word there did not fit.
+    std::set<std::uint32_t> wrap_points;
     // Families asked for but drawn with another face, and faces that lacked
     // a glyph ("{} (missing glyph)").
-    std::vector<std::string> substituted;
+    std::set<std::string> substituted;
     // A word wider than the text width was met.
     bool overfull = false;
     friend bool operator==(const PageLayout&, const PageLayout&) = default;

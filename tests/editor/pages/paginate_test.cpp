@@ -1,0 +1,147 @@
+// Pagination: pages and places of elements with fixed line heights, word
+// wrapping measured with the same face's advances, hard pages, equations
+// and substituted families.
+#include "editor/pages/paginate.hpp"
+
+#include <gtest/gtest.h>
+
+#include "document/formatting/format_builders.hpp"
+#include "document/model/edits.hpp"
+#include "editor/harness/fixture_notation.hpp"
+#include "editor/pages/equation_extent_cache.hpp"
+#include "editor/pages/measure_text.hpp"
+#include "media/fonts/font_registry.hpp"
+
+namespace vt {
+namespace {
+
+using test::fixture_document;
+
+constexpr double kMargin = 7200;  // one inch in 1/7200 inch
+constexpr double kLine = 1440;    // a fixed line height of 240 in 1/1200 inch
+
+Document with_line_height(Document document) {
+    auto code = format_function_code(format_kind::LineHeight{240});
+    EXPECT_TRUE(code);
+    if (code) document.initial_codes.push_back(std::move(*code));
+    return document;
+}
+
+double char_width(std::string_view text) {
+    const ResolvedFace face = resolve_font_face(std::nullopt, false, false);
+    return measure_text_width(*face.face, text, 600, 0);
+}
+
+TEST(Paginate, EmptyDocument) {
+    const PageLayout layout = paginate(Document{});
+    EXPECT_EQ(layout.pages, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(layout.positions, (std::vector<PagePosition>{{kMargin, kMargin}}));
+    EXPECT_TRUE(layout.wrap_points.empty());
+    EXPECT_TRUE(layout.substituted.empty());
+    EXPECT_FALSE(layout.overfull);
+}
+
+TEST(Paginate, FortyFiveLinesToAPage) {
+    std::string text;
+    for (int line = 0; line < 47; ++line) text += "a[HRt]";
+    const PageLayout layout = paginate(with_line_height(fixture_document(text)));
+    struct Case {
+        std::size_t line;
+        std::uint32_t page;
+        double y;
+    };
+    const Case cases[] = {{0, 1, kMargin}, {44, 1, kMargin + 44 * kLine}, {45, 2, kMargin}, {46, 2, kMargin + kLine}};
+    for (const Case& c : cases) {
+        for (const std::size_t index : {2 * c.line, 2 * c.line + 1}) {
+            EXPECT_EQ(layout.pages[index], c.page) << index;
+            EXPECT_DOUBLE_EQ(layout.positions[index].y, c.y) << index;
+        }
+    }
+    EXPECT_EQ(layout.pages.back(), 2u);
+    EXPECT_DOUBLE_EQ(layout.positions.back().y, kMargin + 2 * kLine);
+}
+
+TEST(Paginate, HardPageStartsTheNextPage) {
+    const PageLayout layout = paginate(with_line_height(fixture_document("ab[HRt]c[HPg]de")));
+    EXPECT_EQ(layout.pages, (std::vector<std::uint32_t>{1, 1, 1, 1, 2, 2, 2, 2}));
+    EXPECT_DOUBLE_EQ(layout.positions[5].y, kMargin);
+    EXPECT_DOUBLE_EQ(layout.positions[5].x, kMargin);
+    EXPECT_DOUBLE_EQ(layout.positions[6].x, kMargin + char_width("d"));
+    EXPECT_DOUBLE_EQ(layout.positions[3].y, kMargin + kLine);
+}
+
+TEST(Paginate, WordsWrapAtTheTextWidth) {
+    std::string text;
+    for (int word = 0; word < 30; ++word) text += "word ";
+    const PageLayout layout = paginate(with_line_height(fixture_document(text)));
+    // The first word start whose word passes 6.5 inches wraps.
+    const double width = 6.5 * 7200;
+    std::size_t expected = 0;
+    for (std::size_t start = 0; start < text.size(); start += 5) {
+        if (char_width(text.substr(0, start)) + char_width("word") > width) {
+            expected = start;
+            break;
+        }
+    }
+    ASSERT_GT(expected, 0u);
+    ASSERT_FALSE(layout.wrap_points.empty());
+    EXPECT_EQ(*layout.wrap_points.begin(), expected);
+    EXPECT_DOUBLE_EQ(layout.positions[expected].x, kMargin);
+    EXPECT_DOUBLE_EQ(layout.positions[expected].y, kMargin + kLine);
+    EXPECT_DOUBLE_EQ(layout.positions[expected - 1].y, kMargin);
+    EXPECT_FALSE(layout.overfull);
+}
+
+TEST(Paginate, OverfullWordIsNotWrappedAtTheLineStart) {
+    const std::string word(120, 'm');
+    const PageLayout layout = paginate(fixture_document(word + " x"));
+    EXPECT_TRUE(layout.overfull);
+    // Only the word after it wraps.
+    EXPECT_EQ(layout.wrap_points, std::set<std::uint32_t>{121});
+    EXPECT_DOUBLE_EQ(layout.positions[10].x, kMargin + char_width(word.substr(0, 10)));
+}
+
+TEST(Paginate, AutomaticTabGoesToTheNextStepOfFiveSpaces) {
+    const PageLayout layout = paginate(fixture_document("[Tab: Auto]a"));
+    EXPECT_DOUBLE_EQ(layout.positions[1].x, kMargin + char_width("     "));
+}
+
+TEST(Paginate, MissingFamilyIsListed) {
+    Document document = fixture_document("abc");
+    auto code = font_change_code("Nonexistent Family", 600);
+    ASSERT_TRUE(code);
+    document.initial_codes.push_back(std::move(*code));
+    const PageLayout layout = paginate(document);
+    EXPECT_EQ(layout.substituted, std::set<std::string>{"Nonexistent Family"});
+}
+
+TEST(Paginate, EquationMovedToTheNextPageTakesItsNewPlace) {
+    // Forty-five lines fill the first page; the equation after them starts
+    // the second, and its place is where it is set, not where the last line
+    // ended.
+    std::string text;
+    for (int line = 0; line < 45; ++line) text += "a[HRt]";
+    Document document = with_line_height(fixture_document(text));
+    insert_equation_element(document, document.elements.size(), "x over y");
+    insert_text(document, document.elements.size(), "b");
+    const PageLayout layout = paginate(document);
+    const std::size_t equation = 90;
+    EXPECT_EQ(layout.pages[equation], 2u);
+    EXPECT_EQ(layout.positions[equation], (PagePosition{kMargin, kMargin}));
+    EXPECT_EQ(layout.pages[equation + 1], 2u);
+    EXPECT_GT(layout.positions[equation + 1].y, kMargin);
+}
+
+TEST(Paginate, EquationExtentsAreMeasuredOnce) {
+    Document document;
+    insert_equation_element(document, 0, "a sup 2 + b sup 2 = once");
+    insert_equation_element(document, 1, "a sup 2 + b sup 2 = once");
+    const std::size_t before = equation_extent_measurements();
+    (void)paginate(document);
+    (void)paginate(document);
+    EXPECT_EQ(equation_extent_measurements(), before + 1);
+    EXPECT_LE(equation_extent_cache_size(), kEquationExtentCacheLimit);
+}
+
+}  // namespace
+}  // namespace vt
