@@ -46,7 +46,10 @@ std::size_t paste_clip(Document& target, std::size_t index, const Document& clip
     detach_run_at(target.elements, at);
     std::vector<Element> copies = clip.elements.to_vector();
     if (copies.empty()) return 0;
-    const std::optional<std::uint32_t> largest = target.elements.largest_run_group();
+    // Finding the largest id reads the whole target: only a clip with runs
+    // needs it.
+    const bool has_runs = std::ranges::any_of(copies, [](const Element& e) { return e.run_group.has_value(); });
+    const std::optional<std::uint32_t> largest = has_runs ? target.elements.largest_run_group() : std::nullopt;
     std::uint32_t next = largest ? *largest + 1 : 0;
     std::unordered_map<std::uint32_t, std::uint32_t> fresh;
     for (Element& element : copies) {
