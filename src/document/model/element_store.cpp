@@ -69,11 +69,33 @@ const PlainTable& plain_table() {
     return table;
 }
 
+// The plain elements of WP 5.x bytes, then those of WP 6.0 bytes: printable
+// ASCII only, with origin 1.
+const std::vector<Element>& plain_elements() {
+    static const std::vector<Element> elements = [] {
+        std::vector<Element> all = plain_table().elements;
+        all.reserve(512);
+        for (unsigned b = 0; b < 256; ++b) {
+            const auto byte = static_cast<std::uint8_t>(b);
+            if (b >= 0x20 && b <= 0x7E) {
+                all.emplace_back(char_kind(byte), SourceBytes{byte});
+            } else {
+                all.emplace_back(char_kind(byte));
+            }
+            all.back().origin = 1;
+        }
+        return all;
+    }();
+    return elements;
+}
+
 }  // namespace
 
-bool is_plain_byte(std::uint8_t byte) { return plain_table().plain[byte]; }
+bool is_plain_byte(std::uint8_t byte, std::uint8_t origin) {
+    return origin == 1 ? byte >= 0x20 && byte <= 0x7E : plain_table().plain[byte];
+}
 
-const Element* store_detail::make_plain_elements() { return plain_table().elements.data(); }
+const Element* store_detail::make_plain_elements() { return plain_elements().data(); }
 
 struct ElementStore::Tracking {
     bool touched = false;
@@ -285,12 +307,13 @@ bool ElementStore::visit_pieces(std::size_t from, PieceVisit visit, void* contex
             const Piece& p = leaf.pieces[piece];
             if (const auto* span = std::get_if<store_detail::PlainSpan>(&p.value)) {
                 const std::size_t skip = index < from ? from - index : 0;
-                if (!visit(context, index + skip, ByteView(span->data + skip, span->length - skip), nullptr)) {
+                if (!visit(context, index + skip, ByteView(span->data + skip, span->length - skip), span->origin,
+                           nullptr)) {
                     return false;
                 }
                 index += span->length;
             } else {
-                if (!visit(context, index, ByteView{}, &std::get<Element>(p.value))) return false;
+                if (!visit(context, index, ByteView{}, 0, &std::get<Element>(p.value))) return false;
                 ++index;
             }
         }
@@ -376,7 +399,7 @@ void ElementStore::splice(std::size_t at, std::size_t count, std::vector<Piece> 
         const std::size_t offset = at - place.piece_start;
         if (offset > 0) {
             store_detail::PlainSpan& span = std::get<store_detail::PlainSpan>(leaf.pieces[piece].value);
-            const store_detail::PlainSpan tail{span.data + offset, span.length - offset};
+            const store_detail::PlainSpan tail{span.data + offset, span.length - offset, span.origin};
             span.length = offset;
             leaf.pieces.insert(leaf.pieces.begin() + static_cast<std::ptrdiff_t>(piece) + 1, Piece{tail});
             ++piece;
@@ -515,14 +538,14 @@ void ElementStore::append_piece(Piece piece) {
 
 void ElementStore::push_back(Element element) { append_piece(Piece{std::move(element)}); }
 
-void ElementStore::append_plain(const PlainSource& source, ByteView bytes) {
+void ElementStore::append_plain(const PlainSource& source, ByteView bytes, std::uint8_t origin) {
     if (bytes.empty()) return;
     if (sources_.empty() || sources_.back() != source) add_source(source);
     if (!tracking_ && !leaves_.empty()) {
         Leaf& last = *leaves_.back();
         if (!last.pieces.empty() && leaves_.back().use_count() == 1) {
             if (auto* span = std::get_if<store_detail::PlainSpan>(&last.pieces.back().value);
-                span && span->data + span->length == bytes.data()) {
+                span && span->origin == origin && span->data + span->length == bytes.data()) {
                 span->length += bytes.size();
                 last.count += bytes.size();
                 add_to_tree(leaves_.size() - 1, static_cast<std::ptrdiff_t>(bytes.size()));
@@ -532,7 +555,7 @@ void ElementStore::append_plain(const PlainSource& source, ByteView bytes) {
             }
         }
     }
-    append_piece(Piece{store_detail::PlainSpan{bytes.data(), bytes.size()}});
+    append_piece(Piece{store_detail::PlainSpan{bytes.data(), bytes.size(), origin}});
 }
 
 void ElementStore::erase(std::size_t from, std::size_t to) {
@@ -547,7 +570,8 @@ Element ElementStore::take(std::size_t index) {
         Leaf& leaf = unique_leaf(place.leaf);
         Piece& piece = leaf.pieces[place.piece];
         if (auto* element = std::get_if<Element>(&piece.value)) return std::move(*element);
-        return Element(plain_element(std::get<store_detail::PlainSpan>(piece.value).data[index - place.piece_start]));
+        const auto& span = std::get<store_detail::PlainSpan>(piece.value);
+        return Element(plain_element(span.data[index - place.piece_start], span.origin));
     }();
     splice(index, 1, {}, false);
     return taken;
@@ -572,7 +596,8 @@ Element& ElementStore::modify(std::size_t index) {
     }
     // A plain stretch is cut around the element, which is stored on its own.
     std::vector<Piece> own;
-    own.push_back(Piece{plain_element(std::get<store_detail::PlainSpan>(piece.value).data[index - place.piece_start])});
+    const auto& span = std::get<store_detail::PlainSpan>(piece.value);
+    own.push_back(Piece{plain_element(span.data[index - place.piece_start], span.origin)});
     splice(index, 1, std::move(own), false);
     const Place now = place_of(index);
     Leaf& holder = *leaves_[now.leaf];
@@ -595,15 +620,16 @@ std::vector<Element> ElementStore::copy_range(std::size_t from, std::size_t to) 
     std::vector<Element> out;
     if (from >= to) return out;
     out.reserve(to - from);
-    for_each_piece(from, [&](std::size_t index, ByteView plain, const Element* element) {
-        if (element) {
-            out.push_back(*element);
-            return index + 1 < to;
-        }
-        const std::size_t n = std::min(plain.size(), to - index);
-        for (std::size_t i = 0; i < n; ++i) out.push_back(plain_element(plain[i]));
-        return index + n < to;
-    });
+    for_each_piece_with_origin(from,
+                               [&](std::size_t index, ByteView plain, std::uint8_t origin, const Element* element) {
+                                   if (element) {
+                                       out.push_back(*element);
+                                       return index + 1 < to;
+                                   }
+                                   const std::size_t n = std::min(plain.size(), to - index);
+                                   for (std::size_t i = 0; i < n; ++i) out.push_back(plain_element(plain[i], origin));
+                                   return index + n < to;
+                               });
     return out;
 }
 
@@ -612,15 +638,16 @@ ElementStore ElementStore::slice(std::size_t from, std::size_t to) const {
     ElementStore out;
     if (from >= to) return out;
     std::vector<Piece> pieces;
-    for_each_piece(from, [&](std::size_t index, ByteView plain, const Element* element) {
-        if (element) {
-            pieces.push_back(Piece{*element});
-            return index + 1 < to;
-        }
-        const std::size_t n = std::min(plain.size(), to - index);
-        pieces.push_back(Piece{store_detail::PlainSpan{plain.data(), n}});
-        return index + n < to;
-    });
+    for_each_piece_with_origin(from,
+                               [&](std::size_t index, ByteView plain, std::uint8_t origin, const Element* element) {
+                                   if (element) {
+                                       pieces.push_back(Piece{*element});
+                                       return index + 1 < to;
+                                   }
+                                   const std::size_t n = std::min(plain.size(), to - index);
+                                   pieces.push_back(Piece{store_detail::PlainSpan{plain.data(), n, origin}});
+                                   return index + n < to;
+                               });
     out.splice(0, 0, std::move(pieces));
     out.sources_ = sources_;
     return out;

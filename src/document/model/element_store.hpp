@@ -40,21 +40,30 @@
 namespace vt {
 
 namespace store_detail {
+// The plain elements of WP 5.x bytes (0..255), then of WP 6.0 bytes
+// (256..511).
 const Element* make_plain_elements();
-// A plain stretch: bytes of a shared source.
+// A plain stretch: bytes of a shared source, read from a file of this
+// element origin.
 struct PlainSpan {
     const std::uint8_t* data;
     std::size_t length;
+    std::uint8_t origin = 0;
 };
 }  // namespace store_detail
 
 // Whether a byte alone decodes to an element that `plain_element` gives.
-bool is_plain_byte(std::uint8_t byte);
-// The element a plain byte decodes to, keeping that byte; for other bytes a
-// Char of the byte value without kept bytes (never stored).
-inline const Element& plain_element(std::uint8_t byte) {
+// `origin` is the element origin of the file the byte was read from: 0 for
+// WP 5.x, 1 for WP 6.0. Of a WP 6.0 file only the printable ASCII bytes
+// 0x20..0x7E are plain: they mean the same character in both formats, so a
+// writer that copies a plain stretch's bytes is right for either.
+bool is_plain_byte(std::uint8_t byte, std::uint8_t origin = 0);
+// The element a plain byte decodes to, keeping that byte and carrying
+// `origin`; for other bytes a Char of the byte value without kept bytes
+// (never stored).
+inline const Element& plain_element(std::uint8_t byte, std::uint8_t origin = 0) {
     static const Element* const table = store_detail::make_plain_elements();
-    return table[byte];
+    return table[(origin == 1 ? 256u : 0u) + byte];
 }
 
 // The bytes that plain stretches point into: shared, never changed.
@@ -110,9 +119,9 @@ class ElementStore {
     void emplace_back(Args&&... args) {
         push_back(Element(std::forward<Args>(args)...));
     }
-    // Appends a plain stretch: every byte must be plain and lie inside
-    // `*source`, which the store keeps alive.
-    void append_plain(const PlainSource& source, ByteView bytes);
+    // Appends a plain stretch: every byte must be plain for `origin` and lie
+    // inside `*source`, which the store keeps alive.
+    void append_plain(const PlainSource& source, ByteView bytes, std::uint8_t origin = 0);
     // Removes [from, to), clamped.
     void erase(std::size_t from, std::size_t to);
     // Removes and gives the element at an index below size().
@@ -146,7 +155,7 @@ class ElementStore {
     bool for_each_piece(std::size_t from, F&& f) const {
         return visit_pieces(
             from,
-            [](void* context, std::size_t index, ByteView plain, const Element* element) {
+            [](void* context, std::size_t index, ByteView plain, std::uint8_t, const Element* element) {
                 return (*static_cast<std::remove_reference_t<F>*>(context))(index, plain, element);
             },
             static_cast<void*>(&f));
@@ -192,8 +201,18 @@ class ElementStore {
     };
     friend class const_iterator;
 
-    using PieceVisit = bool (*)(void*, std::size_t, ByteView, const Element*);
+    // The visit gets the origin of a plain stretch with its bytes.
+    using PieceVisit = bool (*)(void*, std::size_t, ByteView, std::uint8_t, const Element*);
     bool visit_pieces(std::size_t from, PieceVisit visit, void* context) const;
+    template <class F>
+    bool for_each_piece_with_origin(std::size_t from, F&& f) const {
+        return visit_pieces(
+            from,
+            [](void* context, std::size_t index, ByteView plain, std::uint8_t origin, const Element* element) {
+                return (*static_cast<std::remove_reference_t<F>*>(context))(index, plain, origin, element);
+            },
+            static_cast<void*>(&f));
+    }
     Place place_of(std::size_t index) const;
     const Element& at_place(const Place& place, std::size_t index) const;
     std::size_t piece_length(const Place& place) const;
@@ -320,7 +339,7 @@ struct ElementStore::Leaf {
 inline const Element& ElementStore::at_place(const Place& place, std::size_t index) const {
     const Piece& piece = leaves_[place.leaf]->pieces[place.piece];
     if (const auto* span = std::get_if<store_detail::PlainSpan>(&piece.value)) {
-        return plain_element(span->data[index - place.piece_start]);
+        return plain_element(span->data[index - place.piece_start], span->origin);
     }
     return *std::get_if<Element>(&piece.value);
 }
