@@ -85,6 +85,15 @@ constexpr std::uint8_t wp_attribute_number(TextAttribute attribute) {
     return kTextAttributes[text_attribute_number(attribute)].wp_number;
 }
 
+// The byte an attribute element is written with: the WP number of its
+// attribute, or for an attribute number of 16 and above (Other) the byte the
+// file held.
+constexpr std::uint8_t wp_attribute_of(std::uint8_t attribute, std::uint8_t stored_wp_attribute) {
+    const TextAttribute a = text_attribute(attribute);
+    return a == TextAttribute::Other ? stored_wp_attribute : wp_attribute_number(a);
+}
+static_assert(wp_attribute_of(7, 0) == 8 && wp_attribute_of(12, 0) == 7 && wp_attribute_of(16, 40) == 40);
+
 // The name shown in Reveal Codes for an attribute number; 16 and anything
 // above is "Attribute".
 constexpr std::string_view text_attribute_name(std::uint8_t attribute) {

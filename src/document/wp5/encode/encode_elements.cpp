@@ -74,8 +74,7 @@ bool needs_wpu8_equation(std::string_view source) {
 // The byte an attribute is written with: its WP number, or for an attribute
 // the program has no number of its own for, the byte the file held.
 std::uint8_t wp_attribute_byte(const element_kind::Attribute& a) {
-    const TextAttribute attribute = text_attribute(a.attribute);
-    return attribute == TextAttribute::Other ? a.wp_attribute : wp_attribute_number(attribute);
+    return wp_attribute_of(a.attribute, a.wp_attribute);
 }
 
 std::uint8_t break_byte(BreakKind kind) {
