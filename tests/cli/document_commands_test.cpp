@@ -171,7 +171,7 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          {"save-copy", "in.wpd", "out.wpd"},
          1,
          "",
-         failure("WP 6.0 documents cannot be opened yet")},
+         failure("WP 6.0 documents with embedded undo history are not editable yet")},
         {"inspect of a missing file",
          {},
          {"inspect", "gone.wp"},
@@ -250,7 +250,7 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          {"verify-roundtrip", "t.wpd"},
          1,
          "",
-         failure("WP 6.0 documents cannot be opened yet")},
+         failure("WP 6.0 documents with embedded undo history are not editable yet")},
     });
 }
 

@@ -19,7 +19,7 @@ enum class OpenErrorKind {
     NotUtf8,             // utf8: a Markdown name whose text is not UTF-8
     NotWpFile,           // header: too short for a WP header, or no WP magic
     Encrypted,           // file
-    UnsupportedVersion,  // file: another product, file type or version, or WP 6.0
+    UnsupportedVersion,  // file: another product, file type or version, or a WP 6.0 file its reader refuses
     Damaged,             // file: the document area lies outside the file
 };
 

@@ -155,8 +155,9 @@ TEST(DecodeDocument, RefusesFilesInOrder) {
 
     auto wp6 = with([](WpFile& f) { f.major_version = 2; });
     ASSERT_FALSE(wp6);
+    // Handed to the WP 6.0 reader, which finds no WP 6.0 index.
     EXPECT_EQ(wp6.error().kind, WpFileErrorKind::Unsupported);
-    EXPECT_NE(wp6.error().message().find("WP 6.0"), std::string::npos);
+    EXPECT_EQ(wp6.error().message(), "invalid WP 6.0 prefix index");
 }
 
 TEST(DecodeDocument, ReplacementAreaIsDecoded) {

@@ -100,11 +100,20 @@ TEST(OpenDocument, MarkdownNamesAreImportedOntoTheBlankFile) {
     }
 }
 
-TEST(OpenDocument, WpSixFilesFailClearlyUntilTheirReaderLands) {
-    auto opened = open_document(test::data_path("corpus/TOPOPREC.WPD"));
-    ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().kind, OpenErrorKind::UnsupportedVersion);
-    EXPECT_EQ(opened.error().message(), "WP 6.0 documents cannot be opened yet");
+TEST(OpenDocument, WpSixFilesOpenThroughTheirReader) {
+    auto opened = open_document(test::data_path("wp6/text.wpd"));
+    ASSERT_TRUE(opened) << opened.error().message();
+    EXPECT_EQ(opened->file.major_version, 2);
+    EXPECT_EQ(opened->document.elements.size(), 64u);
+    EXPECT_EQ(opened->document.elements[0].origin, 1);
+
+    // The corpus files hold undo history, which the reader refuses.
+    for (const char* name : {"corpus/TOPOPREC.WPD", "corpus/testWordPerfect_6_61.wpd"}) {
+        auto refused = open_document(test::data_path(name));
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().kind, OpenErrorKind::UnsupportedVersion);
+        EXPECT_EQ(refused.error().message(), "WP 6.0 documents with embedded undo history are not editable yet");
+    }
 }
 
 TEST(OpenDocument, ReadFailuresKeepTheSystemsError) {

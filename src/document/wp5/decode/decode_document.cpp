@@ -23,6 +23,7 @@
 #include "document/wp5/subdocument/subdocument_codec.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
 #include "document/wp5/wpu8/wpu8_record.hpp"
+#include "document/wp6/read_wp6_document.hpp"
 
 namespace vt {
 
@@ -304,9 +305,7 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
 
 std::expected<Document, WpFileError> decode_document(const WpFile& file) {
     if (file.encryption_key != 0) return std::unexpected(WpFileError::encrypted());
-    if (file.major_version == 2) {
-        return std::unexpected(WpFileError::unsupported("WP 6.0 documents cannot be opened yet"));
-    }
+    if (file.major_version == 2) return read_wp6_document(file);
     if (file.major_version != 0 || file.product_type != 1 || file.file_type != 10) {
         return std::unexpected(WpFileError::unsupported("unsupported WordPerfect document version"));
     }

@@ -20,9 +20,9 @@
 
 namespace vt {
 
-// Refuses encrypted files, then versions other than WP 5.x documents
-// (product type 1, file type 10), then an offset past the end; WP 6.0 files
-// are refused with a clear error until their reader lands.
+// Refuses encrypted files; hands WP 6.x files (major version 2) to the
+// WP 6.0 reader; then refuses versions other than WP 5.x documents (product
+// type 1, file type 10), then an offset past the end.
 std::expected<Document, WpFileError> decode_document(const WpFile& file);
 
 // The elements of a token list (top level at depth 0; nested documents one

@@ -1,0 +1,225 @@
+#include "document/wp6/read_wp6_document.hpp"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "base/utf8.hpp"
+#include "document/model/format_state_at.hpp"
+#include "document/model/text_attribute.hpp"
+#include "document/wp5/unicode/wp_charset.hpp"
+#include "document/wp6/boxes/wp6_image_box.hpp"
+#include "document/wp6/prefix/wp6_resources.hpp"
+#include "document/wp6/wp6_fault.hpp"
+#include "document/wp6/wp6_font.hpp"
+#include "document/wp6/wp6_format_from_function.hpp"
+#include "document/wp6/wp6_function.hpp"
+#include "document/wp6/wp6_original_image.hpp"
+#include "document/wp6/wp6_prologue.hpp"
+#include "document/wp6/wp6_vocabulary.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint8_t kWp6Origin = 1;
+constexpr std::size_t kInitialFontSize = 6;
+
+bool plain_function(const Wp6Function& item) { return !item.variable() || (item.flags & 0x7F) == 0; }
+
+bool is_extension(const Wp6Function& item) {
+    return item.code == wp6::kExtension && item.subgroup == wp6::kExtensionGroup &&
+           item.data.size() >= wp6::kExtensionSignature.size() + 1 &&
+           std::ranges::equal(item.data.first(wp6::kExtensionSignature.size()), wp6::kExtensionSignature);
+}
+
+// The element of a one-byte item of the vocabulary, or none.
+std::optional<ElementKind> one_byte_kind(std::uint8_t b) {
+    if (b >= 0x20 && b <= 0x7E) return char_kind(b);
+    switch (b) {
+        case wp6::kSpace: return char_kind(U' ');
+        case wp6::kHardSpace: return element_kind::HardSpace{};
+        case wp6::kSoftHyphen:
+        case wp6::kSoftHyphenOther: return element_kind::SoftHyphen{};
+        case wp6::kHardHyphen: return element_kind::HardHyphen{};
+        case wp6::kHardReturnOther:
+        case wp6::kHardReturn: return break_kind(BreakKind::HardReturn);
+        case wp6::kHardPage: return break_kind(BreakKind::HardPage);
+        case wp6::kSoftPage: return break_kind(BreakKind::SoftPage);
+        case wp6::kSoftReturn: return break_kind(BreakKind::SoftReturn);
+        default: return std::nullopt;
+    }
+}
+
+// The element of a fixed-length function of the vocabulary, or none.
+std::optional<ElementKind> fixed_kind(const Wp6Function& item) {
+    if (item.code == wp6::kExtendedCharacter) {
+        const std::uint8_t number = item.data[0];
+        const std::uint8_t set = item.data[1];
+        if (auto c = wp_char_to_unicode(set, number)) return char_kind(*c);
+        return element_kind::UnmappedChar{set, number};
+    }
+    if ((item.code == wp6::kAttributeOn || item.code == wp6::kAttributeOff) && item.data[0] < wp6::kFirstNonAttribute) {
+        element_kind::Attribute a;
+        a.on = item.code == wp6::kAttributeOn;
+        a.wp_attribute = item.data[0];
+        a.attribute = text_attribute_of_wp(item.data[0]);
+        return a;
+    }
+    return std::nullopt;
+}
+
+std::string wp6_code_label(const Wp6Function& item) {
+    return fmt::format("WP6 {:02X}:{:02X}", item.code, item.subgroup);
+}
+
+class Wp6Reader {
+  public:
+    Wp6Reader(ByteView area, const Wp6Resources& table, FormatState state)
+        : table_(table), state_(std::move(state)), plain_(std::make_shared<const Bytes>(area.begin(), area.end())) {}
+
+    std::expected<ElementStore, WpFileError> run(std::size_t start) {
+        const std::uint8_t* const bytes = plain_->data();
+        const std::size_t size = plain_->size();
+        std::size_t at = start;
+        while (at < size) {
+            // Printable ASCII reads as characters keeping their byte: plain
+            // stretches of the area, with no element of their own.
+            if (is_plain_byte(bytes[at], kWp6Origin)) {
+                std::size_t end = at + 1;
+                while (end < size && is_plain_byte(bytes[end], kWp6Origin)) ++end;
+                out_.append_plain(plain_, ByteView(bytes + at, end - at), kWp6Origin);
+                at = end;
+                continue;
+            }
+            auto item = scan_wp6_functions(ByteView(bytes + at, size - at));
+            if (!item) return std::unexpected(wp6_error(item.error()));
+            if (item->code == wp6::kUndoHistory) return std::unexpected(wp6_error(Wp6Fault::UndoHistory));
+            at += add_item(*item, ByteView(bytes + at + item->size(), size - at - item->size()));
+        }
+        return std::move(out_);
+    }
+
+  private:
+    // Adds the element of an item; gives the number of bytes it took (the
+    // item's size, or the sizes of a reference and its box).
+    std::size_t add_item(const Wp6Function& item, ByteView rest) {
+        if (item.code <= 0xCF) {
+            if (auto kind = one_byte_kind(item.code)) return add(std::move(*kind), item.bytes);
+        } else if (item.code >= 0xF0) {
+            if (auto kind = fixed_kind(item)) return add(std::move(*kind), item.bytes);
+        } else if (plain_function(item)) {
+            if (auto taken = add_variable(item, rest)) return *taken;
+        }
+        return add(code_kind(wp6_code_label(item), Bytes(item.bytes.begin(), item.bytes.end())), item.bytes);
+    }
+
+    std::optional<std::size_t> add_variable(const Wp6Function& item, ByteView rest) {
+        if (item.code == wp6::kGraphicsBox && item.subgroup == 0) {
+            if (auto picture = read_wp6_image_box(item.pids, item.data, table_)) {
+                return add(graphic_kind(std::move(*picture)), item.bytes);
+            }
+        }
+        if (is_extension(item)) {
+            const std::uint8_t kind = item.data[wp6::kExtensionSignature.size()];
+            if (kind == wp6::kExtensionOriginalImage) {
+                if (auto taken = add_original_image(item, rest)) return taken;
+            } else if (kind == wp6::kExtensionCharacter && item.pids.empty()) {
+                const ByteView utf8 = item.data.subspan(wp6::kExtensionSignature.size() + 1);
+                const auto scalars =
+                    utf8_to_scalars(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+                if (scalars && scalars->size() == 1) return add(char_kind((*scalars)[0]), item.bytes);
+            }
+        }
+        if (auto code = wp6_function_to_format(item.code, item.subgroup, item.pids, item.data, table_, state_)) {
+            apply_format_code(state_, *code);
+            return add(format_kind_of(std::move(*code)), item.bytes);
+        }
+        return std::nullopt;
+    }
+
+    // A reference to an original-image packet and the box right after it,
+    // read as one picture; none when any part does not hold.
+    std::optional<std::size_t> add_original_image(const Wp6Function& item, ByteView rest) {
+        if (item.data.size() != wp6::kExtensionSignature.size() + 1 || item.pids.size() != 1) return std::nullopt;
+        const auto box = scan_wp6_functions(rest);
+        if (!box || box->code != wp6::kGraphicsBox || box->subgroup != 0) return std::nullopt;
+        auto picture = read_wp6_image_box(box->pids, box->data, table_);
+        if (!picture) return std::nullopt;
+        const Wp6Resource* packet = table_.find(item.pids[0]);
+        if (!packet || packet->packet_type != wp6::kOriginalImagePacket) return std::nullopt;
+        auto original = read_wp6_original_image(*picture, packet->data);
+        if (!original) return std::nullopt;
+        // The two items are adjacent in the area.
+        const ByteView both(item.bytes.data(), item.size() + box->size());
+        return add(graphic_kind(std::move(*original)), both);
+    }
+
+    std::size_t add(ElementKind kind, ByteView bytes) {
+        Element element(std::move(kind), SourceBytes(bytes));
+        element.origin = kWp6Origin;
+        out_.push_back(std::move(element));
+        return bytes.size();
+    }
+
+    const Wp6Resources& table_;
+    FormatState state_;
+    PlainSource plain_;
+    ElementStore out_;
+};
+
+std::vector<FormatCode> initial_codes(const Wp6Resources& table) {
+    std::vector<FormatCode> codes;
+    for (const Wp6Resource& entry : table.entries) {
+        if (entry.packet_type != wp6::kInitialFontPacket || entry.data.size() != kInitialFontSize ||
+            get_u16le(&entry.data[0]) != 1) {
+            continue;
+        }
+        if (auto code = read_wp6_font(table, get_u16le(&entry.data[2]), get_u16le(&entry.data[4]))) {
+            codes.push_back(std::move(*code));
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+std::expected<Document, WpFileError> read_wp6_document(const WpFile& file) {
+    if (file.product_type != 1 || file.file_type != 10 || file.major_version != 2) {
+        return std::unexpected(wp6_error(Wp6Fault::NotWp6Document));
+    }
+    if (file.encryption_key != 0) return std::unexpected(WpFileError::encrypted());
+    auto table = read_wp6_packet_table(file);
+    if (!table) return std::unexpected(table.error());
+    ByteView area;
+    if (file.replacement) {
+        area = ByteView(*file.replacement);
+    } else {
+        if (file.bytes.size() < file.document_offset) {
+            return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
+        }
+        area = ByteView(file.bytes).subspan(file.document_offset);
+    }
+
+    Document document;
+    document.initial_codes = initial_codes(*table);
+    FormatState state = format_state_at(document, 0);
+    auto elements = Wp6Reader(area, *table, std::move(state)).run(prologue_length(area, *table));
+    if (!elements) return std::unexpected(elements.error());
+    document.elements = std::move(*elements);
+    document.modified = false;
+    return document;
+}
+
+std::expected<void, WpFileError> check_wp6_metadata_for_wp5(const WpFile& file) {
+    auto table = read_wp6_packet_table(file);
+    if (!table) return std::unexpected(table.error());
+    for (const Wp6Resource& entry : table->entries) {
+        if (!wp6_resource_is_known(entry)) return std::unexpected(wp6_error(Wp6Fault::UnknownMetadataForWp5));
+    }
+    return {};
+}
+
+}  // namespace vt
