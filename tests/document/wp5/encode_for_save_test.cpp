@@ -343,12 +343,12 @@ TEST(EncodeForSave, DocumentOffsetInsideHeaderProtectsHeader) {
     EXPECT_FALSE(encode_for_save(emptied, file, kUnicode).has_value());
 }
 
-TEST(EncodeForSave, Wp6BranchesFailClearly) {
+TEST(EncodeForSave, ConvertsToWp6OnlyFromKnownPrefixPackets) {
     const Document d;
-    // The blank file's packets (6 and 8) convert; the WP 6.0 writer is not there yet.
+    // The blank file's packets (6 and 8) convert.
     auto to6 = save_as_format(d, blank_ru51_file(), SaveTarget::Wp60, kUnicode);
-    ASSERT_FALSE(to6);
-    EXPECT_NE(to6.error().message().find("WP 6.0"), std::string::npos);
+    ASSERT_TRUE(to6) << to6.error().message();
+    EXPECT_EQ(to6->major_version, 2);
 
     const PrefixPacket packets[] = {{kInitialCodesPacket, Bytes{}}};
     const WpFile with_initial = rewrite_prefix(blank_ru51_file(), packets, {}).value();
@@ -356,14 +356,14 @@ TEST(EncodeForSave, Wp6BranchesFailClearly) {
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().message(), "unknown WP 5 prefix metadata cannot be safely converted to WP 6.0");
 
+    // A WP 6.x header over a WP 5 prefix has no readable WP 6.0 index.
     WpFile wp6 = blank_ru51_file();
     wp6.major_version = 2;
     for (SaveTarget target : {SaveTarget::Wp51, SaveTarget::Wp60}) {
         auto r = save_as_format(d, wp6, target, kUnicode);
         ASSERT_FALSE(r);
-        EXPECT_NE(r.error().message().find("WP 6.0"), std::string::npos);
+        EXPECT_EQ(r.error().message(), "invalid WP 6.0 prefix index");
     }
-    EXPECT_FALSE(encode_for_save(d, wp6, kUnicode).has_value());
 }
 
 TEST(SaveErrorTexts, EachVariant) {

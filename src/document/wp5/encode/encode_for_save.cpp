@@ -11,9 +11,12 @@
 #include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
+#include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/native_graphics/native_graphics.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "document/wp5/prefix/rewrite_prefix.hpp"
+#include "document/wp6/read_wp6_document.hpp"
+#include "document/wp6/write_wp6_document.hpp"
 #include "media/graphic/image_import.hpp"
 
 namespace vt {
@@ -162,10 +165,7 @@ std::expected<void, SaveError> check_header_kept(const std::optional<Bytes>& hea
 }  // namespace
 
 std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFile file, SavePolicy policy) {
-    if (file.major_version == kWp6MajorVersion) {
-        return std::unexpected(
-            SaveError::conversion("saving WP 6.0 documents is not available yet; source file was not changed"));
-    }
+    if (file.major_version == kWp6MajorVersion) return write_wp6_document(document, std::move(file), policy);
     const std::optional<Bytes> header = shared_header(file);
     // The file as read is needed again only where an original-image packet
     // may have to be kept; every other save takes it over without a copy.
@@ -270,11 +270,19 @@ std::expected<WpFile, SaveError> save_as_format(const Document& document, const 
                     SaveError::conversion("unknown WP 5 prefix metadata cannot be safely converted to WP 6.0"));
             }
         }
-        return std::unexpected(
-            SaveError::conversion("saving as WP 6.0 is not available yet; source file was not changed"));
+        return write_wp6_document(document, file, policy);
     }
-    return std::unexpected(SaveError::conversion(
-        "converting WP 6.0 documents to WP 5.1 is not available yet; source file was not changed"));
+    // WP 6.0 to WP 5.1: the initial codes go in front as formatting
+    // elements, and every element is encoded afresh onto the blank file.
+    if (auto checked = check_wp6_metadata_for_wp5(file); !checked) return file_error(checked.error());
+    Document converted;
+    std::vector<Element> leading;
+    leading.reserve(document.initial_codes.size());
+    for (const FormatCode& code : document.initial_codes) leading.emplace_back(format_kind_of(code));
+    converted.elements = std::move(leading);
+    converted.elements.insert(converted.elements.size(), document.elements);
+    converted.modified = document.modified;
+    return encode_for_save(converted, blank_ru51_file(), policy);
 }
 
 }  // namespace vt
