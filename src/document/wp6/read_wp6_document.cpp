@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/utf8.hpp"
 #include "document/model/format_state_at.hpp"
@@ -118,9 +119,7 @@ class Wp6Reader {
 
     std::optional<std::size_t> add_variable(const Wp6Function& item, ByteView rest) {
         if (item.code == wp6::kGraphicsBox && item.subgroup == 0) {
-            if (auto picture = read_wp6_image_box(item.pids, item.data, table_)) {
-                return add(graphic_kind(std::move(*picture)), item.bytes);
-            }
+            if (auto picture = box_picture(item)) return add(graphic_kind(std::move(*picture)), item.bytes);
         }
         if (is_extension(item)) {
             const std::uint8_t kind = item.data[wp6::kExtensionSignature.size()];
@@ -146,15 +145,32 @@ class Wp6Reader {
         if (item.data.size() != wp6::kExtensionSignature.size() + 1 || item.pids.size() != 1) return std::nullopt;
         const auto box = scan_wp6_functions(rest);
         if (!box || box->code != wp6::kGraphicsBox || box->subgroup != 0) return std::nullopt;
-        auto picture = read_wp6_image_box(box->pids, box->data, table_);
-        if (!picture) return std::nullopt;
-        const Wp6Resource* packet = table_.find(item.pids[0]);
-        if (!packet || packet->packet_type != wp6::kOriginalImagePacket) return std::nullopt;
-        auto original = read_wp6_original_image(*picture, packet->data);
+        auto original = original_picture(item.pids[0], *box);
         if (!original) return std::nullopt;
         // The two items are adjacent in the area.
         const ByteView both(item.bytes.data(), item.size() + box->size());
         return add(graphic_kind(std::move(*original)), both);
+    }
+
+    // Pictures depend on the packets named alone: a file naming one picture
+    // many times reads it once and shares its bytes.
+    std::optional<OriginalImage> box_picture(const Wp6Function& box) {
+        if (!wp6_box_function_matches(box.pids, box.data)) return std::nullopt;
+        const std::uint32_t key = std::uint32_t{box.pids[0]} << 16 | box.pids[1];
+        auto [found, added] = pictures_.try_emplace(key);
+        if (added) found->second = wp6_box_picture(box.pids[0], box.pids[1], table_);
+        return found->second;
+    }
+
+    std::optional<OriginalImage> original_picture(std::uint16_t packet_pid, const Wp6Function& box) {
+        const Wp6Resource* packet = table_.find(packet_pid);
+        if (!packet || packet->packet_type != wp6::kOriginalImagePacket) return std::nullopt;
+        auto picture = box_picture(box);
+        if (!picture) return std::nullopt;
+        const std::uint64_t key = std::uint64_t{packet_pid} << 32 | std::uint32_t{box.pids[0]} << 16 | box.pids[1];
+        auto [found, added] = originals_.try_emplace(key);
+        if (added) found->second = read_wp6_original_image(*picture, packet->data);
+        return found->second;
     }
 
     std::size_t add(ElementKind kind, ByteView bytes) {
@@ -168,6 +184,8 @@ class Wp6Reader {
     FormatState state_;
     PlainSource plain_;
     ElementStore out_;
+    std::unordered_map<std::uint32_t, std::optional<OriginalImage>> pictures_;
+    std::unordered_map<std::uint64_t, std::optional<OriginalImage>> originals_;
 };
 
 std::vector<FormatCode> initial_codes(const Wp6Resources& table) {

@@ -309,6 +309,20 @@ TEST(ReadWp6Document, AReferenceAndItsBoxAreOnePictureWithItsOriginal) {
     EXPECT_EQ(image.display_height(), 300);
 }
 
+TEST(ReadWp6Document, APictureNamedManyTimesIsReadOnce) {
+    const PictureFile p;
+    Bytes area;
+    for (int i = 0; i < 200; ++i) area = concat({area, p.box, p.reference, p.box});
+    const Document d = read_area(area, p.packets(wp6_original_image_packet(p.wpg2, p.png)));
+    ASSERT_EQ(d.elements.size(), 400u);
+    const auto image = [&](std::size_t i) {
+        return std::get<element_kind::Graphic>(d.elements[i].kind).image->bytes();
+    };
+    EXPECT_EQ(*image(0), p.wpg2);
+    EXPECT_EQ(*image(1), p.png);
+    for (std::size_t i = 2; i < 400; ++i) EXPECT_EQ(image(i), image(i % 2)) << i;
+}
+
 TEST(ReadWp6Document, AFailedReferenceLeavesTheBoxToBeReadAlone) {
     const PictureFile p;
     Bytes bad_fingerprint = wp6_original_image_packet(p.wpg2, p.png);

@@ -128,17 +128,17 @@ std::expected<Bytes, WpFileError> write_wp6_image_box(const OriginalImage& pictu
     return std::move(*function);
 }
 
-std::optional<OriginalImage> read_wp6_image_box(std::span<const std::uint16_t> pids, ByteView data,
-                                                const Wp6Resources& table) {
-    if (pids.size() != 2 || data.size() != kWp6BoxDataSize) return std::nullopt;
+bool wp6_box_function_matches(std::span<const std::uint16_t> pids, ByteView data) {
+    if (pids.size() != 2 || data.size() != kWp6BoxDataSize) return false;
     const auto zero = [](std::uint8_t b) { return b == 0; };
-    if (!std::ranges::all_of(data.first(kBoxFixedAt), zero) ||
-        !std::ranges::equal(data.subspan(kBoxFixedAt, kBoxFixedBytes.size()), kBoxFixedBytes) || data[34] != 0 ||
-        data[35] != 0) {
-        return std::nullopt;
-    }
+    return std::ranges::all_of(data.first(kBoxFixedAt), zero) &&
+           std::ranges::equal(data.subspan(kBoxFixedAt, kBoxFixedBytes.size()), kBoxFixedBytes) && data[34] == 0 &&
+           data[35] == 0;
+}
 
-    const Wp6Resource* style = table.find(pids[0]);
+std::optional<OriginalImage> wp6_box_picture(std::uint16_t style_pid, std::uint16_t reference_pid,
+                                             const Wp6Resources& table) {
+    const Wp6Resource* style = table.find(style_pid);
     if (!style || style->packet_type != wp6::kBoxStylePacket || style->data.size() < 40 ||
         get_u16le(style->data.data()) != 0) {
         return std::nullopt;
@@ -151,7 +151,7 @@ std::optional<OriginalImage> read_wp6_image_box(std::span<const std::uint16_t> p
         return std::nullopt;
     }
 
-    const Wp6Resource* reference = table.find(pids[1]);
+    const Wp6Resource* reference = table.find(reference_pid);
     if (!reference || reference->packet_type != wp6::kGraphicsReferencePacket || reference->data.size() < 8 ||
         get_u16le(&reference->data[0]) != 1 || get_u16le(&reference->data[4]) != 1) {
         return std::nullopt;
@@ -162,6 +162,12 @@ std::optional<OriginalImage> read_wp6_image_box(std::span<const std::uint16_t> p
     }
     return new_original_image(std::make_shared<const Bytes>(image->data), get_u16le(&size[kWidthInSizeSection]),
                               get_u16le(&size[kHeightInSizeSection]));
+}
+
+std::optional<OriginalImage> read_wp6_image_box(std::span<const std::uint16_t> pids, ByteView data,
+                                                const Wp6Resources& table) {
+    if (!wp6_box_function_matches(pids, data)) return std::nullopt;
+    return wp6_box_picture(pids[0], pids[1], table);
 }
 
 }  // namespace vt

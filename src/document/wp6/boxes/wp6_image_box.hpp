@@ -42,8 +42,19 @@ inline constexpr std::size_t kWp6MaxImageData = 0x100'0000;  // 16 MiB
 std::expected<Bytes, WpFileError> write_wp6_image_box(const OriginalImage& picture, Wp6Resources& table);
 
 // The picture of a box function of the program's style: its WPG 2 data at
-// the display size of the style packet; none for any other box.
+// the display size of the style packet; none for any other box. The same as
+// the two checks below together.
 std::optional<OriginalImage> read_wp6_image_box(std::span<const std::uint16_t> pids, ByteView data,
                                                 const Wp6Resources& table);
+
+// Whether a box function's own PIDs and data are of the program's style.
+bool wp6_box_function_matches(std::span<const std::uint16_t> pids, ByteView data);
+
+// The picture that a box naming these style and reference packets shows;
+// none unless both packets and the image data are of the program's style.
+// It depends on the PIDs alone, so a reader may keep it for every box
+// naming them.
+std::optional<OriginalImage> wp6_box_picture(std::uint16_t style_pid, std::uint16_t reference_pid,
+                                             const Wp6Resources& table);
 
 }  // namespace vt
