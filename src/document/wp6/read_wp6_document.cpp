@@ -211,20 +211,13 @@ std::expected<Document, WpFileError> read_wp6_document(const WpFile& file) {
     if (file.encryption_key != 0) return std::unexpected(WpFileError::encrypted());
     auto table = read_wp6_packet_table(file);
     if (!table) return std::unexpected(table.error());
-    ByteView area;
-    if (file.replacement) {
-        area = ByteView(*file.replacement);
-    } else {
-        if (file.bytes.size() < file.document_offset) {
-            return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
-        }
-        area = ByteView(file.bytes).subspan(file.document_offset);
-    }
+    auto area = document_area_view(file);
+    if (!area) return std::unexpected(area.error());
 
     Document document;
     document.initial_codes = initial_codes(*table);
     FormatState state = format_state_at(document, 0);
-    auto elements = Wp6Reader(area, *table, std::move(state)).run(prologue_length(area, *table));
+    auto elements = Wp6Reader(*area, *table, std::move(state)).run(prologue_length(*area, *table));
     if (!elements) return std::unexpected(elements.error());
     document.elements = std::move(*elements);
     document.modified = false;

@@ -258,14 +258,6 @@ void blank_original_images(Wp6Resources& table) {
     }
 }
 
-std::expected<ByteView, WpFileError> source_area(const WpFile& source) {
-    if (source.replacement) return ByteView(*source.replacement);
-    if (source.bytes.size() < source.document_offset) {
-        return std::unexpected(WpFileError::invalid_document_offset(source.document_offset, source.bytes.size()));
-    }
-    return ByteView(source.bytes).subspan(source.document_offset);
-}
-
 }  // namespace
 
 SaveError wp6_no_conversion_error(std::size_t index) { return element_conversion_error(index, kNoConversion); }
@@ -281,7 +273,7 @@ std::expected<WpFile, SaveError> write_wp6_document(const Document& document, Wp
         // The table keeps the source; the views of its area stay valid
         // while the table lives.
         table->source = std::move(source);
-        auto area = source_area(*table->source);
+        auto area = document_area_view(*table->source);
         if (!area) return file_error(area.error());
         if (auto collected = items.collect(*area); !collected) return file_error(collected.error());
         writer.emplace(*table, policy, &items);

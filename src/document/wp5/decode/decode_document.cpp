@@ -309,18 +309,11 @@ std::expected<Document, WpFileError> decode_document(const WpFile& file) {
     if (file.major_version != 0 || file.product_type != 1 || file.file_type != 10) {
         return std::unexpected(WpFileError::unsupported("unsupported WordPerfect document version"));
     }
-    ByteView area;
-    if (file.replacement) {
-        area = ByteView(*file.replacement);
-    } else {
-        if (file.bytes.size() < file.document_offset) {
-            return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
-        }
-        area = ByteView(file.bytes).subspan(file.document_offset);
-    }
+    auto area = document_area_view(file);
+    if (!area) return std::unexpected(area.error());
     const std::vector<CatalogFont> fonts = catalog_fonts(file);
     std::vector<FormatCode> initial = decode_initial_codes(fonts, file);
-    Document document = decode_code_stream(area, fonts, 0);
+    Document document = decode_code_stream(*area, fonts, 0);
     document.initial_codes = std::move(initial);
     bind_pictures(file, document.elements);
     document.modified = false;

@@ -33,11 +33,17 @@ std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes) {
 }
 
 std::expected<Bytes, WpFileError> document_area(const WpFile& file) {
-    if (file.replacement) return *file.replacement;
+    auto area = document_area_view(file);
+    if (!area) return std::unexpected(area.error());
+    return Bytes(area->begin(), area->end());
+}
+
+std::expected<ByteView, WpFileError> document_area_view(const WpFile& file) {
+    if (file.replacement) return ByteView(*file.replacement);
     if (offset_past_end(file)) {
         return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
     }
-    return Bytes(file.bytes.begin() + file.document_offset, file.bytes.end());
+    return ByteView(file.bytes).subspan(file.document_offset);
 }
 
 std::expected<std::vector<CodeToken>, WpFileError> document_tokens(const WpFile& file) {

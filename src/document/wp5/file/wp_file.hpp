@@ -49,6 +49,8 @@ std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes);
 // The current document area: the replacement when set, else the stored bytes
 // from the document offset on.
 std::expected<Bytes, WpFileError> document_area(const WpFile& file);
+// The same without a copy: a view into the file, valid while it is unchanged.
+std::expected<ByteView, WpFileError> document_area_view(const WpFile& file);
 
 // The tokens of the document area; WP 6.x files are refused.
 std::expected<std::vector<CodeToken>, WpFileError> document_tokens(const WpFile& file);

@@ -66,17 +66,8 @@ std::expected<void, WpFileError> count_area_pids(ByteView area, UseCounter& coun
     return {};
 }
 
-// The area of the source file as it now stands.
-std::expected<ByteView, WpFileError> source_area(const WpFile& file) {
-    if (file.replacement) return ByteView(*file.replacement);
-    if (file.bytes.size() < file.document_offset) {
-        return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
-    }
-    return ByteView(file.bytes).subspan(file.document_offset);
-}
-
 std::expected<WpFile, WpFileError> keep_source_prefix(WpFile source, Bytes area) {
-    auto current = source_area(source);
+    auto current = document_area_view(source);
     if (!current) return std::unexpected(current.error());
     if (std::ranges::equal(*current, area)) return source;
     source.replacement = std::move(area);
