@@ -1,14 +1,26 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/bytes.hpp"
 
 namespace vt::test {
+
+// The bytes of a text.
+inline Bytes ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The parts one after the other.
+inline Bytes concat(std::initializer_list<ByteView> parts) {
+    Bytes out;
+    for (ByteView p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
 
 // Path of a file under tests/data.
 std::string data_path(const std::string& relative);

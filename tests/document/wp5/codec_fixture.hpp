@@ -11,6 +11,7 @@
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 
@@ -38,13 +39,5 @@ inline std::string labels(const ElementStore& elements) {
     }
     return out;
 }
-
-inline Bytes concat(std::initializer_list<ByteView> parts) {
-    Bytes out;
-    for (ByteView p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-inline Bytes ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 }  // namespace vt::test

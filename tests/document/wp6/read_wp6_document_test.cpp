@@ -185,16 +185,7 @@ TEST(ReadWp6Document, ASmallerDocumentOffsetNeverReads) {
     // The smallest index (header at 24, one entry) ends at 38: no readable
     // WP 6.x file has its area over the length word at 20..23.
     for (std::uint32_t offset = 16; offset < 38; ++offset) {
-        Bytes b(40, 0);
-        const std::uint8_t head[] = {0xFF, 0x57, 0x50, 0x43};
-        std::copy(std::begin(head), std::end(head), b.begin());
-        set_u32le(&b[4], offset);
-        b[8] = 1;
-        b[9] = 10;
-        b[10] = 2;
-        set_u16le(&b[14], 24);
-        b[24] = 2;
-        b[26] = 1;
+        Bytes b = test::wp6_raw_index(24, 1, {}, offset, 40);
         EXPECT_FALSE(read_wp6_document(parse_wp_file(b).value())) << offset;
         set_u32le(&b[4], 38);
         EXPECT_TRUE(read_wp6_document(parse_wp_file(b).value())) << offset;

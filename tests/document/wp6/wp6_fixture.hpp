@@ -13,6 +13,7 @@
 #include "document/wp5/encode/save_error.hpp"
 #include "document/wp5/file/wp_file.hpp"
 #include "document/wp5/file/wp_file_error.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 
@@ -59,6 +60,35 @@ inline Bytes wp6_image(const std::vector<Wp6Packet>& packets, ByteView area, std
     return out;
 }
 
+// A raw WP 6.x header and index: the index header at `index_at` counting
+// `count` entries, the given entries' sizes and offsets (flags, types and
+// counts zero), the document offset and the file size, zero bytes elsewhere.
+struct Wp6RawEntry {
+    std::uint32_t size;
+    std::uint32_t offset;
+};
+inline Bytes wp6_raw_index(std::uint16_t index_at, std::uint16_t count, const std::vector<Wp6RawEntry>& entries,
+                           std::uint32_t document_offset, std::size_t file_size) {
+    Bytes b(file_size, 0);
+    const std::uint8_t head[] = {0xFF, 0x57, 0x50, 0x43};
+    std::copy(std::begin(head), std::end(head), b.begin());
+    set_u32le(&b[4], document_offset);
+    b[8] = 1;
+    b[9] = 10;
+    b[10] = 2;
+    set_u16le(&b[14], index_at);
+    if (index_at + 4u <= b.size()) {
+        b[index_at] = 2;
+        set_u16le(&b[index_at + 2u], count);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t at = index_at + 14 * (i + 1);
+        set_u32le(&b[at + 6], entries[i].size);
+        set_u32le(&b[at + 10], entries[i].offset);
+    }
+    return b;
+}
+
 inline WpFile wp6_parsed(const std::vector<Wp6Packet>& packets, ByteView area, std::uint8_t minor = 1) {
     return parse_wp_file(wp6_image(packets, area, minor)).value();
 }
@@ -85,14 +115,6 @@ inline Bytes wp6_variable(std::uint8_t code, std::uint8_t subgroup, ByteView dat
     out.push_back(code);
     return out;
 }
-
-inline Bytes concat(std::initializer_list<ByteView> parts) {
-    Bytes out;
-    for (ByteView p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-inline Bytes ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 inline Bytes u16_bytes(std::uint16_t v) {
     return Bytes{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};

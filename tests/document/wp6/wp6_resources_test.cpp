@@ -16,34 +16,7 @@ namespace vt {
 namespace {
 
 using test::Wp6Packet;
-
-// A raw index: the header at `index_at` with `count` entries, entries as
-// given (flags, type, size, offset), the document offset and the file size.
-struct RawEntry {
-    std::uint32_t size;
-    std::uint32_t offset;
-};
-Bytes raw_index(std::uint16_t index_at, std::uint16_t count, const std::vector<RawEntry>& entries,
-                std::uint32_t document_offset, std::size_t file_size) {
-    Bytes b(file_size, 0);
-    const std::uint8_t head[] = {0xFF, 0x57, 0x50, 0x43};
-    std::copy(std::begin(head), std::end(head), b.begin());
-    set_u32le(&b[4], document_offset);
-    b[8] = 1;
-    b[9] = 10;
-    b[10] = 2;
-    set_u16le(&b[14], index_at);
-    if (index_at + 4u <= b.size()) {
-        b[index_at] = 2;
-        set_u16le(&b[index_at + 2u], count);
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::size_t at = index_at + 14 * (i + 1);
-        set_u32le(&b[at + 6], entries[i].size);
-        set_u32le(&b[at + 10], entries[i].offset);
-    }
-    return b;
-}
+using test::Wp6RawEntry;
 
 std::expected<Wp6Resources, WpFileError> read(const Bytes& image) {
     return read_wp6_packets(parse_wp_file(image).value());
@@ -55,25 +28,31 @@ TEST(ReadWp6Packets, BoundsInTheirOrder) {
         Bytes image;
         std::optional<Wp6Fault> fault;  // none: accepted
     };
-    Bytes bad_word = raw_index(24, 1, {}, 38, 38);
+    Bytes bad_word = test::wp6_raw_index(24, 1, {}, 38, 38);
     bad_word[24] = 3;
     const std::vector<Case> cases = {
-        {"document offset past the end", raw_index(24, 1, {}, 39, 38), Wp6Fault::InvalidPrefixIndex},
-        {"index header at 23", raw_index(23, 1, {}, 38, 38), Wp6Fault::InvalidPrefixIndex},
-        {"index header at 24, one entry, document right after it", raw_index(24, 1, {}, 38, 38), std::nullopt},
-        {"index header running into the area", raw_index(24, 1, {}, 37, 38), Wp6Fault::InvalidPrefixIndex},
+        {"document offset past the end", test::wp6_raw_index(24, 1, {}, 39, 38), Wp6Fault::InvalidPrefixIndex},
+        {"index header at 23", test::wp6_raw_index(23, 1, {}, 38, 38), Wp6Fault::InvalidPrefixIndex},
+        {"index header at 24, one entry, document right after it", test::wp6_raw_index(24, 1, {}, 38, 38),
+         std::nullopt},
+        {"index header running into the area", test::wp6_raw_index(24, 1, {}, 37, 38), Wp6Fault::InvalidPrefixIndex},
         {"index header word not 2", bad_word, Wp6Fault::InvalidPrefixIndex},
-        {"no entries", raw_index(24, 0, {}, 38, 38), Wp6Fault::PrefixIndexExceedsBounds},
-        {"entries running into the area", raw_index(24, 2, {{0, 0}}, 51, 60), Wp6Fault::PrefixIndexExceedsBounds},
-        {"sizes above the total budget", raw_index(24, 3, {{0, 66}, {0x1000'0001, 66}}, 66, 66),
+        {"no entries", test::wp6_raw_index(24, 0, {}, 38, 38), Wp6Fault::PrefixIndexExceedsBounds},
+        {"entries running into the area", test::wp6_raw_index(24, 2, {{0, 0}}, 51, 60),
+         Wp6Fault::PrefixIndexExceedsBounds},
+        {"sizes above the total budget", test::wp6_raw_index(24, 3, {{0, 66}, {0x1000'0001, 66}}, 66, 66),
          Wp6Fault::TotalPacketBudget},
-        {"offset and size beyond 32 bits", raw_index(24, 2, {{2, 0xFFFF'FFFF}}, 60, 60), Wp6Fault::PacketOverflow},
-        {"packet past the document offset", raw_index(24, 2, {{4, 57}}, 60, 64), Wp6Fault::PacketOverlapsHeader},
-        {"one-byte packet inside the index", raw_index(24, 2, {{1, 40}}, 60, 60), Wp6Fault::PacketOverlapsHeader},
-        {"empty packet inside the index", raw_index(24, 2, {{0, 40}}, 60, 60), std::nullopt},
-        {"empty packet at the document offset", raw_index(24, 2, {{0, 60}}, 60, 60), std::nullopt},
-        {"empty packet past the document offset", raw_index(24, 2, {{0, 61}}, 60, 64), Wp6Fault::PacketOverlapsHeader},
-        {"packet ending at the document offset", raw_index(24, 2, {{8, 52}}, 60, 60), std::nullopt},
+        {"offset and size beyond 32 bits", test::wp6_raw_index(24, 2, {{2, 0xFFFF'FFFF}}, 60, 60),
+         Wp6Fault::PacketOverflow},
+        {"packet past the document offset", test::wp6_raw_index(24, 2, {{4, 57}}, 60, 64),
+         Wp6Fault::PacketOverlapsHeader},
+        {"one-byte packet inside the index", test::wp6_raw_index(24, 2, {{1, 40}}, 60, 60),
+         Wp6Fault::PacketOverlapsHeader},
+        {"empty packet inside the index", test::wp6_raw_index(24, 2, {{0, 40}}, 60, 60), std::nullopt},
+        {"empty packet at the document offset", test::wp6_raw_index(24, 2, {{0, 60}}, 60, 60), std::nullopt},
+        {"empty packet past the document offset", test::wp6_raw_index(24, 2, {{0, 61}}, 60, 64),
+         Wp6Fault::PacketOverlapsHeader},
+        {"packet ending at the document offset", test::wp6_raw_index(24, 2, {{8, 52}}, 60, 60), std::nullopt},
     };
     for (const auto& c : cases) {
         auto table = read(c.image);
@@ -88,9 +67,10 @@ TEST(ReadWp6Packets, BoundsInTheirOrder) {
 
 TEST(ReadWp6Packets, TheLargestIndexIsRead) {
     const std::uint32_t end = 512 + 14 * 8192;
-    EXPECT_EQ(read(raw_index(512, 8192, {}, end, end)).value().entries.size(), 8191u);
+    EXPECT_EQ(read(test::wp6_raw_index(512, 8192, {}, end, end)).value().entries.size(), 8191u);
     const std::uint32_t over = 512 + 14 * 8193;
-    EXPECT_EQ(read(raw_index(512, 8193, {}, over, over)).error(), wp6_error(Wp6Fault::PrefixIndexExceedsBounds));
+    EXPECT_EQ(read(test::wp6_raw_index(512, 8193, {}, over, over)).error(),
+              wp6_error(Wp6Fault::PrefixIndexExceedsBounds));
 }
 
 TEST(ReadWp6Packets, KeepsEveryFieldAndACopyOfTheFile) {
