@@ -42,9 +42,10 @@ enum class Wp6Fault : std::uint8_t {
     UnsupportedJustification,
     NoFormatConversion,
     ImageConversion,
+    ImageDataTooLarge,
 };
 
-inline constexpr std::array<std::pair<Wp6Fault, std::string_view>, 27> kWp6FaultTexts{{
+inline constexpr std::array<std::pair<Wp6Fault, std::string_view>, 28> kWp6FaultTexts{{
     {Wp6Fault::MissingCode, "missing WP 6.0 code"},
     {Wp6Fault::FfNotAFunction, "FF is not a valid WP 6.0 document function"},
     {Wp6Fault::TruncatedFixedFunction, "truncated WP 6.0 fixed function"},
@@ -72,6 +73,7 @@ inline constexpr std::array<std::pair<Wp6Fault, std::string_view>, 27> kWp6Fault
     {Wp6Fault::UnsupportedJustification, "unsupported WP 6.0 justification conversion"},
     {Wp6Fault::NoFormatConversion, "this formatting code does not yet have a WP 6.0 conversion"},
     {Wp6Fault::ImageConversion, "cannot convert image to 24-bit WPG2"},
+    {Wp6Fault::ImageDataTooLarge, "WP 6.0 image data exceeds 16 MiB"},
 }};
 
 constexpr bool wp6_fault_texts_in_order() {

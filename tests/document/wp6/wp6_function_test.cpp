@@ -121,6 +121,7 @@ TEST(Wp6Faults, TextsInTheirOrder) {
         {Wp6Fault::UnsupportedJustification, "unsupported WP 6.0 justification conversion"},
         {Wp6Fault::NoFormatConversion, "this formatting code does not yet have a WP 6.0 conversion"},
         {Wp6Fault::ImageConversion, "cannot convert image to 24-bit WPG2"},
+        {Wp6Fault::ImageDataTooLarge, "WP 6.0 image data exceeds 16 MiB"},
     };
     ASSERT_EQ(expected.size(), kWp6FaultTexts.size());
     for (const auto& [fault, text] : expected) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "document/wp5/file/blank_file.hpp"
 #include "document/wp6/boxes/wp6_image_box.hpp"
 #include "document/wp6/wp6_function.hpp"
+#include "document/wp6/write_wp6_document.hpp"
 #include "support/test_support.hpp"
 #include "wp6_fixture.hpp"
 
@@ -99,6 +101,25 @@ TEST(Wp6ImageBox, APictureWithoutAWpg2FormFails) {
     auto box = write_wp6_image_box(picture(test::ascii("not an image"), 100, 100), table);
     ASSERT_FALSE(box);
     EXPECT_EQ(box.error().message(), "cannot convert image to 24-bit WPG2");
+}
+
+TEST(Wp6ImageBox, ImageDataTheReaderWouldRefuseIsNotWritten) {
+    // WPG 2 data of 16 MiB is the most a box reads back as a picture.
+    Bytes largest = wpg2_bytes();
+    largest.resize(0x100'0000, 0);
+    Wp6Resources table;
+    const Bytes box = write_wp6_image_box(picture(largest, 100, 100), table).value();
+    const auto item = scan_wp6_functions(box).value();
+    EXPECT_TRUE(read_wp6_image_box(item.pids, item.data, table));
+
+    largest.push_back(0);
+    auto refused = write_wp6_image_box(picture(largest, 100, 100), table);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "WP 6.0 image data exceeds 16 MiB");
+    Document d;
+    d.elements.push_back(Element(graphic_kind(picture(largest, 100, 100))));
+    EXPECT_EQ(write_wp6_document(d, blank_ru51_file(), SavePolicy::UnicodeAndOriginals).error().message(),
+              "WP 6.0 conversion at element 0: WP 6.0 image data exceeds 16 MiB");
 }
 
 TEST(Wp6ImageBox, OnlyTheProgramsStyleIsRecognised) {

@@ -113,6 +113,9 @@ std::optional<std::array<ByteView, kStyleSections>> style_sections(ByteView styl
 std::expected<Bytes, WpFileError> write_wp6_image_box(const OriginalImage& picture, Wp6Resources& table) {
     auto wpg2 = original_wpg2_bytes(picture);
     if (!wpg2 || !*wpg2) return std::unexpected(wp6_error(Wp6Fault::ImageConversion));
+    // The reader takes no larger image data for a picture: a box holding
+    // more would read back as a kept code, not as the picture.
+    if ((*wpg2)->size() > kWp6MaxImageData) return std::unexpected(wp6_error(Wp6Fault::ImageDataTooLarge));
     const std::uint16_t width = picture.display_width();
     const std::uint16_t height = picture.display_height();
     auto image = intern_wp6_resource(table, kImageDataFlags, wp6::kImageDataPacket, **wpg2);

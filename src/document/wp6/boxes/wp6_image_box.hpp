@@ -38,7 +38,8 @@ inline constexpr std::size_t kWp6MaxImageData = 0x100'0000;  // 16 MiB
 
 // The box function of a picture, its three packets interned into the table
 // in the order image data, reference, style (equal pictures of equal size
-// share them).
+// share them). A picture whose WPG 2 data exceeds 16 MiB, which the reader
+// would not take back as a picture, is refused.
 std::expected<Bytes, WpFileError> write_wp6_image_box(const OriginalImage& picture, Wp6Resources& table);
 
 // The picture of a box function of the program's style: its WPG 2 data at
