@@ -155,30 +155,36 @@ class Wp6Writer {
     std::expected<void, SaveError> encode_kind(std::size_t index, const Element& element) {
         namespace k = element_kind;
         switch (element.kind.index()) {
-            case 1: return encode_char(index, std::get<k::Char>(element.kind).scalar);
-            case 2: out_.push_back(break_byte(std::get<k::Break>(element.kind).kind)); return {};
-            case 3: out_.push_back(wp6::kHardSpace); return {};
-            case 4: out_.push_back(wp6::kHardHyphen); return {};
-            case 5: out_.push_back(wp6::kSoftHyphen); return {};
-            case 6: {
+            case element_kind_index<k::Char>(): return encode_char(index, std::get<k::Char>(element.kind).scalar);
+            case element_kind_index<k::Break>():
+                out_.push_back(break_byte(std::get<k::Break>(element.kind).kind));
+                return {};
+            case element_kind_index<k::HardSpace>(): out_.push_back(wp6::kHardSpace); return {};
+            case element_kind_index<k::HardHyphen>(): out_.push_back(wp6::kHardHyphen); return {};
+            case element_kind_index<k::SoftHyphen>(): out_.push_back(wp6::kSoftHyphen); return {};
+            case element_kind_index<k::Attribute>(): {
                 const auto& a = std::get<k::Attribute>(element.kind);
                 const std::uint8_t code = a.on ? wp6::kAttributeOn : wp6::kAttributeOff;
                 out_.insert(out_.end(), {code, wp_attribute_of(a.attribute, a.wp_attribute), code});
                 return {};
             }
-            case 8: return encode_graphic(index, *std::get<k::Graphic>(element.kind).image);
-            case 9: {
+            case element_kind_index<k::Graphic>():
+                return encode_graphic(index, *std::get<k::Graphic>(element.kind).image);
+            case element_kind_index<k::UnmappedChar>(): {
                 const auto& u = std::get<k::UnmappedChar>(element.kind);
                 out_.insert(out_.end(), {wp6::kExtendedCharacter, u.number, u.set, wp6::kExtendedCharacter});
                 return {};
             }
-            case 10: {
+            case element_kind_index<k::Format>(): {
                 auto bytes = convert_format_code_wp6(*std::get<k::Format>(element.kind).code, table_);
                 if (!bytes) return std::unexpected(element_conversion_error(index, bytes.error().message()));
                 append(*bytes);
                 return {};
             }
-            default: return std::unexpected(wp6_no_conversion_error(index));  // subdocuments, equations, codes
+            case element_kind_index<k::Subdocument>():
+            case element_kind_index<k::Equation>():
+            case element_kind_index<k::Code>():
+            default: return std::unexpected(wp6_no_conversion_error(index));
         }
     }
 
