@@ -6,8 +6,6 @@
 // unchanged or encoded afresh, must read back and save again unchanged, and
 // a conversion to WP 5.1 must decode.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <variant>
 
@@ -20,16 +18,13 @@
 #include "media/graphic/png_encoder.hpp"
 #include "media/graphic/wpg2/wpg2_writer.hpp"
 
+#include "../fuzz_check.hpp"
+
 namespace {
 
 using namespace vt;
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using vt::fuzz::check;
 
 // The prefix that document areas are placed behind.
 const Bytes& prefix() {
