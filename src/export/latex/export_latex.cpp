@@ -74,12 +74,28 @@ bool is_combining_mark(char32_t c) {
     }
 }
 
+// The character a header or footer holds where the page number prints.
+constexpr char32_t kPageNumberCharacter = 0x02;
+
+// LuaTeX stops at a U+FFFD in its input ("String contains an invalid
+// utf-8 sequence"), and the program makes one of every character a lossy
+// conversion could not keep: it is written as a character number in the
+// fallback font.
+constexpr std::string_view kReplacementCharacter = "\\symbol{\"FFFD}";
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
 // Appends UTF-8 text with every control character (C0, DEL, C1) replaced
-// by a space, which cannot join the tokens on either side of it.
+// by a space, which cannot join the tokens on either side of it, and every
+// U+FFFD by a box holding its character number.
 void append_without_controls(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
+        if (text.substr(i).starts_with(kReplacementUtf8)) {
+            out += "\\mbox{\\wpunicode";
+            out += kReplacementCharacter;
+            out += "}";
+            i += kReplacementUtf8.size() - 1;
+        } else if (c < 0x20 || c == 0x7F) {
             out += ' ';
         } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
@@ -103,6 +119,9 @@ void append_escaped_ascii(std::string& out, char32_t c) {
         case '{': out += "\\{"; break;
         case '}': out += "\\}"; break;
         case '~': out += "\\textasciitilde{}"; break;
+        // The TeX ligatures of the text fonts turn a typed " into a closing
+        // quote; the file holds the straight one.
+        case '"': out += "\\textquotedbl{}"; break;
         default: out += static_cast<char>(c); break;
     }
 }
@@ -117,6 +136,12 @@ bool usable_font_name(const std::string& name) {
     }
     return true;
 }
+
+// luaotfload reads what follows the last "." of a font name it cannot find
+// as a file type and stops with an error ("Roman 10.5", "Helv 14.4pt
+// Bold"): such a name is never asked for, and the text keeps the family
+// in force.
+bool installed_font_lookup_safe(const std::string& name) { return name.find('.') == std::string::npos; }
 
 bool sans_name(const std::string& name) {
     const std::string lower = ascii_lowercase(name);
@@ -133,7 +158,8 @@ struct HeaderSlot {
 
 class LatexWriter {
   public:
-    explicit LatexWriter(const Document& document) : document_(document) {
+    explicit LatexWriter(const Document& document, bool page_numbers = false)
+        : document_(document), page_numbers_(page_numbers) {
         for (const FormatCode& code : document.initial_codes) apply_format_code(running_, code);
         while (leading_run_ < document.elements.size() &&
                std::holds_alternative<ek::Format>(document.elements[leading_run_].kind)) {
@@ -188,7 +214,7 @@ class LatexWriter {
             inches(preamble.paper_width), inches(preamble.paper_height), inches(preamble.left_margin),
             inches(preamble.right_margin), inches(preamble.top_margin), inches(preamble.bottom_margin));
         out +=
-            "\\setmainfont{Latin Modern Roman}\n"
+            "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n"
             "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}"
             "{\\IfFontExistsTF{Arial Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}"
             "{\\IfFontExistsTF{DejaVu Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}"
@@ -280,6 +306,11 @@ class LatexWriter {
             append_utf8(marks, mark);
             ++last;
         }
+        if (marks.empty() && c == kPageNumberCharacter && page_numbers_) {
+            body_ += "\\thepage{}";
+            visible_content();
+            return last;
+        }
         if (marks.empty() && is_control_char(c)) {
             // Nothing visible is written (a tab stands as a space, which
             // starts no line), so the line stays as empty as it was.
@@ -305,7 +336,11 @@ class LatexWriter {
             }
         } else if (!is_control_char(c)) {
             const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-            append_utf8(body_, scalar ? c : U'\uFFFD');
+            if (scalar && c != 0xFFFD) {
+                append_utf8(body_, c);
+            } else {
+                body_ += kReplacementCharacter;
+            }
         }
         body_ += marks;
         body_ += "}";
@@ -318,6 +353,7 @@ class LatexWriter {
         switch (value.kind) {
             case BreakKind::HardPage:
             case BreakKind::SoftPage:
+                leave_table();
                 close_attributes();
                 if (line_content_) body_ += "\\par\n";
                 body_ += "\\newpage\n";
@@ -337,9 +373,8 @@ class LatexWriter {
             case BreakKind::HardReturn:
                 close_attributes();
                 if (!line_content_) body_ += "\\mbox{}";
-                // \relax ends the glue assignment: a paragraph starting with
-                // "plus" or "minus" is text, not a stretch.
-                body_ += "\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ";
+                body_ += "\\par\n";
+                end_indent();
                 if (running_.leading != 0) {
                     body_ += fmt::format("\\vspace*{{{}in}}\n", inches(running_.leading));
                 }
@@ -349,6 +384,35 @@ class LatexWriter {
         line_content_ = false;
         paragraph_started_ = false;
         return i;
+    }
+
+    // Ends an indent after a paragraph: the margins go back to what the
+    // justification in force sets (ragged setting lives in the same skips
+    // an indent changes).
+    void end_indent() {
+        if (justification_.empty()) {
+            // \relax ends the glue assignment: a paragraph starting with
+            // "plus" or "minus" is text, not a stretch.
+            body_ += "\\leftskip=0pt\\rightskip=0pt\\relax ";
+        } else {
+            body_ += justification_;
+        }
+        indent_ = 0;
+        right_indent_ = 0;
+    }
+
+    // A page break or a page geometry change cannot stand inside a table
+    // ("Misplaced \noalign"): the table ends before it, and its next row
+    // begins it again; the text after the code is kept.
+    void leave_table() {
+        std::string environment;
+        latex_interrupt_table(tables_, environment);
+        if (environment.empty()) return;
+        if (font_group_ || !stack_.empty()) suspend_groups();
+        body_ += environment;
+        line_content_ = false;
+        paragraph_started_ = false;
+        if (groups_suspended_) resume_groups();
     }
 
     // Text that TeX typesets as soon as it meets it, between paragraphs too.
@@ -441,7 +505,14 @@ class LatexWriter {
         return i;
     }
 
-    std::size_t write(std::size_t i, const ek::Code&) { return i; }
+    std::size_t write(std::size_t i, const ek::Code& value) {
+        const Bytes& bytes = value.code->bytes;
+        if (page_numbers_ && bytes.size() == 1 && bytes[0] == kPageNumberCharacter) {
+            body_ += "\\thepage{}";
+            visible_content();
+        }
+        return i;
+    }
 
     std::size_t write(std::size_t i, const ek::Subdocument& value) {
         const Subdocument& sub = *value.subdocument;
@@ -461,6 +532,8 @@ class LatexWriter {
             header_line("fancyhead", "E", 0, 4);
             header_line("fancyfoot", "O", 2, 2);
             header_line("fancyfoot", "E", 2, 4);
+            fit_head_height(0, 2);
+            fit_head_height(0, 4);
         });
         return i;
     }
@@ -481,7 +554,9 @@ class LatexWriter {
         reopen_attributes();
     }
 
-    void header_line(std::string_view command, std::string_view side, std::size_t first, std::uint8_t mask) {
+    // The text of the header (first 0) or footer (first 2) lines on the
+    // pages of a mask.
+    std::string header_text(std::size_t first, std::uint8_t mask) const {
         std::string text;
         for (std::size_t s = first; s < first + 2; ++s) {
             const auto& slot = slots_[s];
@@ -489,7 +564,31 @@ class LatexWriter {
             if (!text.empty()) text += "\\par ";
             text += slot->text;
         }
-        body_ += fmt::format("\\{}[C{}]{{\\parbox{{\\headwidth}}{{{}}}}}\n", command, side, text);
+        return text;
+    }
+
+    // A header grows upwards from its baseline and a footer downwards, so
+    // that neither of several lines reaches into the body.
+    void header_line(std::string_view command, std::string_view side, std::size_t first, std::uint8_t mask) {
+        body_ += fmt::format("\\{}[C{}]{{\\parbox[{}]{{\\headwidth}}{{{}}}}}\n", command, side, first == 0 ? "b" : "t",
+                             header_text(first, mask));
+    }
+
+    // Makes the head as tall as a header of several lines, taking the room
+    // from the top margin, so the body stays where it is. A footer's first
+    // line is all that stands above its baseline, well inside the foot skip.
+    void fit_head_height(std::size_t first, std::uint8_t mask) {
+        const std::string text = header_text(first, mask);
+        if (text.empty()) return;
+        // Measured as the page head sets it: centred in a bottom-aligned
+        // box of the head's width after which a strut stands, with the head
+        // rule below.
+        body_ += fmt::format(
+            "\\setbox0=\\vbox{{\\normalfont\\normalsize\\hbox{{\\parbox[b]{{\\headwidth}}{{\\centering\\leavevmode"
+            "\\parbox[b]{{\\headwidth}}{{{}}}\\strut}}}}\\vskip\\headruleskip\\headrule}}"
+            "\\ifdim\\ht0>\\headheight\\global\\advance\\topmargin\\headheight"
+            "\\global\\advance\\topmargin-\\ht0\\global\\headheight=\\ht0\\fi\n",
+            text);
     }
 
     std::size_t write(std::size_t i, const ek::Format& value) {
@@ -528,7 +627,8 @@ class LatexWriter {
     }
     void write_format(const fk::EndIndent&, bool) {
         close_attributes();
-        body_ += "\\par\\leftskip=0pt\\rightskip=0pt\\relax ";
+        body_ += "\\par";
+        end_indent();
         reopen_attributes();
         line_content_ = false;
         paragraph_started_ = false;
@@ -543,6 +643,7 @@ class LatexWriter {
     }
     void margins(bool leading) {
         if (leading) return;
+        leave_table();
         close_attributes();
         if (line_content_) body_ += "\\par\n";
         geometry_line();
@@ -553,7 +654,9 @@ class LatexWriter {
     void write_format(const fk::LeftRightMargins&, bool leading) { margins(leading); }
     void write_format(const fk::TopBottomMargins&, bool leading) { margins(leading); }
     void write_format(const fk::LineSpacing& code, bool) {
-        body_ += fmt::format("\\setstretch{{{}}}", format_trimmed(code.spacing / 256.0));
+        // \setstretch would select the class's normal size again; the
+        // size in force stays.
+        body_ += fmt::format("\\linespread{{{}}}\\selectfont{{}}", format_trimmed(code.spacing / 256.0));
     }
     void write_format(const fk::TabSet& code, bool) {
         if (code.stops.empty()) return;
@@ -568,16 +671,22 @@ class LatexWriter {
     }
     void write_format(const fk::Justification& code, bool) {
         switch (code.justification.kind()) {
-            case JustificationValue::Left: body_ += "\\RaggedRight{}"; break;
-            case JustificationValue::Full: body_ += "\\justifying{}"; break;
-            case JustificationValue::Center: body_ += "\\Centering{}"; break;
+            case JustificationValue::Left: justify("\\RaggedRight{}"); break;
+            case JustificationValue::Full: justify("\\justifying{}"); break;
+            case JustificationValue::Center: justify("\\Centering{}"); break;
             case JustificationValue::Right:
-            case JustificationValue::Decimal: body_ += "\\RaggedLeft{}"; break;
+            case JustificationValue::Decimal: justify("\\RaggedLeft{}"); break;
             case JustificationValue::Unknown: break;
         }
     }
+    void justify(std::string_view command) {
+        body_ += command;
+        // Full justification is what zero skips give.
+        justification_ = command == "\\justifying{}" ? std::string() : std::string(command);
+    }
     void write_format(const fk::PaperSize& code, bool leading) {
         if (leading) return;
+        leave_table();
         close_attributes();
         if (line_content_) body_ += "\\par\n";
         body_ += "\\clearpage\n";
@@ -615,7 +724,7 @@ class LatexWriter {
             const std::string& name = *code.name;
             if (auto declaration = latex_font_declaration(name)) {
                 out += *declaration;
-            } else {
+            } else if (installed_font_lookup_safe(name)) {
                 out += fmt::format("\\IfFontExistsTF{{{0}}}{{\\fontspec{{{0}}}}}{{{1}}}", name,
                                    sans_name(name) ? "\\sffamily" : "\\rmfamily");
             }
@@ -645,6 +754,16 @@ class LatexWriter {
                 return;
             case 0:
             case 1:
+                if (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin)) {
+                    // Flush right: the text up to the end of the line ends
+                    // at the right margin. The glue outranks the paragraph's
+                    // closing fill, so the text is not centred instead.
+                    if (code.bit4) dot_leader();
+                    body_ += "\\hspace*{0pt plus 1filll}";
+                    visible_content();
+                    pending_alignment_ = 255;
+                    return;
+                }
                 if (code.bit4) dot_leader();
                 if (code.position == 0 && code.align_type == 0 && code.auto_) {
                     body_ += "\\tab{}";
@@ -665,11 +784,38 @@ class LatexWriter {
         paragraph_started_ = true;
     }
     void write_format(const fk::Indent& code, bool) {
+        const bool after_text = paragraph_started_;
         if (code.bit4) dot_leader();
-        const std::string amount = inches(saturating_sub(code.position, running_.left_margin));
-        body_ += fmt::format("\\leftskip={}in\\relax ", amount);
-        if (code.both_sides) body_ += fmt::format("\\rightskip={}in\\relax ", amount);
+        const std::uint16_t stop = saturating_sub(code.position, running_.left_margin);
+        const std::string amount = inches(stop);
+        if (after_text) {
+            // Text already stands on the line ("1." before the indent): it
+            // stays where it is, the rest of the line moves to the stop and
+            // the paragraph's later lines hang there.
+            body_ += fmt::format("\\hangindent={}in\\hangafter=1\\relax \\tabto{{{}in}}",
+                                 inches(saturating_sub(stop, indent_)), amount);
+        } else {
+            indent_skip("\\leftskip", justification_ == "\\Centering{}" || justification_ == "\\RaggedLeft{}", stop,
+                        indent_);
+        }
+        if (code.both_sides) {
+            indent_skip("\\rightskip", justification_ == "\\Centering{}" || justification_ == "\\RaggedRight{}", stop,
+                        right_indent_);
+        }
         line_content_ = true;
+    }
+    // Sets a margin skip to an indent of `stop` (1/1200 inch). Where the
+    // justification in force makes that skip stretch (ragged or centred
+    // setting), the indent is added to it so that the stretch stays.
+    void indent_skip(std::string_view skip, bool stretches, std::uint16_t stop, std::uint16_t& current) {
+        if (stretches) {
+            const bool back = stop < current;
+            body_ += fmt::format("\\advance{}{}{}in\\relax ", skip, back ? "-" : "",
+                                 inches(back ? current - stop : stop - current));
+        } else {
+            body_ += fmt::format("{}={}in\\relax ", skip, inches(stop));
+        }
+        current = stop;
     }
     void write_format(const fk::EndAlign&, bool) {
         if (pending_alignment_ == 3) {
@@ -679,10 +825,12 @@ class LatexWriter {
         pending_alignment_ = 255;
     }
     void write_format(const fk::RightJustification& code, bool) {
-        body_ += code.on ? "\\RaggedLeft{}" : "\\RaggedRight{}";
+        justify(code.on ? "\\RaggedLeft{}" : "\\RaggedRight{}");
     }
 
     const Document& document_;
+    // Byte 2 in the text of a header or footer stands for the page number.
+    bool page_numbers_ = false;
     std::size_t leading_run_ = 0;
     std::string body_;
     FormatState running_;
@@ -699,6 +847,13 @@ class LatexWriter {
     // having content without starting one.
     bool paragraph_started_ = false;
     std::uint8_t pending_alignment_ = 255;
+    // The command of the justification in force, empty for full
+    // justification (and before any justification code).
+    std::string justification_;
+    // The left indent of the current paragraph from the left margin,
+    // 1/1200 inch.
+    std::uint16_t indent_ = 0;
+    std::uint16_t right_indent_ = 0;
     std::array<std::optional<HeaderSlot>, 4> slots_;
     LatexTableState tables_;
 };
@@ -707,6 +862,8 @@ class LatexWriter {
 
 std::string export_latex(const Document& document, LatexRoad road) { return LatexWriter(document).run(false, road); }
 
-std::string export_latex_nested(const Document& document) { return LatexWriter(document).run(true); }
+std::string export_latex_nested(const Document& document, bool header_or_footer) {
+    return LatexWriter(document, header_or_footer).run(true);
+}
 
 }  // namespace vt

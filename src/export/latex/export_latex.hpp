@@ -25,7 +25,7 @@ std::string export_latex(const Document& document, LatexRoad road = LatexRoad::S
 
 // The same for the nested document of a header, footer or note: its endnotes
 // are typeset only with those of the main text, so no "\theendnotes" is
-// written for them.
-std::string export_latex_nested(const Document& document);
+// written for them. In a header or footer, byte 2 prints the page number.
+std::string export_latex_nested(const Document& document, bool header_or_footer = false);
 
 }  // namespace vt

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "export/latex/export_latex.hpp"
 #include "base/format_trimmed.hpp"
+#include "export/latex/export_latex.hpp"
 
 namespace vt {
 
@@ -38,6 +38,17 @@ void close_table(LatexTableState& state, std::string& out) {
     state.tabular = false;
 }
 
+void begin_table(LatexTableState& state, const std::vector<std::uint16_t>& widths, std::string& out) {
+    // A table inside multicols is a tabular: longtable cannot be used there.
+    const bool tabular = state.multicols_open;
+    out += tabular ? "\n\\begin{tabular}{" : "\n\\begin{longtable}{";
+    for (std::uint16_t width : widths) out += "p{" + latex_column_width(width) + "in}";
+    out += "}\n";
+    state.column_widths = widths;
+    state.tabular = tabular;
+    state.interrupted_widths.clear();
+}
+
 void close_multicols(LatexTableState& state, std::string& out) {
     if (state.multicols_open) {
         out += "\n\\end{multicols}\n";
@@ -57,25 +68,24 @@ void latex_table_column_code(LatexTableState& state, const FormatKind& kind, con
                              std::string& out) {
     if (const auto* definition = std::get_if<fk::TableDefinition>(&kind)) {
         close_table(state, out);
+        state.interrupted_widths.clear();
         // A definition without columns can hold nothing; LaTeX refuses an
         // empty column list, so it writes nothing.
         if (definition->column_widths.empty()) return;
-        // A table inside multicols is a tabular: longtable cannot be used there.
-        const bool tabular = state.multicols_open;
-        out += tabular ? "\n\\begin{tabular}{" : "\n\\begin{longtable}{";
-        for (std::uint16_t width : definition->column_widths) {
-            out += "p{" + latex_column_width(width) + "in}";
-        }
-        out += "}\n";
-        state.column_widths = definition->column_widths;
-        state.tabular = tabular;
+        begin_table(state, definition->column_widths, out);
     } else if (std::holds_alternative<fk::TableRow>(kind)) {
+        if (state.column_widths.empty() && !state.interrupted_widths.empty()) {
+            const std::vector<std::uint16_t> widths = state.interrupted_widths;
+            begin_table(state, widths, out);
+        }
         if (state.column_widths.empty()) return;
         close_cell(state, out);
         end_row(state, out);
         state.row_open = true;
         state.columns_used = 0;
     } else if (const auto* cell = std::get_if<fk::TableCell>(&kind)) {
+        // The rest of a row whose table was ended runs on as text.
+        if (state.column_widths.empty() && !state.interrupted_widths.empty()) out += " ";
         if (state.column_widths.empty()) return;
         close_cell(state, out);
         if (state.columns_used != 0) out += " & ";
@@ -96,9 +106,11 @@ void latex_table_column_code(LatexTableState& state, const FormatKind& kind, con
         state.columns_used += static_cast<std::uint32_t>(span);
     } else if (std::holds_alternative<fk::TableOff>(kind)) {
         close_table(state, out);
+        state.interrupted_widths.clear();
     } else if (const auto* columns = std::get_if<fk::Columns>(&kind)) {
         // Environments nest: a table open across a column change ends first.
         close_table(state, out);
+        state.interrupted_widths.clear();
         close_multicols(state, out);
         const std::size_t count = running.columns.size();
         if (columns->on && count >= 2 && count <= kMaxNewspaperColumns) {
@@ -106,6 +118,13 @@ void latex_table_column_code(LatexTableState& state, const FormatKind& kind, con
             state.multicols_open = true;
         }
     }
+}
+
+void latex_interrupt_table(LatexTableState& state, std::string& out) {
+    if (state.column_widths.empty()) return;
+    std::vector<std::uint16_t> widths = state.column_widths;
+    close_table(state, out);
+    state.interrupted_widths = std::move(widths);
 }
 
 void latex_close_environments(LatexTableState& state, std::string& out) {
@@ -149,7 +168,7 @@ void latex_header_footer(PageNumberPlace place, std::uint16_t height, std::strin
 }
 
 std::string export_subdocument_latex(const Subdocument& subdocument) {
-    const std::string text = export_latex_nested(subdocument.document);
+    const std::string text = export_latex_nested(subdocument.document, !is_note(subdocument.kind));
     static constexpr std::string_view kBegin = "\\begin{document}\n";
     static constexpr std::string_view kEnd = "\n\\end{document}";
     const std::size_t start = text.find(kBegin);

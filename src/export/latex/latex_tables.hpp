@@ -29,12 +29,19 @@ struct LatexTableState {
     // The open table is a tabular (it began inside multicols, where a
     // longtable cannot break) rather than a longtable.
     bool tabular = false;
+    // The column widths of a table that a page, margin or paper code ended
+    // inside it; its next row begins the table again.
+    std::vector<std::uint16_t> interrupted_widths;
 };
 
 // Acts on Columns, TableDefinition, TableRow, TableCell and TableOff after
 // the code has been applied to the running state; ignores other codes.
 void latex_table_column_code(LatexTableState& state, const FormatKind& kind, const FormatState& running,
                              std::string& out);
+
+// Ends the open table before a page, margin or paper code, which cannot
+// stand inside one; the table's next row begins it again.
+void latex_interrupt_table(LatexTableState& state, std::string& out);
 
 // Closes what is still open at the end of a body: the table, then multicols.
 void latex_close_environments(LatexTableState& state, std::string& out);

@@ -34,6 +34,8 @@ std::vector<test::Fixture> all_fixtures() {
     std::vector<test::Fixture> fixtures = test::golden_fixtures();
     fixtures.push_back({"corpus_wp50", decode_corpus("testWordPerfect_50.doc")});
     fixtures.push_back({"corpus_wp51", decode_corpus("testWordPerfect_51_52.doc")});
+    fixtures.push_back({"corpus_fits50", decode_corpus("fits_WordPerfect5_0.wp")});
+    fixtures.push_back({"corpus_fits52", decode_corpus("fits_WordPerfect5_2.wp")});
     return fixtures;
 }
 

@@ -201,7 +201,7 @@ TEST(LatexTables, PageStylesAreSetOutsideOpenGroups) {
                                              .header(SubdocumentKind::HeaderA, 1, DocBuilder().text("h").build())
                                              .text("y"));
     EXPECT_EQ(with_header.rfind(font + "x}\\pagestyle{fancy}", 0), 0u) << with_header;
-    EXPECT_NE(with_header.find("}}\n" + font + "y}"), std::string::npos) << with_header;
+    EXPECT_NE(with_header.find("\\fi\n" + font + "y}"), std::string::npos) << with_header;
 }
 
 TEST(LatexTables, PageNumbers) {

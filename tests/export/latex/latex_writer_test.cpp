@@ -25,7 +25,7 @@ std::string body(const Document& document) {
 std::string body(const DocBuilder& builder) { return body(builder.build()); }
 
 constexpr std::string_view kPreambleTail =
-    "\\setmainfont{Latin Modern Roman}\n"
+    "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n"
     "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}{\\IfFontExistsTF{Arial "
     "Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}{\\IfFontExistsTF{DejaVu "
     "Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
@@ -125,7 +125,8 @@ TEST(LatexWriter, Breaks) {
 TEST(LatexWriter, LeadingAfterHardReturns) {
     EXPECT_EQ(body(DocBuilder().format(fk::Leading{0, -120}).text("a").hard_return()),
               "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\vspace*{-0.1in}\n");
-    EXPECT_EQ(body(DocBuilder().format(fk::LineSpacing{384})), "\\setstretch{1.5}");
+    // The size in force stays: \setstretch would select the class's own.
+    EXPECT_EQ(body(DocBuilder().format(fk::LineSpacing{384})), "\\linespread{1.5}\\selectfont{}");
 }
 
 TEST(LatexWriter, Attributes) {
@@ -266,10 +267,12 @@ TEST(LatexWriter, FontChanges) {
               "{\\IfFontExistsTF{Arial}{\\fontspec{Arial}}{\\sffamily}}");
     EXPECT_EQ(body(DocBuilder().format(test::font_code("Times New Roman"))),
               "{\\IfFontExistsTF{Times New Roman}{\\fontspec{Times New Roman}}{\\rmfamily}}");
-    EXPECT_EQ(body(DocBuilder().format(test::font_code("Univers_Condensed-2.0"))),
-              "{\\IfFontExistsTF{Univers_Condensed-2.0}{\\fontspec{Univers_Condensed-2.0}}{\\sffamily}}");
-    // Names with other characters write no family, only size and style.
-    for (const char* name : {"Helvetica (WN)", "a}\\input{x", "", "Caf\xC3\xA9"}) {
+    EXPECT_EQ(body(DocBuilder().format(test::font_code("Univers_Condensed-2"))),
+              "{\\IfFontExistsTF{Univers_Condensed-2}{\\fontspec{Univers_Condensed-2}}{\\sffamily}}");
+    // Names with other characters write no family, only size and style; so
+    // do names with a ".", which luaotfload would take for a file type.
+    for (const char* name : {"Helvetica (WN)", "a}\\input{x", "", "Caf\xC3\xA9", "Helv 14.4pt Bold", "Roman 10.5",
+                             "Line Printer 16.66cpi", "Univers_Condensed-2.0"}) {
         EXPECT_EQ(body(DocBuilder().format(test::font_code(name, 1000, 0x88))),
                   "{\\itshape{}\\bfseries{}\\fontsize{20bp}{24bp}\\selectfont{}}")
             << name;
@@ -368,24 +371,126 @@ TEST(LatexWriter, NotesAndHeaders) {
                                          .header(SubdocumentKind::HeaderB, 4, DocBuilder().text("B").build())
                                          .header(SubdocumentKind::FooterA, 1, DocBuilder().text("F").build())
                                          .header(SubdocumentKind::FooterB, 0, DocBuilder().text("G").build()));
+    // Each header text in force makes the head as tall as itself, measured
+    // as the page head sets it, the room taken from the top margin.
+    auto fit = [](const std::string& text) {
+        return "\\setbox0=\\vbox{\\normalfont\\normalsize\\hbox{\\parbox[b]{\\headwidth}{\\centering\\leavevmode"
+               "\\parbox[b]{\\headwidth}{" +
+               text +
+               "}\\strut}}\\vskip\\headruleskip\\headrule}\\ifdim\\ht0>\\headheight\\global\\advance\\topmargin"
+               "\\headheight\\global\\advance\\topmargin-\\ht0\\global\\headheight=\\ht0\\fi\n";
+    };
+    // Headers grow up from their baseline, footers down from theirs.
     const std::string last =
         "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
-        "\\fancyhead[CO]{\\parbox{\\headwidth}{A}}\n"
-        "\\fancyhead[CE]{\\parbox{\\headwidth}{B}}\n"
-        "\\fancyfoot[CO]{\\parbox{\\headwidth}{F}}\n"
-        "\\fancyfoot[CE]{\\parbox{\\headwidth}{F}}\n";
+        "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{A}}\n"
+        "\\fancyhead[CE]{\\parbox[b]{\\headwidth}{B}}\n"
+        "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F}}\n"
+        "\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{F}}\n" +
+        fit("A") + fit("B");
     EXPECT_EQ(headers.substr(headers.size() - last.size()), last);
-    // Every header element writes all four lines, with the slots filled so far.
-    EXPECT_EQ(headers.rfind("\\fancyhead[CE]{\\parbox{\\headwidth}{}}\n\\fancyfoot[CO]{\\parbox{\\headwidth}{}}\n", 0),
-              std::string::npos);
-    EXPECT_NE(headers.find("\\fancyhead[CO]{\\parbox{\\headwidth}{A}}\n\\fancyhead[CE]{\\parbox{\\headwidth}{}}\n"
-                           "\\fancyfoot[CO]{\\parbox{\\headwidth}{}}\n"),
-              std::string::npos);
+    // Every header element writes all four lines, with the slots filled so
+    // far, and fits the head only to texts there are.
+    EXPECT_NE(
+        headers.find("\\fancyhead[CO]{\\parbox[b]{\\headwidth}{A}}\n\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n"
+                     "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{}}\n" +
+                     fit("A") + "\\pagestyle"),
+        std::string::npos);
     const std::string both = body(DocBuilder()
                                       .header(SubdocumentKind::HeaderA, 1, DocBuilder().text("A").build())
                                       .header(SubdocumentKind::HeaderB, 6, DocBuilder().text("B").build()));
-    EXPECT_NE(both.find("\\fancyhead[CO]{\\parbox{\\headwidth}{A\\par B}}\n"), std::string::npos);
-    EXPECT_NE(both.find("\\fancyhead[CE]{\\parbox{\\headwidth}{A\\par B}}\n"), std::string::npos);
+    EXPECT_NE(both.find("\\fancyhead[CO]{\\parbox[b]{\\headwidth}{A\\par B}}\n"), std::string::npos);
+    EXPECT_NE(both.find("\\fancyhead[CE]{\\parbox[b]{\\headwidth}{A\\par B}}\n"), std::string::npos);
+}
+
+// Constructs of real files that printed something other than what the
+// file says.
+TEST(LatexWriter, WhatTheFileSaysIsWritten) {
+    const fk::Indent indent{false, false, 0, 0, 1800, 0};
+    const fk::TabAlign flush_right{1, true, true, false, true, 0, 9000, 0};
+    const Document page_footer = DocBuilder().text("Page ").element(code_kind("Pg", Bytes{0x02})).ch(0x02).build();
+    struct Case {
+        const char* what;
+        DocBuilder document;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"straight quote", DocBuilder().text("\"a\""), "\\textquotedbl{}a\\textquotedbl{}"},
+        {"replacement character", DocBuilder().ch(0xFFFD).ch(0xD800),
+         "{\\wpunicode \\symbol{\"FFFD}}{\\wpunicode \\symbol{\"FFFD}}"},
+        {"replacement in an equation", DocBuilder().equation("x\xEF\xBF\xBD"),
+         "\\(\\displaystyle x\\mbox{\\wpunicode\\symbol{\"FFFD}}\\)"},
+        // The page number prints in headers and footers only.
+        {"page number in a footer", DocBuilder().header(SubdocumentKind::FooterA, 1, page_footer),
+         "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{Page \\thepage{}\\thepage{}}}"},
+        {"page number code in a note", DocBuilder().note(SubdocumentKind::Footnote, 1, page_footer),
+         "\\footnote[1]{Page }"},
+        // Text before an indent stays at the margin; the rest hangs at the stop.
+        {"indent after text", DocBuilder().text("1.").format(indent).text("a"),
+         "1.\\hangindent=0.5in\\hangafter=1\\relax \\tabto{0.5in}a"},
+        {"indent after an indent and text",
+         DocBuilder().format(indent).text("a").format(fk::Indent{true, false, 0, 0, 3000, 0}).text("b"),
+         "\\leftskip=0.5in\\relax a\\hangindent=1in\\hangafter=1\\relax \\tabto{1.5in}\\rightskip=1.5in\\relax b"},
+        {"flush right", DocBuilder().text("a").format(flush_right).text("b").format(fk::EndAlign{false}),
+         "a\\hspace*{0pt plus 1filll}b"},
+        {"right tab inside the line", DocBuilder().format(fk::TabAlign{0, false, true, false, false, 0, 2400, 0}),
+         "\\tabto{1in}"},
+        // A hard return and an end of indent put back the justification's margins.
+        {"left justification",
+         DocBuilder().format(fk::Justification{JustificationValue::Left}).format(indent).text("a").hard_return(),
+         "\\RaggedRight{}\\leftskip=0.5in\\relax a\\par\n\\RaggedRight{}"},
+        {"centred after end indent",
+         DocBuilder().format(fk::Justification{JustificationValue::Center}).format(fk::EndIndent{}),
+         "\\Centering{}\\par\\Centering{}"},
+        {"right justification on", DocBuilder().format(fk::RightJustification{true}).hard_return(),
+         "\\RaggedLeft{}\\mbox{}\\par\n\\RaggedLeft{}"},
+        {"full again",
+         DocBuilder()
+             .format(fk::Justification{JustificationValue::Right})
+             .format(fk::Justification{JustificationValue::Full})
+             .hard_return(),
+         "\\RaggedLeft{}\\justifying{}\\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax "},
+        // A page or margin code inside a table ends the table; its next row
+        // begins it again, and the rest of the row runs on as text.
+        {"page break in a cell",
+         DocBuilder()
+             .format(fk::TableDefinition{{1200, 1200}})
+             .format(fk::TableRow{})
+             .format(fk::TableCell{0, 1, 1})
+             .on(9)
+             .text("a")
+             .hard_page()
+             .text("b")
+             .format(fk::TableCell{1, 1, 1})
+             .text("c")
+             .off(9)
+             .format(fk::TableRow{})
+             .format(fk::TableCell{0, 1, 1})
+             .text("d"),
+         "\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{\\textbf{a}}\\\\\n"
+         "\\end{longtable}\n\\textbf{}\\newpage\n\\textbf{b} "
+         "\\textbf{c}\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n"
+         "\\multicolumn{1}{p{0.90000in}}{d}\\\\\n\\end{longtable}\n"},
+        {"margins in a cell",
+         DocBuilder()
+             .format(fk::TableDefinition{{1200}})
+             .format(fk::TableCell{0, 1, 1})
+             .text("a")
+             .format(fk::LeftRightMargins{1500, 1500})
+             .text("b")
+             .format(fk::TableOff{})
+             .format(fk::TableRow{}),
+         "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
+         "\\newgeometry{left=1.25in,right=1.25in,top=1in,bottom=1in}\nb"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = body(c.document);
+        if (c.what == std::string("page number in a footer")) {
+            EXPECT_NE(text.find(c.expected), std::string::npos) << c.what << "\n" << text;
+        } else {
+            EXPECT_EQ(text, c.expected) << c.what;
+        }
+    }
 }
 
 TEST(LatexCaveats, SortedOnceAndCollectedFromNestedDocuments) {

@@ -1,0 +1,153 @@
+// What the reader of a typeset export sees: one small document per group of
+// constructs, typeset by the real lualatex, its log checked for the faults
+// that once showed there and the text of its PDF (pdftotext -layout) for
+// the ones a reader sees.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "export/latex/export_assets.hpp"
+#include "export/latex/latex_fixtures.hpp"
+#include "support/lualatex_lock.hpp"
+#include "support/test_support.hpp"
+
+namespace vt {
+namespace {
+
+namespace fk = format_kind;
+using test::DocBuilder;
+
+// The line of a text that holds a piece of it, empty when none does.
+std::string line_with(const std::string& text, const std::string& piece) {
+    const std::size_t at = text.find(piece);
+    if (at == std::string::npos) return {};
+    const std::size_t start = text.rfind('\n', at) + 1;  // npos + 1 is 0
+    return text.substr(start, text.find('\n', at) - start);
+}
+
+std::string read_text(const std::string& path) {
+    const Bytes bytes = test::read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+const std::string kLongText =
+    "These words run on long enough to fill several lines of the page, so that the setting of the "
+    "paragraph shows in every line of it and not only in its last, whatever the width of the words "
+    "that come before the end of each line of this text. ";
+
+// Paragraphs under each justification, with a font change and an indent
+// inside them: every line stays inside the margins.
+Document justification_fixture() {
+    DocBuilder b;
+    b.format(fk::Justification{JustificationValue::Left});
+    for (const auto value : {JustificationValue::Left, JustificationValue::Center, JustificationValue::Right}) {
+        b.format(fk::Justification{value});
+        b.text(kLongText + kLongText).hard_return();
+        b.format(test::font_code("Times New Roman", 550)).text(kLongText).hard_return();
+        b.format(fk::Indent{false, false, 0, 0, 1800, 0}).text(kLongText).hard_return();
+        b.text(kLongText).format(fk::EndIndent{}).text(kLongText).hard_return();
+    }
+    return b.build();
+}
+
+// A numbered paragraph, flush-right text, quotes, replacement characters,
+// small caps, printer-driver font names, a line-spacing change, a table
+// holding a page break, page numbers in a footer and a header of three
+// lines.
+Document text_fixture() {
+    DocBuilder b;
+    b.header(SubdocumentKind::HeaderA, 1,
+             DocBuilder().text("First head line").hard_return().text("Second").hard_return().text("Third").build());
+    b.header(SubdocumentKind::FooterA, 1,
+             DocBuilder().text("Page ").element(code_kind("Pg", Bytes{0x02})).text(" of the file").build());
+    b.text("1.").format(fk::Indent{false, false, 0, 0, 1800, 0}).text(kLongText).hard_return();
+    b.text("Dated").format(fk::TabAlign{1, true, true, false, true, 0, 9000, 0}).text("Flush to the right");
+    b.format(fk::EndAlign{false}).hard_return();
+    b.text("He said \"straight\" to them.").hard_return();
+    b.text("Lost ").ch(0xFFFD).text(" character and ").equation("x + \xEF\xBF\xBD").hard_return();
+    b.on(15).text("Small Caps").off(15).hard_return();
+    for (const char* name : {"Helv 14.4pt Bold", "Line Printer 16.66cpi", "Roman 10.5"}) {
+        b.format(test::font_code(name, 500)).text(std::string("In ") + name).hard_return();
+    }
+    b.format(test::font_code("Times New Roman", 500)).text("Ten point").format(fk::LineSpacing{512});
+    b.text(" double spaced").hard_return();
+    b.format(fk::TableDefinition{{2400, 2400}});
+    b.format(fk::TableRow{}).format(fk::TableCell{0, 1, 1}).text("first cell");
+    b.format(fk::TableCell{1, 1, 1}).text("before the break").hard_page().text("after the break");
+    b.format(fk::TableRow{}).format(fk::TableCell{0, 1, 1}).text("next row");
+    b.format(fk::TableCell{1, 1, 1}).format(fk::LeftRightMargins{1500, 1500}).text("new margins");
+    b.format(fk::TableOff{}).text("After the table.").hard_return();
+    return b.build();
+}
+
+struct Typesetting {
+    std::string name;
+    Document document;
+};
+
+class TypesetFixtures : public ::testing::Test {
+  protected:
+    // Exports each document into a folder of its own and typesets them
+    // side by side; gives each one's status.
+    std::vector<int> typeset(std::vector<Typesetting> runs) {
+        const test::LualatexLock one_at_a_time;
+        test::require_programs({"lualatex", "pdftotext"});
+        std::vector<std::future<int>> statuses;
+        for (const Typesetting& run : runs) {
+            const std::string folder = dir.file(run.name);
+            std::filesystem::create_directory(folder);
+            auto written = export_assets(run.document, folder + "/document.tex");
+            EXPECT_TRUE(written.has_value()) << run.name;
+            const std::string command = "cd '" + folder +
+                                        "' && lualatex -interaction=nonstopmode -halt-on-error document.tex "
+                                        ">/dev/null 2>&1 </dev/null && pdftotext -layout document.pdf";
+            statuses.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
+        }
+        std::vector<int> result;
+        for (auto& status : statuses) result.push_back(status.get());
+        return result;
+    }
+    std::string log(const std::string& name) { return read_text(dir.file(name + "/document.log")); }
+    std::string text(const std::string& name) { return read_text(dir.file(name + "/document.txt")); }
+
+    test::TempDir dir;
+};
+
+TEST_F(TypesetFixtures, WhatTheFileSaysIsWhatPrints) {
+    const std::vector<int> statuses = typeset({{"justification", justification_fixture()},
+                                               {"text", text_fixture()},
+                                               {"japanese", DocBuilder().text("\xE6\x97\xA5\xE6\x9C\xAC").build()},
+                                               {"no_font", DocBuilder().text("\xE0\xBD\x80").build()}});
+    const char* names[] = {"justification", "text", "japanese", "no_font"};
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        EXPECT_EQ(statuses[i], 0) << names[i] << ":\n" << log(names[i]).substr(0, 6000);
+    }
+
+    // Ragged and centred lines keep their stretchable margins after every
+    // paragraph: none runs past the right margin.
+    EXPECT_EQ(log("justification").find("Overfull \\hbox"), std::string::npos) << log("justification");
+
+    const std::string text_log = log("text");
+    EXPECT_EQ(text_log.find("\\headheight is too small"), std::string::npos) << text_log;
+    EXPECT_EQ(text_log.find("/sc' undefined"), std::string::npos) << text_log;
+    const std::string pdf = text("text");
+    // "1." stays at the margin, its text moves to the stop.
+    const std::string numbered = line_with(pdf, "These words");
+    EXPECT_TRUE(numbered.starts_with("1.   ") && numbered.find("1.") + 5 < numbered.find("These")) << pdf;
+    // Flush-right text stays on its line, far right.
+    const std::string dated = line_with(pdf, "Flush to the right");
+    EXPECT_TRUE(dated.starts_with("Dated" + std::string(30, ' '))) << pdf;
+    EXPECT_NE(pdf.find("He said \"straight\" to them."), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("Page 1 of the file"), std::string::npos) << pdf;
+    EXPECT_NE(pdf.find("Page 2 of the file"), std::string::npos) << pdf;
+    for (const char* kept : {"after the break", "next row", "new margins", "After the table.", "First head line"}) {
+        EXPECT_NE(pdf.find(kept), std::string::npos) << kept << "\n" << pdf;
+    }
+}
+
+}  // namespace
+}  // namespace vt
