@@ -343,6 +343,15 @@ class LatexWriter {
             }
         }
         body_ += marks;
+        if (!emoji && !fallback_glyph_written_) {
+            // The fallback font's blank space glyph, once, of no width: a
+            // TrueType fallback font none of whose glyphs the text uses
+            // (every character missing from it) stops lualatex ("there are
+            // no glyphs in the subset"); a missing glyph must stay only a
+            // missing glyph.
+            body_ += "\\rlap{\\char32}";
+            fallback_glyph_written_ = true;
+        }
         body_ += "}";
         line_content_ = true;
         paragraph_started_ = true;
@@ -854,6 +863,7 @@ class LatexWriter {
     // 1/1200 inch.
     std::uint16_t indent_ = 0;
     std::uint16_t right_indent_ = 0;
+    bool fallback_glyph_written_ = false;
     std::array<std::optional<HeaderSlot>, 4> slots_;
     LatexTableState tables_;
 };

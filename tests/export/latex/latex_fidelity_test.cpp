@@ -87,6 +87,8 @@ Document text_fixture() {
 struct Typesetting {
     std::string name;
     Document document;
+    // Typeset as if the first font of the fallback chain were not installed.
+    bool without_first_fallback = false;
 };
 
 class TypesetFixtures : public ::testing::Test {
@@ -102,6 +104,13 @@ class TypesetFixtures : public ::testing::Test {
             std::filesystem::create_directory(folder);
             auto written = export_assets(run.document, folder + "/document.tex");
             EXPECT_TRUE(written.has_value()) << run.name;
+            if (run.without_first_fallback) {
+                std::string tex = read_text(folder + "/document.tex");
+                const std::string font = "Noto Serif CJK JP";
+                for (std::size_t at; (at = tex.find(font)) != std::string::npos;)
+                    tex.replace(at, font.size(), "No Such Font");
+                test::write_file(folder + "/document.tex", Bytes(tex.begin(), tex.end()));
+            }
             const std::string command = "cd '" + folder +
                                         "' && lualatex -interaction=nonstopmode -halt-on-error document.tex "
                                         ">/dev/null 2>&1 </dev/null && pdftotext -layout document.pdf";
@@ -121,11 +130,16 @@ TEST_F(TypesetFixtures, WhatTheFileSaysIsWhatPrints) {
     const std::vector<int> statuses = typeset({{"justification", justification_fixture()},
                                                {"text", text_fixture()},
                                                {"japanese", DocBuilder().text("\xE6\x97\xA5\xE6\x9C\xAC").build()},
-                                               {"no_font", DocBuilder().text("\xE0\xBD\x80").build()}});
-    const char* names[] = {"justification", "text", "japanese", "no_font"};
+                                               {"no_font", DocBuilder().text("\xE0\xBD\x80").build()},
+                                               {"no_font_fallback", DocBuilder().text("\xE0\xBD\x80").build(), true}});
+    const char* names[] = {"justification", "text", "japanese", "no_font", "no_font_fallback"};
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         EXPECT_EQ(statuses[i], 0) << names[i] << ":\n" << log(names[i]).substr(0, 6000);
     }
+
+    // The chain fell back to a TrueType font holding none of the text's
+    // characters: the character is missing, the export typesets.
+    EXPECT_NE(log("no_font_fallback").find("in font DejaVuSans"), std::string::npos) << log("no_font_fallback");
 
     // Ragged and centred lines keep their stretchable margins after every
     // paragraph: none runs past the right margin.

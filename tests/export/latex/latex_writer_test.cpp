@@ -65,15 +65,23 @@ TEST(LatexWriter, PreambleLinesHaveTheirFixedLengths) {
     EXPECT_EQ(text.find('\n', emoji) - emoji, 216u);
 }
 
+// What the first fallback-font group of a text holds after its character:
+// the font's blank space glyph, of no width, so that its subset is never
+// empty.
+constexpr std::string_view kGlyph = "\\rlap{\\char32}";
+std::string glyph() { return std::string(kGlyph); }
+
 TEST(LatexWriter, Characters) {
     EXPECT_EQ(body(DocBuilder().text("a#b")), "a\\#b");
     EXPECT_EQ(body(DocBuilder().text("#$%&\\^_{}~")),
               "\\#\\$\\%\\&\\textbackslash{}\\textasciicircum{}\\_\\{\\}\\textasciitilde{}");
-    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9")), "{\\wpunicode \xC3\xA9}");
+    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9")), "{\\wpunicode \xC3\xA9" + glyph() + "}");
     EXPECT_EQ(body(DocBuilder().ch(0x1F600)), "{\\wpemoji \xF0\x9F\x98\x80}");
-    EXPECT_EQ(body(DocBuilder().ch(0x1FB00)), "{\\wpunicode \xF0\x9F\xAC\x80}");
-    // Every character outside ASCII gets its own group.
-    EXPECT_EQ(body(DocBuilder().text("\xCE\xB1\xCE\xB2")), "{\\wpunicode \xCE\xB1}{\\wpunicode \xCE\xB2}");
+    EXPECT_EQ(body(DocBuilder().ch(0x1FB00)), "{\\wpunicode \xF0\x9F\xAC\x80" + glyph() + "}");
+    // Every character outside ASCII gets its own group; only the first
+    // holds the blank glyph.
+    EXPECT_EQ(body(DocBuilder().text("\xCE\xB1\xCE\xB2")),
+              "{\\wpunicode \xCE\xB1" + glyph() + "}{\\wpunicode \xCE\xB2}");
 }
 
 TEST(LatexWriter, ControlCharactersNeverReachTheText) {
@@ -87,15 +95,16 @@ TEST(LatexWriter, ControlCharactersNeverReachTheText) {
 
 TEST(LatexWriter, CombiningMarksStayWithTheirBase) {
     // e + acute: the ASCII base joins the group of its mark.
-    EXPECT_EQ(body(DocBuilder().text("e\xCC\x81")), "{\\wpunicode e\xCC\x81}");
+    EXPECT_EQ(body(DocBuilder().text("e\xCC\x81")), "{\\wpunicode e\xCC\x81" + glyph() + "}");
     // Two marks on a non-ASCII base, then a plain letter.
-    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9\xCC\xA3\xCC\x80x")), "{\\wpunicode \xC3\xA9\xCC\xA3\xCC\x80}x");
+    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9\xCC\xA3\xCC\x80x")),
+              "{\\wpunicode \xC3\xA9\xCC\xA3\xCC\x80" + glyph() + "}x");
     // An escaped base keeps its escape inside the group.
-    EXPECT_EQ(body(DocBuilder().text("#\xCC\x81")), "{\\wpunicode \\#\xCC\x81}");
+    EXPECT_EQ(body(DocBuilder().text("#\xCC\x81")), "{\\wpunicode \\#\xCC\x81" + glyph() + "}");
     // A mark without a base character stands alone.
-    EXPECT_EQ(body(DocBuilder().ch(0x301)), "{\\wpunicode \xCC\x81}");
+    EXPECT_EQ(body(DocBuilder().ch(0x301)), "{\\wpunicode \xCC\x81" + glyph() + "}");
     EXPECT_EQ(body(DocBuilder().text("a").format(fk::EndIndent{}).ch(0x301)),
-              "a\\par\\leftskip=0pt\\rightskip=0pt\\relax {\\wpunicode \xCC\x81}");
+              "a\\par\\leftskip=0pt\\rightskip=0pt\\relax {\\wpunicode \xCC\x81" + glyph() + "}");
 }
 
 TEST(LatexWriter, Breaks) {
@@ -417,7 +426,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
     const Case cases[] = {
         {"straight quote", DocBuilder().text("\"a\""), "\\textquotedbl{}a\\textquotedbl{}"},
         {"replacement character", DocBuilder().ch(0xFFFD).ch(0xD800),
-         "{\\wpunicode \\symbol{\"FFFD}}{\\wpunicode \\symbol{\"FFFD}}"},
+         "{\\wpunicode \\symbol{\"FFFD}" + glyph() + "}{\\wpunicode \\symbol{\"FFFD}}"},
         {"replacement in an equation", DocBuilder().equation("x\xEF\xBF\xBD"),
          "\\(\\displaystyle x\\mbox{\\wpunicode\\symbol{\"FFFD}}\\)"},
         // The page number prints in headers and footers only.
