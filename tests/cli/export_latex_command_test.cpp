@@ -18,7 +18,8 @@ using test::run_program;
 const std::string kRefused = "velloc-tessaron: export output must not replace the native input document\n";
 
 TEST(ExportLatexCommand, ExportsTheWp5CorpusFiles) {
-    for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc"}) {
+    for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc", "HEISE.wp", "SANYIG01.C3P",
+                             "fits_WordPerfect5_0.wp", "fits_WordPerfect5_2.wp"}) {
         test::TempDir dir;
         const std::string out = dir.file("out.tex");
         const auto r = run_program({"export-latex", test::data_path(std::string("corpus/") + name), out});

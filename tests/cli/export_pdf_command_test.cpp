@@ -27,8 +27,8 @@ TEST(ExportPdfCommand, TypesetsTheWp5CorpusFiles) {
     const test::LualatexLock one_at_a_time;
     test::TempDir dir;
     fs::create_directory(dir.file("tmp"));
-    for (const char* name :
-         {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc", "fits_WordPerfect5_0.wp", "fits_WordPerfect5_2.wp"}) {
+    for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc", "fits_WordPerfect5_0.wp",
+                             "fits_WordPerfect5_2.wp", "HEISE.wp", "SANYIG01.C3P"}) {
         const std::string out = dir.file(std::string(name) + ".pdf");
         const auto run = [&] {
             return run_program({"export-pdf", test::data_path(std::string("corpus/") + name), out},

@@ -64,7 +64,9 @@ TEST_P(Wp5CorpusFile, ParsesWalksAndTiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Wp5CorpusFile, testing::Values("testWordPerfect_50.doc", "testWordPerfect_51_52.doc"));
+INSTANTIATE_TEST_SUITE_P(Files, Wp5CorpusFile,
+                         testing::Values("testWordPerfect_50.doc", "testWordPerfect_51_52.doc", "SANYIG01.C3P",
+                                         "fits_WordPerfect5_0.wp", "fits_WordPerfect5_2.wp"));
 
 TEST(Wp5CorpusFile, Wp42FileIsRefusedCleanly) {
     const Bytes bytes = test::read_file(test::data_path("corpus/testWordPerfect_42.doc"));

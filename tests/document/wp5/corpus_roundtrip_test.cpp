@@ -44,8 +44,8 @@ TEST_P(CorpusRoundTrip, KeptBytesTileTheDocumentArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wp5Files, CorpusRoundTrip,
-                         ::testing::Values("testWordPerfect_50.doc", "testWordPerfect_51_52.doc",
-                                           "fits_WordPerfect5_0.wp", "fits_WordPerfect5_2.wp"));
+                         ::testing::Values("testWordPerfect_50.doc", "testWordPerfect_51_52.doc", "HEISE.wp",
+                                           "SANYIG01.C3P", "fits_WordPerfect5_0.wp", "fits_WordPerfect5_2.wp"));
 
 }  // namespace
 }  // namespace vt
