@@ -5,11 +5,15 @@
 // completed that type; the constructors below live there.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "base/bytes.hpp"
+#include "base/enum_table.hpp"
 #include "base/variant_index.hpp"
 #include "document/formatting/format_code.hpp"
 #include "document/model/boxed.hpp"
@@ -20,9 +24,32 @@ namespace vt {
 
 struct Subdocument;
 
-// The four breaks and their WP bytes: 0 hard return (0A), 1 soft return
-// (0D), 2 hard page (0C), 3 soft page (0B).
+// The four breaks, each with its WP byte and its Reveal Codes label.
 enum class BreakKind : std::uint8_t { HardReturn = 0, SoftReturn = 1, HardPage = 2, SoftPage = 3 };
+
+struct BreakKindInfo {
+    BreakKind kind;
+    std::uint8_t byte;
+    std::string_view label;
+};
+
+inline constexpr std::array<BreakKindInfo, 4> kBreakKinds{{
+    {BreakKind::HardReturn, 0x0A, "HRt"},
+    {BreakKind::SoftReturn, 0x0D, "SRt"},
+    {BreakKind::HardPage, 0x0C, "HPg"},
+    {BreakKind::SoftPage, 0x0B, "SPg"},
+}};
+static_assert(rows_in_enum_order(kBreakKinds, &BreakKindInfo::kind));
+
+constexpr std::uint8_t break_byte(BreakKind kind) { return kBreakKinds[static_cast<std::size_t>(kind)].byte; }
+constexpr std::string_view break_label(BreakKind kind) { return kBreakKinds[static_cast<std::size_t>(kind)].label; }
+// The break a WP byte stands for; none for any other byte.
+constexpr std::optional<BreakKind> break_kind_of_byte(std::uint8_t byte) {
+    for (const BreakKindInfo& info : kBreakKinds) {
+        if (info.byte == byte) return info.kind;
+    }
+    return std::nullopt;
+}
 
 namespace element_kind {
 

@@ -46,12 +46,8 @@ const PlainTable& plain_table() {
             bool plain = true;
             if (b >= 0x20 && b <= 0x7E) {
                 t.elements.emplace_back(char_kind(byte), kept);
-            } else if (b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D) {
-                const BreakKind kind = b == 0x0A   ? BreakKind::HardReturn
-                                       : b == 0x0D ? BreakKind::SoftReturn
-                                       : b == 0x0C ? BreakKind::HardPage
-                                                   : BreakKind::SoftPage;
-                t.elements.emplace_back(break_kind(kind), kept);
+            } else if (const auto kind = break_kind_of_byte(b)) {
+                t.elements.emplace_back(break_kind(*kind), kept);
             } else if (b == 0xA0) {
                 t.elements.emplace_back(element_kind::HardSpace{}, kept);
             } else if (b >= 0xA9 && b <= 0xAB) {

@@ -31,16 +31,6 @@ std::string first_scalars(const std::string& text, std::size_t count) {
     return text.substr(0, at);
 }
 
-std::string_view break_label(BreakKind kind) {
-    switch (kind) {
-        case BreakKind::HardReturn: return "HRt";
-        case BreakKind::SoftReturn: return "SRt";
-        case BreakKind::HardPage: return "HPg";
-        case BreakKind::SoftPage: return "SPg";
-    }
-    return "HRt";
-}
-
 std::string_view page_number_place_name(PageNumberPlace place) {
     switch (place.kind()) {
         case PageNumberPlace::None: return "None";

@@ -83,7 +83,7 @@ bool is_wpg_file(ByteView bytes) {
     return bytes.size() >= 4 && bytes[0] == 0xFF && bytes[1] == 0x57 && bytes[2] == 0x50 && bytes[3] == 0x43;
 }
 
-std::uint8_t break_byte(BreakKind kind) {
+std::uint8_t wp6_break_byte(BreakKind kind) {
     switch (kind) {
         case BreakKind::HardReturn: return wp6::kHardReturn;
         case BreakKind::SoftReturn: return wp6::kSoftReturn;
@@ -157,7 +157,7 @@ class Wp6Writer {
         switch (element.kind.index()) {
             case element_kind_index<k::Char>(): return encode_char(index, std::get<k::Char>(element.kind).scalar);
             case element_kind_index<k::Break>():
-                out_.push_back(break_byte(std::get<k::Break>(element.kind).kind));
+                out_.push_back(wp6_break_byte(std::get<k::Break>(element.kind).kind));
                 return {};
             case element_kind_index<k::HardSpace>(): out_.push_back(wp6::kHardSpace); return {};
             case element_kind_index<k::HardHyphen>(): out_.push_back(wp6::kHardHyphen); return {};

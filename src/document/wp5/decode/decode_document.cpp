@@ -48,12 +48,9 @@ class ElementDecoder {
             add_printable(b);
             return;
         }
-        switch (b) {
-            case 0x0A: add_break(BreakKind::HardReturn, bytes); return;
-            case 0x0D: add_break(BreakKind::SoftReturn, bytes); return;
-            case 0x0C: add_break(BreakKind::HardPage, bytes); return;
-            case 0x0B: add_break(BreakKind::SoftPage, bytes); return;
-            default: break;
+        if (const auto kind = break_kind_of_byte(b)) {
+            add_break(*kind, bytes);
+            return;
         }
         CodeToken token;
         token.kind = CodeTokenKind::control(b);

@@ -77,16 +77,6 @@ std::uint8_t wp_attribute_byte(const element_kind::Attribute& a) {
     return wp_attribute_of(a.attribute, a.wp_attribute);
 }
 
-std::uint8_t break_byte(BreakKind kind) {
-    switch (kind) {
-        case BreakKind::HardReturn: return 0x0A;
-        case BreakKind::SoftReturn: return 0x0D;
-        case BreakKind::HardPage: return 0x0C;
-        case BreakKind::SoftPage: return 0x0B;
-    }
-    return 0x0A;
-}
-
 class Encoder {
   public:
     Encoder(const ElementStore& elements, SavePolicy policy, SaveScan* scan = nullptr)
