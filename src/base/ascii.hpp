@@ -36,6 +36,14 @@ constexpr bool is_ascii_white_space(C c) {
     return c == C('\t') || c == C('\n') || c == C('\f') || c == C('\r') || c == C(' ');
 }
 
+// The value of a hexadecimal digit of either case, -1 for any other byte.
+constexpr int ascii_hex_value(char c) {
+    if (is_ascii_digit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 constexpr char ascii_lower(char c) { return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char ascii_upper(char c) { return is_ascii_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 

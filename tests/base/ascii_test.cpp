@@ -23,5 +23,22 @@ TEST(Ascii, ClassesForNarrowAndWideCharacters) {
     EXPECT_TRUE(is_ascii_alphanumeric('0') && !is_ascii_alphanumeric('_') && !is_ascii_alphanumeric(U'\u0661'));
 }
 
+TEST(Ascii, HexDigitValues) {
+    const std::pair<char, int> cases[] = {{'0', 0},
+                                          {'9', 9},
+                                          {'a', 10},
+                                          {'F', 15},
+                                          {'f', 15},
+                                          // the bytes beside the digit ranges, and a UTF-8 lead byte
+                                          {'/', -1},
+                                          {':', -1},
+                                          {'@', -1},
+                                          {'G', -1},
+                                          {'`', -1},
+                                          {'g', -1},
+                                          {static_cast<char>(0xC3), -1}};
+    for (const auto& [c, value] : cases) EXPECT_EQ(ascii_hex_value(c), value) << c;
+}
+
 }  // namespace
 }  // namespace vt

@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "terminal/theme/theme.hpp"
 
@@ -13,20 +14,13 @@ std::string_view strip_quotes(std::string_view text) {
     return text;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly "#" and six hex digits; bytes outside ASCII are never digits.
 std::optional<Rgb> parse_color(std::string_view value) {
     if (value.size() != 7 || value[0] != '#') return std::nullopt;
     std::array<std::uint8_t, 3> parts{};
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const int high = hex_value(value[1 + 2 * i]);
-        const int low = hex_value(value[2 + 2 * i]);
+        const int high = ascii_hex_value(value[1 + 2 * i]);
+        const int low = ascii_hex_value(value[2 + 2 * i]);
         if (high < 0 || low < 0) return std::nullopt;
         parts[i] = static_cast<std::uint8_t>(high * 16 + low);
     }
