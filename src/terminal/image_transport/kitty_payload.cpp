@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <utility>
 
@@ -73,7 +72,7 @@ IoResult<KittyPayload> write_kitty_file(const std::filesystem::path& folder, std
     // From here the payload owns the file: dropping it on a failure removes it.
     KittyPayload payload(path.native(), path, medium);
     if (auto written = write_all(fd.get(), bytes); !written) return std::unexpected(std::move(written.error()));
-    if (::close(fd.release()) != 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
+    if (auto closed = fd.close(); !closed) return std::unexpected(std::move(closed.error()));
     return payload;
 }
 
@@ -86,7 +85,7 @@ IoResult<KittyPayload> write_kitty_shared_memory(std::uint64_t token, ByteView b
         return std::unexpected(IoError::last_os_error());
     }
     if (auto written = write_all(fd.get(), bytes); !written) return std::unexpected(std::move(written.error()));
-    if (::close(fd.release()) != 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
+    if (auto closed = fd.close(); !closed) return std::unexpected(std::move(closed.error()));
     return payload;
 }
 
