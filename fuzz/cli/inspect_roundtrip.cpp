@@ -5,23 +5,17 @@
 // round-trip check.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "cli/inspect_report.hpp"
 #include "cli/roundtrip_checks.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 
+#include "../fuzz_check.hpp"
+
 namespace {
 
-#define FUZZ_CHECK(cond)                                                           \
-    do {                                                                           \
-        if (!(cond)) {                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-            std::abort();                                                          \
-        }                                                                          \
-    } while (0)
-
 using namespace vt;
+using vt::fuzz::check;
 
 }  // namespace
 
@@ -36,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& line : *lines) {
             for (std::size_t i = 0; i < line.size(); ++i) {
                 const auto c = static_cast<unsigned char>(line[i]);
-                FUZZ_CHECK(c >= 0x20 || (c == '\t' && i == 0));
-                FUZZ_CHECK(c != 0x7F);
+                check(c >= 0x20 || (c == '\t' && i == 0), "control byte in a report line");
+                check(c != 0x7F, "DEL in a report line");
             }
         }
     }
     // An unchanged document saves back as it was read.
     auto checked = verify_roundtrip_bytes(bytes);
     if (!checked) std::fprintf(stderr, "round trip: %s\n", checked.error().c_str());
-    FUZZ_CHECK(checked);
+    check(checked.has_value(), "unchanged document does not round-trip");
     return 0;
 }

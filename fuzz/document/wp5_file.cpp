@@ -5,8 +5,6 @@
 // walks cleanly and keeps every packet and the document area.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include "document/wp5/file/header_diagnostics.hpp"
@@ -15,28 +13,24 @@
 #include "document/wp5/prefix/rewrite_prefix.hpp"
 #include "document/wp5/stream/tokenize_codes.hpp"
 
+#include "../fuzz_check.hpp"
+
 namespace {
 
-#define FUZZ_CHECK(cond)                                                           \
-    do {                                                                           \
-        if (!(cond)) {                                                             \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-            std::abort();                                                          \
-        }                                                                          \
-    } while (0)
-
 using namespace vt;
+using vt::fuzz::check;
 
 void check_tiles(ByteView area, const std::vector<CodeToken>& tokens) {
     std::size_t at = 0;
     for (const auto& t : tokens) {
-        FUZZ_CHECK(t.offset == at);
-        FUZZ_CHECK(!t.bytes.empty());
-        FUZZ_CHECK(at + t.bytes.size() <= area.size());
-        FUZZ_CHECK(std::equal(t.bytes.begin(), t.bytes.end(), area.begin() + static_cast<std::ptrdiff_t>(at)));
+        check(t.offset == at, "token does not start where the last ended");
+        check(!t.bytes.empty(), "empty token");
+        check(at + t.bytes.size() <= area.size(), "token runs past the area");
+        check(std::equal(t.bytes.begin(), t.bytes.end(), area.begin() + static_cast<std::ptrdiff_t>(at)),
+              "token bytes differ from the area");
         at += t.bytes.size();
     }
-    FUZZ_CHECK(at == area.size());
+    check(at == area.size(), "tokens do not cover the area");
 }
 
 ByteView packet_bytes(const WpFile& file, const PrefixIndexEntry& e) {
@@ -45,23 +39,25 @@ ByteView packet_bytes(const WpFile& file, const PrefixIndexEntry& e) {
 
 void check_rewrite(const WpFile& before, const WpFile& after, const std::vector<PrefixPacket>& packets,
                    const std::vector<std::uint16_t>& removed) {
-    FUZZ_CHECK(after.index.warnings.empty());
-    FUZZ_CHECK(!after.replacement);
-    FUZZ_CHECK(document_area(after).value() == document_area(before).value());
+    check(after.index.warnings.empty(), "rewritten prefix walks with warnings");
+    check(!after.replacement, "rewritten file has a replacement area");
+    check(document_area(after).value() == document_area(before).value(), "rewrite changed the document area");
     // Every new packet is listed once, with its bytes (type 8 with length 2).
     std::map<std::uint16_t, int> seen;
     for (const auto& e : after.index.entries) seen[e.packet_type]++;
     for (const auto& p : packets) {
-        FUZZ_CHECK(seen[p.packet_type] == 1);
+        check(seen[p.packet_type] == 1, "new packet not listed once");
         for (const auto& e : after.index.entries) {
             if (e.packet_type != p.packet_type) continue;
             if (p.packet_type == kNativeGraphicsPacket) {
-                FUZZ_CHECK(e.length == 2);
-                FUZZ_CHECK(std::uint64_t{e.offset} + p.data.size() <= after.bytes.size());
-                FUZZ_CHECK(std::equal(p.data.begin(), p.data.end(), after.bytes.begin() + e.offset));
+                check(e.length == 2, "graphics packet entry length is not 2");
+                check(std::uint64_t{e.offset} + p.data.size() <= after.bytes.size(),
+                      "graphics packet runs past the file");
+                check(std::equal(p.data.begin(), p.data.end(), after.bytes.begin() + e.offset),
+                      "graphics packet bytes differ");
             } else {
                 auto got = packet_bytes(after, e);
-                FUZZ_CHECK(std::equal(got.begin(), got.end(), p.data.begin(), p.data.end()));
+                check(std::equal(got.begin(), got.end(), p.data.begin(), p.data.end()), "new packet bytes differ");
             }
         }
     }
@@ -70,16 +66,17 @@ void check_rewrite(const WpFile& before, const WpFile& after, const std::vector<
         bool dropped = std::find(removed.begin(), removed.end(), e.packet_type) != removed.end();
         for (const auto& p : packets) dropped = dropped || p.packet_type == e.packet_type;
         if (dropped) continue;
-        FUZZ_CHECK(std::find(after.index.entries.begin(), after.index.entries.end(), e) != after.index.entries.end());
+        check(std::find(after.index.entries.begin(), after.index.entries.end(), e) != after.index.entries.end(),
+              "kept packet moved");
         auto a = packet_bytes(before, e);
         auto b = packet_bytes(after, e);
-        FUZZ_CHECK(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+        check(std::equal(a.begin(), a.end(), b.begin(), b.end()), "kept packet bytes differ");
     }
     for (std::uint16_t type : removed) {
         bool put_back = false;
         for (const auto& p : packets) put_back = put_back || p.packet_type == type;
         if (put_back) continue;
-        for (const auto& e : after.index.entries) FUZZ_CHECK(e.packet_type != type);
+        for (const auto& e : after.index.entries) check(e.packet_type != type, "removed packet still listed");
     }
 }
 
@@ -89,45 +86,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes input(data, data + size);
     auto parsed = parse_wp_file(input);
     if (!parsed) {
-        FUZZ_CHECK(!parsed.error().message().empty());
+        check(!parsed.error().message().empty(), "parse error without a message");
         return 0;
     }
     const WpFile& file = *parsed;
-    FUZZ_CHECK(wp_file_bytes(file) == input);
+    check(wp_file_bytes(file) == input, "file bytes do not come back as read");
     (void)header_diagnostics(file, input.size());
 
     const std::uint64_t limit = std::min<std::uint64_t>(input.size(), file.document_offset);
     for (const auto& e : file.index.entries) {
-        FUZZ_CHECK(e.packet_type != 0 && e.packet_type != kUnusedPrefixSlot);
-        FUZZ_CHECK(e.offset >= 16 && std::uint64_t{e.offset} + e.length <= limit);
+        check(e.packet_type != 0 && e.packet_type != kUnusedPrefixSlot, "unused slot listed as a packet");
+        check(e.offset >= 16 && std::uint64_t{e.offset} + e.length <= limit, "packet outside the prefix");
     }
 
     auto area = document_area(file);
     auto tokens = document_tokens(file);
     if (tokens) {
-        FUZZ_CHECK(area.has_value());
+        check(area.has_value(), "tokens without a document area");
         check_tiles(*area, *tokens);
     }
 
     auto pictures = read_native_graphics(file);
     if (pictures) {
         auto packet = write_native_graphics(*pictures);
-        FUZZ_CHECK(packet.has_value());
+        check(packet.has_value(), "read graphics do not write back");
     }
 
     // A replacement area: the stored prefix followed by the new bytes.
     if (area) {
         WpFile edited = file;
         Bytes tail(input.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(input.size(), 16)), input.end());
-        FUZZ_CHECK(set_document_area(edited, tail).has_value());
+        check(set_document_area(edited, tail).has_value(), "replacement area refused");
         Bytes out = wp_file_bytes(edited);
-        FUZZ_CHECK(out.size() == file.document_offset + tail.size());
-        FUZZ_CHECK(std::equal(input.begin(), input.begin() + file.document_offset, out.begin()) ||
-                   file.major_version == 2);
+        check(out.size() == file.document_offset + tail.size(), "replaced file has the wrong size");
+        check(std::equal(input.begin(), input.begin() + file.document_offset, out.begin()) || file.major_version == 2,
+              "replacement changed the prefix");
         // A WP 6.x file gets its size word at 20 to 23 even when that lies in
         // the new area (a document offset below 24).
         if (file.major_version != 2 || file.document_offset >= 24) {
-            FUZZ_CHECK(std::equal(tail.begin(), tail.end(), out.begin() + file.document_offset));
+            check(std::equal(tail.begin(), tail.end(), out.begin() + file.document_offset),
+                  "replacement area bytes differ");
         }
     }
 
@@ -144,10 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rewritten) {
         check_rewrite(file, *rewritten, packets, removed);
         auto again = rewrite_prefix(*rewritten, packets, {});
-        FUZZ_CHECK(again.has_value());
+        check(again.has_value(), "second rewrite refused");
         check_rewrite(*rewritten, *again, packets, {});
     } else {
-        FUZZ_CHECK(!rewritten.error().message().empty());
+        check(!rewritten.error().message().empty(), "rewrite error without a message");
     }
     return 0;
 }
