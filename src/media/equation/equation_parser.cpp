@@ -1,6 +1,7 @@
 #include "media/equation/equation_parser.hpp"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "base/ascii.hpp"
@@ -85,49 +86,15 @@ EquationNode make_row(std::vector<EquationNode> items) {
     return EquationNode::Row{std::move(items)};
 }
 
-struct KeywordOf {
-    std::string_view keyword;
-    std::uint8_t value;
-};
-
-constexpr std::array<KeywordOf, 6> kStyleKeywords{{
-    {"BOLD", static_cast<std::uint8_t>(EquationStyle::Bold)},
-    {"ITAL", static_cast<std::uint8_t>(EquationStyle::Italic)},
-    {"FUNC", static_cast<std::uint8_t>(EquationStyle::Function)},
-    {"UNDERLINE", static_cast<std::uint8_t>(EquationStyle::Underline)},
-    {"OVERLINE", static_cast<std::uint8_t>(EquationStyle::Overline)},
-    {"PHANTOM", static_cast<std::uint8_t>(EquationStyle::Phantom)},
-}};
-
-constexpr std::array<KeywordOf, 3> kAlignmentKeywords{{
-    {"ALIGNL", static_cast<std::uint8_t>(EquationAlignment::Left)},
-    {"ALIGNC", static_cast<std::uint8_t>(EquationAlignment::Center)},
-    {"ALIGNR", static_cast<std::uint8_t>(EquationAlignment::Right)},
-}};
-
-constexpr std::array<KeywordOf, 12> kAccentKeywords{{
-    {"ACUTE", static_cast<std::uint8_t>(EquationAccent::Acute)},
-    {"BAR", static_cast<std::uint8_t>(EquationAccent::Bar)},
-    {"BREVE", static_cast<std::uint8_t>(EquationAccent::Breve)},
-    {"CHECK", static_cast<std::uint8_t>(EquationAccent::Check)},
-    {"CIRCLE", static_cast<std::uint8_t>(EquationAccent::Circle)},
-    {"DOT", static_cast<std::uint8_t>(EquationAccent::Dot)},
-    {"DDOT", static_cast<std::uint8_t>(EquationAccent::DoubleDot)},
-    {"DDDOT", static_cast<std::uint8_t>(EquationAccent::TripleDot)},
-    {"GRAVE", static_cast<std::uint8_t>(EquationAccent::Grave)},
-    {"HAT", static_cast<std::uint8_t>(EquationAccent::Hat)},
-    {"TILDE", static_cast<std::uint8_t>(EquationAccent::Tilde)},
-    {"VEC", static_cast<std::uint8_t>(EquationAccent::Vector)},
-}};
-
-template <std::size_t N>
-const KeywordOf* find_keyword(const std::array<KeywordOf, N>& table, std::string_view word) {
-    for (const KeywordOf& entry : table) {
+// The value whose keyword the word is, compared as keywords are.
+template <typename Enum, std::size_t N>
+std::optional<Enum> find_keyword(const std::array<EquationKeyword<Enum>, N>& table, std::string_view word) {
+    for (const EquationKeyword<Enum>& entry : table) {
         if (equation_keyword_equals(word, entry.keyword)) {
-            return &entry;
+            return entry.value;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // The primary keywords: constructs whose result takes no accents.
@@ -149,8 +116,8 @@ PrimaryKeyword primary_keyword(std::string_view word) {
     if (word.size() < 3 || word.size() > 10) {
         return PrimaryKeyword::None;
     }
-    if (find_keyword(kStyleKeywords, word)) return PrimaryKeyword::Style;
-    if (find_keyword(kAlignmentKeywords, word)) return PrimaryKeyword::Alignment;
+    if (find_keyword(kEquationStyleKeywords, word)) return PrimaryKeyword::Style;
+    if (find_keyword(kEquationAlignmentKeywords, word)) return PrimaryKeyword::Alignment;
     if (equation_keyword_equals(word, "BINOM")) return PrimaryKeyword::Binomial;
     if (equation_keyword_equals(word, "BINOMSM")) return PrimaryKeyword::BinomialSmall;
     if (equation_keyword_equals(word, "LONGDIV") || equation_keyword_equals(word, "LONGDIVS")) {
@@ -426,19 +393,18 @@ EquationNode parse_equation_primary(EquationParser& parser) {
             ++parser.position;
             switch (keyword) {
                 case PrimaryKeyword::Style: {
-                    const auto style = static_cast<EquationStyle>(find_keyword(kStyleKeywords, word)->value);
+                    const EquationStyle style = *find_keyword(kEquationStyleKeywords, word);
                     return EquationNode::Styled{parse_equation_nested(parser), style};
                 }
                 case PrimaryKeyword::Alignment: {
-                    const KeywordOf* entry = find_keyword(kAlignmentKeywords, word);
+                    const EquationAlignment alignment = *find_keyword(kEquationAlignmentKeywords, word);
                     if (at_end(parser) || at_equation_stop(parser, StopSet::alignment_check())) {
-                        std::string what(entry->keyword);
+                        std::string what(equation_alignment_keyword(alignment));
                         what += " argument";
                         diagnose_missing(parser, what);
                         return EquationNode::Empty{};
                     }
-                    return EquationNode::Aligned{parse_equation_nested(parser),
-                                                 static_cast<EquationAlignment>(entry->value)};
+                    return EquationNode::Aligned{parse_equation_nested(parser), alignment};
                 }
                 case PrimaryKeyword::Binomial:
                 case PrimaryKeyword::BinomialSmall: {
@@ -470,12 +436,12 @@ EquationNode apply_equation_accents(EquationParser& parser, EquationNode node) {
         if (token->kind != EquationTokenKind::Word) {
             break;
         }
-        const KeywordOf* entry = find_keyword(kAccentKeywords, token->text);
-        if (entry == nullptr) {
+        const std::optional<EquationAccent> accent = find_keyword(kEquationAccentKeywords, token->text);
+        if (!accent) {
             break;
         }
         ++parser.position;
-        node = EquationNode::Accent{std::move(node), static_cast<EquationAccent>(entry->value)};
+        node = EquationNode::Accent{std::move(node), *accent};
     }
     return node;
 }

@@ -2,10 +2,21 @@
 // accents, each with the keyword that writes it in equation source.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "base/enum_table.hpp"
+
 namespace vt {
+
+// A row of a keyword table: the value and the keyword that writes it.
+template <typename Enum>
+struct EquationKeyword {
+    Enum value;
+    std::string_view keyword;
+};
 
 // BOLD, ITAL, FUNC, UNDERLINE, OVERLINE, PHANTOM.
 enum class EquationStyle : std::uint8_t {
@@ -17,16 +28,18 @@ enum class EquationStyle : std::uint8_t {
     Phantom,
 };
 
+inline constexpr std::array<EquationKeyword<EquationStyle>, 6> kEquationStyleKeywords{{
+    {EquationStyle::Bold, "BOLD"},
+    {EquationStyle::Italic, "ITAL"},
+    {EquationStyle::Function, "FUNC"},
+    {EquationStyle::Underline, "UNDERLINE"},
+    {EquationStyle::Overline, "OVERLINE"},
+    {EquationStyle::Phantom, "PHANTOM"},
+}};
+static_assert(rows_in_enum_order(kEquationStyleKeywords, &EquationKeyword<EquationStyle>::value));
+
 constexpr std::string_view equation_style_keyword(EquationStyle style) {
-    switch (style) {
-        case EquationStyle::Bold: return "BOLD";
-        case EquationStyle::Italic: return "ITAL";
-        case EquationStyle::Function: return "FUNC";
-        case EquationStyle::Underline: return "UNDERLINE";
-        case EquationStyle::Overline: return "OVERLINE";
-        case EquationStyle::Phantom: return "PHANTOM";
-    }
-    return "BOLD";
+    return kEquationStyleKeywords[static_cast<std::size_t>(style)].keyword;
 }
 
 // ALIGNL, ALIGNC, ALIGNR.
@@ -36,13 +49,15 @@ enum class EquationAlignment : std::uint8_t {
     Right,
 };
 
+inline constexpr std::array<EquationKeyword<EquationAlignment>, 3> kEquationAlignmentKeywords{{
+    {EquationAlignment::Left, "ALIGNL"},
+    {EquationAlignment::Center, "ALIGNC"},
+    {EquationAlignment::Right, "ALIGNR"},
+}};
+static_assert(rows_in_enum_order(kEquationAlignmentKeywords, &EquationKeyword<EquationAlignment>::value));
+
 constexpr std::string_view equation_alignment_keyword(EquationAlignment alignment) {
-    switch (alignment) {
-        case EquationAlignment::Left: return "ALIGNL";
-        case EquationAlignment::Center: return "ALIGNC";
-        case EquationAlignment::Right: return "ALIGNR";
-    }
-    return "ALIGNC";
+    return kEquationAlignmentKeywords[static_cast<std::size_t>(alignment)].keyword;
 }
 
 // Accents written after their primary: x HAT, v VEC.
@@ -61,22 +76,24 @@ enum class EquationAccent : std::uint8_t {
     Vector,
 };
 
+inline constexpr std::array<EquationKeyword<EquationAccent>, 12> kEquationAccentKeywords{{
+    {EquationAccent::Acute, "ACUTE"},
+    {EquationAccent::Bar, "BAR"},
+    {EquationAccent::Breve, "BREVE"},
+    {EquationAccent::Check, "CHECK"},
+    {EquationAccent::Circle, "CIRCLE"},
+    {EquationAccent::Dot, "DOT"},
+    {EquationAccent::DoubleDot, "DDOT"},
+    {EquationAccent::TripleDot, "DDDOT"},
+    {EquationAccent::Grave, "GRAVE"},
+    {EquationAccent::Hat, "HAT"},
+    {EquationAccent::Tilde, "TILDE"},
+    {EquationAccent::Vector, "VEC"},
+}};
+static_assert(rows_in_enum_order(kEquationAccentKeywords, &EquationKeyword<EquationAccent>::value));
+
 constexpr std::string_view equation_accent_keyword(EquationAccent accent) {
-    switch (accent) {
-        case EquationAccent::Acute: return "ACUTE";
-        case EquationAccent::Bar: return "BAR";
-        case EquationAccent::Breve: return "BREVE";
-        case EquationAccent::Check: return "CHECK";
-        case EquationAccent::Circle: return "CIRCLE";
-        case EquationAccent::Dot: return "DOT";
-        case EquationAccent::DoubleDot: return "DDOT";
-        case EquationAccent::TripleDot: return "DDDOT";
-        case EquationAccent::Grave: return "GRAVE";
-        case EquationAccent::Hat: return "HAT";
-        case EquationAccent::Tilde: return "TILDE";
-        case EquationAccent::Vector: return "VEC";
-    }
-    return "HAT";
+    return kEquationAccentKeywords[static_cast<std::size_t>(accent)].keyword;
 }
 
 }  // namespace vt
