@@ -16,12 +16,11 @@ std::string display_safe(std::string_view raw, std::size_t max_chars) {
         auto d = decode_utf8_at(text, i);
         char32_t c = d ? d->scalar : U'\uFFFD';
         std::size_t len = d ? d->length : 1;
-        if (c < 0x20)
-            append_utf8(out, 0x2400 + c);
-        else if (is_control_char(c))
-            append_utf8(out, 0xFFFD);
-        else
+        if (const char32_t shown = display_safe_scalar(c); shown != c) {
+            append_utf8(out, shown);
+        } else {
             out.append(text, i, len);
+        }
         i += len;
     }
     return out;

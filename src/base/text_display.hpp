@@ -7,7 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.hpp"
+
 namespace vt {
+
+// The display-safe form of one scalar: a C0 control becomes its Control
+// Picture (U+2400 plus the code), DEL and C1 controls become U+FFFD, every
+// other scalar stays.
+constexpr char32_t display_safe_scalar(char32_t c) {
+    if (c < 0x20) return 0x2400 + c;
+    if (is_control_char(c)) return 0xFFFD;
+    return c;
+}
 
 // C0 controls become the Control Pictures block (U+2400 plus the code), DEL
 // and C1 controls become U+FFFD; invalid UTF-8 is converted lossily first.

@@ -22,6 +22,14 @@ TEST(DisplaySafe, ALimitKeepsTheFirstCharacters) {
     EXPECT_EQ(display_safe("\xff\xffz", 2), "\uFFFD\uFFFD");
 }
 
+TEST(DisplaySafe, ScalarsAtTheControlRangesEdges) {
+    const std::pair<char32_t, char32_t> cases[] = {
+        {U'\0', U'\u2400'}, {0x1F, U'\u241F'}, {U' ', U' '},      {U'~', U'~'},
+        {0x7F, U'\uFFFD'},  {0x9F, U'\uFFFD'}, {0xA0, U'\u00A0'}, {U'\U0001F600', U'\U0001F600'},
+    };
+    for (const auto& [c, shown] : cases) EXPECT_EQ(display_safe_scalar(c), shown) << static_cast<unsigned>(c);
+}
+
 TEST(DebugQuote, EscapesLikeValuesInMessages) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "\"\""},

@@ -6,18 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "base/text_display.hpp"
 #include "editor/layout/style_flags.hpp"
 #include "terminal/text_sizing/text_scale.hpp"
 
 namespace vt {
-
-// Code points below 32 become U+2400 plus the code (Control Pictures), 127
-// to 159 become U+FFFD; others stay.
-constexpr char32_t sanitize_char(char32_t c) {
-    if (c < 0x20) return 0x2400 + c;
-    if (c >= 0x7F && c <= 0x9F) return 0xFFFD;
-    return c;
-}
 
 // 1 for 32 to 126, 0 for 127 to 159, the width table from 160 on.
 unsigned plain_char_width(char32_t c);

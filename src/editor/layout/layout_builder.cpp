@@ -156,7 +156,7 @@ class Builder {
     }
 
     void place_char(char32_t raw, std::uint32_t element, std::uint32_t limit) {
-        const char32_t c = sanitize_char(raw);
+        const char32_t c = display_safe_scalar(raw);
         std::optional<TextScale> scale;
         std::uint32_t width = 0;
         if (settings_.text_sizing) {

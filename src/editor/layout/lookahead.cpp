@@ -12,7 +12,7 @@ bool is_whitespace_char(const Element& element) {
 }
 
 std::uint32_t measured_char_cells(char32_t c, StyleFlags style, bool text_sizing) {
-    const char32_t shown = sanitize_char(c);
+    const char32_t shown = display_safe_scalar(c);
     if (!text_sizing) return plain_char_width(shown);
     const auto scale = text_scale_for_style(style, shown);
     return styled_char_cells(style, shown) * (scale ? scale->scale : 1u);
