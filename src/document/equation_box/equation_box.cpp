@@ -1,6 +1,7 @@
 #include "document/equation_box/equation_box.hpp"
 
 #include "base/utf8.hpp"
+#include "document/wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
 namespace {
@@ -12,17 +13,11 @@ constexpr std::size_t kContentTypeOffset = 52;
 constexpr std::uint8_t kContentEquation = 8;
 
 // Length of the variable-length function at the start of `bytes` when it is
-// well formed (declared length at least 4, closing length, subcode and code
-// matching), else 0.
+// well formed, else 0.
 std::size_t variable_function_length(ByteView bytes) {
-    if (bytes.size() < 4 || bytes[0] < 0xD0 || bytes[0] > 0xFE) return 0;
-    const std::size_t declared = get_u16le(bytes.data() + 2);
-    if (declared < 4 || bytes.size() < declared + 4) return 0;
-    if (get_u16le(bytes.data() + declared) != declared || bytes[declared + 2] != bytes[1] ||
-        bytes[declared + 3] != bytes[0]) {
-        return 0;
-    }
-    return declared + 4;
+    if (bytes.empty()) return 0;
+    const CodeCut cut = code_cut_at(bytes, 0);
+    return cut.kind.tag == CodeTokenKindTag::VariableLength ? cut.length : 0;
 }
 
 bool starts_equation_function(ByteView bytes, std::size_t at) {
@@ -99,7 +94,8 @@ std::expected<std::string, EquationBoxError> equation_box_source(ByteView box) {
 }
 
 std::expected<EquationPreview, EquationBoxError> equation_from_box(const CodeToken& token) {
-    if (token.kind.tag != CodeTokenKindTag::VariableLength) return std::unexpected(EquationBoxErrorKind::NotEquationBox);
+    if (token.kind.tag != CodeTokenKindTag::VariableLength)
+        return std::unexpected(EquationBoxErrorKind::NotEquationBox);
     auto source = equation_box_source(token.bytes);
     if (!source) return std::unexpected(source.error());
     return equation_from_source(std::move(*source));

@@ -9,13 +9,9 @@ namespace {
 // Total lengths of the fixed-length functions 0xC0 to 0xCF.
 constexpr std::array<std::uint8_t, 16> kFixedLengths = {4, 9, 11, 3, 3, 5, 6, 7, 4, 5, 6, 6, 8, 10, 10, 12};
 
-// One token at `pos`: its kind and how many bytes it covers.
-struct Cut {
-    CodeTokenKind kind;
-    std::size_t length;
-};
+}  // namespace
 
-Cut cut_at(ByteView s, std::size_t pos) {
+CodeCut code_cut_at(ByteView s, std::size_t pos) {
     const std::uint8_t b = s[pos];
     const std::size_t rest = s.size() - pos;
     if (b >= 0x01 && b <= 0x1F) return {CodeTokenKind::control(b), 1};
@@ -52,15 +48,13 @@ Cut cut_at(ByteView s, std::size_t pos) {
     return {CodeTokenKind::malformed(CodeStreamError::forbidden_standalone_byte()), 1};
 }
 
-}  // namespace
-
 std::optional<std::size_t> fixed_function_length(std::uint8_t code) {
     if (code < 0xC0 || code > 0xCF) return std::nullopt;
     return kFixedLengths[code - 0xC0];
 }
 
 CodeToken code_token_at(ByteView stream, std::size_t pos) {
-    Cut cut = cut_at(stream, pos);
+    const CodeCut cut = code_cut_at(stream, pos);
     CodeToken token;
     token.kind = cut.kind;
     token.lead_byte = stream[pos];

@@ -16,6 +16,14 @@ std::optional<std::size_t> fixed_function_length(std::uint8_t code);
 
 std::vector<CodeToken> tokenize_codes(ByteView stream);
 
+// The kind of the token that starts at `pos` (below the stream's size) and
+// how many bytes it covers, without copying them.
+struct CodeCut {
+    CodeTokenKind kind;
+    std::size_t length;
+};
+CodeCut code_cut_at(ByteView stream, std::size_t pos);
+
 // The one token that starts at `pos` (below the stream's size), exactly as
 // `tokenize_codes` cuts it when a token starts there. Lets a reader walk a
 // long stream without holding every token at once.
