@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/decimal.hpp"
 #include "base/utf8.hpp"
 
 namespace vt {
@@ -54,24 +55,11 @@ std::optional<double> parse_positive(std::string_view token) {
 
 }  // namespace
 
-std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint32_t>(c - '0');
-        if (value > (UINT32_MAX - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 std::optional<std::uint32_t> parse_page_count(std::string_view text) {
     std::optional<std::uint32_t> count;
     for_each_line(text, [&](std::string_view line) {
         if (!line.starts_with("Pages:")) return false;
-        count = parse_u32_decimal(trim_white_space(line.substr(6)));
+        count = parse_unsigned_decimal<std::uint32_t>(trim_white_space(line.substr(6)));
         return count.has_value();
     });
     return count;

@@ -24,7 +24,4 @@ struct PageSize {
 // (what follows H is ignored). A "File size: ... bytes" line is passed over.
 std::optional<PageSize> parse_page_size(std::string_view text);
 
-// An unsigned 32-bit decimal number: an optional "+", then digits only.
-std::optional<std::uint32_t> parse_u32_decimal(std::string_view text);
-
 }  // namespace vt

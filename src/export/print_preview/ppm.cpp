@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/ascii.hpp"
+#include "base/decimal.hpp"
 #include "export/print_preview/pdfinfo_output.hpp"
 #include "export/print_preview/preview_messages.hpp"
 
@@ -37,8 +38,8 @@ IoResult<PpmImage> parse_ppm(ByteView bytes) {
     const auto width_token = next_ppm_token(bytes, position);
     const auto height_token = next_ppm_token(bytes, position);
     if (!width_token || !height_token) return invalid();
-    const auto width = parse_u32_decimal(*width_token);
-    const auto height = parse_u32_decimal(*height_token);
+    const auto width = parse_unsigned_decimal<std::uint32_t>(*width_token);
+    const auto height = parse_unsigned_decimal<std::uint32_t>(*height_token);
     if (!width || !height) return invalid();
     if (next_ppm_token(bytes, position) != "255") return invalid();
     const std::uint64_t pixels = std::uint64_t{*width} * *height;
