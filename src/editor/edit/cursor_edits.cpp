@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "document/equation_box/equation_box.hpp"
 #include "document/formatting/fonts/font_catalog.hpp"
 #include "document/formatting/format_builders.hpp"
@@ -51,7 +52,7 @@ bool is_word_element(const Element& element) {
     const auto* c = std::get_if<element_kind::Char>(&element.kind);
     if (c == nullptr) return false;
     const char32_t s = c->scalar;
-    if (s == U'_' || (s >= U'0' && s <= U'9') || (s >= U'a' && s <= U'z') || (s >= U'A' && s <= U'Z')) return true;
+    if (s == U'_' || is_ascii_alphanumeric(s)) return true;
     if (s < 0x80 || s > 0x10FFFF) return false;
     const auto scalar = static_cast<UChar32>(s);
     return u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC) ||
