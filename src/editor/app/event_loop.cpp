@@ -9,6 +9,7 @@
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/startup_probes.hpp"
 #include "editor/core/dispatch_key.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "editor/view/render_frame.hpp"
 #include "terminal/input/input_device.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
@@ -17,6 +18,7 @@ namespace vt {
 
 namespace {
 
+inline constexpr std::chrono::seconds kSnapshotInterval{30};
 inline constexpr std::string_view kOscPasteTimedOut = "OSC paste timed out or was denied by terminal policy";
 
 EditorError io_error(IoError error) { return EditorError::from_io(std::move(error)); }
@@ -170,7 +172,10 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
     bool redraw = true;
     while (true) {
         if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
-        if (state.quit) return {};
+        if (state.quit) {
+            if (state.document.document.modified) write_recovery_snapshot(state);
+            return {};
+        }
         Pass pass(state, platform);
 
         if (redraw) {
@@ -188,6 +193,10 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
             return std::unexpected(terminal_failure(resized.error(), platform));
         }
         pass.check_paste_deadline(platform.clock.now());
+        if (platform.clock.now() - state.last_snapshot_at >= kSnapshotInterval) {
+            write_recovery_snapshot(state);
+            state.last_snapshot_at = platform.clock.now();
+        }
 
         auto items = read_terminal_input(parser, device);
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));

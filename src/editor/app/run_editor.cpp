@@ -10,6 +10,7 @@
 #include "editor/app/load_editor_document.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/terminal_setup.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "export/open/markdown_path.hpp"
 #include "terminal/capabilities/locale_check.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
@@ -67,7 +68,10 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
     }
 
     state.recovery_file = recovery_path(path);
-    if (auto older = list_recovery_files(path); older && !older->empty()) state.recovery_offer = older->front();
+    if (auto older = list_recovery_files(path); older && !older->empty()) {
+        state.recovery_offer = older->front();
+        state.mode = mode::Recovery{older->front()};
+    }
     struct stat info {};
     if (path && ::stat(path->c_str(), &info) == 0) {
         if (auto bytes = read_regular_file(*path)) state.disk_bytes = std::move(*bytes);
@@ -110,6 +114,7 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
 
     state.emplace(initial_editor_state(std::move(options), std::move(*document), platform, *grid));
     EditorResult<void> result = event_loop(*state, platform);
+    if (!result) write_recovery_snapshot(*state);
     remove_run_images(*state, platform.port);
     return result;
 }

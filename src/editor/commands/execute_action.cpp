@@ -8,10 +8,13 @@
 #include "editor/commands/history_commands.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/core/not_yet_available.hpp"
+#include "editor/dialogs/dialog_keys.hpp"
 #include "editor/edit/attribute_toggle.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/edit/cursor_edits.hpp"
 #include "editor/edit/cursor_moves.hpp"
+#include "editor/files/file_listing.hpp"
+#include "editor/files/save_document.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/layout/format_at.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
@@ -34,7 +37,8 @@ void cancel(EditorState& state, EditorMode& next) {
         return;
     }
     if (!state.deletions.empty()) {
-        next = not_yet_available(state, "Undelete");
+        state.block_anchor.reset();
+        next = mode::Undelete{0};
         return;
     }
     state.status = "Cancel";
@@ -73,21 +77,32 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
         case C::Search: return open_search_prompt(state, command.backward, false);
         case C::Replace: return open_search_prompt(state, false, true);
         case C::Spell: return not_yet_available(state, "Spell check");
-        case C::Help: return not_yet_available(state, "Help");
+        case C::Help: return mode::Help{};
         case C::Layout: return not_yet_available(state, "Line Layout");
         case C::Indent: indent_command(state, command.both_margins); break;
-        case C::ListFiles: return not_yet_available(state, "List Files");
+        case C::ListFiles: {
+            auto listing = list_directory(start_directory(state.file_path));
+            if (!listing) {
+                state.status = listing.error().message;
+                return mode::Normal{};
+            }
+            return mode::ListFiles{std::move(listing->folder), std::move(listing->entries), 0};
+        }
         case C::Bold: toggle_attribute(state, kBold, 0); break;
         case C::Exit:
-            if (open_document(state).modified) return not_yet_available(state, "Exit");
+            if (open_document(state).modified) return mode::ExitPrompt{};
             state.quit = true;
             break;
         case C::Underline: toggle_attribute(state, kUnderline, 0); break;
         case C::EndField: state.status = "No active field"; break;
         case C::Save:
-            if (!state.file_path || key.code == KeyCode::F) return not_yet_available(state, "Save As");
-            return not_yet_available(state, "Save");
-        case C::SaveCopy: return not_yet_available(state, "Save As");
+            if (!state.file_path || key.code == KeyCode::F) {
+                state.status = kSaveAsStatus;
+                return open_save_as(state);
+            }
+            save_in_place(state);
+            break;
+        case C::SaveCopy: state.status = kSaveCopyStatus; return open_save_as(state);
         case C::RevealCodes: state.reveal_codes = !state.reveal_codes; break;
         case C::Block:
             if (state.block_anchor) {
@@ -97,7 +112,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
             }
             break;
         case C::Graphics: return not_yet_available(state, "Graphics");
-        case C::Print: return not_yet_available(state, "Print");
+        case C::Print: return mode::PrintMenu{};
         case C::Format: return not_yet_available(state, "Format");
         case C::Font: return not_yet_available(state, "Font");
         case C::Notes: return not_yet_available(state, "Notes");
@@ -109,7 +124,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
             if (state.block_anchor && *state.block_anchor != state.cursor) block_to_buffer(state, true, false);
             break;
         case C::Paste: return not_yet_available(state, "Paste");
-        case C::Retrieve: return not_yet_available(state, "Retrieve");
+        case C::Retrieve: return mode::ValuePrompt{LineEditor{}, kRetrieveFilePrompt, 0};
         case C::Undo: undo_command(state); break;
         case C::Redo: redo_command(state); break;
         case C::Typeover:

@@ -3,6 +3,7 @@
 #include "editor/commands/execute_action.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/core/not_yet_available.hpp"
+#include "editor/dialogs/dialog_keys.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/keymap/keypad_keys.hpp"
 #include "editor/search/search_dialog.hpp"
@@ -53,12 +54,11 @@ bool takes_snapshot(const EditorMode& mode, const KeyEvent& key, const EditorCom
         mode);
 }
 
-// The handler of the current mode; the modes of dialogs not in this build
-// close on any key.
+// The handler of the current mode.
 EditorMode handle_key(EditorState& state, const KeyEvent& key, EditorMode mode) {
     if (is_normal(mode)) return execute_action(state, key);
     if (auto* search = std::get_if<mode::Search>(&mode)) return handle_search_key(state, key, std::move(*search));
-    return mode::Normal{};
+    return handle_dialog_key(state, key, std::move(mode));
 }
 
 CursorState cursor_state(const EditorState& state) {

@@ -6,6 +6,7 @@
 #include "editor/layout/char_cells.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/view/cell_style.hpp"
+#include "editor/view/mode_popup.hpp"
 #include "editor/view/screen_graphics.hpp"
 #include "editor/view/reveal_codes_pane.hpp"
 #include "editor/view/status_row.hpp"
@@ -157,8 +158,16 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     draw_status_row(state, out);
     out.flush();
 
+    const std::optional<PopupCursor> popup_cursor = draw_mode_popup(state, out);
     const std::uint32_t on_screen_row = cursor.row > state.top_row ? cursor.row - state.top_row : 0;
-    if (on_screen_row >= rows) {
+    if (popup_cursor) {
+        if (popup_cursor->at) {
+            out.move_to(popup_cursor->at->first, popup_cursor->at->second);
+            out.show_cursor();
+        } else {
+            out.hide_cursor();
+        }
+    } else if (on_screen_row >= rows) {
         out.hide_cursor();
     } else {
         const std::uint32_t offset = cursor.col > state.left_column ? cursor.col - state.left_column : 0;

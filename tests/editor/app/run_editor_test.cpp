@@ -202,7 +202,8 @@ TEST(RunEditor, FilesItStartsWith) {
     EditorRun run("", settings);
     ASSERT_TRUE(run.state().recovery_offer);
     EXPECT_EQ(*run.state().recovery_offer, newer);
-    EXPECT_TRUE(is_normal(run.state().mode));
+    ASSERT_TRUE(std::holds_alternative<mode::Recovery>(run.state().mode));
+    EXPECT_EQ(std::get<mode::Recovery>(run.state().mode).snapshot, newer);
     EXPECT_EQ(run.state().disk_bytes, Bytes{'x'});
 }
 

@@ -90,12 +90,7 @@ TEST(NormalMode, BlocksAndUndelete) {
         {"block removed", "a[|]bc", "<Alt-F4><Alt-F4>", "a[|]bc", {}, {}},
         {"cancel ends a block", "a[|]bc", "<Alt-F4><Right><Esc>", "ab[|]c", "Cancel", {}},
         {"cancel alone", "a[|]bc", "<Esc>", "a[|]bc", "Cancel", {}},
-        {"cancel opens Undelete",
-         "ab[|]c",
-         "<Backspace><Esc>",
-         "a[|]c",
-         "Undelete is not yet available in this build",
-         {}},
+        {"cancel opens Undelete, which restores", "ab[|]c", "<Backspace><Esc>1", "ab[|]c", {}, {}},
         {"typing extends a block", "[|]ab.cd", "<Alt-F4>.", "[<]ab.[|]cd", {}, {}},
         {"the cursor's own character is not looked at",
          "[|].a",
@@ -111,10 +106,9 @@ TEST(NormalMode, BlocksAndUndelete) {
 
 TEST(NormalMode, CommandsOfLaterDialogs) {
     run_behaviour_table({
-        {"save as", "", "<F10>", {}, "Save As is not yet available in this build", {}},
-        {"ctrl-s untitled", "", "<Ctrl-s>", {}, "Save As is not yet available in this build", {}},
-        {"exit modified", "", "x<F7>", {}, "Exit is not yet available in this build", {}},
-        {"help", "", "<F3>", {}, "Help is not yet available in this build", {}},
+        {"save as", "", "<F10>", {}, "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer", {}},
+        {"ctrl-s untitled", "", "<Ctrl-s>", {}, "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer", {}},
+        {"save a copy", "", "<Ctrl-Shift-s>", {}, "Save a copy under a new name; existing files are protected", {}},
         {"compose by ctrl-2", "", "<Ctrl-2>", {}, "Compose is not yet available in this build", {}},
         {"compose by ctrl-space", "", "<Ctrl-Space>", {}, "Compose is not yet available in this build", {}},
         {"end field", "", "<F9>", {}, "No active field", {}},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/pty_session.hpp"
@@ -48,17 +49,54 @@ TEST(PtyEditor, SetsUpEditsAndRestores) {
     EXPECT_FALSE(session.screen().alternate_screen());
 }
 
-TEST(PtyEditor, ModifiedExitIsNotYetAvailable) {
+// The snapshots beside a document in the folder.
+std::vector<std::filesystem::path> snapshots_in(const TempDir& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().find(".ru51-recovery-") != std::string::npos)
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+TEST(PtyEditor, ModifiedExitAsksAndSigtermKeepsTheTypedText) {
     TempDir dir;
     PtySession session(in_folder(dir, {}));
     ASSERT_TRUE(session.wait_for_text("Ready"));
     session.keys("x<F7>");
-    EXPECT_TRUE(session.wait_for_text("Exit is not yet available in this build")) << session.screen_text();
+    EXPECT_TRUE(session.wait_for_text("Save changes?  Y Yes   N No   C Cancel")) << session.screen_text();
+    session.keys("c");
     session.signal(SIGTERM);
     const PtyExit exit = session.wait_exit();
     EXPECT_EQ(exit.status, 1);
     EXPECT_EQ(session.standard_error(), "velloc-tessaron: terminated by signal SIGTERM\n");
     EXPECT_TRUE(session.output().ends_with(restore_bytes(true)));
+    EXPECT_EQ(snapshots_in(dir).size(), 1u);
+}
+
+TEST(PtyEditor, AHangUpLeavesASnapshotThatTheNextStartRecovers) {
+    TempDir dir;
+    {
+        PtySession session(in_folder(dir, {"edit", "notes.wp"}));
+        ASSERT_TRUE(session.wait_for_text("Ready"));
+        session.keys("typed before the hang-up");
+        ASSERT_TRUE(session.wait_for_text("typed before the hang-up"));
+        session.hang_up();
+        (void)session.wait_exit();
+    }
+    ASSERT_EQ(snapshots_in(dir).size(), 1u);
+    PtySession session(in_folder(dir, {"edit", "notes.wp"}));
+    ASSERT_TRUE(session.wait_for_text("Recovery snapshot found")) << session.screen_text();
+    session.keys("r");
+    ASSERT_TRUE(session.wait_for_text("Recovered; F10 saves to the original filename")) << session.screen_text();
+    EXPECT_TRUE(session.screen_text().starts_with("typed before the hang-up")) << session.screen_text();
+    session.keys("<Ctrl-s>");
+    ASSERT_TRUE(session.wait_for_text("Saved notes.wp (WP 5.1)")) << session.screen_text();
+    // The save removes the snapshot recovered from; nothing is left behind.
+    session.keys("<F7>");
+    EXPECT_EQ(session.wait_exit().status, 0);
+    EXPECT_TRUE(snapshots_in(dir).empty());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("notes.wp")));
 }
 
 TEST(PtyEditor, HangUpEndsTheRun) {

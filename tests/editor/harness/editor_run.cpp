@@ -1,6 +1,9 @@
 #include "editor/harness/editor_run.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "editor/app/event_loop.hpp"
 #include "editor/app/load_editor_document.hpp"
@@ -56,6 +59,21 @@ EditorRun::EditorRun(std::string_view fixture, RunSettings settings)
         state_.block_anchor = marks.anchor;
     }
     state_.whole_document_paths = settings_.whole_document;
+    if (!settings_.path) {
+        // An untitled document's snapshots go to a folder of this run's own,
+        // never into the folder the tests run in.
+        char folder[] = "/tmp/vt-editor-run-XXXXXX";
+        if (::mkdtemp(folder) != nullptr) {
+            folder_ = folder;
+            state_.recovery_file = folder_ / state_.recovery_file.filename();
+        }
+    }
+}
+
+EditorRun::~EditorRun() {
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 EditorRun& EditorRun::keys(std::string_view notation) {

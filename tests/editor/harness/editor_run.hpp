@@ -5,6 +5,7 @@
 // written can be examined.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ class EditorRun {
     // Builds the state as the editor's start does, on the fixture's document
     // (cursor and anchor from its marks).
     EditorRun(std::string_view fixture, RunSettings settings = {});
+    ~EditorRun();
+    EditorRun(const EditorRun&) = delete;
+    EditorRun& operator=(const EditorRun&) = delete;
 
     FakeTerminal& terminal() { return terminal_; }
     const FakeTerminal& terminal() const { return terminal_; }
@@ -69,6 +73,7 @@ class EditorRun {
     EditorState state_;
     RunSettings settings_;
     mutable std::unique_ptr<ScreenModel> model_;
+    std::filesystem::path folder_;
 };
 
 // One row of a behaviour table: a document, keys, and what must hold after.

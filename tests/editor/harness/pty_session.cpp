@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,6 +45,12 @@ PtySession::PtySession(PtyOptions options)
     char name[] = "/tmp/vt-pty-stderr-XXXXXX";
     const int error_fd = ::mkstemp(name);
     error_file_ = name;
+    if (options_.working_directory.empty()) {
+        // A folder of its own, so that the files an untitled document leaves
+        // (recovery snapshots) never meet another test's.
+        char folder[] = "/tmp/vt-pty-cwd-XXXXXX";
+        if (::mkdtemp(folder) != nullptr) own_folder_ = options_.working_directory = folder;
+    }
     winsize size{};
     size.ws_col = options_.columns;
     size.ws_row = options_.rows;
@@ -79,6 +87,10 @@ PtySession::~PtySession() {
     }
     if (master_ >= 0) ::close(master_);
     ::unlink(error_file_.c_str());
+    if (!own_folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(own_folder_, ignored);
+    }
 }
 
 void PtySession::send(std::string_view bytes) {

@@ -71,6 +71,7 @@ class PtySession {
     int master_ = -1;
     pid_t child_ = -1;
     std::string error_file_;
+    std::string own_folder_;
     std::string output_;
     std::unique_ptr<ScreenModel> screen_;
     ProbeResponder responder_;

@@ -1,0 +1,35 @@
+// The List Files listing: which folder is listed first, how a folder is read
+// and the order of its entries; and the name shown for the document.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/io_error.hpp"
+
+namespace vt {
+
+struct FolderListing {
+    std::filesystem::path folder;
+    // The folder's parent first (when it has one), then the entries.
+    std::vector<std::filesystem::path> entries;
+};
+
+// The document's folder when its path has a non-empty parent, else the
+// current folder, else ".".
+std::filesystem::path start_directory(const std::optional<std::filesystem::path>& document);
+
+// The folder's entries, folders first, then by ASCII-lower-cased name;
+// preceded by the parent (the empty path for a one-component relative
+// folder, nothing for a root).
+IoResult<FolderListing> list_directory(const std::filesystem::path& folder);
+
+// The order of list_directory on names alone: `a` before `b`.
+bool file_name_order(std::string_view a, std::string_view b);
+
+// The path as text with invalid UTF-8 replaced, or "UNTITLED.WP".
+std::string document_display_name(const std::optional<std::filesystem::path>& path);
+
+}  // namespace vt

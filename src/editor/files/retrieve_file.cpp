@@ -1,0 +1,63 @@
+#include "editor/files/retrieve_file.hpp"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "base/regular_file.hpp"
+#include "document/files/recovery_files.hpp"
+#include "document/history/history.hpp"
+#include "editor/app/load_editor_document.hpp"
+#include "editor/core/document_edits.hpp"
+#include "editor/edit/blocks.hpp"
+
+namespace vt {
+
+namespace {
+
+// Packets that a merge would have to combine: font names, native graphics
+// and font records.
+bool lists_merge_packets(const WpFile& file) {
+    return std::ranges::any_of(file.index.entries, [](const PrefixIndexEntry& entry) {
+        return entry.packet_type == 7 || entry.packet_type == 8 || entry.packet_type == 15;
+    });
+}
+
+}  // namespace
+
+void retrieve_file(EditorState& state, const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        state.status = "File does not exist";
+        return;
+    }
+    auto loaded = load_editor_document(path);
+    if (!loaded) {
+        state.status = fmt::format("Retrieve failed: {}", loaded.error().message());
+        return;
+    }
+    if (!open_document(state).elements.empty()) {
+        if (lists_merge_packets(loaded->file)) {
+            state.status = std::string(kPrefixMergeRefusal);
+            return;
+        }
+        state.cursor = std::min(state.cursor, open_document(state).elements.size());
+        state.cursor += paste_into_open(state, state.cursor, loaded->document);
+        state.status = "Retrieved";
+        return;
+    }
+    auto bytes = read_regular_file(path);
+    state.disk_bytes = bytes ? std::optional<Bytes>(std::move(*bytes)) : std::nullopt;
+    state.disk_path = path;
+    state.recovery_file = recovery_path(path);
+    state.source_is_wp6 = loaded->file.major_version == 2;
+    replace_open_document(state, std::move(*loaded));
+    state.file_path = path;
+    state.cursor = 0;
+    state.block_anchor.reset();
+    clear_history(state.history);
+    state.status = "Retrieved";
+}
+
+}  // namespace vt

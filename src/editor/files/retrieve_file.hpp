@@ -1,0 +1,19 @@
+// Retrieve: another document brought into the open one at the cursor, or
+// opened in its place when the open document is empty.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+
+namespace vt {
+
+inline constexpr std::string_view kPrefixMergeRefusal =
+    "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document";
+
+// Reports through the status: "Retrieved", "File does not exist",
+// "Retrieve failed: {}" or the prefix-resource refusal.
+void retrieve_file(EditorState& state, const std::filesystem::path& path);
+
+}  // namespace vt

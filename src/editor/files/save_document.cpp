@@ -1,0 +1,109 @@
+#include "editor/files/save_document.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "base/text_display.hpp"
+#include "document/files/recovery_files.hpp"
+#include "document/files/save_with_backup.hpp"
+#include "document/history/history.hpp"
+#include "document/wp5/decode/bind_graphics.hpp"
+#include "document/wp5/decode/decode_document.hpp"
+#include "document/wp5/encode/encode_for_save.hpp"
+#include "editor/core/document_edits.hpp"
+#include "export/markdown/markdown_export.hpp"
+#include "export/open/markdown_path.hpp"
+
+namespace vt {
+
+namespace {
+
+std::string_view format_suffix(bool markdown, SaveTarget target) {
+    if (markdown) return kMarkdownSaveSuffix;
+    return target == SaveTarget::Wp60 ? " (WP 6.0)" : " (WP 5.1)";
+}
+
+// Removes a recovery file; one that is already gone is fine.
+std::expected<void, std::string> remove_recovery(const std::filesystem::path& path) {
+    if (path.empty()) return {};
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return {};
+    return std::unexpected(IoError::from_errno(errno).message);
+}
+
+}  // namespace
+
+std::expected<void, std::string> save_document(EditorState& state) {
+    if (!state.file_path) return std::unexpected(std::string(kNoFilename));
+    const std::filesystem::path path = *state.file_path;
+    const bool markdown = is_markdown_path(path);
+    const Document& current = open_document(state);
+
+    SaveTarget target = SaveTarget::Wp51;
+    if (markdown) {
+        target = state.document.file.major_version == 2 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+    } else if (state.save_format == 2) {
+        target = state.source_is_wp6 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+    } else {
+        target = state.save_format == 1 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+    }
+    const SavePolicy policy =
+        markdown || state.unicode_saves ? SavePolicy::UnicodeAndOriginals : SavePolicy::NativeOnly;
+
+    auto saved = save_as_format(current, state.document.file, target, policy);
+    if (!saved) return std::unexpected(saved.error().message());
+    auto parsed = parse_wp_file(wp_file_bytes(std::move(*saved)));
+    if (!parsed) return std::unexpected(parsed.error().message());
+    auto decoded = decode_document(*parsed);
+    if (!decoded) return std::unexpected(decoded.error().message());
+    resolve_graphics(decoded->elements, document_pictures(current.elements), target == SaveTarget::Wp60);
+
+    Bytes written;
+    if (markdown) {
+        const std::string text = export_markdown(current);
+        written.assign(text.begin(), text.end());
+    } else {
+        written = parsed->bytes;
+    }
+
+    std::optional<ByteView> expected;
+    if (state.disk_bytes && path == state.disk_path) expected = ByteView(*state.disk_bytes);
+    if (auto result = save_with_backup(path, written, expected); !result) {
+        return std::unexpected(result.error().message);
+    }
+
+    // The save is on disk: the editor takes the decoded document over.
+    const std::size_t count_before = current.elements.size();
+    state.disk_bytes = std::move(written);
+    state.disk_path = path;
+    decoded->modified = false;
+    // Undo records hold element positions: they stay valid only while the
+    // decoded list has as many elements as the one they were recorded on.
+    if (decoded->elements.size() != count_before) clear_history(state.history);
+    replace_open_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)});
+    if (!markdown) state.source_is_wp6 = target == SaveTarget::Wp60;
+    state.save_format = 2;
+    state.cursor = std::min(state.cursor, open_document(state).elements.size());
+    if (state.block_anchor) state.block_anchor = std::min(*state.block_anchor, open_document(state).elements.size());
+
+    auto cleaned = remove_recovery(state.recovery_file);
+    if (cleaned && state.found_recovery_file) cleaned = remove_recovery(*state.found_recovery_file);
+    if (!cleaned) {
+        state.status = fmt::format("Saved; recovery cleanup failed: {}", cleaned.error());
+        return {};
+    }
+    state.found_recovery_file.reset();
+    state.recovery_file = recovery_path(state.file_path);
+    state.status = fmt::format("Saved {}{}", display_safe(path.string()), format_suffix(markdown, target));
+    return {};
+}
+
+void save_in_place(EditorState& state) {
+    if (auto saved = save_document(state); !saved) state.status = fmt::format("Save failed: {}", saved.error());
+}
+
+}  // namespace vt

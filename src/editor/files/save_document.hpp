@@ -1,0 +1,26 @@
+// Writing the open document to its file: the save of F10, Ctrl-S, Save As
+// and the Exit question. A file is overwritten only while it still holds
+// what the editor last read or wrote there, and after a save the open
+// document is the decoded form of the bytes just produced.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+
+namespace vt {
+
+inline constexpr std::string_view kNoFilename = "No filename";
+inline constexpr std::string_view kMarkdownSaveSuffix =
+    " (Markdown: lossy; native formatting retained in this session)";
+
+// Saves to `file_path`; on success the status is already set. On failure
+// nothing in the state has changed and the error text is returned.
+std::expected<void, std::string> save_document(EditorState& state);
+
+// save_document, reporting a failure as "Save failed: {}".
+void save_in_place(EditorState& state);
+
+}  // namespace vt

@@ -1,0 +1,288 @@
+#include "editor/view/mode_popup.hpp"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+
+#include "base/cell_width.hpp"
+#include "base/text_display.hpp"
+#include "base/utf8.hpp"
+#include "document/model/reveal_labels.hpp"
+#include "editor/view/cell_style.hpp"
+#include "editor/view/fit_display_text.hpp"
+#include "export/open/markdown_path.hpp"
+
+namespace vt {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::array kHelpRows{
+    "WP 5.1 keyboard"sv,
+    "F1 Cancel     F2 Search     F3 Help       F4 Indent"sv,
+    "F5 List       F6 Bold       F7 Exit       F8 Underline"sv,
+    "F9 End Field  F10 Save      Shift-F7 Print (6 PDF preview)"sv,
+    "Alt-F3 Reveal Codes         Alt-F4 Block"sv,
+    "Shift-F2 Search backward    Alt-F2 Replace"sv,
+    "Ctrl-F2 Spelling (local Aspell)"sv,
+    "Ctrl-F4 Move/Copy           F1 Undelete (last three)"sv,
+    "Shift-F8 Format             Ctrl-F8 Font"sv,
+    "Ctrl-F8, 2 Appearance       Ctrl-F8, 1 Size / scripts"sv,
+    "Ctrl-F8, 4 Base Font: L local OTF/TTF, G Google Fonts"sv,
+    "Ctrl-F7 Notes               Alt-F7 Tables/Columns"sv,
+    "Shift-F10 Retrieve          Insert Typeover"sv,
+    "Extensions: Ctrl-Z Undo  Ctrl-Y Redo  Ctrl-S Save"sv,
+    "F10 Save: F2 WP 5.1 / F3 WP 6.0, Enter confirms"sv,
+    "Alt-F9 Graphics             Ctrl-Insert OSC copy"sv,
+    "Shift-Insert Paste          terminal paste: text or image"sv,
+    "Alt-F9, 1 Insert image      Kitty: paste/drop PNG or JPEG"sv,
+    "Mouse: click moves cursor; drag selects; Del/Backspace deletes"sv,
+    "Right-click clipboard; wheel moves; Ctrl-Z undoes deletion"sv,
+    "Equation path: Alt-F9, 6 Equation, 1 Create, 9 Edit"sv,
+    "Live equation graphic: F9 Refresh, F5 Palette, F7 Done, F1 Cancel"sv,
+    "Equation split: F11 top/bottom or left/right; drag divider"sv,
+    "Ctrl-arrows resize split; click equation source to move cursor"sv,
+    "D Display colors: amber, green, white, blue, epaper (extension)"sv,
+    "F11 Layout: Reflow / Literal; U units (in/cm/picas/points)"sv,
+    "OSC 66 sizing auto-detected; --text-sizing on/off overrides"sv,
+};
+static_assert(kHelpRows.size() == 27);
+
+constexpr std::array kPromptTitles{
+    "Retrieve file (empty = block buffer)"sv,
+    "Insert image from this host: PNG, JPEG, WPG"sv,
+    "Left margin (in, cm, pt)"sv,
+    "Top margin (in, cm, pt)"sv,
+    "Right margin (in, cm, pt)"sv,
+    "Bottom margin (in, cm, pt)"sv,
+    "Line spacing (1 = single, 2 = double)"sv,
+    "Line height (0 = automatic)"sv,
+    "Tab positions from paper edge, comma-separated"sv,
+    "Paper width,height (in, cm, pt)"sv,
+    "Font size in points"sv,
+    "Base font request: family name (Velloc Tessaron extension)"sv,
+    "Load local TrueType/OpenType font path"sv,
+    "Compose: character set,number"sv,
+    "Number of newspaper columns (2\u201324)"sv,
+    "Number of table columns (1\u201332)"sv,
+    "Number of table rows (1\u20131000)"sv,
+};
+static_assert(kPromptTitles.size() == 17);
+
+constexpr std::string_view kSaveAsFailurePrefix = "Save failed:";
+constexpr std::string_view kEmptyNameStatus = "Filename cannot be empty";
+
+std::uint32_t sub(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : 0; }
+
+std::vector<std::string> to_lines(std::span<const std::string_view> fixed) { return {fixed.begin(), fixed.end()}; }
+
+bool is_folder(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string lossy(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
+
+std::string safe_char(char32_t c) { return utf8_of(c < 0x20 ? 0x2400 + c : (c >= 0x7F && c <= 0x9F ? 0xFFFD : c)); }
+unsigned safe_width(char32_t c) {
+    if (c < 0x20) return char_cell_width(0x2400 + c);
+    if (c >= 0x7F && c <= 0x9F) return char_cell_width(0xFFFD);
+    return char_cell_width(c);
+}
+
+PopupBox box_for(const EditorState& state, std::string_view title, std::span<const std::string> lines) {
+    std::size_t content = text_cell_width(display_safe(title));
+    for (const std::string& line : lines) content = std::max(content, text_cell_width(display_safe(line)));
+    return popup_box(state.terminal.term_width, state.terminal.term_height, content, lines.size());
+}
+
+PopupCursor draw_save_as(const EditorState& state, const mode::SaveAs& dialog, TerminalOutput& out) {
+    const std::string name = scalars_to_utf8(dialog.name.text);
+    const bool wp6 = state.save_format == 2 ? state.source_is_wp6 : state.save_format == 1;
+    std::vector<std::string> lines{
+        fmt::format("> {}", name),
+        fmt::format("Format: {}    F2 WP 5.1 / F3 WP 6.0", wp6 ? "WP 6.0" : "WP 5.1"),
+        "WP 5.1: palette images | WP 6.0: 24-bit color",
+        "Enter / F10 / Ctrl-S Save   F1 Cancel",
+        "Type replaces selected name; arrows edit it",
+    };
+    if (is_markdown_path(std::filesystem::path(name))) {
+        lines.emplace_back(".md filename selects lossy Markdown, not WP binary");
+    }
+    if (state.status.starts_with(kSaveAsFailurePrefix) || state.status == kEmptyNameStatus) {
+        const std::uint32_t columns = state.terminal.term_width;
+        const std::uint32_t wrap =
+            columns < 9 ? 1 : std::max<std::uint32_t>(1, std::min<std::uint32_t>(columns - 8, 72));
+        for (std::string& line : wrap_text_at_least_one(state.status, wrap)) lines.push_back(std::move(line));
+    }
+    (void)draw_popup(out, state.theme, state.terminal.term_width, state.terminal.term_height, "Save As", lines);
+    const PopupBox box = box_for(state, "Save As", lines);
+    if (box.height < 3 || box.width <= 6) return PopupCursor{};
+    const std::uint32_t field = box.width - 6;
+    const FieldView view = input_field_view(dialog.name, field);
+    out.move_to(box.left + 4, box.top + 1);
+    out.erase_chars(field);
+    if (dialog.name.replace_on_typing) {
+        out.foreground(theme_color(state.theme, "selection_text"));
+        out.background(theme_color(state.theme, "selection_background"));
+    }
+    out.raw(view.text);
+    return PopupCursor{std::pair{box.left + 4 + view.cursor, box.top + 1}};
+}
+
+std::vector<std::string> list_files_popup_lines(const EditorState& state, const mode::ListFiles& list) {
+    const std::size_t visible = std::max<std::uint32_t>(sub(state.terminal.term_height, 6), 1);
+    const std::size_t first = list.selected > visible / 2 ? list.selected - visible / 2 : 0;
+    std::vector<std::string> lines = file_list_lines(list, first, visible);
+    lines.emplace_back("Enter Retrieve/Open directory   F1 Cancel");
+    return lines;
+}
+
+}  // namespace
+
+PopupBox popup_box(std::uint32_t columns, std::uint32_t rows, std::size_t content_width, std::size_t line_count) {
+    PopupBox box;
+    const std::size_t inner = std::min<std::size_t>(sub(columns, 4), content_width);
+    box.width = static_cast<std::uint32_t>(std::min<std::size_t>(std::max<std::uint32_t>(columns, 1), inner + 4));
+    box.height = static_cast<std::uint32_t>(std::min<std::size_t>(std::max<std::uint32_t>(sub(rows, 2), 1),
+                                                                  std::min<std::size_t>(line_count, 1u << 20) + 2));
+    box.left = sub(columns, box.width) / 2;
+    box.top = sub(rows, box.height) / 2;
+    return box;
+}
+
+PopupBox draw_popup(TerminalOutput& out, const Theme& theme, std::uint16_t columns, std::uint16_t rows,
+                    std::string_view title, std::span<const std::string> lines) {
+    if (columns == 0 || rows == 0) {
+        columns = kFallbackColumns;
+        rows = kFallbackRows;
+    }
+    std::size_t content = text_cell_width(display_safe(title));
+    for (const std::string& line : lines) content = std::max(content, text_cell_width(display_safe(line)));
+    const PopupBox box = popup_box(columns, rows, content, lines.size());
+    out.foreground(theme_rgb(theme, "menu_text").value_or(Rgb{255, 255, 255}));
+    out.background(theme_rgb(theme, "menu_background").value_or(Rgb{255, 255, 255}));
+    for (std::uint32_t i = 0; i < box.height; ++i) {
+        out.move_to(box.left, box.top + i);
+        out.erase_chars(box.width);
+        out.raw(std::string(box.width, ' '));
+    }
+    const auto fit = static_cast<std::uint16_t>(std::min<std::uint32_t>(sub(box.width, 4), 0xFFFF));
+    out.move_to(box.left + 2, box.top);
+    out.raw(fit_display_text(title, fit));
+    if (box.height < 3) return box;
+    for (std::size_t i = 0; i < lines.size() && i < box.height - 2; ++i) {
+        out.move_to(box.left + 2, box.top + 1 + static_cast<std::uint32_t>(i));
+        out.raw(fit_display_text(lines[i], fit));
+    }
+    return box;
+}
+
+FieldView input_field_view(const LineEditor& line, std::uint32_t width) {
+    const std::u32string& text = line.text;
+    const std::size_t cursor = std::min(line.cursor, text.size());
+    const std::size_t limit = std::max<std::uint32_t>(width, 1);
+    std::size_t first = 0;
+    std::size_t before = 0;
+    for (std::size_t i = 0; i < cursor; ++i) before += safe_width(text[i]);
+    while (first < cursor && before >= limit) {
+        before -= safe_width(text[first]);
+        ++first;
+    }
+    FieldView view;
+    std::size_t used = 0;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        const unsigned cells = safe_width(text[i]);
+        if (used + cells > width) break;
+        used += cells;
+        view.text += safe_char(text[i]);
+    }
+    view.cursor = width == 0 ? 0 : static_cast<std::uint16_t>(std::min<std::size_t>(width - 1, before));
+    return view;
+}
+
+std::vector<std::string> wrap_text_at_least_one(std::string_view text, std::uint32_t width) {
+    std::vector<std::string> lines(1);
+    const std::size_t limit = std::max<std::uint32_t>(width, 1);
+    std::size_t used = 0;
+    std::size_t offset = 0;
+    for (std::size_t count = 0; count < 1024 && offset < text.size(); ++count) {
+        const auto decoded = decode_utf8_at(text, offset);
+        const char32_t c = decoded ? decoded->scalar : 0xFFFD;
+        offset += decoded ? decoded->length : 1;
+        const unsigned cells = safe_width(c);
+        if (!lines.back().empty() && used + cells > limit) {
+            lines.emplace_back();
+            used = 0;
+        }
+        lines.back() += safe_char(c);
+        used += cells;
+    }
+    return lines;
+}
+
+std::vector<std::string> marked_menu_lines(std::span<const std::string> items, std::size_t selected) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < items.size(); ++i) lines.push_back((i == selected ? "> " : "  ") + items[i]);
+    return lines;
+}
+
+std::vector<std::string> file_list_lines(const mode::ListFiles& list, std::size_t first, std::size_t count) {
+    std::vector<std::string> lines;
+    for (std::size_t i = first; i < list.entries.size() && lines.size() < count; ++i) {
+        const std::filesystem::path& entry = list.entries[i];
+        const std::string name = entry.has_filename() ? lossy(entry.filename()) : lossy(entry);
+        lines.push_back(fmt::format("{} {}{}", i == list.selected ? ">" : " ", name, is_folder(entry) ? "/" : ""));
+    }
+    return lines;
+}
+
+std::span<const std::string_view> help_rows() { return kHelpRows; }
+
+std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOutput& out) {
+    const std::uint16_t columns = state.terminal.term_width;
+    const std::uint16_t rows = state.terminal.term_height;
+    auto popup = [&](std::string_view title, const std::vector<std::string>& lines) {
+        (void)draw_popup(out, state.theme, columns, rows, title, lines);
+    };
+    return std::visit(
+        [&](const auto& m) -> std::optional<PopupCursor> {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, mode::Help>) {
+                popup("Velloc Tessaron \u2014 Help", to_lines(kHelpRows));
+            } else if constexpr (std::is_same_v<M, mode::GraphicsMenu>) {
+                if (m.page == 0) {
+                    popup("Graphics", {"1 Figure", "2 Line", "3 Text Box", "6 Equation", "F1 Cancel"});
+                } else if (m.page == 1) {
+                    popup("Equation", {"1 Create", "9 Edit equation at cursor", "F1 Cancel"});
+                } else {
+                    popup("Create Equation", {"9 Edit", "F1 Cancel"});
+                }
+            } else if constexpr (std::is_same_v<M, mode::SaveAs>) {
+                return draw_save_as(state, m, out);
+            } else if constexpr (std::is_same_v<M, mode::ExitPrompt>) {
+                popup("Exit", {"Save changes?  Y Yes   N No   C Cancel"});
+            } else if constexpr (std::is_same_v<M, mode::PrintMenu>) {
+                popup("Print", {"1 PDF", "2 LaTeX", "3 Both", "6 View Document (PDF preview)", "F1 Cancel"});
+            } else if constexpr (std::is_same_v<M, mode::ListFiles>) {
+                popup(fmt::format("List Files: {}", lossy(m.folder)), list_files_popup_lines(state, m));
+            } else if constexpr (std::is_same_v<M, mode::ValuePrompt>) {
+                const std::string_view title = m.kind < kPromptTitles.size() ? kPromptTitles[m.kind] : ""sv;
+                popup(title, {fmt::format("> {}", scalars_to_utf8(m.input.text)), "Enter Apply   F1 Cancel"});
+            } else if constexpr (std::is_same_v<M, mode::Undelete>) {
+                const std::string text =
+                    m.index < state.deletions.size() ? elements_plain_text(state.deletions[m.index].elements) : "";
+                popup("Undelete", {text, "1 Restore   2 Previous deletion   F1 Cancel"});
+            } else if constexpr (std::is_same_v<M, mode::Recovery>) {
+                popup("Recovery snapshot found",
+                      {lossy(m.snapshot), "R Recover   N Open original (snapshot retained)"});
+            }
+            return std::nullopt;
+        },
+        state.mode);
+}
+
+}  // namespace vt

@@ -1,0 +1,390 @@
+// Saving, the Exit question, recovery and retrieve as a user meets them:
+// keys into the running editor, then the files on disk and the state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/regular_file.hpp"
+#include "document/files/recovery_files.hpp"
+#include "document/model/element_kind.hpp"
+#include "editor/harness/editor_run.hpp"
+#include "editor/harness/output_checker.hpp"
+#include "export/open/open_document.hpp"
+#include "support/test_support.hpp"
+
+namespace vt::test {
+namespace {
+
+const std::string kCorpusFile = "corpus/testWordPerfect_51_52.doc";
+
+RunSettings on_file(const std::string& path) {
+    RunSettings settings;
+    settings.path = path;
+    settings.load_file = true;
+    return settings;
+}
+
+std::string saved_text(const std::string& path) {
+    auto loaded = open_document(path);
+    if (!loaded) return "<" + loaded.error().message() + ">";
+    std::string text;
+    for (const Element& element : loaded->document.elements) {
+        if (const auto* c = std::get_if<element_kind::Char>(&element.kind)) text += static_cast<char>(c->scalar);
+    }
+    return text;
+}
+
+std::string screen_text(const EditorRun& run) {
+    std::string text;
+    for (const std::string& row : run.screen()) text += row + "\n";
+    return text;
+}
+
+template <class M>
+bool in_mode(const EditorRun& run) {
+    return std::holds_alternative<M>(run.state().mode);
+}
+
+TEST(FileDialogs, AnUnchangedFileSavesByteForByteAndTwice) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    const Bytes original = read_file(data_path(kCorpusFile));
+    write_file(path, original);
+    EditorRun run("", on_file(path));
+    run.keys("<Ctrl-s>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
+    EXPECT_EQ(read_file(path), original);
+    // The expectation is now the bytes just written: a second save goes through.
+    run.keys("x<Ctrl-s>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
+    EXPECT_FALSE(run.state().document.document.modified);
+    EXPECT_NE(read_file(path), original);
+}
+
+TEST(FileDialogs, AFileChangedOnDiskIsNotOverwritten) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    write_file(path, read_file(data_path(kCorpusFile)));
+    EditorRun run("", on_file(path));
+    const Bytes other{'o', 't', 'h', 'e', 'r'};
+    write_file(path, other);
+    run.keys("x<Ctrl-s>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status,
+              "Save failed: file changed on disk or destination already exists; save under a new name");
+    EXPECT_EQ(read_file(path), other);
+    EXPECT_TRUE(run.state().document.document.modified);
+    // Under a new name it saves.
+    const std::string copy = dir.file("copy.wp");
+    run.keys("<F10>" + copy + "<Enter>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Saved " + copy + " (WP 5.1)");
+    EXPECT_EQ(run.state().file_path, std::filesystem::path(copy));
+    EXPECT_TRUE(is_normal(run.state().mode));
+}
+
+TEST(FileDialogs, SaveAsKeys) {
+    TempDir dir;
+    const std::string taken = dir.file("taken.wp");
+    write_file(taken, {'k', 'e', 'e', 'p'});
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::u32string field;  // the name in the prompt afterwards
+        std::optional<std::string> status;
+    };
+    const std::vector<Case> cases{
+        {"typing replaces the offered name", "<F10>x", U"x", "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer"},
+        {"an arrow keeps it", "<F10><Right>x", U"UNTITLED.WPx", {}},
+        {"backspace erases the whole offered name", "<F10><Backspace>", U"", {}},
+        {"then one character at a time", "<F10><Backspace>ab<Backspace>", U"a", {}},
+        {"a blank name is refused", "<F10><Backspace>   <Enter>", U"   ", "Filename cannot be empty"},
+        {"F3 chooses WP 6.0 and empties the status", "<F10><F3>", U"UNTITLED.WP", ""},
+        {"an existing file is refused and the name selected again", "<F10>" + taken + "<Enter>",
+         std::u32string(taken.begin(), taken.end()),
+         "Save failed: file changed on disk or destination already exists; save under a new name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("hi[|]");
+        run.keys(c.keys);
+        (void)run.run();
+        ASSERT_TRUE(in_mode<mode::SaveAs>(run));
+        EXPECT_EQ(std::get<mode::SaveAs>(run.state().mode).name.text, c.field);
+        if (c.status) {
+            EXPECT_EQ(run.state().status, *c.status);
+        }
+        EXPECT_FALSE(run.state().file_path);
+    }
+    EXPECT_EQ(read_file(taken), (Bytes{'k', 'e', 'e', 'p'}));
+    {
+        SCOPED_TRACE("a failed save selects the name again");
+        EditorRun run("hi[|]");
+        run.keys("<F10>" + taken + "<Enter>");
+        (void)run.run();
+        EXPECT_TRUE(std::get<mode::SaveAs>(run.state().mode).name.replace_on_typing);
+    }
+    {
+        SCOPED_TRACE("Esc leaves and resets the format");
+        EditorRun run("hi[|]");
+        run.keys("<F10><F2><Esc>");
+        (void)run.run();
+        EXPECT_TRUE(is_normal(run.state().mode));
+        EXPECT_EQ(run.state().save_format, 2);
+    }
+}
+
+TEST(FileDialogs, SaveAsWritesTheNamedFormat) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string format_keys;
+        std::string suffix;
+    };
+    const std::vector<Case> cases{
+        {"WP 5.1", "a.wp", "", " (WP 5.1)"},
+        {"Markdown by the name", "c.MD", "", " (Markdown: lossy; native formatting retained in this session)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.file);
+        EditorRun run("hi[|]");
+        run.keys("<F10>" + c.format_keys + path + "<Enter>");
+        (void)run.run();
+        EXPECT_EQ(run.state().status, "Saved " + path + c.suffix);
+        EXPECT_EQ(saved_text(path), "hi");
+        EXPECT_FALSE(run.state().document.document.modified);
+        EXPECT_EQ(run.state().save_format, 2);
+        EXPECT_EQ(run.state().disk_bytes, read_file(path));
+        // Saving again under the same name compares with what was written.
+        run.keys("!<Ctrl-s>");
+        (void)run.run();
+        EXPECT_EQ(run.state().status, "Saved " + path + c.suffix);
+        EXPECT_EQ(saved_text(path), "hi!");
+    }
+    // WP 6.0 is refused with its own text, and nothing changes.
+    const std::string path = dir.file("b.wpd");
+    EditorRun run("hi[|]");
+    run.keys("<F10><F3>" + path + "<Enter>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Save failed: saving as WP 6.0 is not available yet; source file was not changed");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(run.state().file_path);
+    EXPECT_EQ(run.state().save_format, 1);
+}
+
+TEST(FileDialogs, ExitQuestion) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("unmodified leaves at once");
+        EditorRun run("hi");
+        run.keys("<F7>");
+        EXPECT_TRUE(run.run());
+    }
+    {
+        SCOPED_TRACE("N leaves without saving");
+        EditorRun run("");
+        run.keys("x<F7>n");
+        EXPECT_TRUE(run.run());
+    }
+    {
+        SCOPED_TRACE("C and Esc stay");
+        EditorRun run("");
+        run.keys("x<F7>c<F7><Esc>");
+        EXPECT_FALSE(run.run());
+        EXPECT_TRUE(is_normal(run.state().mode));
+    }
+    {
+        SCOPED_TRACE("Y on an untitled document asks for a name, then saves and leaves");
+        const std::string path = dir.file("new.wp");
+        EditorRun run("");
+        run.keys("x<F7>y");
+        (void)run.run();
+        ASSERT_TRUE(in_mode<mode::SaveAs>(run));
+        EXPECT_EQ(std::get<mode::SaveAs>(run.state().mode).name.text, U"UNTITLED.WP");
+        EXPECT_TRUE(run.state().quit_after_save);
+        run.keys(path + "<Enter>");
+        EXPECT_TRUE(run.run());
+        EXPECT_EQ(saved_text(path), "x");
+    }
+    {
+        SCOPED_TRACE("Esc in that prompt cancels the exit too");
+        EditorRun run("");
+        run.keys("x<F7>y<Esc>");
+        EXPECT_FALSE(run.run());
+        EXPECT_FALSE(run.state().quit_after_save);
+    }
+    {
+        SCOPED_TRACE("Y with a name saves and leaves");
+        const std::string path = dir.file("named.wp");
+        EditorRun run("", on_file(path));
+        run.keys("ok<F7>y");
+        EXPECT_TRUE(run.run());
+        EXPECT_EQ(saved_text(path), "ok");
+    }
+    {
+        SCOPED_TRACE("a failed save stays");
+        const std::string path = dir.file("named.wp");
+        EditorRun run("", on_file(path));
+        write_file(path, {'z'});
+        run.keys("ok<F7>y");
+        EXPECT_FALSE(run.run());
+        EXPECT_TRUE(run.state().status.starts_with("Save failed: file changed on disk"));
+        EXPECT_EQ(read_file(path), Bytes{'z'});
+    }
+}
+
+TEST(FileDialogs, RecoverySnapshotsAndTheirQuestion) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    write_file(path, read_file(data_path(kCorpusFile)));
+    std::filesystem::path snapshot;
+    {
+        EditorRun run("", on_file(path));
+        run.keys("typed");
+        (void)run.run();
+        // Thirty seconds on, the next pass writes the snapshot.
+        run.clock().advance(std::chrono::seconds(30));
+        run.keys("<Right>");
+        (void)run.run();
+        snapshot = run.state().recovery_file;
+        ASSERT_TRUE(std::filesystem::exists(snapshot));
+    }
+    {
+        SCOPED_TRACE("N keeps the original and the snapshot");
+        EditorRun run("", on_file(path));
+        ASSERT_TRUE(in_mode<mode::Recovery>(run));
+        run.keys("n");
+        (void)run.run();
+        EXPECT_FALSE(run.state().document.document.modified);
+        EXPECT_TRUE(std::filesystem::exists(snapshot));
+    }
+    EditorRun run("", on_file(path));
+    run.keys("r");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Recovered; F10 saves to the original filename");
+    EXPECT_TRUE(run.state().document.document.modified);
+    EXPECT_EQ(run.state().found_recovery_file, snapshot);
+    EXPECT_EQ(run.state().file_path, std::filesystem::path(path));
+    EXPECT_TRUE(run.state().history.undo_list.empty());
+    // Saving removes the snapshot it came from.
+    run.keys("<Ctrl-s>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
+    EXPECT_FALSE(std::filesystem::exists(snapshot));
+    EXPECT_TRUE(saved_text(path).starts_with("typed"));
+    EXPECT_FALSE(run.state().found_recovery_file);
+}
+
+TEST(FileDialogs, Retrieve) {
+    TempDir dir;
+    const std::string made = dir.file("made.wp");
+    {
+        EditorRun run("abc[|]");
+        run.keys("<F10>" + made + "<Enter>");
+        (void)run.run();
+        ASSERT_EQ(saved_text(made), "abc");
+    }
+    struct Case {
+        const char* name;
+        const char* fixture;
+        std::string path;
+        std::string document;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"a folder does not exist", "x[|]", dir.path(), "x[|]", "File does not exist"},
+        {"a missing file", "x[|]", dir.file("none.wp"), "x[|]", "File does not exist"},
+        {"a blank-based file into text is refused", "x[|]", made, "x[|]",
+         "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document"},
+        {"into an empty document it opens", "", made, "[|]abc", "Retrieved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run(c.fixture);
+        run.keys("<Shift-F10>" + c.path + "<Enter>");
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
+        EXPECT_EQ(run.state().status, c.status);
+    }
+    EditorRun run("");
+    run.keys("<Shift-F10>" + made + "<Enter>");
+    (void)run.run();
+    EXPECT_EQ(run.state().file_path, std::filesystem::path(made));
+    EXPECT_EQ(run.state().disk_path, std::filesystem::path(made));
+    EXPECT_FALSE(run.state().document.document.modified);
+    // A later Ctrl-S writes to the retrieved file.
+    run.keys("<Home><Home><Down>!<Ctrl-s>");
+    (void)run.run();
+    EXPECT_EQ(saved_text(made), "abc!");
+}
+
+TEST(FileDialogs, ListFilesOpensFoldersAndRetrievesFiles) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    const std::string made = dir.file("sub/made.wp");
+    {
+        EditorRun run("abc[|]");
+        run.keys("<F10>" + made + "<Enter>");
+        (void)run.run();
+    }
+    write_file(dir.file("doc.wp"), read_file(data_path(kCorpusFile)));
+    EditorRun run("", on_file(dir.file("doc.wp")));
+    run.keys("<F5>");
+    (void)run.run();
+    ASSERT_TRUE(in_mode<mode::ListFiles>(run));
+    const auto& list = std::get<mode::ListFiles>(run.state().mode);
+    EXPECT_EQ(list.folder, std::filesystem::path(dir.path()));
+    ASSERT_EQ(list.entries.size(), 3u);
+    EXPECT_EQ(list.entries[1], std::filesystem::path(dir.file("sub")));
+    EXPECT_NE(screen_text(run).find("List Files: " + dir.path()), std::string::npos);
+    EXPECT_NE(screen_text(run).find("  sub/"), std::string::npos);
+    run.keys("<Down><Enter>");
+    (void)run.run();
+    ASSERT_TRUE(in_mode<mode::ListFiles>(run));
+    EXPECT_EQ(std::get<mode::ListFiles>(run.state().mode).folder, std::filesystem::path(dir.file("sub")));
+    // An empty document takes the file over.
+    EditorRun empty("");
+    empty.keys("<F5>");
+    (void)empty.run();
+    std::get<mode::ListFiles>(empty.state().mode) = mode::ListFiles{dir.file("sub"), {dir.path(), made}, 0};
+    empty.keys("<Down>1");
+    (void)empty.run();
+    EXPECT_EQ(empty.state().status, "Retrieved");
+    EXPECT_EQ(empty.document(), "[|]abc");
+}
+
+TEST(FileDialogs, UndeleteWalksItsList) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::size_t index;
+    };
+    // Three separate deletions: c (newest), then b, then a.
+    const std::vector<Case> cases{
+        {"opens on the newest", "<Esc>", 0},
+        {"down goes older", "<Esc><Down>", 1},
+        {"and wraps to the newest", "<Esc><Down><Down><Down>", 0},
+        {"2 is down", "<Esc>22", 2},
+        {"up stops at the newest", "<Esc><Up><Up>", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("a-b-c[|]");
+        run.keys(std::string("<Backspace><Left><Backspace><Left><Backspace>") + c.keys);
+        (void)run.run();
+        ASSERT_TRUE(in_mode<mode::Undelete>(run));
+        EXPECT_EQ(std::get<mode::Undelete>(run.state().mode).index, c.index);
+    }
+    EditorRun run("a-b-c[|]");
+    run.keys("<Backspace><Left><Backspace><Left><Backspace><Esc><Down>1");
+    (void)run.run();
+    EXPECT_EQ(run.document(), "b[|]--");
+    EXPECT_EQ(run.state().deletions.size(), 3u);
+}
+
+}  // namespace
+}  // namespace vt::test
