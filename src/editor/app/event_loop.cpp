@@ -8,6 +8,7 @@
 #include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/startup_probes.hpp"
+#include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/dispatch_key.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/view/render_frame.hpp"
@@ -69,6 +70,22 @@ class Pass {
         std::visit([&](const auto& value) { take(value, now); }, item);
     }
 
+    // Sends what the commands queued for the terminal; a copy that fails
+    // shows its error, a paste query that fails gives up the paste.
+    void send_terminal_writes(InputInstant now) {
+        for (PendingTerminalWrite& pending : std::exchange(state_.terminal_writes, {})) {
+            changed_ = true;
+            auto sent = platform_.port.write(pending.bytes);
+            if (sent) sent = platform_.port.flush();
+            if (!sent) {
+                state_.status = pending.paste_query ? fmt::format("OSC paste failed: {}", sent.error().message)
+                                                    : sent.error().message;
+            } else if (pending.paste_query) {
+                clipboard_query_sent(state_, now);
+            }
+        }
+    }
+
     bool changed() const { return changed_; }
     void mark_changed() { changed_ = true; }
 
@@ -83,7 +100,10 @@ class Pass {
         changed_ = true;
         handle_mouse(state_, mouse);
     }
-    void take(const Paste&, InputInstant) { changed_ = true; }
+    void take(const Paste& paste, InputInstant) {
+        changed_ = true;
+        apply_clipboard_reply(state_, paste.text);
+    }
     void take(const CellPixels& cell, InputInstant) {
         changed_ = true;
         state_.terminal.cell_width_px = cell.width;
@@ -117,7 +137,11 @@ class Pass {
         changed_ = true;
         if (!state_.osc_paste_deadline) return;
         state_.osc_paste_deadline.reset();
-        if (!reply.text) state_.status = fmt::format("OSC paste failed: {}", reply.text.error());
+        if (!reply.text) {
+            state_.status = fmt::format("OSC paste failed: {}", reply.text.error());
+            return;
+        }
+        apply_clipboard_reply(state_, *reply.text);
     }
     void take(const ObjectFrame& frame, InputInstant) {
         // A refused frame shows its text with the next redraw.
@@ -202,6 +226,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
         const InputInstant now = platform.clock.now();
         for (const TerminalInput& item : *items) pass.handle(item, now);
+        pass.send_terminal_writes(platform.clock.now());
 
         if (resolve_graphics_probe(state, platform.clock.now())) pass.mark_changed();
         if (resolve_text_sizing_probe(state, platform.clock.now())) pass.mark_changed();

@@ -4,6 +4,7 @@
 
 #include "document/formatting/format_builders.hpp"
 #include "document/model/text_attribute.hpp"
+#include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/commands/editing_commands.hpp"
 #include "editor/commands/history_commands.hpp"
 #include "editor/core/document_edits.hpp"
@@ -119,11 +120,14 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
         case C::ColumnsTable: return not_yet_available(state, "Columns/Table");
         case C::Compose: return not_yet_available(state, "Compose");
         case C::Move: return not_yet_available(state, "Move");
-        case C::Copy: return not_yet_available(state, "Copy");
+        case C::Copy:
+            if (auto copied = copy_via_osc52(state); !copied) state.status = copied.error();
+            if (state.block_anchor && *state.block_anchor != state.cursor) block_to_buffer(state, false, false);
+            break;
         case C::Cut:
             if (state.block_anchor && *state.block_anchor != state.cursor) block_to_buffer(state, true, false);
             break;
-        case C::Paste: return not_yet_available(state, "Paste");
+        case C::Paste: request_clipboard_paste(state); break;
         case C::Retrieve: return mode::ValuePrompt{LineEditor{}, kRetrieveFilePrompt, 0};
         case C::Undo: undo_command(state); break;
         case C::Redo: redo_command(state); break;

@@ -90,6 +90,13 @@ struct LayoutCache {
     ScreenLayout layout;
 };
 
+// Bytes a command asks the event loop to send to the terminal: a clipboard
+// copy, or the clipboard query of a paste.
+struct PendingTerminalWrite {
+    std::string bytes;
+    bool paste_query = false;
+};
+
 struct EditorState {
     // Document and files.
     LoadedDocument document;
@@ -153,6 +160,7 @@ struct EditorState {
     // Timers.
     InputInstant last_snapshot_at{};
     std::optional<InputInstant> osc_paste_deadline;
+    std::vector<PendingTerminalWrite> terminal_writes;
 
     // The caches that follow the document, and the log they follow it by.
     ChangeLog change_log;

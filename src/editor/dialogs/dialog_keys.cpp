@@ -1,7 +1,6 @@
 #include "editor/dialogs/dialog_keys.hpp"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
 
 #include "base/utf8.hpp"
 #include "document/history/history.hpp"
@@ -109,11 +108,6 @@ EditorMode print_key(EditorState& state, const KeyEvent& key, mode::PrintMenu me
     auto done = export_from_editor(state, latex, pdf);
     state.status = done ? *done : fmt::format("Export failed: {}", done.error());
     return mode::Normal{};
-}
-
-bool is_folder(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 EditorMode list_files_key(EditorState& state, const KeyEvent& key, mode::ListFiles list) {

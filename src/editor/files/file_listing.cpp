@@ -19,12 +19,12 @@ struct ListedEntry {
     bool folder = false;
 };
 
+}  // namespace
+
 bool is_folder(const std::filesystem::path& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-}  // namespace
 
 std::filesystem::path start_directory(const std::optional<std::filesystem::path>& document) {
     if (document && !document->parent_path().empty()) return document->parent_path();

@@ -17,6 +17,10 @@ struct FolderListing {
     std::vector<std::filesystem::path> entries;
 };
 
+// Whether the path leads to a folder (links followed); the empty path is
+// the current folder. A path that cannot be examined is no folder.
+bool is_folder(const std::filesystem::path& path);
+
 // The document's folder when its path has a non-empty parent, else the
 // current folder, else ".".
 std::filesystem::path start_directory(const std::optional<std::filesystem::path>& document);

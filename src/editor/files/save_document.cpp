@@ -37,6 +37,17 @@ std::expected<void, std::string> remove_recovery(const std::filesystem::path& pa
 
 }  // namespace
 
+void adopt_saved_document(EditorState& state, LoadedDocument saved) {
+    const std::size_t count_before = open_document(state).elements.size();
+    saved.document.modified = false;
+    // Undo records hold element positions: they stay valid only while the
+    // decoded list has as many elements as the one they were recorded on.
+    if (saved.document.elements.size() != count_before) clear_history(state.history);
+    replace_open_document(state, std::move(saved));
+    state.cursor = std::min(state.cursor, open_document(state).elements.size());
+    if (state.block_anchor) state.block_anchor = std::min(*state.block_anchor, open_document(state).elements.size());
+}
+
 std::expected<void, std::string> save_document(EditorState& state) {
     if (!state.file_path) return std::unexpected(std::string(kNoFilename));
     const std::filesystem::path path = *state.file_path;
@@ -77,18 +88,11 @@ std::expected<void, std::string> save_document(EditorState& state) {
     }
 
     // The save is on disk: the editor takes the decoded document over.
-    const std::size_t count_before = current.elements.size();
     state.disk_bytes = std::move(written);
     state.disk_path = path;
-    decoded->modified = false;
-    // Undo records hold element positions: they stay valid only while the
-    // decoded list has as many elements as the one they were recorded on.
-    if (decoded->elements.size() != count_before) clear_history(state.history);
-    replace_open_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)});
+    adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)});
     if (!markdown) state.source_is_wp6 = target == SaveTarget::Wp60;
     state.save_format = 2;
-    state.cursor = std::min(state.cursor, open_document(state).elements.size());
-    if (state.block_anchor) state.block_anchor = std::min(*state.block_anchor, open_document(state).elements.size());
 
     auto cleaned = remove_recovery(state.recovery_file);
     if (cleaned && state.found_recovery_file) cleaned = remove_recovery(*state.found_recovery_file);

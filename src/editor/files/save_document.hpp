@@ -20,6 +20,11 @@ inline constexpr std::string_view kMarkdownSaveSuffix =
 // nothing in the state has changed and the error text is returned.
 std::expected<void, std::string> save_document(EditorState& state);
 
+// The decoded form of a file just saved becomes the open document, not
+// modified, the cursor and block kept within it; the undo history is
+// cleared when its element count differs from the document saved.
+void adopt_saved_document(EditorState& state, LoadedDocument saved);
+
 // save_document, reporting a failure as "Save failed: {}".
 void save_in_place(EditorState& state);
 

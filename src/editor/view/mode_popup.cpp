@@ -1,7 +1,6 @@
 #include "editor/view/mode_popup.hpp"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
 #include "document/model/reveal_labels.hpp"
+#include "editor/files/file_listing.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/fit_display_text.hpp"
 #include "export/open/markdown_path.hpp"
@@ -78,11 +78,6 @@ constexpr std::string_view kEmptyNameStatus = "Filename cannot be empty";
 std::uint32_t sub(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : 0; }
 
 std::vector<std::string> to_lines(std::span<const std::string_view> fixed) { return {fixed.begin(), fixed.end()}; }
-
-bool is_folder(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string lossy(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
 

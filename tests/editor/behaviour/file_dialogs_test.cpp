@@ -357,6 +357,52 @@ TEST(FileDialogs, ListFilesOpensFoldersAndRetrievesFiles) {
     EXPECT_EQ(empty.document(), "[|]abc");
 }
 
+TEST(FileDialogs, LatexExportFromThePrintMenu) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("an untitled document exports as UNTITLED.tex in the current folder");
+        EditorRun run("hi[|]");
+        run.keys("<Shift-F7>2");
+        (void)run.run();
+        const std::string tex = (std::filesystem::current_path() / "UNTITLED.tex").string();
+        // The blank document's own codes give a caveat.
+        EXPECT_EQ(run.state().status, "Wrote " + tex + "; 1 export caveats (see LaTeX comments / compatibility.md)");
+        EXPECT_TRUE(std::filesystem::exists(tex));
+        EXPECT_TRUE(is_normal(run.state().mode));
+    }
+    {
+        SCOPED_TRACE("beside a named document");
+        const std::string path = dir.file("letter.wp");
+        EditorRun run("", on_file(path));
+        run.keys("hi<Shift-F7>l");
+        (void)run.run();
+        EXPECT_TRUE(run.state().status.starts_with("Wrote " + dir.file("letter.tex") + ";")) << run.state().status;
+    }
+    {
+        SCOPED_TRACE("never over the document itself");
+        const std::string path = dir.file("report.tex");
+        EditorRun run("", on_file(path));
+        run.keys("hi<Shift-F7>2");
+        (void)run.run();
+        EXPECT_EQ(run.state().status,
+                  "Export failed: LaTeX output would overwrite the native document; use the CLI with a different "
+                  "output path");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    {
+        SCOPED_TRACE("nor over a link to it");
+        const std::string path = dir.file("linked.wp");
+        write_file(path, read_file(data_path(kCorpusFile)));
+        std::filesystem::create_symlink(path, dir.file("linked.tex"));
+        EditorRun run("", on_file(path));
+        run.keys("<Shift-F7>2");
+        (void)run.run();
+        EXPECT_TRUE(run.state().status.starts_with("Export failed: LaTeX output would overwrite"))
+            << run.state().status;
+        EXPECT_EQ(read_file(path), read_file(data_path(kCorpusFile)));
+    }
+}
+
 TEST(FileDialogs, UndeleteWalksItsList) {
     struct Case {
         const char* name;

@@ -99,6 +99,23 @@ TEST(PtyEditor, AHangUpLeavesASnapshotThatTheNextStartRecovers) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("notes.wp")));
 }
 
+TEST(PtyEditor, CopyAndPasteThroughTheTerminalClipboard) {
+    TempDir dir;
+    PtySession session(in_folder(dir, {}));
+    ASSERT_TRUE(session.wait_for_text("Ready"));
+    session.keys("abc<Ctrl-Insert>");
+    ASSERT_TRUE(session.wait_for_text("Copied 3 UTF-8 characters through OSC 52")) << session.screen_text();
+    EXPECT_NE(session.output().find("\x1b]52;c;YWJj\x1b\\"), std::string::npos);
+    session.keys("<Shift-Insert>");
+    ASSERT_TRUE(session.wait_for_text("Waiting for OSC clipboard reply")) << session.screen_text();
+    EXPECT_NE(session.output().find("\x1b]52;c;?\x1b\\"), std::string::npos);
+    session.send("\x1b]52;c;eHl6\x1b\\");
+    ASSERT_TRUE(session.wait_for_text("Pasted 3 characters")) << session.screen_text();
+    EXPECT_TRUE(session.screen_text().starts_with("abcxyz")) << session.screen_text();
+    session.signal(SIGTERM);
+    (void)session.wait_exit();
+}
+
 TEST(PtyEditor, HangUpEndsTheRun) {
     TempDir dir;
     PtySession session(in_folder(dir, {"edit", "notes.wp"}));

@@ -1,0 +1,41 @@
+// The terminal's clipboard from the editor: copying sends the text with
+// OSC 52; pasting asks the terminal with an OSC 52 query; text that arrives
+// (the reply, a bracketed paste) goes in according to the mode.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "terminal/input/input_parser.hpp"
+
+namespace vt {
+
+// The most text one copy sends.
+inline constexpr std::size_t kOsc52CopyLimit = 1'000'000;
+inline constexpr std::string_view kOsc52Query = "\x1b]52;c;?\x1b\\";
+inline constexpr std::string_view kWaitingForClipboard = "Waiting for OSC clipboard reply";
+
+// Queues the copy of the marked block (or of the whole document) for the
+// terminal; gives the refusal's text for a text over the limit.
+std::expected<void, std::string> copy_via_osc52(EditorState& state);
+
+inline constexpr std::chrono::seconds kClipboardReplyWait{3};
+
+// Queues the clipboard query for the terminal.
+void request_clipboard_paste(EditorState& state);
+// The query has gone out: the wait for its reply starts.
+void clipboard_query_sent(EditorState& state, InputInstant now);
+
+// Text arriving from the terminal, into the document or the open prompt;
+// recorded for undo as one change.
+void apply_clipboard_reply(EditorState& state, std::string_view text);
+
+// At most `limit` characters of the text, C0, DEL and C1 controls dropped
+// (they do not count).
+std::u32string strip_control_chars(std::u32string_view text, std::size_t limit);
+
+}  // namespace vt

@@ -1,0 +1,116 @@
+// The terminal clipboard from the editor: what a copy sends, the paste
+// query and its reply, and where pasted text goes in each mode.
+#include <gtest/gtest.h>
+
+#include "editor/harness/editor_run.hpp"
+#include "editor/harness/output_checker.hpp"
+
+namespace vt::test {
+namespace {
+
+TEST(Clipboard, CopySendsTheBlockOrTheWholeDocument) {
+    struct Case {
+        const char* name;
+        const char* fixture;
+        std::string sequence;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"the whole document", "h\u00e9llo[|]", "\x1b]52;c;aMOpbGxv\x1b\\", "Copied 5 UTF-8 characters through OSC 52"},
+        {"a block, whichever end is first; it goes to the block buffer as well", "a[|]bc[<]d", "\x1b]52;c;YmM=\x1b\\",
+         "Move cursor; Enter retrieves the block"},
+        {"an empty document", "", "\x1b]52;c;\x1b\\", "Copied 0 UTF-8 characters through OSC 52"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run(c.fixture);
+        run.keys("<Ctrl-Insert>");
+        (void)run.run();
+        EXPECT_NE(run.terminal().output().find(c.sequence), std::string::npos);
+        EXPECT_EQ(run.state().status, c.status);
+    }
+    // With a block the block buffer is filled too.
+    EditorRun run("a[|]bc[<]d");
+    run.keys("<Ctrl-Insert>");
+    (void)run.run();
+    EXPECT_EQ(run.state().block_buffer.elements.size(), 2u);
+    EXPECT_FALSE(run.state().block_anchor);
+}
+
+TEST(Clipboard, ACopyOverTheLimitIsRefused) {
+    const std::string big(1'000'001, 'x');
+    EditorRun run(big);
+    run.keys("<Ctrl-Insert>");
+    (void)run.run();
+    EXPECT_EQ(run.terminal().output().find("\x1b]52;c;"), std::string::npos);
+    EXPECT_NE(run.state().status.find("1000001"), std::string::npos) << run.state().status;
+}
+
+TEST(Clipboard, PasteAsksTheTerminalAndInsertsItsReply) {
+    EditorRun run("x[|]");
+    run.keys("<Shift-Insert>");
+    (void)run.run();
+    EXPECT_NE(run.terminal().output().find("\x1b]52;c;?\x1b\\"), std::string::npos);
+    EXPECT_EQ(run.state().status, "Waiting for OSC clipboard reply");
+    // CR LF and CR become line feeds; the count is of characters.
+    run.terminal().type("\x1b]52;c;YQ0KYg1j\x1b\\");
+    (void)run.run();
+    EXPECT_EQ(run.document(), "xa[HRt]b[HRt]c[|]");
+    EXPECT_EQ(run.state().status, "Pasted 5 characters");
+    // A paste is one undo step.
+    run.keys("<Ctrl-z>");
+    (void)run.run();
+    EXPECT_EQ(run.document(), "x[|]");
+    // A reply nobody waits for is ignored.
+    run.terminal().type("\x1b]52;c;YQ==\x1b\\");
+    (void)run.run();
+    EXPECT_EQ(run.document(), "x[|]");
+}
+
+TEST(Clipboard, NoReplyTimesOut) {
+    EditorRun run("");
+    run.keys("<Shift-Insert>");
+    (void)run.run();
+    run.clock().advance(std::chrono::seconds(3));
+    run.keys("<Right>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "OSC paste timed out or was denied by terminal policy");
+}
+
+TEST(Clipboard, PastedTextByMode) {
+    struct Case {
+        const char* name;
+        const char* fixture;
+        const char* keys;
+        std::string document;
+        std::u32string field;
+    };
+    const std::vector<Case> cases{
+        {"a marked block is replaced", "a[|]bc[<]d", "", "aX[HRt]Y[|]d", U""},
+        {"Save As joins the lines, replacing the offered name", "x[|]", "<F10>", "x[|]", U"XY"},
+        {"the retrieve prompt", "x[|]", "<Shift-F10>", "x[|]", U"XY"},
+        {"help drops it", "x[|]", "<F3>", "x[|]", U""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run(c.fixture);
+        run.keys(c.keys);
+        run.terminal().type("\x1b[200~X\r\nY\x1b[201~");
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
+        if (const auto* save_as = std::get_if<mode::SaveAs>(&run.state().mode)) {
+            EXPECT_EQ(save_as->name.text, c.field);
+        } else if (const auto* prompt = std::get_if<mode::ValuePrompt>(&run.state().mode)) {
+            EXPECT_EQ(prompt->input.text, c.field);
+        }
+    }
+    // The replaced block can be brought back.
+    EditorRun run("a[|]bc[<]d");
+    run.terminal().type("\x1b[200~XY\x1b[201~");
+    run.keys("<Esc>1");
+    (void)run.run();
+    EXPECT_EQ(run.document(), "aXYbc[|]d");
+}
+
+}  // namespace
+}  // namespace vt::test
