@@ -1,0 +1,79 @@
+// The List Files listing: the folder listed first, the parent, and the
+// order of the entries.
+#include "editor/files/file_listing.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.hpp"
+
+namespace vt::test {
+namespace {
+
+TEST(FileListing, FoldersFirstThenNamesWithoutLetterCase) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("b"));
+    std::filesystem::create_directory(dir.file("A"));
+    write_file(dir.file("c"), {});
+    write_file(dir.file("B"), {});
+    write_file(dir.file("ab"), {});
+    // A link to a folder counts as a folder.
+    std::filesystem::create_directory_symlink(dir.file("b"), dir.file("link"));
+    auto listing = list_directory(dir.path());
+    ASSERT_TRUE(listing);
+    std::vector<std::string> names;
+    for (const auto& entry : listing->entries) names.push_back(entry.filename().string());
+    EXPECT_EQ(listing->entries.front(), std::filesystem::path(dir.path()).parent_path());
+    EXPECT_EQ(names, (std::vector<std::string>{std::filesystem::path(dir.path()).parent_path().filename().string(), "A",
+                                               "b", "link", "ab", "B", "c"}));
+}
+
+TEST(FileListing, ParentsAndStartFolders) {
+    struct Case {
+        const char* name;
+        std::filesystem::path folder;
+        std::optional<std::filesystem::path> parent;
+    };
+    const std::vector<Case> cases{
+        {"the root has none", "/", std::nullopt},
+        {"an absolute folder", "/tmp", std::filesystem::path("/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto listing = list_directory(c.folder);
+        ASSERT_TRUE(listing);
+        if (c.parent) {
+            ASSERT_FALSE(listing->entries.empty());
+            EXPECT_EQ(listing->entries.front(), *c.parent);
+        } else {
+            for (const auto& entry : listing->entries) EXPECT_NE(entry, std::filesystem::path());
+        }
+    }
+    // A relative folder of one component has the empty path as its parent.
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("docs"));
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    auto relative = list_directory("docs");
+    std::filesystem::current_path(home);
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->entries, std::vector<std::filesystem::path>{std::filesystem::path()});
+
+    EXPECT_EQ(start_directory(std::filesystem::path("/home/u/a.wp")), std::filesystem::path("/home/u"));
+    EXPECT_EQ(start_directory(std::filesystem::path("a.wp")), std::filesystem::current_path());
+    EXPECT_EQ(start_directory(std::nullopt), std::filesystem::current_path());
+    EXPECT_FALSE(list_directory(dir.file("missing")));
+}
+
+TEST(FileListing, NameOrder) {
+    EXPECT_TRUE(file_name_order("", "a"));
+    EXPECT_FALSE(file_name_order("a", ""));
+    EXPECT_TRUE(file_name_order("ab", "abc"));
+    EXPECT_TRUE(file_name_order("B", "c"));
+    EXPECT_FALSE(file_name_order("a", "A"));
+    EXPECT_FALSE(file_name_order("A", "a"));
+    EXPECT_EQ(document_display_name(std::nullopt), "UNTITLED.WP");
+    EXPECT_EQ(document_display_name(std::filesystem::path("bad\xff.wp")), "bad\uFFFD.wp");
+}
+
+}  // namespace
+}  // namespace vt::test
