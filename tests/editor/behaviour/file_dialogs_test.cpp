@@ -146,6 +146,7 @@ TEST(FileDialogs, SaveAsWritesTheNamedFormat) {
     };
     const std::vector<Case> cases{
         {"WP 5.1", "a.wp", "", " (WP 5.1)"},
+        {"WP 6.0 by F3", "b.wpd", "<F3>", " (WP 6.0)"},
         {"Markdown by the name", "c.MD", "", " (Markdown: lossy; native formatting retained in this session)"},
     };
     for (const Case& c : cases) {
@@ -165,15 +166,6 @@ TEST(FileDialogs, SaveAsWritesTheNamedFormat) {
         EXPECT_EQ(run.state().status, "Saved " + path + c.suffix);
         EXPECT_EQ(saved_text(path), "hi!");
     }
-    // WP 6.0 is refused with its own text, and nothing changes.
-    const std::string path = dir.file("b.wpd");
-    EditorRun run("hi[|]");
-    run.keys("<F10><F3>" + path + "<Enter>");
-    (void)run.run();
-    EXPECT_EQ(run.state().status, "Save failed: saving as WP 6.0 is not available yet; source file was not changed");
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(run.state().file_path);
-    EXPECT_EQ(run.state().save_format, 1);
 }
 
 TEST(FileDialogs, ExitQuestion) {
