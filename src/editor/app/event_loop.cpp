@@ -228,7 +228,14 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         for (const TerminalInput& item : *items) pass.handle(item, now);
         pass.send_terminal_writes(platform.clock.now());
 
-        if (resolve_graphics_probe(state, platform.clock.now())) pass.mark_changed();
+        if (poll_raster_results(state.raster_worker)) {
+            ++state.renders_version;
+            pass.mark_changed();
+        }
+        if (resolve_graphics_probe(state, platform.clock.now())) {
+            reset_raster_pending(state.raster_worker);
+            pass.mark_changed();
+        }
         if (resolve_text_sizing_probe(state, platform.clock.now())) pass.mark_changed();
         redraw = pass.changed();
     }

@@ -33,7 +33,7 @@ GraphicsBackend backend_of(GraphicsMode mode) {
 
 void remove_run_images(EditorState& state, TerminalPort& port) {
     std::set<std::uint32_t> ids = std::exchange(state.shown_kitty_ids, {});
-    for (const auto& [key, id] : std::exchange(state.object_kitty_ids, {})) ids.insert(id);
+    for (const auto& [key, id] : std::exchange(state.raster_worker.object_kitty_ids, {})) ids.insert(id);
     for (const auto& [key, id] : std::exchange(state.glyph_kitty_ids, {})) ids.insert(id);
     for (std::uint32_t id : ids) (void)port.write(tmux_wrap(kitty_delete_command(id, false)));
     for (const auto& [first, end] : std::exchange(state.image_rows, {})) {
@@ -47,6 +47,7 @@ void remove_run_images(EditorState& state, TerminalPort& port) {
 EditorState initial_editor_state(EditOptions options, LoadedDocument document, EditorPlatform& platform,
                                  GridSize first_grid) {
     EditorState state;
+    state.raster_worker = start_raster_worker();
     const std::optional<std::filesystem::path> path =
         options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
     TerminalFacts& facts = state.terminal;

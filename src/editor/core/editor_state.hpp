@@ -21,6 +21,7 @@
 #include "editor/core/graphics_backend.hpp"
 #include "editor/layout/layout_types.hpp"
 #include "editor/layout/screen_layout.hpp"
+#include "editor/objects/raster_worker.hpp"
 #include "export/open/loaded_document.hpp"
 #include "terminal/capabilities/cursor_position_report.hpp"
 #include "terminal/capabilities/pixel_reports.hpp"
@@ -153,7 +154,6 @@ struct EditorState {
     // ids whose image data the terminal keeps for reuse, and the rows that
     // hold images written as escape bytes.
     std::set<std::uint32_t> shown_kitty_ids;
-    std::unordered_map<std::string, std::uint32_t> object_kitty_ids;
     std::unordered_map<std::string, std::uint32_t> glyph_kitty_ids;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> image_rows;
 
@@ -161,6 +161,10 @@ struct EditorState {
     InputInstant last_snapshot_at{};
     std::optional<InputInstant> osc_paste_deadline;
     std::vector<PendingTerminalWrite> terminal_writes;
+
+    // The object raster thread's client side: the render cache and the
+    // kitty ids of object images.
+    RasterWorker raster_worker;
 
     // The caches that follow the document, and the log they follow it by.
     ChangeLog change_log;

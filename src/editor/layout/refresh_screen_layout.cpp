@@ -1,6 +1,7 @@
 #include "editor/layout/refresh_screen_layout.hpp"
 
 #include "editor/core/document_edits.hpp"
+#include "editor/objects/inline_objects.hpp"
 
 namespace vt {
 
@@ -49,6 +50,12 @@ const ScreenLayout& refresh_screen_layout(EditorState& state) {
     settings.mode = key.mode;
     settings.text_sizing = key.text_sizing;
     settings.cell_pixels = key.cell_pixels;
+    std::optional<ObjectRenderSizes> renders;
+    if (key.cell_pixels && key.backend != GraphicsBackend::Text) {
+        renders.emplace(state.raster_worker, *key.cell_pixels,
+                        ObjectColors{key.backend, key.object_text, key.object_canvas});
+        settings.renders = &*renders;
+    }
     const Document& document = open_document(state);
     std::optional<EditedStretch> stretch;
     if (!state.whole_document_paths && cache.key && same_but_revision(*cache.key, key)) {

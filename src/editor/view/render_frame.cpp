@@ -1,10 +1,13 @@
 #include "editor/view/render_frame.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "base/utf8.hpp"
 #include "editor/layout/char_cells.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/objects/inline_objects.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/mode_popup.hpp"
 #include "editor/view/screen_graphics.hpp"
@@ -19,6 +22,14 @@ namespace {
 
 constexpr std::uint32_t kFarColumn = 65536;
 
+// The top row that shows the cursor row, moved as little as needed.
+std::uint32_t settled_top_row(std::uint32_t top, std::uint32_t cursor_row, std::uint32_t rows) {
+    const std::uint32_t visible = std::max<std::uint32_t>(rows, 1);
+    if (cursor_row < top) return cursor_row;
+    if (std::uint64_t{cursor_row} >= std::uint64_t{top} + visible) return cursor_row - visible + 1;
+    return top;
+}
+
 // Settles `left_column` and `top_row` so that the cursor is visible.
 void settle_scroll(EditorState& state, LayoutPosition cursor, std::uint32_t rows) {
     const std::uint32_t width = state.terminal.term_width;
@@ -29,12 +40,7 @@ void settle_scroll(EditorState& state, LayoutPosition cursor, std::uint32_t rows
     } else if (std::uint64_t{cursor.col} >= std::uint64_t{state.left_column} + width) {
         state.left_column = cursor.col - std::max<std::uint32_t>(width, 1) + 1;
     }
-    const std::uint32_t visible = std::max<std::uint32_t>(rows, 1);
-    if (cursor.row < state.top_row) {
-        state.top_row = cursor.row;
-    } else if (std::uint64_t{cursor.row} >= std::uint64_t{state.top_row} + visible) {
-        state.top_row = cursor.row - visible + 1;
-    }
+    state.top_row = settled_top_row(state.top_row, cursor.row, rows);
 }
 
 // The text of a sized cell: small capitals show lower-case letters upper-cased.
@@ -111,6 +117,20 @@ struct RowDrawer {
     }
 };
 
+// Asks for the renders of the objects near the rows the frame will show,
+// and reports a render that failed.
+void queue_object_renders(EditorState& state) {
+    begin_render_frame(state.raster_worker);
+    if (state.terminal.graphics_backend == GraphicsBackend::Text || !layout_cell_pixels(state)) return;
+    const ScreenLayout& layout = refresh_screen_layout(state);
+    const std::uint32_t rows = text_rows(state);
+    const std::uint32_t top = settled_top_row(state.top_row, layout.position(state.cursor).row, rows);
+    queue_nearby_renders(state, layout, top, rows);
+    if (auto error = std::exchange(state.raster_worker.last_error, std::nullopt)) {
+        state.status = fmt::format(kInlinePreviewUnavailable, *error);
+    }
+}
+
 }  // namespace
 
 std::uint32_t pane_rows(const EditorState& state) {
@@ -129,6 +149,8 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     const std::uint32_t height = state.terminal.term_height;
     if (width == 0 || height == 0) return out;
     out.raw("\x1b[0m\x1b[75m");
+    reset_raster_pending(state.raster_worker);
+    queue_object_renders(state);
 
     clear_graphics(state, out);
     const Rgb text = theme_color(state.theme, "text");
@@ -157,6 +179,9 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     draw_reveal_codes(state, out);
     draw_status_row(state, out);
     out.flush();
+    if (std::holds_alternative<mode::Normal>(state.mode)) {
+        draw_inline_objects(out, state, visible_placements(layout, state.top_row, rows), rows);
+    }
 
     const std::optional<PopupCursor> popup_cursor = draw_mode_popup(state, out);
     const std::uint32_t on_screen_row = cursor.row > state.top_row ? cursor.row - state.top_row : 0;

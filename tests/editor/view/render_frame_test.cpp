@@ -229,7 +229,7 @@ TEST(RenderFrame, ClearGraphicsKeepsCachedImages) {
     EditorRun run("", sized(10, 5));
     EditorState& state = run.state();
     state.shown_kitty_ids = {7, 8};
-    state.object_kitty_ids["x^2"] = 7;
+    state.raster_worker.object_kitty_ids[object_render_key("x^2", 8, 16, {})] = 7;
     state.image_rows = {{1, 3}, {4, 9}};
     TerminalOutput out;
     clear_graphics(state, out);
