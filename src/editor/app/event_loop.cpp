@@ -11,6 +11,7 @@
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/dispatch_key.hpp"
 #include "editor/files/recovery_snapshot.hpp"
+#include "editor/objects/kitty_replies.hpp"
 #include "editor/view/render_frame.hpp"
 #include "terminal/input/input_device.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
@@ -132,7 +133,10 @@ class Pass {
             facts.sixel_in_attributes = facts.sixel_in_attributes || reply.supported;
         }
     }
-    void take(const KittyReply&, InputInstant) { changed_ = true; }
+    void take(const KittyReply& reply, InputInstant) {
+        changed_ = true;
+        take_kitty_reply(state_, reply);
+    }
     void take(const ClipboardReply& reply, InputInstant) {
         changed_ = true;
         if (!state_.osc_paste_deadline) return;

@@ -25,6 +25,7 @@
 #include "export/open/loaded_document.hpp"
 #include "terminal/capabilities/cursor_position_report.hpp"
 #include "terminal/capabilities/pixel_reports.hpp"
+#include "terminal/image_transport/kitty_transport.hpp"
 #include "terminal/input/input_parser.hpp"
 #include "terminal/text_sizing/text_sizing_mode.hpp"
 #include "terminal/theme/theme.hpp"
@@ -165,6 +166,8 @@ struct EditorState {
     // The object raster thread's client side: the render cache and the
     // kitty ids of object images.
     RasterWorker raster_worker;
+    // How kitty images travel, and the payloads awaiting the terminal's word.
+    KittyTransport kitty;
 
     // The caches that follow the document, and the log they follow it by.
     ChangeLog change_log;

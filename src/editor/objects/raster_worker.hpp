@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -72,6 +73,9 @@ struct RasterWorker {
     std::unordered_map<RenderKey, std::uint32_t, RenderKeyHash> object_kitty_ids;
     // Sixel and braille crops of object images; emptied whole when full.
     std::unordered_map<CropKey, SharedPayload, CropKeyHash> crop_payloads;
+    // Keys whose kitty image the terminal refused once; a second refusal
+    // ends their render as Failed.
+    std::unordered_set<RenderKey, RenderKeyHash> kitty_refused;
     std::optional<std::string> last_error;
     std::uint32_t kitty_image_counter = kFirstKittyImageId;
     // Counts frames; entries used in the current one are never evicted.

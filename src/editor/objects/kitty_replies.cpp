@@ -1,0 +1,41 @@
+#include "editor/objects/kitty_replies.hpp"
+
+namespace vt {
+
+namespace {
+
+template <typename Map>
+void forget_id(Map& map, std::uint32_t id) {
+    std::erase_if(map, [id](const auto& entry) { return entry.second == id; });
+}
+
+}  // namespace
+
+bool take_kitty_reply(EditorState& state, const KittyReply& reply) {
+    const KittyReplyOutcome outcome = handle_kitty_reply(state.kitty, reply);
+    RasterWorker& worker = state.raster_worker;
+    switch (outcome.kind) {
+        case KittyReplyKind::Nothing: return false;
+        case KittyReplyKind::ReferenceFailed:
+            forget_id(worker.object_kitty_ids, outcome.image_id);
+            forget_id(state.glyph_kitty_ids, outcome.image_id);
+            reset_raster_pending(worker);
+            return true;
+        case KittyReplyKind::ImageFailed: break;
+    }
+    forget_id(state.glyph_kitty_ids, outcome.image_id);
+    for (auto it = worker.object_kitty_ids.begin(); it != worker.object_kitty_ids.end(); ++it) {
+        if (it->second != outcome.image_id) continue;
+        const RenderKey key = it->first;
+        worker.object_kitty_ids.erase(it);
+        if (worker.kitty_refused.insert(key).second) return true;
+        worker.kitty_refused.erase(key);
+        const std::string error = state.kitty.last_error.value_or(reply.message.value_or(""));
+        worker.renders.insert_or_assign(key, RenderEntry{render_state::Failed{error}, worker.frame});
+        ++state.renders_version;
+        return true;
+    }
+    return true;
+}
+
+}  // namespace vt

@@ -1,0 +1,64 @@
+// The terminal's refusals of object images: sent afresh once, then Failed;
+// a refused reference forgets the id in both maps.
+#include "editor/objects/kitty_replies.hpp"
+
+#include <gtest/gtest.h>
+
+#include "editor/objects/inline_objects.hpp"
+
+namespace vt {
+namespace {
+
+struct Refusals {
+    Refusals() {
+        state.terminal.graphics_backend = GraphicsBackend::Kitty;
+        state.terminal.pixel_source = PixelSource::CellReport;
+        state.terminal.cell_width_px = 8;
+        state.terminal.cell_height_px = 16;
+        key = object_render_key("x", 8, 16, text_area_object_colors(state));
+        CellImage image{Bytes{1}, 8, 16, 1, 1, false, false};
+        auto tiles = std::make_shared<std::vector<CellImageTile>>(1, CellImageTile{image, 0, 0});
+        state.raster_worker.renders[key] = RenderEntry{render_state::Done{tiles}, 0};
+    }
+    // Draws the block as a frame would; gives the bytes.
+    std::string draw() {
+        TerminalOutput out;
+        state.shown_kitty_ids.clear();
+        draw_inline_objects(out, state, {ObjectPlacement{"x", 0, 0, 0, 1, 1}}, 5);
+        return out.bytes();
+    }
+    KittyReply refusal() const {
+        return KittyReply{state.raster_worker.object_kitty_ids.at(key), "ENOENT:no such file"};
+    }
+
+    EditorState state;
+    RenderKey key;
+};
+
+TEST(KittyReplies, ARefusedImageIsSentAfreshOnceThenFails) {
+    Refusals r;
+    EXPECT_NE(r.draw().find("a=T,"), std::string::npos);
+    EXPECT_TRUE(take_kitty_reply(r.state, r.refusal()));
+    EXPECT_FALSE(r.state.raster_worker.object_kitty_ids.contains(r.key));
+    EXPECT_NE(r.draw().find("a=T,"), std::string::npos);  // sent afresh
+    EXPECT_TRUE(take_kitty_reply(r.state, r.refusal()));
+    const auto* failed = std::get_if<render_state::Failed>(render_state_of(r.state.raster_worker, r.key));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_NE(failed->error.find("ENOENT"), std::string::npos);
+    // No more transmissions, and the failed key is not queued again.
+    EXPECT_EQ(r.draw().find("\x1b_G"), std::string::npos);
+    EXPECT_FALSE(queue_raster_job(r.state.raster_worker, r.key, equation_from_source("x"), std::nullopt));
+}
+
+TEST(KittyReplies, AnAnswerForAnUnknownIdOrAnOkChangesNoRender) {
+    Refusals r;
+    r.draw();
+    const auto before = r.state.raster_worker.object_kitty_ids;
+    take_kitty_reply(r.state, KittyReply{42, "ENOENT:gone"});
+    take_kitty_reply(r.state, KittyReply{before.at(r.key), std::nullopt});
+    EXPECT_EQ(r.state.raster_worker.object_kitty_ids, before);
+    EXPECT_NE(rendered_image(r.state.raster_worker, r.key), nullptr);
+}
+
+}  // namespace
+}  // namespace vt
