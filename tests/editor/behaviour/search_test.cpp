@@ -56,6 +56,13 @@ TEST(SearchDialog, Replacing) {
          "1 replacements",
          {}},
         {"inside a block", "a [<]a a[|] a", "<Alt-F2>na<F2>b<F2>", "a b b[|] a", "2 replacements", {}},
+        {"a shrinking range keeps its end on the same text",
+         "[<]aaaa aaaa[|] aaaa",
+         "<Alt-F2>naaaa<F2>b<F2>",
+         "b b[|] aaaa",
+         "2 replacements",
+         {}},
+        {"backward up to the cursor", "a a[|] a", "<Alt-F2>n<Up>a<F2>b<F2>", "b[|] b a", "2 replacements", {}},
     });
 }
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "document/model/edits.hpp"
+
+#include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
+#include "editor/search/search_dialog.hpp"
 
 namespace vt {
 namespace {
@@ -70,6 +74,17 @@ TEST(ReplaceMatch, RunsAreDissolvedAndFresh) {
     EXPECT_FALSE(document.elements[3].run_group.has_value());
     ASSERT_TRUE(document.elements[1].run_group.has_value());
     EXPECT_EQ(document.elements[1].run_group, document.elements[2].run_group);
+}
+
+TEST(ApplyReplaceAll, EmptyPatternReplacesNothing) {
+    test::EditorRun run("[|]aaa");
+    mode::Search search;
+    insert_text(search.replacement, 0, "b");
+    search.range_end = 3;
+    const EditorMode next = apply_replace_all(run.state(), std::move(search));
+    EXPECT_TRUE(is_normal(next));
+    EXPECT_EQ(run.state().status, "0 replacements");
+    EXPECT_EQ(run.document(), "[|]aaa");
 }
 
 }  // namespace
