@@ -1,9 +1,11 @@
 // Speed of spell checking through the real Aspell (aspell and aspell-en):
 //   start          starting Aspell and reading its greeting
-//   check_batch    one exchange of 128 English words, every other one
-//                  misspelled (two letters swapped), so that Aspell looks
-//                  for suggestions for 64 of them; the time per iteration is
-//                  the time per batch, which a page needs one of
+//   check_batch    one exchange of 128 English words, every other one with
+//                  two middle letters swapped, so that Aspell looks for
+//                  suggestions for about half of them (a swap of two equal
+//                  letters leaves a word correct; the counter "misspelled"
+//                  says how many were not); the time per iteration is the
+//                  time per batch, which a page needs one of
 //   add_word       adding a word to a personal dictionary in a temporary
 //                  folder, saving it and checking the word again
 #include <benchmark/benchmark.h>
@@ -71,8 +73,9 @@ void BM_CheckBatch(benchmark::State& state) {
             break;
         }
         misspelled = 0;
-        for (const AspellWordResult& result : std::get<spell_outcome::Checked>(*reply).results)
-            misspelled += result ? 1 : 0;
+        for (const AspellWordResult& result : std::get<spell_outcome::Checked>(*reply).results) {
+            if (result) ++misspelled;
+        }
     }
     state.counters["words"] = static_cast<double>(kMaxSpellBatchWords);
     state.counters["misspelled"] = static_cast<double>(misspelled);
