@@ -23,12 +23,15 @@ std::size_t caveat_lines(const std::string& err) {
     return lines;
 }
 
+// SANYIG01.C3P is left out: its 2456 pages typeset in about 35 s with the
+// fresh font cache every run makes, too near the 45-second limit for a busy
+// machine; its LaTeX export is checked with the others.
 TEST(ExportPdfCommand, TypesetsTheWp5CorpusFiles) {
     const test::LualatexLock one_at_a_time;
     test::TempDir dir;
     fs::create_directory(dir.file("tmp"));
     for (const char* name : {"testWordPerfect_50.doc", "testWordPerfect_51_52.doc", "fits_WordPerfect5_0.wp",
-                             "fits_WordPerfect5_2.wp", "HEISE.wp", "SANYIG01.C3P"}) {
+                             "fits_WordPerfect5_2.wp", "HEISE.wp"}) {
         const std::string out = dir.file(std::string(name) + ".pdf");
         const auto run = [&] {
             return run_program({"export-pdf", test::data_path(std::string("corpus/") + name), out},
