@@ -19,6 +19,7 @@
 #include "editor/keymap/key_command.hpp"
 #include "editor/layout/format_at.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/prompts/value_prompt.hpp"
 #include "editor/search/search_dialog.hpp"
 
 namespace vt {
@@ -118,7 +119,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
         case C::Font: return not_yet_available(state, "Font");
         case C::Notes: return not_yet_available(state, "Notes");
         case C::ColumnsTable: return not_yet_available(state, "Columns/Table");
-        case C::Compose: return not_yet_available(state, "Compose");
+        case C::Compose: return open_value_prompt(PromptKind::ComposeCharacter);
         case C::Move: return not_yet_available(state, "Move");
         case C::Copy:
             if (auto copied = copy_via_osc52(state); !copied) state.status = copied.error();
@@ -128,7 +129,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
             if (state.block_anchor && *state.block_anchor != state.cursor) block_to_buffer(state, true, false);
             break;
         case C::Paste: request_clipboard_paste(state); break;
-        case C::Retrieve: return mode::ValuePrompt{LineEditor{}, kRetrieveFilePrompt, 0};
+        case C::Retrieve: return open_value_prompt(PromptKind::RetrieveFile);
         case C::Undo: undo_command(state); break;
         case C::Redo: redo_command(state); break;
         case C::Typeover:

@@ -14,6 +14,7 @@
 #include "editor/files/retrieve_file.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/keymap/key_command.hpp"
+#include "editor/prompts/value_prompt.hpp"
 
 namespace vt {
 
@@ -171,22 +172,6 @@ EditorMode recovery_key(EditorState& state, const KeyEvent& key, mode::Recovery 
     state.cursor = 0;
     state.block_anchor.reset();
     state.status = kRecoveredStatus;
-    return mode::Normal{};
-}
-
-// The retrieve-file prompt; the other value prompts come with their menus.
-EditorMode value_prompt_key(EditorState& state, const KeyEvent& key, mode::ValuePrompt prompt) {
-    if (closes(key) || prompt.kind != kRetrieveFilePrompt) return mode::Normal{};
-    if (!is_key(key, KeyCode::Enter)) {
-        (void)apply_line_key(prompt.input, key);
-        return prompt;
-    }
-    if (prompt.input.text.empty()) {
-        state.cursor = std::min(state.cursor, open_document(state).elements.size());
-        state.cursor += paste_into_open(state, state.cursor, state.block_buffer);
-    } else {
-        retrieve_file(state, std::filesystem::path(scalars_to_utf8(prompt.input.text)));
-    }
     return mode::Normal{};
 }
 

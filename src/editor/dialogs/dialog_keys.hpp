@@ -10,8 +10,6 @@ namespace vt {
 
 inline constexpr std::string_view kSaveAsStatus = "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer";
 inline constexpr std::string_view kSaveCopyStatus = "Save a copy under a new name; existing files are protected";
-// The value prompt asking for the file to retrieve.
-inline constexpr std::uint8_t kRetrieveFilePrompt = 0;
 inline constexpr std::string_view kRecoveredStatus = "Recovered; F10 saves to the original filename";
 
 // The Save As prompt on the document's name, the format by its origin.

@@ -10,6 +10,7 @@
 #include "base/utf8.hpp"
 #include "document/model/reveal_labels.hpp"
 #include "editor/files/file_listing.hpp"
+#include "editor/prompts/prompt_kind.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/fit_display_text.hpp"
 #include "export/open/markdown_path.hpp"
@@ -50,27 +51,6 @@ constexpr std::array kHelpRows{
     "OSC 66 sizing auto-detected; --text-sizing on/off overrides"sv,
 };
 static_assert(kHelpRows.size() == 27);
-
-constexpr std::array kPromptTitles{
-    "Retrieve file (empty = block buffer)"sv,
-    "Insert image from this host: PNG, JPEG, WPG"sv,
-    "Left margin (in, cm, pt)"sv,
-    "Top margin (in, cm, pt)"sv,
-    "Right margin (in, cm, pt)"sv,
-    "Bottom margin (in, cm, pt)"sv,
-    "Line spacing (1 = single, 2 = double)"sv,
-    "Line height (0 = automatic)"sv,
-    "Tab positions from paper edge, comma-separated"sv,
-    "Paper width,height (in, cm, pt)"sv,
-    "Font size in points"sv,
-    "Base font request: family name (Velloc Tessaron extension)"sv,
-    "Load local TrueType/OpenType font path"sv,
-    "Compose: character set,number"sv,
-    "Number of newspaper columns (2\u201324)"sv,
-    "Number of table columns (1\u201332)"sv,
-    "Number of table rows (1\u20131000)"sv,
-};
-static_assert(kPromptTitles.size() == 17);
 
 constexpr std::string_view kSaveAsFailurePrefix = "Save failed:";
 constexpr std::string_view kEmptyNameStatus = "Filename cannot be empty";
@@ -265,8 +245,8 @@ std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOut
             } else if constexpr (std::is_same_v<M, mode::ListFiles>) {
                 popup(fmt::format("List Files: {}", lossy(m.folder)), list_files_popup_lines(state, m));
             } else if constexpr (std::is_same_v<M, mode::ValuePrompt>) {
-                const std::string_view title = m.kind < kPromptTitles.size() ? kPromptTitles[m.kind] : ""sv;
-                popup(title, {fmt::format("> {}", scalars_to_utf8(m.input.text)), "Enter Apply   F1 Cancel"});
+                popup(prompt_title(m.kind),
+                      {fmt::format("> {}", scalars_to_utf8(m.input.text)), "Enter Apply   F1 Cancel"});
             } else if constexpr (std::is_same_v<M, mode::Undelete>) {
                 const std::string text =
                     m.index < state.deletions.size() ? elements_plain_text(state.deletions[m.index].elements) : "";
