@@ -1,9 +1,9 @@
 #include "editor/app/mouse_input.hpp"
 
-#include "editor/core/not_yet_available.hpp"
 #include "editor/edit/cursor_moves.hpp"
 #include "editor/layout/hit_tests.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/menus/menu_table.hpp"
 
 namespace vt {
 
@@ -47,7 +47,7 @@ void normal_mode_mouse(EditorState& state, const MouseEvent& event) {
                 press(state, event);
             } else if (event.button == MouseButton::Right) {
                 state.mouse_drag.reset();
-                not_yet_available(state, "The Clipboard menu");
+                state.mode = menu_mode(MenuKind::Clipboard);
             }
             break;
         case MouseEventKind::Drag:

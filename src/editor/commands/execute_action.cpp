@@ -19,6 +19,7 @@
 #include "editor/keymap/key_command.hpp"
 #include "editor/layout/format_at.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/menus/menu_table.hpp"
 #include "editor/prompts/value_prompt.hpp"
 #include "editor/search/search_dialog.hpp"
 
@@ -80,7 +81,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
         case C::Replace: return open_search_prompt(state, false, true);
         case C::Spell: return not_yet_available(state, "Spell check");
         case C::Help: return mode::Help{};
-        case C::Layout: return not_yet_available(state, "Line Layout");
+        case C::Layout: return menu_mode(MenuKind::LineLayout);
         case C::Indent: indent_command(state, command.both_margins); break;
         case C::ListFiles: {
             auto listing = list_directory(start_directory(state.file_path));
@@ -113,14 +114,16 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
                 state.block_anchor = state.cursor;
             }
             break;
-        case C::Graphics: return not_yet_available(state, "Graphics");
+        case C::Graphics: return mode::GraphicsMenu{0};
         case C::Print: return mode::PrintMenu{};
-        case C::Format: return not_yet_available(state, "Format");
-        case C::Font: return not_yet_available(state, "Font");
-        case C::Notes: return not_yet_available(state, "Notes");
-        case C::ColumnsTable: return not_yet_available(state, "Columns/Table");
+        case C::Format: return menu_mode(MenuKind::Format);
+        case C::Font: return menu_mode(MenuKind::Font);
+        case C::Notes: return menu_mode(MenuKind::Notes);
+        case C::ColumnsTable: return menu_mode(MenuKind::ColumnsTable);
         case C::Compose: return open_value_prompt(PromptKind::ComposeCharacter);
-        case C::Move: return not_yet_available(state, "Move");
+        case C::Move:
+            return menu_mode(state.block_anchor && *state.block_anchor != state.cursor ? MenuKind::MoveBlock
+                                                                                       : MenuKind::Move);
         case C::Copy:
             if (auto copied = copy_via_osc52(state); !copied) state.status = copied.error();
             if (state.block_anchor && *state.block_anchor != state.cursor) block_to_buffer(state, false, false);

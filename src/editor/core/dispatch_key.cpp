@@ -2,11 +2,13 @@
 
 #include "editor/commands/execute_action.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/core/not_yet_available.hpp"
 #include "editor/dialogs/dialog_keys.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/keymap/keypad_keys.hpp"
+#include "editor/menus/graphics_menu.hpp"
+#include "editor/menus/menu_keys.hpp"
 #include "editor/search/search_dialog.hpp"
+#include "editor/subdocuments/subdocument_editing.hpp"
 
 namespace vt {
 
@@ -58,6 +60,8 @@ bool takes_snapshot(const EditorMode& mode, const KeyEvent& key, const EditorCom
 EditorMode handle_key(EditorState& state, const KeyEvent& key, EditorMode mode) {
     if (is_normal(mode)) return execute_action(state, key);
     if (auto* search = std::get_if<mode::Search>(&mode)) return handle_search_key(state, key, std::move(*search));
+    if (auto* menu = std::get_if<mode::Menu>(&mode)) return handle_menu_key(state, key, *menu);
+    if (auto* graphics = std::get_if<mode::GraphicsMenu>(&mode)) return handle_graphics_menu_key(state, key, *graphics);
     return handle_dialog_key(state, key, std::move(mode));
 }
 
@@ -77,7 +81,7 @@ void dispatch_key(EditorState& state, const KeyEvent& pressed) {
 
     if (state.subdocument_edit && normal) {
         if (key.code == KeyCode::F && key.function_key == 7 && key.modifiers == 0) {
-            not_yet_available(state, "Finishing a subdocument");
+            state.mode = finish_subdocument(state);
             return;
         }
         if (command.id == C::ListFiles || command.id == C::Save || command.id == C::SaveCopy ||

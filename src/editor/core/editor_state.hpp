@@ -19,6 +19,7 @@
 #include "editor/core/change_log.hpp"
 #include "editor/core/editor_mode.hpp"
 #include "editor/core/graphics_backend.hpp"
+#include "editor/core/subdocument_edit.hpp"
 #include "editor/layout/layout_types.hpp"
 #include "editor/layout/screen_layout.hpp"
 #include "editor/objects/raster_worker.hpp"
@@ -67,10 +68,6 @@ struct MouseDrag {
     std::uint16_t drag_column = 0;
     std::uint16_t drag_row = 0;
 };
-
-// The main document and its place while a note, header or footer is being
-// edited in its stead.
-struct SubdocumentEdit {};
 
 // The screen layout of the open document and what it was built from.
 struct LayoutCacheKey {

@@ -14,6 +14,7 @@
 #include "editor/files/retrieve_file.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/keymap/key_command.hpp"
+#include "editor/menus/menu_table.hpp"
 #include "editor/prompts/value_prompt.hpp"
 
 namespace vt {
@@ -175,10 +176,10 @@ EditorMode recovery_key(EditorState& state, const KeyEvent& key, mode::Recovery 
     return mode::Normal{};
 }
 
-EditorMode help_key(EditorState& state, const KeyEvent& key, mode::Help help) {
+EditorMode help_key(EditorState&, const KeyEvent& key, mode::Help help) {
     if (is_key(key, KeyCode::Esc) || is_function(key, 1) || is_function(key, 3)) return mode::Normal{};
     if (key.code == KeyCode::Char && key.modifiers == 0 && (key.character == U'D' || key.character == U'd')) {
-        return not_yet_available(state, "Display Colors");
+        return menu_mode(MenuKind::DisplayColors);
     }
     return help;
 }

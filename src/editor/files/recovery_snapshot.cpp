@@ -5,10 +5,11 @@
 #include "document/files/atomic_write.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/subdocuments/subdocument_editing.hpp"
 
 namespace vt {
 
-Document document_snapshot(const EditorState& state) { return open_document(state); }
+Document document_snapshot(const EditorState& state) { return fold_open_subdocument(state); }
 
 void write_recovery_snapshot(EditorState& state) {
     if (!open_document(state).modified && !state.subdocument_edit) return;

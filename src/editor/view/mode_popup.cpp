@@ -10,6 +10,7 @@
 #include "base/utf8.hpp"
 #include "document/model/reveal_labels.hpp"
 #include "editor/files/file_listing.hpp"
+#include "editor/menus/menu_table.hpp"
 #include "editor/prompts/prompt_kind.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/fit_display_text.hpp"
@@ -251,6 +252,8 @@ std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOut
                 const std::string text =
                     m.index < state.deletions.size() ? elements_plain_text(state.deletions[m.index].elements) : "";
                 popup("Undelete", {text, "1 Restore   2 Previous deletion   F1 Cancel"});
+            } else if constexpr (std::is_same_v<M, mode::Menu>) {
+                popup(menu_title(m), menu_lines(state, m));
             } else if constexpr (std::is_same_v<M, mode::Recovery>) {
                 popup("Recovery snapshot found",
                       {lossy(m.snapshot), "R Recover   N Open original (snapshot retained)"});

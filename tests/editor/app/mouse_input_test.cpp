@@ -67,7 +67,9 @@ TEST(MouseInput, RightButtonAndOtherModes) {
     run.terminal().type(press(1, 0, 2));
     (void)run.run();
     EXPECT_FALSE(run.state().mouse_drag);
-    EXPECT_EQ(run.state().status, "The Clipboard menu is not yet available in this build");
+    // The right button opens the Clipboard menu; the press after it, in the
+    // menu, is ignored.
+    EXPECT_EQ(run.state().mode, EditorMode(mode::Menu{3, 0}));
 }
 
 TEST(MouseInput, TextAreaRows) {
