@@ -12,6 +12,7 @@
 #include "editor/core/dispatch_key.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/objects/kitty_replies.hpp"
+#include "editor/spelling/spell_reply.hpp"
 #include "editor/view/render_frame.hpp"
 #include "terminal/input/input_device.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
@@ -232,6 +233,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         for (const TerminalInput& item : *items) pass.handle(item, now);
         pass.send_terminal_writes(platform.clock.now());
 
+        if (poll_spelling(state)) pass.mark_changed();
         if (poll_raster_results(state.raster_worker)) {
             ++state.renders_version;
             pass.mark_changed();

@@ -22,6 +22,7 @@
 #include "editor/menus/menu_table.hpp"
 #include "editor/prompts/value_prompt.hpp"
 #include "editor/search/search_dialog.hpp"
+#include "editor/spelling/spell_check.hpp"
 
 namespace vt {
 
@@ -79,7 +80,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
         case C::Cancel: cancel(state, next); break;
         case C::Search: return open_search_prompt(state, command.backward, false);
         case C::Replace: return open_search_prompt(state, false, true);
-        case C::Spell: return not_yet_available(state, "Spell check");
+        case C::Spell: return start_spell_check(state);
         case C::Help: return mode::Help{};
         case C::Layout: return menu_mode(MenuKind::LineLayout);
         case C::Indent: indent_command(state, command.both_margins); break;

@@ -8,6 +8,7 @@
 #include "editor/menus/graphics_menu.hpp"
 #include "editor/menus/menu_keys.hpp"
 #include "editor/search/search_dialog.hpp"
+#include "editor/spelling/spell_keys.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 
 namespace vt {
@@ -62,6 +63,7 @@ EditorMode handle_key(EditorState& state, const KeyEvent& key, EditorMode mode) 
     if (auto* search = std::get_if<mode::Search>(&mode)) return handle_search_key(state, key, std::move(*search));
     if (auto* menu = std::get_if<mode::Menu>(&mode)) return handle_menu_key(state, key, *menu);
     if (auto* graphics = std::get_if<mode::GraphicsMenu>(&mode)) return handle_graphics_menu_key(state, key, *graphics);
+    if (auto* spell = std::get_if<mode::SpellCheck>(&mode)) return handle_spell_key(state, key, std::move(*spell));
     return handle_dialog_key(state, key, std::move(mode));
 }
 

@@ -17,6 +17,7 @@
 #include "document/model/document.hpp"
 #include "editor/core/line_editor.hpp"
 #include "editor/search/search_match.hpp"
+#include "editor/spelling/spell_check_session.hpp"
 
 namespace vt {
 
@@ -66,9 +67,7 @@ struct Search {
     std::uint8_t stage = 0;
     friend bool operator==(const Search&, const Search&) = default;
 };
-struct SpellCheck {
-    friend bool operator==(const SpellCheck&, const SpellCheck&) = default;
-};
+using SpellCheck = SpellCheckSession;
 struct ListFiles {
     std::filesystem::path folder;
     std::vector<std::filesystem::path> entries;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@
 #include "editor/layout/screen_layout.hpp"
 #include "editor/objects/raster_worker.hpp"
 #include "export/open/loaded_document.hpp"
+#include "export/spelling/spell_settings.hpp"
+#include "export/spelling/spell_worker.hpp"
 #include "terminal/capabilities/cursor_position_report.hpp"
 #include "terminal/capabilities/pixel_reports.hpp"
 #include "terminal/image_transport/kitty_transport.hpp"
@@ -165,6 +168,12 @@ struct EditorState {
     RasterWorker raster_worker;
     // How kitty images travel, and the payloads awaiting the terminal's word.
     KittyTransport kitty;
+
+    // The spelling thread's handle (made by the spell check), whether a
+    // request awaits its reply, and how Aspell is run.
+    std::unique_ptr<SpellWorker> spell_worker;
+    bool spell_pending = false;
+    SpellSettings spell_settings;
 
     // The caches that follow the document, and the log they follow it by.
     ChangeLog change_log;

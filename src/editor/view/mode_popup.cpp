@@ -12,6 +12,7 @@
 #include "editor/files/file_listing.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/prompts/prompt_kind.hpp"
+#include "editor/spelling/spell_dialog_lines.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/fit_display_text.hpp"
 #include "export/open/markdown_path.hpp"
@@ -243,6 +244,9 @@ std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOut
                 popup("Exit", {"Save changes?  Y Yes   N No   C Cancel"});
             } else if constexpr (std::is_same_v<M, mode::PrintMenu>) {
                 popup("Print", {"1 PDF", "2 LaTeX", "3 Both", "6 View Document (PDF preview)", "F1 Cancel"});
+            } else if constexpr (std::is_same_v<M, mode::SpellCheck>) {
+                popup(kSpellDialogTitle, spell_dialog_lines(m));
+                return PopupCursor{};
             } else if constexpr (std::is_same_v<M, mode::ListFiles>) {
                 popup(fmt::format("List Files: {}", lossy(m.folder)), list_files_popup_lines(state, m));
             } else if constexpr (std::is_same_v<M, mode::ValuePrompt>) {

@@ -7,11 +7,9 @@
 
 namespace vt {
 
-namespace {
-
-bool is_alphabetic(char32_t c) {
+bool is_aspell_alphabetic(char32_t c) {
     if (c < 0x80) return is_ascii_letter(c);
-    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+    return c >= 0xAA && c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
 bool is_combining_block_mark(char32_t c) {
@@ -19,8 +17,10 @@ bool is_combining_block_mark(char32_t c) {
            (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
+namespace {
+
 bool is_word_character(char32_t c) {
-    return is_alphabetic(c) || is_combining_block_mark(c) || c == U'\'' || c == U'\u2019';
+    return is_aspell_alphabetic(c) || is_combining_block_mark(c) || c == U'\'' || c == U'\u2019';
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ std::expected<void, SpellError> validate_aspell_word(std::string_view word) {
     const auto invalid = std::unexpected(SpellError::of(SpellErrorKind::InvalidWord));
     if (word.empty() || word.size() > kMaxAspellWordBytes) return invalid;
     const auto scalars = utf8_to_scalars(word);
-    if (!scalars || !is_alphabetic(scalars->front())) return invalid;
+    if (!scalars || !is_aspell_alphabetic(scalars->front())) return invalid;
     for (const char32_t c : *scalars) {
         if (!is_word_character(c)) return invalid;
     }

@@ -16,6 +16,12 @@ namespace vt {
 
 inline constexpr std::size_t kMaxAspellWordBytes = 256;
 
+// A letter: an ASCII letter, or from U+00AA on a character with the
+// Unicode Alphabetic property.
+bool is_aspell_alphabetic(char32_t c);
+// A combining mark of the five combining blocks above.
+bool is_combining_block_mark(char32_t c);
+
 // Success, or "Invalid word for Aspell".
 std::expected<void, SpellError> validate_aspell_word(std::string_view word);
 
