@@ -99,7 +99,8 @@ Applied tab_positions(EditorState& state, std::string_view text) {
 Applied paper_size(EditorState& state, std::string_view text) {
     constexpr std::string_view kRefusal = "Enter paper width,height larger than the margins";
     auto values = parse_tab_positions(text);
-    if (!values || values->size() != 2) return Refusal(kRefusal);
+    if (!values) return values.error();
+    if (values->size() != 2) return Refusal(kRefusal);
     const FormatState format = format_in_force(state);
     const std::uint16_t width = (*values)[0];
     const std::uint16_t height = (*values)[1];

@@ -91,6 +91,8 @@ TEST(ValuePrompt, MarginsSpacingHeightTabsAndPaper) {
          "Normal"},
         {"paper within the margins", "[|]", K::PaperSize, 0, "2,14<Enter>", "[|]",
          "Enter paper width,height larger than the margins", "ValuePrompt PaperSize 0 \"2,14\""},
+        {"paper too large", "[|]", K::PaperSize, 0, "8.5,55<Enter>", "[|]", "Use a value from 0 to 54.6125",
+         "ValuePrompt PaperSize 0 \"8.5,55\""},
         {"paper with one value", "[|]", K::PaperSize, 0, "8.5<Enter>", "[|]",
          "Enter paper width,height larger than the margins", "ValuePrompt PaperSize 0 \"8.5\""},
     });
