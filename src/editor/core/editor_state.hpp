@@ -24,6 +24,7 @@
 #include "editor/layout/layout_types.hpp"
 #include "editor/layout/screen_layout.hpp"
 #include "editor/objects/raster_worker.hpp"
+#include "editor/pages/page_layout_cache.hpp"
 #include "export/open/loaded_document.hpp"
 #include "export/spelling/spell_settings.hpp"
 #include "export/spelling/spell_worker.hpp"
@@ -84,6 +85,7 @@ struct LayoutCacheKey {
     Rgb object_text;
     Rgb object_canvas;
     std::uint64_t renders_version = 0;
+    std::uint64_t pages_version = 0;  // Literal mode: the page layout's
     friend bool operator==(const LayoutCacheKey&, const LayoutCacheKey&) = default;
 };
 
@@ -178,6 +180,7 @@ struct EditorState {
     // The caches that follow the document, and the log they follow it by.
     ChangeLog change_log;
     LayoutCache layout_cache;
+    PageLayoutCache page_layout_cache;
     // Incremented when an object render finishes, so that layouts that
     // looked the object up are built again.
     std::uint64_t renders_version = 0;

@@ -425,7 +425,7 @@ class Builder {
     const LayoutSettings& settings_;
     const std::uint32_t width_;
     const bool literal_;
-    std::span<const std::size_t>::iterator wrap_at_;
+    std::span<const std::uint32_t>::iterator wrap_at_;
 
     std::size_t chunk_first_ = 0;
     LayoutEntry chunk_entry_;

@@ -20,7 +20,7 @@ struct LayoutSettings {
     const RenderedObjects* renders = nullptr;
     // Literal mode: the elements before which the page layout breaks a
     // line, ascending.
-    std::span<const std::size_t> wrap_points;
+    std::span<const std::uint32_t> wrap_points;
 
     std::uint32_t layout_width() const { return width == 0 ? 1 : width; }
 };

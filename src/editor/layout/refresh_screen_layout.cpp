@@ -2,6 +2,7 @@
 
 #include "editor/core/document_edits.hpp"
 #include "editor/objects/inline_objects.hpp"
+#include "editor/pages/current_page_layout.hpp"
 
 namespace vt {
 
@@ -43,7 +44,14 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> layout_cell_pixels(const 
 
 const ScreenLayout& refresh_screen_layout(EditorState& state) {
     LayoutCache& cache = state.layout_cache;
-    const LayoutCacheKey key = key_of(state);
+    LayoutCacheKey key = key_of(state);
+    // Literal mode breaks lines where the page layout does: an update lays
+    // out again what the edits and the wrap points they moved cover.
+    std::shared_ptr<const PageLayout> pages;
+    if (key.mode == LayoutMode::Literal) {
+        pages = page_layout(state);
+        key.pages_version = state.page_layout_cache.version;
+    }
     if (cache.key && *cache.key == key) return cache.layout;
     LayoutSettings settings;
     settings.width = key.width;
@@ -56,10 +64,15 @@ const ScreenLayout& refresh_screen_layout(EditorState& state) {
                         ObjectColors{key.backend, key.object_text, key.object_canvas});
         settings.renders = &*renders;
     }
+    const ChangeLog* log = &state.change_log;
+    if (pages) {
+        settings.wrap_points = pages->wrap_points;
+        log = &state.page_layout_cache.wrap_changes;
+    }
     const Document& document = open_document(state);
     std::optional<EditedStretch> stretch;
     if (!state.whole_document_paths && cache.key && same_but_revision(*cache.key, key)) {
-        stretch = state.change_log.since(cache.key->revision, key.revision);
+        stretch = log->since(cache.key->revision, key.revision);
     }
     if (stretch) {
         cache.layout.update(document, settings, *stretch);

@@ -20,8 +20,9 @@ struct PagePosition {
 struct PageLayout {
     std::vector<std::uint32_t> pages;
     std::vector<PagePosition> positions;
-    // Where a line was started because the word there did not fit.
-    std::set<std::uint32_t> wrap_points;
+    // Where a line was started because the word there did not fit,
+    // ascending.
+    std::vector<std::uint32_t> wrap_points;
     // Families asked for but drawn with another face, and faces that lacked
     // a glyph ("{} (missing glyph)").
     std::set<std::string> substituted;

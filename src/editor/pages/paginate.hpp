@@ -11,10 +11,6 @@
 
 namespace vt {
 
-// A run of characters is cut before a character once its text holds this
-// many bytes.
-inline constexpr std::size_t kPaginationRunBytes = 8192;
-
 PageLayout paginate(const Document& document);
 
 }  // namespace vt

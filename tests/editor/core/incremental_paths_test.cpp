@@ -8,6 +8,7 @@
 
 #include "editor/harness/editor_run.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/pages/paginate.hpp"
 
 namespace vt {
 namespace {
@@ -65,7 +66,7 @@ void expect_same_history(const History& a, const History& b) {
     EXPECT_EQ(a.byte_total, b.byte_total);
 }
 
-void run_seed(unsigned seed, std::uint16_t width) {
+void run_seed(unsigned seed, std::uint16_t width, LayoutMode mode = LayoutMode::Reflow) {
     std::mt19937 random(seed);
     test::RunSettings incremental;
     incremental.grid = {width, 12};
@@ -76,8 +77,16 @@ void run_seed(unsigned seed, std::uint16_t width) {
         "[Bold On]bold[Bold Off] text with a [Tab: Auto] tab and [Footnote 1: a note].[HRt]"
         "[Tbl Def 1200 2400][Row][Cell 0]one two[HRt]three[Cell 1]four five six[Row][Cell 0]seven[Cell 1]"
         "[Table Off][L/R Indent: 2\"]indented words here[HRt]end";
-    test::EditorRun fast(start, incremental);
-    test::EditorRun slow(start, whole);
+    // Literal mode breaks at the page's wrap points: a paragraph long
+    // enough to wrap on the page comes first.
+    std::string text = start;
+    if (mode == LayoutMode::Literal) {
+        for (int k = 0; k < 6; ++k) text = "sed do eiusmod tempor incididunt ut labore " + text;
+    }
+    test::EditorRun fast(text, incremental);
+    test::EditorRun slow(text, whole);
+    fast.state().layout_mode = mode;
+    slow.state().layout_mode = mode;
     std::uniform_int_distribution<std::size_t> pick(0, kKeys.size() - 1);
     for (int batch = 0; batch < 8; ++batch) {
         std::string keys;
@@ -96,6 +105,9 @@ void run_seed(unsigned seed, std::uint16_t width) {
         ScreenLayout fresh;
         LayoutSettings settings;
         settings.width = width;
+        settings.mode = mode;
+        const PageLayout pages = paginate(fast.state().document.document);
+        if (mode == LayoutMode::Literal) settings.wrap_points = pages.wrap_points;
         fresh.rebuild(fast.state().document.document, settings);
         EXPECT_EQ(kept, fresh.flatten());
         EXPECT_EQ(fast.screen(), slow.screen());
@@ -104,6 +116,10 @@ void run_seed(unsigned seed, std::uint16_t width) {
 
 TEST(IncrementalPaths, AgreeWithTheWholeDocumentPaths) {
     for (unsigned seed = 1; seed <= 16; ++seed) run_seed(seed, seed % 3 == 0 ? 9 : seed % 2 ? 30 : 80);
+}
+
+TEST(IncrementalPaths, AgreeInTheLiteralLayout) {
+    for (unsigned seed = 1; seed <= 8; ++seed) run_seed(seed, 80, LayoutMode::Literal);
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST(ScreenLayout, LiteralModeBreaksOnlyAtWrapPoints) {
     LayoutSettings settings;
     settings.mode = LayoutMode::Literal;
     EXPECT_EQ(lay_out(paragraph, 80, settings).lines.size(), 1u);
-    const std::vector<std::size_t> points = {40};
+    const std::vector<std::uint32_t> points = {40};
     settings.wrap_points = points;
     const FlatLayout wrapped = lay_out(paragraph, 80, settings);
     ASSERT_EQ(wrapped.lines.size(), 2u);

@@ -97,7 +97,7 @@ TEST(Paginate, OverfullWordIsNotWrappedAtTheLineStart) {
     const PageLayout layout = paginate(fixture_document(word + " x"));
     EXPECT_TRUE(layout.overfull);
     // Only the word after it wraps.
-    EXPECT_EQ(layout.wrap_points, std::set<std::uint32_t>{121});
+    EXPECT_EQ(layout.wrap_points, std::vector<std::uint32_t>{121});
     EXPECT_DOUBLE_EQ(layout.positions[10].x, kMargin + char_width(word.substr(0, 10)));
 }
 
