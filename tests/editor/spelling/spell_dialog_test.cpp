@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "editor/clipboard/terminal_clipboard.hpp"
+#include "editor/core/dispatch_key.hpp"
+#include "editor/core/document_edits.hpp"
 #include "editor/harness/editor_run.hpp"
+#include "editor/harness/fixture_notation.hpp"
 #include "editor/spelling/spell_dialog_lines.hpp"
 #include "editor/spelling/spell_reply.hpp"
 #include "support/stub_programs.hpp"
@@ -284,6 +287,30 @@ TEST(SpellDialog, LanguageAndErrors) {
          Lines{"Dictionary: nogreet", "F1 / F7 Return to document", "Unexpected Aspell greeting"},
          "nogreet"},
     });
+}
+
+TEST(SpellDialog, ALongDocumentIsCheckedInSeveralBatches) {
+    std::string text = "[|]";
+    for (int i = 0; i < 299; ++i) text += "hello ";
+    SpellRun run(text + "teh");
+    run.steps({"<Ctrl-F2><Enter>"}).run();
+    ASSERT_NE(run.session(), nullptr);
+    EXPECT_EQ(run.session()->word_count, 300u);
+    EXPECT_EQ(run.session()->message, "300 words checked");
+    EXPECT_EQ(run.state().block_anchor, 299u * 6);
+}
+
+TEST(SpellDialog, AWordChangedUnderTheDialogIsNotReplaced) {
+    SpellRun run("[|]the teh");
+    run.steps({"<Ctrl-F2><Enter>"}).run();
+    ASSERT_NE(run.session(), nullptr);
+    // The word moves away from the places the dialog knows.
+    open_document(run.state()).elements.erase(0, 1);
+    dispatch_key(run.state(), KeyEvent::chr(U'a'));
+    ASSERT_NE(run.session(), nullptr);
+    EXPECT_EQ(run.session()->stage, SpellStage::Choosing);
+    EXPECT_EQ(run.session()->message, "Text changed; restart spell checking");
+    EXPECT_EQ(fixture_text(open_document(run.state())), "he teh");
 }
 
 TEST(SpellDialog, AnErrorIsAlsoTheStatus) {
