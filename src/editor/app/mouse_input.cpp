@@ -1,6 +1,7 @@
 #include "editor/app/mouse_input.hpp"
 
 #include "editor/edit/cursor_moves.hpp"
+#include "editor/equation_editor/equation_mouse.hpp"
 #include "editor/layout/hit_tests.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/menus/menu_table.hpp"
@@ -79,6 +80,10 @@ std::uint32_t mouse_text_rows(const EditorState& state) {
 void handle_mouse(EditorState& state, const MouseEvent& event) {
     if (is_normal(state.mode)) {
         normal_mode_mouse(state, event);
+        return;
+    }
+    if (auto* equation = std::get_if<mode::EquationEditor>(&state.mode)) {
+        equation_editor_mouse(state, *equation, event);
         return;
     }
     state.mouse_drag.reset();

@@ -3,6 +3,7 @@
 #include "editor/commands/execute_action.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/dialogs/dialog_keys.hpp"
+#include "editor/equation_editor/equation_editor_keys.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/keymap/keypad_keys.hpp"
 #include "editor/menus/graphics_menu.hpp"
@@ -64,6 +65,9 @@ EditorMode handle_key(EditorState& state, const KeyEvent& key, EditorMode mode) 
     if (auto* menu = std::get_if<mode::Menu>(&mode)) return handle_menu_key(state, key, *menu);
     if (auto* graphics = std::get_if<mode::GraphicsMenu>(&mode)) return handle_graphics_menu_key(state, key, *graphics);
     if (auto* spell = std::get_if<mode::SpellCheck>(&mode)) return handle_spell_key(state, key, std::move(*spell));
+    if (auto* equation = std::get_if<mode::EquationEditor>(&mode)) {
+        return handle_equation_editor_key(state, key, std::move(*equation));
+    }
     return handle_dialog_key(state, key, std::move(mode));
 }
 

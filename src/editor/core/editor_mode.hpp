@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -33,7 +34,15 @@ struct GraphicsMenu {
     std::uint8_t page = 0;  // 0 Graphics, 1 Equation, 2 Create Equation
     friend bool operator==(const GraphicsMenu&, const GraphicsMenu&) = default;
 };
+// The equation editor: the equation edited (none for a new one), its
+// source, where a new one goes, the source cursor, and the palette.
 struct EquationEditor {
+    std::optional<std::size_t> target;
+    std::u32string source;
+    std::size_t insert_at = 0;
+    std::size_t cursor = 0;  // 0 to source.size()
+    std::uint8_t palette_choice = 0;
+    bool palette_open = false;
     friend bool operator==(const EquationEditor&, const EquationEditor&) = default;
 };
 struct SaveAs {

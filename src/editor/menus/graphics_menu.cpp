@@ -1,6 +1,6 @@
 #include "editor/menus/graphics_menu.hpp"
 
-#include "editor/core/not_yet_available.hpp"
+#include "editor/equation_editor/equation_editor_keys.hpp"
 #include "editor/prompts/value_prompt.hpp"
 
 namespace vt {
@@ -24,10 +24,10 @@ EditorMode handle_graphics_menu_key(EditorState& state, const KeyEvent& key, mod
             break;
         case 1:
             if (is_char(key, U'1') || is_letter(key, 'c')) return mode::GraphicsMenu{2};
-            if (is_char(key, U'9')) return not_yet_available(state, "The equation editor");
+            if (is_char(key, U'9')) return edit_equation_at_cursor(state);
             break;
         default:
-            if (is_char(key, U'9') || is_letter(key, 'e')) return not_yet_available(state, "The equation editor");
+            if (is_char(key, U'9') || is_letter(key, 'e')) return new_equation_editor(state);
             break;
     }
     return menu;

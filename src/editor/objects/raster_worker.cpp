@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "editor/objects/equation_viewport.hpp"
 #include "media/equation_raster/scene/render_equation.hpp"
 #include "media/equation_raster/tiles/equation_tiles.hpp"
 #include "media/equation_raster/tiles/sample_tiles.hpp"
@@ -15,14 +16,33 @@ namespace {
 RasterResult one_tile(const RenderKey& key, CellImage image) {
     auto tiles = std::make_shared<std::vector<CellImageTile>>();
     tiles->push_back(CellImageTile{std::move(image), 0, 0});
-    return {key, RenderTiles(std::move(tiles))};
+    return {key, RenderTiles(std::move(tiles)), nullptr};
 }
 
 RasterResult tiles_of(const RenderKey& key, std::vector<CellImageTile> tiles) {
-    return {key, RenderTiles(std::make_shared<const std::vector<CellImageTile>>(std::move(tiles)))};
+    return {key, RenderTiles(std::make_shared<const std::vector<CellImageTile>>(std::move(tiles))), nullptr};
 }
 
-RasterResult failure(const RenderKey& key, std::string text) { return {key, std::move(text)}; }
+RasterResult failure(const RenderKey& key, std::string text) { return {key, std::move(text), nullptr}; }
+
+// A viewport's tiles with the sixel or braille form of each, for those
+// backends; the first tile that cannot be converted fails the job.
+RasterResult viewport_tiles(const RenderKey& key, std::vector<CellImageTile> tiles) {
+    const GraphicsBackend backend = key.colors.backend;
+    if (backend != GraphicsBackend::Sixel && backend != GraphicsBackend::Braille)
+        return tiles_of(key, std::move(tiles));
+    auto payloads = std::make_shared<std::vector<std::optional<GraphicPayload>>>();
+    payloads->reserve(tiles.size());
+    for (const CellImageTile& tile : tiles) {
+        auto payload = render_equation_viewport(tile.image, key.colors, key.cell_width, key.cell_height,
+                                                tile.image.columns, 0, tile.image.rows, 0, tile.image.columns);
+        if (!payload) return failure(key, payload.error().message);
+        payloads->push_back(std::move(*payload));
+    }
+    RasterResult result = tiles_of(key, std::move(tiles));
+    result.payloads = std::move(payloads);
+    return result;
+}
 
 }  // namespace
 
@@ -36,12 +56,12 @@ RasterResult render_raster_job(const RasterJob& job) {
             auto tiles = split_raster_tiles(*face.face, key.text, key.cell_width, key.cell_height, key.viewport_width,
                                             key.viewport_height, colour);
             if (!tiles) return failure(key, tiles.error().message);
-            return tiles_of(key, std::move(*tiles));
+            return viewport_tiles(key, std::move(*tiles));
         }
         auto tiles = render_equation_tiles(job.equation, key.cell_width, key.cell_height, colour, key.viewport_width,
                                            key.viewport_height);
         if (!tiles) return failure(key, tiles.error().message());
-        return tiles_of(key, std::move(*tiles));
+        return viewport_tiles(key, std::move(*tiles));
     }
     if (job.image) {
         auto image = graphic_preview_image(*job.image, key.cell_width, key.cell_height);
@@ -132,7 +152,8 @@ bool poll_raster_results(RasterWorker& worker) {
             worker.last_error = *error;
             entry.state = render_state::Failed{std::move(*error)};
         } else {
-            entry.state = render_state::Done{std::get<RenderTiles>(std::move(result.outcome))};
+            entry.state =
+                render_state::Done{std::get<RenderTiles>(std::move(result.outcome)), std::move(result.payloads)};
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "editor/app/worker_thread.hpp"
 #include "editor/objects/graphic_payload.hpp"
 #include "editor/objects/render_key.hpp"
+#include "editor/objects/shown_viewport.hpp"
 #include "media/equation/equation_preview.hpp"
 #include "media/equation_raster/tiles/cell_image_tile.hpp"
 #include "media/graphic/originals/original_image.hpp"
@@ -30,11 +31,15 @@ inline constexpr std::size_t kRenderCacheLimit = 128;
 inline constexpr std::uint32_t kFirstKittyImageId = 1464926208;
 
 using RenderTiles = std::shared_ptr<const std::vector<CellImageTile>>;
+// For a viewport render on the sixel or braille backend, each tile as that
+// backend writes it (none where a tile shows nothing), in tile order.
+using ViewportPayloads = std::shared_ptr<const std::vector<std::optional<GraphicPayload>>>;
 
 namespace render_state {
 struct Pending {};
 struct Done {
     RenderTiles tiles;
+    ViewportPayloads payloads = nullptr;
 };
 struct Failed {
     std::string error;
@@ -51,6 +56,7 @@ struct RasterJob {
 struct RasterResult {
     RenderKey key;
     std::variant<RenderTiles, std::string> outcome;  // the tiles or the error text
+    ViewportPayloads payloads = nullptr;
 };
 
 // One cache entry and the frame that last asked for it.
@@ -68,7 +74,7 @@ struct RasterWorkerEnds {
 struct RasterWorker {
     std::optional<Sender<RasterJob>> jobs;
     std::optional<Receiver<RasterResult>> results;
-    std::optional<RenderKey> shown_viewport;
+    std::optional<ShownViewport> shown_viewport;
     std::unordered_map<RenderKey, RenderEntry, RenderKeyHash> renders;
     std::unordered_map<RenderKey, std::uint32_t, RenderKeyHash> object_kitty_ids;
     // Sixel and braille crops of object images; emptied whole when full.

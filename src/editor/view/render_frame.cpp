@@ -5,13 +5,14 @@
 #include <algorithm>
 
 #include "base/utf8.hpp"
+#include "editor/equation_editor/equation_screen.hpp"
 #include "editor/layout/char_cells.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/objects/inline_objects.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/mode_popup.hpp"
-#include "editor/view/screen_graphics.hpp"
 #include "editor/view/reveal_codes_pane.hpp"
+#include "editor/view/screen_graphics.hpp"
 #include "editor/view/status_row.hpp"
 #include "terminal/text_sizing/sized_text.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
@@ -148,6 +149,9 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     const std::uint32_t width = state.terminal.term_width;
     const std::uint32_t height = state.terminal.term_height;
     if (width == 0 || height == 0) return out;
+    if (const auto* equation = std::get_if<mode::EquationEditor>(&state.mode)) {
+        return render_equation_editor(state, *equation);
+    }
     out.raw("\x1b[0m\x1b[75m");
     reset_raster_pending(state.raster_worker);
     queue_object_renders(state);
