@@ -70,5 +70,50 @@ TEST(PtyEquationEditor, CreateStoreSaveAndReopen) {
     EXPECT_EQ(session.wait_exit().status, 0);
 }
 
+TEST(PtyEquationEditor, ThePreviewOnEachBackend) {
+    struct Case {
+        ProbeProfile profile;
+        const char* label;
+        const char* image_bytes;  // none for braille, which is text
+    };
+    for (const Case& c :
+         {Case{ProbeProfile::Kitty, "Kitty", "\x1b_Ga=T,f=100"}, Case{ProbeProfile::Sixel, "Sixel", "\x1bP"},
+          Case{ProbeProfile::Silent, "Braille", nullptr}}) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        PtyOptions options = kitty_in(dir);
+        options.profile = c.profile;
+        PtySession session(options);
+        ASSERT_TRUE(session.wait_for_text(std::string("Equation rendering: ") + c.label)) << session.screen_text();
+        session.keys("<Alt-F9>619");
+        ASSERT_TRUE(session.wait_for_text("Type WP equation source below")) << session.screen_text();
+        const std::size_t before_typing = session.output().size();
+        session.keys("x OVER y");
+        ASSERT_TRUE(session.wait_for_text("Live preview")) << session.screen_text();
+        if (c.image_bytes != nullptr) {
+            EXPECT_TRUE(session.wait_for([&](const ScreenModel&) {
+                return session.output().find(c.image_bytes, before_typing) != std::string::npos;
+            })) << c.image_bytes;
+        } else {
+            // Braille dots in the preview rows.
+            EXPECT_TRUE(session.wait_for([](const ScreenModel& screen) {
+                for (int row = 2; row <= 14; ++row) {
+                    if (screen.row(row).find("\xe2\xa0") != std::string::npos ||
+                        screen.row(row).find("\xe2\xa1") != std::string::npos ||
+                        screen.row(row).find("\xe2\xa2") != std::string::npos ||
+                        screen.row(row).find("\xe2\xa3") != std::string::npos) {
+                        return true;
+                    }
+                }
+                return false;
+            })) << session.screen_text();
+        }
+        session.keys("<Esc>");
+        ASSERT_TRUE(session.wait_for_text("Equation edit canceled")) << session.screen_text();
+        session.keys("<F7>");
+        EXPECT_EQ(session.wait_exit().status, 0);
+    }
+}
+
 }  // namespace
 }  // namespace vt::test

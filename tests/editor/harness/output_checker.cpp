@@ -57,8 +57,12 @@ bool allowed_csi(std::string_view body) {
         case 'X': return digits(params);
         case 'h':
         case 'l':
-            return params.starts_with('?') && one_of(params.substr(1), {"1049", "7", "2004", "1003", "1005", "1015",
-                                                                        "1016", "1002", "1006", "1000", "25", "5522"});
+            return params.starts_with('?') &&
+                   one_of(params.substr(1), {"1049", "7", "2004", "1003", "1005", "1015", "1016", "1002", "1006",
+                                             "1000", "25", "5522", "80"});
+        // The sixel display mode saved and restored around a sixel image.
+        case 's':
+        case 'r': return params == "?80";
         case 't': return params == "16" || params == "14";
         case 'c': return params.empty();
         case 'n': return params == "?6";
