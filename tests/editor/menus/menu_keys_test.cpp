@@ -3,47 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "editor/edit/blocks.hpp"
-#include "editor/harness/editor_run.hpp"
-#include "editor/harness/output_checker.hpp"
+#include "editor/harness/mode_table.hpp"
 #include "editor/menus/menu_table.hpp"
 
 namespace vt::test {
 namespace {
 
-struct MenuCase {
-    const char* name;
-    const char* fixture;
-    const char* keys;
-    std::optional<std::string> document;
-    std::optional<std::string> status;
-    std::optional<EditorMode> mode;
-};
-
 EditorMode menu(MenuKind kind, std::uint8_t detail = 0) { return menu_mode(kind, detail); }
 EditorMode prompt(std::uint8_t kind) { return mode::ValuePrompt{LineEditor{}, kind, 0}; }
 const EditorMode kNormal = mode::Normal{};
 
-void run_menu_table(const std::vector<MenuCase>& cases, const RunSettings& settings = {}) {
-    for (const MenuCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditorRun run(c.fixture, settings);
-        run.keys(c.keys);
-        (void)run.run();
-        if (c.document) {
-            EXPECT_EQ(run.document(), *c.document);
-        }
-        if (c.status) {
-            EXPECT_EQ(run.state().status, *c.status);
-        }
-        if (c.mode) {
-            EXPECT_EQ(run.state().mode, *c.mode) << editor_mode_name(run.state().mode);
-        }
-        EXPECT_EQ(output_problems(run.terminal().output()), std::vector<std::string>{});
-    }
-}
-
 TEST(Menus, CommonKeys) {
-    run_menu_table({
+    run_mode_table({
         {"F11 opens Line Layout", "", "<F11>", {}, {}, menu(MenuKind::LineLayout)},
         {"Shift-F8 opens Format", "", "<Shift-F8>", {}, {}, menu(MenuKind::Format)},
         {"Ctrl-F8 opens Font", "", "<Ctrl-F8>", {}, {}, menu(MenuKind::Font)},
@@ -70,7 +41,7 @@ TEST(Menus, CommonKeys) {
 }
 
 TEST(Menus, ActionRows) {
-    run_menu_table({
+    run_mode_table({
         // Line Layout and its menus.
         {"reflow", "", "<F11>1", {}, "Reflow: terminal-width text; measured pagination retained", kNormal},
         {"literal", "", "<F11>2", {}, "Literal: real font widths and page metrics", kNormal},
@@ -146,7 +117,7 @@ TEST(Menus, ActionRows) {
 // Normal Text unmarks the block first: over a block a toggle would switch
 // bold on, turning the text bold instead of plain.
 TEST(Menus, NormalTextUnmarksTheBlock) {
-    run_menu_table({
+    run_mode_table({
         {"normal text over a block in bold", "[Bold On]a[<]b[|]c[Bold Off]", "<Ctrl-F8>3",
          "[Bold On]ab[Bold Off][|]c[Bold Off]", "Bold off", kNormal},
     });
@@ -227,7 +198,7 @@ TEST(Menus, PopupsShowTheTable) {
 
 TEST(Menus, GraphicsMenu) {
     const auto page = [](std::uint8_t n) { return EditorMode(mode::GraphicsMenu{n}); };
-    run_menu_table({
+    run_mode_table({
         {"Alt-F9 opens it", "", "<Alt-F9>", {}, {}, page(0)},
         {"1 asks for a picture", "", "<Alt-F9>1", {}, {}, prompt(1)},
         {"6 turns to Equation", "", "<Alt-F9>6", {}, {}, page(1)},

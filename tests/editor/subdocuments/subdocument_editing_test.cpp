@@ -5,86 +5,59 @@
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
-#include "editor/harness/output_checker.hpp"
+#include "editor/harness/mode_table.hpp"
 #include "editor/menus/menu_table.hpp"
 
 namespace vt::test {
 namespace {
 
-struct SubdocumentCase {
-    const char* name;
-    const char* fixture;
-    const char* keys;
-    std::optional<std::string> document;
-    std::optional<std::string> status;
-    bool open_after = false;
-    std::optional<EditorMode> mode;
-};
-
 const EditorMode kNormal = mode::Normal{};
 const EditorMode kPageMenu = menu_mode(MenuKind::Page);
 
 TEST(Subdocuments, OpeningAndStoring) {
-    const std::vector<SubdocumentCase> cases{
-        {"a new footnote opens empty", "ab[|]cd", "<Ctrl-F7>11", "[|]", "Editing Footnote; F7 returns to parent", true,
-         kNormal},
+    run_mode_table({
+        {"a new footnote opens empty", "ab[|]cd", "<Ctrl-F7>11", "[|]", "Editing Footnote; F7 returns to parent",
+         kNormal, true},
         {"a new footnote is stored at the cursor", "ab[|]cd", "<Ctrl-F7>11xyz<F7>", "ab[Footnote: xyz][|]cd",
-         "Footnote stored", false, kNormal},
+         "Footnote stored", kNormal, false},
         {"an untouched new note is still stored", "ab[|]", "<Ctrl-F7>21<F7>", "ab[Endnote: ][|]", "Endnote stored",
-         false, kNormal},
+         kNormal, false},
         {"a header returns to the Page menu", "[|]a", "<Shift-F8>2312h<F7>", "[Header A: h][|]a", "Header A stored",
-         false, kPageMenu},
-        {"a footer with odd pages", "", "<Shift-F8>2423f<F7>", "[Footer B: f][|]", "Footer B stored", false, kPageMenu},
-        {"edit the nearest", "[Footnote 1: a]x[Footnote 2: b]x[|]", "<Ctrl-F7>12", "b[|]", {}, true, {}},
-        {"on a tie the earlier", "[Footnote 1: a]x[|]xx[Footnote 2: b]", "<Ctrl-F7>12", "a[|]", {}, true, {}},
-        {"only the kind asked for", "[Endnote 1: e]x[|][Footnote 1: f]", "<Ctrl-F7>22", "e[|]", {}, true, {}},
+         kPageMenu, false},
+        {"a footer with odd pages", "", "<Shift-F8>2423f<F7>", "[Footer B: f][|]", "Footer B stored", kPageMenu, false},
+        {"edit the nearest", "[Footnote 1: a]x[Footnote 2: b]x[|]", "<Ctrl-F7>12", "b[|]", {}, {}, true},
+        {"on a tie the earlier", "[Footnote 1: a]x[|]xx[Footnote 2: b]", "<Ctrl-F7>12", "a[|]", {}, {}, true},
+        {"only the kind asked for", "[Endnote 1: e]x[|][Footnote 1: f]", "<Ctrl-F7>22", "e[|]", {}, {}, true},
         {"an edited note replaces the old", "[Footnote 1: a]b[|]", "<Ctrl-F7>12z<F7>", "[Footnote: az][|]b",
-         "Footnote stored", false, kNormal},
+         "Footnote stored", kNormal, false},
         {"one undo restores the old note", "[Footnote 1: a]b[|]", "<Ctrl-F7>12z<F7><Ctrl-z>", "[Footnote: a]b[|]",
-         "Undone", false, kNormal},
-        {"one undo removes a new note", "a[<]b[|]", "<Ctrl-F7>11xy<F7><Ctrl-z>", "a[<]b[|]", "Undone", false, kNormal},
+         "Undone", kNormal, false},
+        {"one undo removes a new note", "a[<]b[|]", "<Ctrl-F7>11xy<F7><Ctrl-z>", "a[<]b[|]", "Undone", kNormal, false},
         {"an unchanged header restores everything", "[Header A: h]a[<]b[|]", "<Shift-F8>231eh<Backspace><F7>",
-         "[Header A: h]a[<]b[|]", "Subdocument unchanged", false, kPageMenu},
+         "[Header A: h]a[<]b[|]", "Subdocument unchanged", kPageMenu, false},
         {"nothing to undo after an unchanged one", "[Header A: h]a[|]", "<Shift-F8>231e<F7><F7><Ctrl-z>",
-         "[Header A: h]a[|]", "No further history", false, kNormal},
-        {"no matching subdocument", "ab[|]", "<Ctrl-F7>12", "ab[|]", "No matching subdocument", false, kNormal},
-        {"no header to edit", "[Footnote 1: a]", "<Shift-F8>231e", {}, "No matching subdocument", false, kNormal},
+         "[Header A: h]a[|]", "No further history", kNormal, false},
+        {"no matching subdocument", "ab[|]", "<Ctrl-F7>12", "ab[|]", "No matching subdocument", kNormal, false},
+        {"no header to edit", "[Footnote 1: a]", "<Shift-F8>231e", {}, "No matching subdocument", kNormal, false},
         {"nested opening is refused", "ab[|]", "<Ctrl-F7>11x<Ctrl-F7>11", "x[|]",
-         "Nested note/header editing is not available", true, kNormal},
-        {"the body's undo stays in the body", "ab[|]", "c<Ctrl-F7>11<Ctrl-z>", "[|]", "No further history", true,
-         kNormal},
+         "Nested note/header editing is not available", kNormal, true},
+        {"the body's undo stays in the body", "ab[|]", "c<Ctrl-F7>11<Ctrl-z>", "[|]", "No further history", kNormal,
+         true},
         {"saving is refused while open",
          "ab[|]",
          "<Ctrl-F7>11<F10>",
          {},
          "F7 finishes this subdocument before saving or retrieving files",
-         true,
-         kNormal},
+         kNormal,
+         true},
         {"Shift-F7 goes on to the key map",
          "ab[|]",
          "<Ctrl-F7>11<Shift-F7>",
          {},
          {},
-         true,
-         EditorMode(mode::PrintMenu{})},
-    };
-    for (const SubdocumentCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditorRun run(c.fixture);
-        run.keys(c.keys);
-        (void)run.run();
-        if (c.document) {
-            EXPECT_EQ(run.document(), *c.document);
-        }
-        if (c.status) {
-            EXPECT_EQ(run.state().status, *c.status);
-        }
-        EXPECT_EQ(run.state().subdocument_edit.has_value(), c.open_after);
-        if (c.mode) {
-            EXPECT_EQ(run.state().mode, *c.mode) << editor_mode_name(run.state().mode);
-        }
-        EXPECT_EQ(output_problems(run.terminal().output()), std::vector<std::string>{});
-    }
+         EditorMode(mode::PrintMenu{}),
+         true},
+    });
 }
 
 const Subdocument& subdocument_at(const EditorRun& run, std::size_t index) {
