@@ -224,6 +224,30 @@ TEST(ValuePrompt, OneEnterIsOneUndoStep) {
     EXPECT_EQ(run.document(), "a\u03b1[|]b");
 }
 
+// The prompts as the menus open them.
+TEST(ValuePrompt, ReachedFromTheMenus) {
+    run_behaviour_table({
+        {"a table",
+         "[|]",
+         "<Alt-F7>213<Enter>1<Enter><F7>",
+         "[Table: 3 columns][Row][Cell 1 Span 1\u00d71][|][Cell 2 Span 1\u00d71][Cell 3 Span 1\u00d71][Table Off]",
+         "Format inserted",
+         {}},
+        {"left and right margins",
+         "[|]",
+         "<Shift-F8>171in<Enter>1.5<Enter>",
+         "[L/R Mar: 1\"/1.5\"][|]",
+         "Format inserted",
+         {}},
+        {"newspaper columns",
+         "[|]",
+         "<Alt-F7>132<Enter>2<Enter>1",
+         "[Columns: 2 Newspaper][Columns On][|]",
+         "Format inserted",
+         {}},
+    });
+}
+
 // The checks read the format in force at the cursor: a paper size typed
 // before widens the page for the margins after it.
 TEST(ValuePrompt, MarginsFollowThePaperInForce) {
