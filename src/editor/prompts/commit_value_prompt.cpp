@@ -13,6 +13,7 @@
 #include "editor/edit/cursor_edits.hpp"
 #include "editor/files/retrieve_file.hpp"
 #include "editor/layout/format_at.hpp"
+#include "editor/pages/current_page_layout.hpp"
 #include "editor/prompts/prompt_values.hpp"
 #include "editor/prompts/value_prompt.hpp"
 #include "media/fonts/font_registry.hpp"
@@ -226,6 +227,8 @@ EditorMode load_local_font(EditorState& state, mode::ValuePrompt prompt, std::st
         return prompt;
     }
     state.status = fmt::format("Loaded font cartridge: {}; select it with Ctrl-F8, 4", *family);
+    // The new face may change the metrics of a family the pages use.
+    empty_page_layout_cache(state);
     return mode::Normal{};
 }
 

@@ -9,6 +9,7 @@
 #include "editor/dialogs/line_editing.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
+#include "editor/pages/current_page_layout.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {
@@ -203,8 +204,12 @@ TEST(ValuePrompt, RetrieveAndLocalFonts) {
                    read_file(std::string(VT_SOURCE_DIR) + "/assets/fonts/IBMPlexMono-Regular.ttf"));
         EditorRun run("[|]");
         run.state().mode = open_value_prompt(K::LocalFontPath);
+        (void)page_layout(run.state());
+        const std::uint64_t version = run.state().page_layout_cache.version;
         run.keys(" " + fixture_escape(dir.file("plex.ttf")) + " <Enter>");
         (void)run.run();
+        // The pages are laid out afresh.
+        EXPECT_TRUE(!run.state().page_layout_cache.key || run.state().page_layout_cache.version > version);
         EXPECT_EQ(run.state().status, "Loaded font cartridge: IBM Plex Mono; select it with Ctrl-F8, 4");
         EXPECT_EQ(run.document(), "[|]");
         EXPECT_EQ(mode_text(run.state().mode), "Normal");
