@@ -238,6 +238,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
             ++state.renders_version;
             pass.mark_changed();
         }
+        if (poll_print_preview(state.print_preview)) pass.mark_changed();
         if (resolve_graphics_probe(state, platform.clock.now())) {
             reset_raster_pending(state.raster_worker);
             pass.mark_changed();

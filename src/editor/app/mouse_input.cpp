@@ -5,6 +5,7 @@
 #include "editor/layout/hit_tests.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/menus/menu_table.hpp"
+#include "editor/preview/print_preview_keys.hpp"
 
 namespace vt {
 
@@ -87,6 +88,12 @@ void handle_mouse(EditorState& state, const MouseEvent& event) {
         return;
     }
     state.mouse_drag.reset();
+    if (std::holds_alternative<mode::PrintPreview>(state.mode)) {
+        if (event.kind == MouseEventKind::ScrollDown || event.kind == MouseEventKind::ScrollUp) {
+            const KeyCode code = event.kind == MouseEventKind::ScrollDown ? KeyCode::PageDown : KeyCode::PageUp;
+            state.mode = print_preview_key(state, KeyEvent::key(code));
+        }
+    }
 }
 
 }  // namespace vt

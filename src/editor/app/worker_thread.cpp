@@ -10,7 +10,8 @@ namespace vt {
 
 std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
 
-std::thread spawn_worker(std::string name, std::function<void()> body, const ThreadStarter& starter) {
+std::expected<std::thread, IoError> try_spawn_worker(std::string name, std::function<void()> body,
+                                                     const ThreadStarter& starter) {
     auto guarded = [name = std::move(name), body = std::move(body)]() noexcept {
         ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
         try {
@@ -19,9 +20,15 @@ std::thread spawn_worker(std::string name, std::function<void()> body, const Thr
     };
     try {
         return starter(std::move(guarded));
-    } catch (const std::system_error&) {
-        throw FatalError(std::string(kThreadSpawnFailure));
+    } catch (const std::system_error& error) {
+        return std::unexpected(IoError::from_errno(error.code().value()));
     }
+}
+
+std::thread spawn_worker(std::string name, std::function<void()> body, const ThreadStarter& starter) {
+    auto thread = try_spawn_worker(std::move(name), std::move(body), starter);
+    if (!thread) throw FatalError(std::string(kThreadSpawnFailure));
+    return std::move(*thread);
 }
 
 }  // namespace vt

@@ -4,10 +4,13 @@
 // program through a FatalError ("failed to spawn thread").
 #pragma once
 
+#include <expected>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "base/io_error.hpp"
 
 namespace vt {
 
@@ -21,5 +24,10 @@ std::thread start_thread(std::function<void()> body);
 // Starts `body` on a thread named `name` (at most 15 bytes are kept), with
 // every exception it throws caught and dropped.
 std::thread spawn_worker(std::string name, std::function<void()> body, const ThreadStarter& starter = start_thread);
+
+// The same, for a caller that carries on without the thread: a thread that
+// cannot be started gives the system's error.
+std::expected<std::thread, IoError> try_spawn_worker(std::string name, std::function<void()> body,
+                                                     const ThreadStarter& starter = start_thread);
 
 }  // namespace vt

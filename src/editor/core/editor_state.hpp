@@ -25,6 +25,7 @@
 #include "editor/layout/screen_layout.hpp"
 #include "editor/objects/raster_worker.hpp"
 #include "editor/pages/page_layout_cache.hpp"
+#include "editor/preview/print_preview_state.hpp"
 #include "export/open/loaded_document.hpp"
 #include "export/spelling/spell_settings.hpp"
 #include "export/spelling/spell_worker.hpp"
@@ -170,6 +171,8 @@ struct EditorState {
     RasterWorker raster_worker;
     // How kitty images travel, and the payloads awaiting the terminal's word.
     KittyTransport kitty;
+    // The print preview: its job, snapshot and page.
+    PrintPreviewState print_preview;
 
     // The spelling thread's handle (made by the spell check), whether a
     // request awaits its reply, and how Aspell is run.

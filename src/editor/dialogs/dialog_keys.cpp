@@ -15,6 +15,7 @@
 #include "editor/files/save_document.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/menus/menu_table.hpp"
+#include "editor/preview/print_preview_keys.hpp"
 #include "editor/prompts/value_prompt.hpp"
 
 namespace vt {
@@ -103,7 +104,7 @@ EditorMode print_key(EditorState& state, const KeyEvent& key, mode::PrintMenu me
     } else if (is_char(key, U'3') || is_letter(key, 'b')) {
         latex = pdf = true;
     } else if (is_char(key, U'6') || is_letter(key, 'v')) {
-        return not_yet_available(state, "View Document");
+        return open_print_preview(state);
     } else {
         return menu;
     }
@@ -210,6 +211,8 @@ EditorMode handle_dialog_key(EditorState& state, const KeyEvent& key, EditorMode
                 return recovery_key(state, key, std::move(m));
             } else if constexpr (std::is_same_v<M, mode::ValuePrompt>) {
                 return value_prompt_key(state, key, std::move(m));
+            } else if constexpr (std::is_same_v<M, mode::PrintPreview>) {
+                return print_preview_key(state, key);
             } else if constexpr (std::is_same_v<M, mode::Help>) {
                 return help_key(state, key, m);
             } else {

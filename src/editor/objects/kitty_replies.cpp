@@ -19,6 +19,7 @@ bool take_kitty_reply(EditorState& state, const KittyReply& reply) {
         case KittyReplyKind::ReferenceFailed:
             forget_id(worker.object_kitty_ids, outcome.image_id);
             forget_id(state.glyph_kitty_ids, outcome.image_id);
+            state.print_preview.preview_shown.reset();
             reset_raster_pending(worker);
             return true;
         case KittyReplyKind::ImageFailed: break;

@@ -9,6 +9,7 @@
 #include "editor/layout/char_cells.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/objects/inline_objects.hpp"
+#include "editor/preview/print_preview_screen.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/mode_popup.hpp"
 #include "editor/view/reveal_codes_pane.hpp"
@@ -153,6 +154,10 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
         return render_equation_editor(state, *equation);
     }
     out.raw("\x1b[0m\x1b[75m");
+    if (std::holds_alternative<mode::PrintPreview>(state.mode)) {
+        draw_print_preview_screen(state, out);
+        return out;
+    }
     reset_raster_pending(state.raster_worker);
     queue_object_renders(state);
 
