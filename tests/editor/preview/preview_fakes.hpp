@@ -3,6 +3,7 @@
 // calls, and a gate that holds typesetting until the test opens it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,9 @@ struct PreviewFakes {
     std::uint32_t raster_width = 40;
     std::uint32_t raster_height = 60;
     std::uint8_t ink = 0;
+    // Pages as wide as the viewport allows (at most 2048 pixels), as
+    // pdftoppm makes them for a wide page.
+    bool fit_width = false;
     std::atomic<int> generated{0};
     std::atomic<int> rendered{0};
     std::atomic<std::size_t> last_document_size{0};
@@ -59,13 +63,13 @@ struct PreviewFakes {
             return std::make_shared<PreviewSnapshot>(std::filesystem::path(dir.file("snapshot-" + std::to_string(n))),
                                                      page_count);
         };
-        out.render = [this](const SharedPreviewSnapshot&, std::uint32_t, std::uint32_t, std::uint32_t,
+        out.render = [this](const SharedPreviewSnapshot&, std::uint32_t, std::uint32_t viewport_width, std::uint32_t,
                             const CancelFlag&) -> std::expected<RenderedPage, std::string> {
             ++rendered;
             RenderedPage page;
-            page.width = raster_width;
+            page.width = fit_width ? std::min<std::uint32_t>(viewport_width, 2048) : raster_width;
             page.height = raster_height;
-            page.rgb.assign(std::size_t{raster_width} * raster_height * 3, ink);
+            page.rgb.assign(std::size_t{page.width} * raster_height * 3, ink);
             return page;
         };
         return out;
