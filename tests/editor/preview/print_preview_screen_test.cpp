@@ -248,8 +248,8 @@ TEST(PreviewKeys, LeavingDropsTheSnapshotAndF5StartsAfresh) {
 TEST(PreviewKeys, ViewDocumentOpensThePreviewAndTheWheelPages) {
     RunSettings settings;
     settings.graphics = GraphicsMode::Braille;
+    PreviewFakes fakes;  // outlives the run, whose worker calls it
     EditorRun run("Some text", settings);
-    PreviewFakes fakes;
     run.state().print_preview.services = fakes.services();
     const auto reply = [&] { run.terminal().then([&] { EXPECT_TRUE(await_reply(run.state().print_preview)); }); };
     run.keys("<Shift-F7>6");
