@@ -13,6 +13,7 @@
 #include "editor/preview/preview_fakes.hpp"
 #include "editor/preview/print_preview_keys.hpp"
 #include "editor/view/render_frame.hpp"
+#include "support/stub_programs.hpp"
 
 namespace vt {
 namespace {
@@ -140,6 +141,22 @@ TEST(PreviewScreen, AKittyPageIsSentOnceForItsRequest) {
     EXPECT_NE(third.find("\x1b_Ga=d,d=I,i=" + std::to_string(id)), std::string::npos);
     EXPECT_NE(third.find("i=" + std::to_string(id + 1) + ",c=5,r=4"), std::string::npos);
     EXPECT_EQ(screen.fakes.rendered, 1);
+}
+
+// Inside tmux the page goes through the passthrough, kitty and sixel alike.
+TEST(PreviewScreen, InsideTmuxThePageIsPassedThrough) {
+    test::ScopedEnv passthrough("RU51_TMUX_PASSTHROUGH", "1");
+    for (const auto& [backend, start] :
+         {std::pair{GraphicsBackend::Kitty, "\x1bPtmux;\x1b\x1b_Ga=T,f=100"}, std::pair{GraphicsBackend::Sixel,
+                                                                                        "\x1bPtmux;\x1b\x1b"
+                                                                                        "7"}}) {
+        SCOPED_TRACE(graphics_backend_label(backend));
+        PreviewScreenRun screen(backend);
+        (void)screen.frame();
+        ASSERT_TRUE(await_reply(screen.run.state().print_preview));
+        const std::string bytes = screen.frame();
+        EXPECT_NE(bytes.find(start), std::string::npos) << testing::PrintToString(bytes.substr(0, 400));
+    }
 }
 
 TEST(PreviewScreen, ABraillePageIsBlackOnWhite) {
