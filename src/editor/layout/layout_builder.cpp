@@ -415,6 +415,9 @@ class Builder {
         chunk->positions = std::move(positions_);
         chunk->styles = std::move(styles_);
         chunk->placements = std::move(placements_);
+        for (std::uint32_t e = 0; e < chunk->element_count; ++e) {
+            if (object_key(elements_[chunk_first_ + e].kind) != nullptr) chunk->objects.push_back(e);
+        }
         positions_.clear();
         styles_.clear();
         placements_.clear();

@@ -52,6 +52,9 @@ struct LayoutChunk {
     std::vector<LayoutPosition> positions;
     std::vector<StyleFlags> styles;
     std::vector<ObjectPlacement> placements;
+    // The Equation and Graphic elements of the chunk (rendered or not), in
+    // order: the only elements the render requests look at.
+    std::vector<std::uint32_t> objects;
 };
 
 using ChunkList = std::vector<std::shared_ptr<const LayoutChunk>>;

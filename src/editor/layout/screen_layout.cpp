@@ -192,6 +192,24 @@ std::vector<ObjectPlacement> ScreenLayout::placements_in(std::uint32_t first, st
     return out;
 }
 
+std::vector<std::size_t> ScreenLayout::objects_between(std::uint32_t first, std::uint32_t last) const {
+    std::vector<std::size_t> out;
+    if (first > last) return out;
+    // An element's position can sit on the row just past its chunk's lines
+    // (the fresh line a chunk ends on), so the chunk before is looked at too.
+    Place place = place_of_row(std::min(first, line_count() - 1));
+    previous(place);
+    do {
+        if (place.first_row > last) break;
+        const LayoutChunk& chunk = chunk_at(place);
+        for (const std::uint32_t e : chunk.objects) {
+            const std::uint64_t row = std::uint64_t{place.first_row} + chunk.positions[e].row;
+            if (first <= row && row <= last) out.push_back(place.first_element + e);
+        }
+    } while (next(place));
+    return out;
+}
+
 std::vector<ObjectPlacement> ScreenLayout::placements_covering(std::uint32_t row) const {
     if (tallest_placement_ == 0) return {};
     const std::uint32_t first = row >= tallest_placement_ - 1 ? row - (tallest_placement_ - 1) : 0;

@@ -75,6 +75,9 @@ class ScreenLayout {
     // The blocks that cover the row, in document order (only rows a block
     // as tall as the tallest laid out can reach back from are looked at).
     std::vector<ObjectPlacement> placements_covering(std::uint32_t row) const;
+    // The document indexes of the Equation and Graphic elements whose
+    // position lies in rows [first, last], in document order.
+    std::vector<std::size_t> objects_between(std::uint32_t first, std::uint32_t last) const;
     // The lowest and highest element index whose position lies on the row,
     // if any.
     std::optional<std::pair<std::size_t, std::size_t>> elements_on_row(std::uint32_t row) const;

@@ -62,13 +62,11 @@ std::optional<RenderedObjectSize> ObjectRenderSizes::rendered_object_size(std::s
 std::vector<ElementKind> nearby_render_jobs(const ElementStore& elements, const ScreenLayout& layout, std::uint32_t top,
                                             std::uint32_t rows) {
     std::vector<ElementKind> out;
-    const std::uint64_t first = top > rows ? top - rows : 0;
-    const std::uint64_t last = std::uint64_t{top} + 2 * std::uint64_t{rows};
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const ElementKind& kind = elements[i].kind;
-        if (!is_object(kind)) continue;
-        const std::uint32_t row = layout.position(i).row;
-        if (first <= row && row <= last) out.push_back(kind);
+    const std::uint32_t first = top > rows ? top - rows : 0;
+    const auto last =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{top} + 2 * std::uint64_t{rows}, kMax32));
+    for (const std::size_t i : layout.objects_between(first, last)) {
+        if (i < elements.size() && is_object(elements[i].kind)) out.push_back(elements[i].kind);
     }
     return out;
 }

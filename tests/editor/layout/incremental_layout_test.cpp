@@ -37,7 +37,22 @@ const std::vector<std::string> kPieces = {
     "[Tbl Def 1200 2400][Row][Cell 0]a b[HRt]c[Cell 1]d[Table Off]",
     "\xe6\x97\xa5\xe6\x9c\xac",
     "[Small Caps On]ab[Small Caps Off]",
+    "[Equation: x^2]",
 };
+
+// The Equation elements on rows [first, last], found by walking the whole
+// element list.
+std::vector<std::size_t> objects_by_walk(const Document& document, const FlatLayout& flat, std::uint32_t first,
+                                         std::uint32_t last) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < document.elements.size(); ++i) {
+        const std::uint32_t row = flat.positions[i].row;
+        if (std::holds_alternative<element_kind::Equation>(document.elements[i].kind) && first <= row && row <= last) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
 
 Document random_document(std::mt19937& random, std::size_t pieces) {
     std::string notation;
@@ -73,8 +88,15 @@ void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size
         incremental.update(document, settings, {position, removed, inserted});
         ScreenLayout whole;
         whole.rebuild(document, settings);
-        ASSERT_EQ(incremental.flatten(), whole.flatten())
+        const FlatLayout flat = whole.flatten();
+        ASSERT_EQ(incremental.flatten(), flat)
             << "seed " << seed << " step " << step << ": " << test::fixture_text(document);
+        const std::uint32_t lines = whole.line_count();
+        for (const auto& [first, last] :
+             {std::pair{0u, lines}, std::pair{lines / 3, lines / 2}, std::pair{lines, lines}}) {
+            ASSERT_EQ(incremental.objects_between(first, last), objects_by_walk(document, flat, first, last))
+                << "seed " << seed << " step " << step << " rows " << first << "-" << last;
+        }
     }
 }
 
