@@ -23,6 +23,33 @@ TEST(TmuxEditor, BrailleWithAUtf8Locale) {
     EXPECT_EQ(session.standard_error(), "");
 }
 
+TEST(TmuxEditor, TheEquationEditorPreviewsInBraille) {
+    TmuxSession session({80, 24, {}, {"LC_ALL=C.UTF-8"}, ""});
+    ASSERT_TRUE(session.wait_for_text("Equation rendering: Braille")) << testing::PrintToString(session.capture());
+    session.send_keys({"M-F9"});
+    session.send_text("619");
+    ASSERT_TRUE(session.wait_for_text("Type WP equation source below")) << testing::PrintToString(session.capture());
+    session.send_text("x OVER y");
+    ASSERT_TRUE(session.wait_for_text("Live preview")) << testing::PrintToString(session.capture());
+    // The preview rows hold braille dots.
+    const auto screen = session.capture();
+    bool dots = false;
+    for (std::size_t row = 2; row <= 14 && row < screen.size(); ++row) {
+        for (const char* lead : {"\xe2\xa0", "\xe2\xa1", "\xe2\xa2", "\xe2\xa3"}) {
+            dots = dots || screen[row].find(lead) != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(dots) << testing::PrintToString(screen);
+    session.send_keys({"F7"});
+    ASSERT_TRUE(session.wait_for_text("Equation stored as native WP source"))
+        << testing::PrintToString(session.capture());
+    session.send_keys({"F7"});
+    ASSERT_TRUE(session.wait_for_text("Save changes?")) << testing::PrintToString(session.capture());
+    session.send_text("n");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.standard_error(), "");
+}
+
 TEST(TmuxEditor, TextWithoutAUtf8Locale) {
     TmuxSession session({80, 24, {}, {"LC_ALL=C"}, ""});
     ASSERT_TRUE(session.wait_for_text("Equation rendering: text")) << testing::PrintToString(session.capture());
