@@ -13,6 +13,7 @@
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/objects/kitty_replies.hpp"
 #include "editor/spelling/spell_reply.hpp"
+#include "editor/transfers/object_transfer.hpp"
 #include "editor/view/render_frame.hpp"
 #include "terminal/input/input_device.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
@@ -70,6 +71,13 @@ class Pass {
 
     void handle(const TerminalInput& item, InputInstant now) {
         std::visit([&](const auto& value) { take(value, now); }, item);
+        if (run_queued_transfers(state_, platform_.port, now)) changed_ = true;
+    }
+
+    // The transfer timer, then the image loader's results.
+    void check_transfers(InputInstant now) {
+        if (check_transfer_deadline(state_, platform_.port, now)) changed_ = true;
+        if (apply_image_results(state_)) changed_ = true;
     }
 
     // Sends what the commands queued for the terminal; a copy that fails
@@ -148,15 +156,14 @@ class Pass {
         }
         apply_clipboard_reply(state_, *reply.text);
     }
-    void take(const ObjectFrame& frame, InputInstant) {
+    void take(const ObjectFrame& frame, InputInstant now) {
         // A refused frame shows its text with the next redraw.
-        if (const std::string* error = frame.error()) {
-            state_.status = *error;
-            return;
-        }
-        changed_ = true;
+        if (take_object_frame(state_, platform_.port, frame, now)) changed_ = true;
     }
-    void take(const ClipboardModeReport&, InputInstant) { changed_ = true; }
+    void take(const ClipboardModeReport& report, InputInstant) {
+        changed_ = true;
+        take_clipboard_mode(state_, platform_.port, report.supported);
+    }
     void take(const Notice& notice, InputInstant) {
         changed_ = true;
         state_.status = notice.message;
@@ -222,6 +229,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
             return std::unexpected(terminal_failure(resized.error(), platform));
         }
         pass.check_paste_deadline(platform.clock.now());
+        pass.check_transfers(platform.clock.now());
         if (platform.clock.now() - state.last_snapshot_at >= kSnapshotInterval) {
             write_recovery_snapshot(state);
             state.last_snapshot_at = platform.clock.now();

@@ -49,6 +49,7 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
     EditorState state;
     state.raster_worker = start_raster_worker();
     state.spell_settings = spell_settings_from_env();
+    state.image_importer = start_image_loader();
     const std::optional<std::filesystem::path> path =
         options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
     TerminalFacts& facts = state.terminal;

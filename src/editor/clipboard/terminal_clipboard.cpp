@@ -8,6 +8,7 @@
 #include "document/history/history.hpp"
 #include "document/model/reveal_labels.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/core/undo_step.hpp"
 #include "editor/dialogs/line_editing.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/equation_editor/equation_editor_keys.hpp"
@@ -39,13 +40,6 @@ std::u32string without_line_feeds(std::string_view text) {
     for (char32_t c : scalars) {
         if (c != U'\n') out += c;
     }
-    return out;
-}
-
-CursorState cursor_state(const EditorState& state) {
-    CursorState out;
-    if (state.block_anchor) out.anchor = static_cast<std::uint32_t>(*state.block_anchor);
-    out.cursor = static_cast<std::uint32_t>(state.cursor);
     return out;
 }
 
@@ -94,7 +88,14 @@ std::expected<void, std::string> copy_via_osc52(EditorState& state) {
     return {};
 }
 
-void request_clipboard_paste(EditorState& state) { state.terminal_writes.push_back({tmux_wrap(kOsc52Query), true}); }
+void request_clipboard_paste(EditorState& state) {
+    if (state.image_importer.transfers.clipboard_mode) {
+        // Through the terminal's clipboard protocol, started by the loop.
+        state.image_importer.clipboard_read_wanted = true;
+        return;
+    }
+    state.terminal_writes.push_back({tmux_wrap(kOsc52Query), true});
+}
 
 void clipboard_query_sent(EditorState& state, InputInstant now) {
     state.osc_paste_deadline = now + kClipboardReplyWait;
@@ -103,15 +104,7 @@ void clipboard_query_sent(EditorState& state, InputInstant now) {
 
 void apply_clipboard_reply(EditorState& state, std::string_view text) {
     state.goal_column.reset();
-    Document& document = open_document(state);
-    const CursorState before = cursor_state(state);
-    const std::uint64_t generation = state.document_generation;
-    std::optional<ElementStore> whole_before;
-    if (state.whole_document_paths) {
-        whole_before = document.elements;
-    } else {
-        begin_change(document);
-    }
+    UndoStep step(state);
     const std::string normal = normalised_line_ends(text);
     std::visit(
         [&](auto& m) {
@@ -129,15 +122,7 @@ void apply_clipboard_reply(EditorState& state, std::string_view text) {
             }
         },
         state.mode);
-    Document& after = open_document(state);
-    const bool changed = generation == state.document_generation && after.modified;
-    if (changed && whole_before) {
-        record_change(state.history, *whole_before, after.elements, before, cursor_state(state));
-    } else if (changed) {
-        record_document_change(state.history, after, before, cursor_state(state));
-    } else if (!whole_before && generation == state.document_generation) {
-        after.elements.take_tracked();
-    }
+    step.finish();
 }
 
 }  // namespace vt

@@ -2,6 +2,7 @@
 
 #include "editor/commands/execute_action.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/core/undo_step.hpp"
 #include "editor/dialogs/dialog_keys.hpp"
 #include "editor/equation_editor/equation_editor_keys.hpp"
 #include "editor/keymap/key_command.hpp"
@@ -11,6 +12,7 @@
 #include "editor/search/search_dialog.hpp"
 #include "editor/spelling/spell_keys.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
+#include "editor/transfers/object_transfer.hpp"
 
 namespace vt {
 
@@ -71,17 +73,11 @@ EditorMode handle_key(EditorState& state, const KeyEvent& key, EditorMode mode) 
     return handle_dialog_key(state, key, std::move(mode));
 }
 
-CursorState cursor_state(const EditorState& state) {
-    CursorState out;
-    if (state.block_anchor) out.anchor = static_cast<std::uint32_t>(*state.block_anchor);
-    out.cursor = static_cast<std::uint32_t>(state.cursor);
-    return out;
-}
-
 }  // namespace
 
 void dispatch_key(EditorState& state, const KeyEvent& pressed) {
     const KeyEvent key = keypad_twin(pressed);
+    if (cancel_transfer_by_key(state, key)) return;
     const EditorCommand command = key_command(key);
     const bool normal = is_normal(state.mode);
 

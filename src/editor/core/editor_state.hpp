@@ -26,6 +26,7 @@
 #include "editor/objects/raster_worker.hpp"
 #include "editor/pages/page_layout_cache.hpp"
 #include "editor/preview/print_preview_state.hpp"
+#include "editor/transfers/image_importer.hpp"
 #include "export/open/loaded_document.hpp"
 #include "export/spelling/spell_settings.hpp"
 #include "export/spelling/spell_worker.hpp"
@@ -173,6 +174,9 @@ struct EditorState {
     KittyTransport kitty;
     // The print preview: its job, snapshot and page.
     PrintPreviewState print_preview;
+    // The image loader's client side, the clipboard and drop transfers, and
+    // where their object will go.
+    ImageImporter image_importer;
 
     // The spelling thread's handle (made by the spell check), whether a
     // request awaits its reply, and how Aspell is run.

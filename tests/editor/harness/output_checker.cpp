@@ -88,6 +88,24 @@ bool fields(std::string_view text, char separator, bool digits_only) {
     return true;
 }
 
+// The metadata of an object frame: "key=value" fields joined by ':', each
+// key lower-case letters, each value letters, digits and "-+/=".
+bool frame_fields(std::string_view text) {
+    for (std::string_view field : split(text, ':')) {
+        const std::size_t equals = field.find('=');
+        if (equals == 0 || equals == std::string_view::npos) return false;
+        const std::string_view key = field.substr(0, equals);
+        const std::string_view value = field.substr(equals + 1);
+        if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+        if (!std::all_of(value.begin(), value.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '+' || c == '/' || c == '=';
+            })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool base64(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=';
@@ -138,7 +156,12 @@ struct Checker {
         if (body.starts_with("52;c;") && (body.substr(5) == "?" || base64(body.substr(5)))) return;
         if (body.starts_with("5522;")) {
             const auto parts = split(body.substr(5), ';');
-            if (parts.size() <= 2 && fields(parts[0], ':', false) && (parts.size() == 1 || base64(parts[1]))) return;
+            if (parts.size() <= 2 && frame_fields(parts[0]) && (parts.size() == 1 || base64(parts[1]))) return;
+        }
+        if (body.starts_with("72;")) {
+            // The drag-and-drop answers: metadata, then MIME types or nothing.
+            const auto parts = split(body.substr(3), ';');
+            if (parts.size() <= 2 && frame_fields(parts[0]) && (parts.size() == 1 || printable(parts[1]))) return;
         }
         problem(at, fmt::format("unexpected OSC {}", body.substr(0, 12)));
     }
