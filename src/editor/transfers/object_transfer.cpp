@@ -205,7 +205,14 @@ bool run_queued_transfers(EditorState& state, TerminalPort& port, TransferInstan
         changed = handle_object_transfer(state, port, std::move(step)) || changed;
     }
     if (std::exchange(importer.clipboard_read_wanted, false)) {
-        changed = handle_object_transfer(state, port, start_clipboard_read(importer.transfers, now)) || changed;
+        TransferStep step = start_clipboard_read(importer.transfers, now);
+        if (const auto* refused = std::get_if<TransferFailed>(&step.outcome); refused && !step.started) {
+            // Refused because a transfer is already under way: that one and
+            // its insertion go on.
+            state.status = refused->message;
+            return true;
+        }
+        changed = handle_object_transfer(state, port, std::move(step)) || changed;
     }
     return changed;
 }

@@ -56,7 +56,7 @@ PtySession::PtySession(PtyOptions options)
     size.ws_row = options_.rows;
     size.ws_xpixel = options_.width_px;
     size.ws_ypixel = options_.height_px;
-    const std::string program = program_path();
+    const std::string program = options_.other_program.empty() ? program_path() : options_.other_program;
     std::vector<std::string> args = options_.args;
     std::vector<std::string> environment = environment_with(options_.env);
     child_ = ::forkpty(&master_, nullptr, nullptr, &size);
@@ -71,7 +71,11 @@ PtySession::PtySession(PtyOptions options)
         std::vector<char*> envp;
         for (auto& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
-        ::execve(program_copy.c_str(), argv.data(), envp.data());
+        if (options_.other_program.empty()) {
+            ::execve(program_copy.c_str(), argv.data(), envp.data());
+        } else {
+            ::execvpe(program_copy.c_str(), argv.data(), envp.data());
+        }
         ::_exit(127);
     }
     if (error_fd >= 0) ::close(error_fd);
@@ -80,7 +84,9 @@ PtySession::PtySession(PtyOptions options)
 }
 
 PtySession::~PtySession() {
-    EXPECT_EQ(output_problems(output_), std::vector<std::string>{});
+    if (options_.other_program.empty()) {
+        EXPECT_EQ(output_problems(output_), std::vector<std::string>{});
+    }
     if (child_ > 0 && !exit_) {
         ::kill(child_, SIGKILL);
         ::waitpid(child_, nullptr, 0);

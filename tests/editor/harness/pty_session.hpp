@@ -29,6 +29,9 @@ struct PtyOptions {
     // "NAME=value" sets, "NAME" removes.
     std::vector<std::string> env;
     std::string working_directory;
+    // Another program to run in the program's place (found on PATH), with
+    // `args`; its output is not held to the program's own sequences.
+    std::string other_program;
 };
 
 struct PtyExit {
