@@ -249,6 +249,27 @@ TEST(ObjectTransfers, ClipboardTextThatIsNotUtf8IsRefused) {
     EXPECT_EQ(t.run.document(), "x[|]");
 }
 
+// A paste the terminal starts itself (no request id, a paste token) while
+// Save As is open: only text is asked for, the token goes back with the
+// request, and the text lands in the file name without its line break.
+TEST(ObjectTransfers, APasteTheTerminalStartsFillsTheOpenPrompt) {
+    TransferRun t("a[|]");
+    t.run.terminal().type("\x1b[?5522;1$y");
+    t.run.keys("<F10>");
+    t.frames({clip("type=read:status=OK:pw=c2VjcmV0"),
+              clip("type=read:status=DATA:mime=" + base64_encode(std::string_view("image/png"))),
+              clip("type=read:status=DATA:mime=" + base64_encode(std::string_view("text/plain"))),
+              clip("type=read:status=DONE")});
+    t.frames(clipboard_data(1, "text/plain", ascii("new\nname.wp")));
+    (void)t.run.run();
+    EXPECT_TRUE(t.written("\x1b]5522;type=read:id=" + request_id(1) + ":pw=c2VjcmV0:name=UGFzdGUgZXZlbnQ=;" +
+                          base64_encode(std::string_view("text/plain")) + "\x1b\\"));
+    const auto* save_as = std::get_if<mode::SaveAs>(&t.run.state().mode);
+    ASSERT_NE(save_as, nullptr);
+    EXPECT_TRUE(save_as->name.text.ends_with(U"newname.wp"));
+    EXPECT_EQ(t.run.document(), "a[|]");
+}
+
 // A clipboard picture replaces the marked block: Undo brings the block back
 // and removes the picture in one step, and Undelete holds the block.
 TEST(ObjectTransfers, AClipboardPictureReplacesTheBlock) {
