@@ -1,8 +1,11 @@
-// What one keystroke costs the editor, frame included: a character typed in
-// the middle of the document, Backspace, Down and PageDown, each followed by
-// the frame it causes, in documents of 5, 50 and 500 pages (about 3,000
-// characters a page, decoded from WP bytes: paragraphs with bold pairs, a
-// centred heading on every page) at 80 x 24 and 200 x 60. Each benchmark
+// What one keystroke costs the editor, frame included (the status line with
+// the cursor's page and place, so the page layout follows every edit): a
+// character typed in the middle of the document, Backspace, Down and
+// PageDown, each followed by the frame it causes, in the Reflow layout and
+// in the Literal one (lines broken where the page breaks them), in
+// documents of 5, 50 and 500 pages (about 3,000 characters a page, decoded
+// from WP bytes: paragraphs with bold pairs, a centred heading on every
+// page) at 80 x 24 and 200 x 60. Each benchmark
 // reports the median and the 95th percentile of single keystrokes (p50_ms,
 // p95_ms). The goal: p95 at most 16 ms at 500 pages and within 1.5 times
 // the 5-page p95. Undo is reported apart: it encodes the whole document to
@@ -74,8 +77,9 @@ const Document& pages_cached(std::size_t count) {
     return it->second;
 }
 
-EditorState editor_on(std::size_t page_count, std::uint16_t columns, std::uint16_t rows) {
+EditorState editor_on(std::size_t page_count, std::uint16_t columns, std::uint16_t rows, LayoutMode mode) {
     EditorState state;
+    state.layout_mode = mode;
     state.document = *blank_editor_document();
     state.document.document = pages_cached(page_count);
     state.terminal.term_width = columns;
@@ -163,11 +167,11 @@ KeyEvent key_of(Stroke stroke) {
     return KeyEvent::chr(U'x');
 }
 
-void keystroke(benchmark::State& state, Stroke stroke) {
+void keystroke(benchmark::State& state, Stroke stroke, LayoutMode mode = LayoutMode::Reflow) {
     const auto page_count = static_cast<std::size_t>(state.range(0));
     const auto columns = static_cast<std::uint16_t>(state.range(1));
     const auto rows = static_cast<std::uint16_t>(state.range(2));
-    EditorState editor = editor_on(page_count, columns, rows);
+    EditorState editor = editor_on(page_count, columns, rows, mode);
     const std::size_t middle = editor.cursor;
     const KeyEvent key = key_of(stroke);
     std::vector<double> times;
@@ -223,6 +227,10 @@ void BM_Backspace(benchmark::State& state) { keystroke(state, Stroke::Backspace)
 void BM_Down(benchmark::State& state) { keystroke(state, Stroke::Down); }
 void BM_PageDown(benchmark::State& state) { keystroke(state, Stroke::PageDown); }
 void BM_UndoApart(benchmark::State& state) { keystroke(state, Stroke::Undo); }
+void BM_TypeMiddleLiteral(benchmark::State& state) { keystroke(state, Stroke::Type, LayoutMode::Literal); }
+void BM_BackspaceLiteral(benchmark::State& state) { keystroke(state, Stroke::Backspace, LayoutMode::Literal); }
+void BM_DownLiteral(benchmark::State& state) { keystroke(state, Stroke::Down, LayoutMode::Literal); }
+void BM_PageDownLiteral(benchmark::State& state) { keystroke(state, Stroke::PageDown, LayoutMode::Literal); }
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (int pages : {5, 50, 500}) {
@@ -250,6 +258,10 @@ BENCHMARK(BM_Down)->Apply(sizes);
 BENCHMARK(BM_PageDown)->Apply(sizes);
 BENCHMARK(BM_TypeOnEquations)->Apply(object_sizes);
 BENCHMARK(BM_DownThroughEquations)->Apply(object_sizes);
+BENCHMARK(BM_TypeMiddleLiteral)->Apply(sizes);
+BENCHMARK(BM_BackspaceLiteral)->Apply(sizes);
+BENCHMARK(BM_DownLiteral)->Apply(sizes);
+BENCHMARK(BM_PageDownLiteral)->Apply(sizes);
 BENCHMARK(BM_UndoApart)->Apply([](benchmark::internal::Benchmark* b) {
     for (int pages : {5, 50, 500}) b->Args({pages, 80, 24});
     b->ArgNames({"pages", "columns", "rows"})->Iterations(50)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include "editor/dialogs/line_editing.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/equation_editor/equation_editor_keys.hpp"
+#include "editor/search/search_dialog.hpp"
 #include "editor/spelling/spell_keys.hpp"
 #include "terminal/objects/osc52.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
@@ -119,6 +120,8 @@ void apply_clipboard_reply(EditorState& state, std::string_view text) {
                 paste_into_spell_field(m, utf8_to_scalars(utf8_lossy(normal)).value_or(U""));
             } else if constexpr (std::is_same_v<M, mode::EquationEditor>) {
                 insert_into_equation_source(m, utf8_to_scalars(utf8_lossy(normal)).value_or(std::u32string{}));
+            } else if constexpr (std::is_same_v<M, mode::Search>) {
+                paste_into_search_field(m, normal);
             }
         },
         state.mode);

@@ -210,4 +210,12 @@ bool search_key_takes_snapshot(const mode::Search& search, const KeyEvent& key) 
     return is_f(key, 2) || key.code == KeyCode::Esc || is_letter_key(key, U'A') || is_letter_key(key, U'Y');
 }
 
+void paste_into_search_field(mode::Search& search, std::string_view text) {
+    Document& body = search.stage == 2 ? search.replacement : search.pattern;
+    const std::size_t before = body.elements.size();
+    search.cursor = std::min(search.cursor, before);
+    insert_text(body, search.cursor, text);
+    search.cursor += body.elements.size() - before;
+}
+
 }  // namespace vt

@@ -29,6 +29,11 @@ void apply_key_to_body(Document& body, std::size_t& cursor, const KeyEvent& key)
 // the Normal mode.
 EditorMode apply_replace_all(EditorState& state, mode::Search search);
 
+// Text from the clipboard: inserted as characters into the field being
+// typed (the replacement in stage 2, else the search text) at the cursor,
+// which moves past it.
+void paste_into_search_field(mode::Search& search, std::string_view text);
+
 // The Search mode's keys.
 EditorMode handle_search_key(EditorState& state, const KeyEvent& key, mode::Search search);
 

@@ -12,6 +12,7 @@
 #include "editor/files/file_listing.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/prompts/prompt_kind.hpp"
+#include "editor/search/search_popup_text.hpp"
 #include "editor/spelling/spell_dialog_lines.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/fit_display_text.hpp"
@@ -240,6 +241,8 @@ std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOut
                 }
             } else if constexpr (std::is_same_v<M, mode::SaveAs>) {
                 return draw_save_as(state, m, out);
+            } else if constexpr (std::is_same_v<M, mode::Search>) {
+                popup(search_popup_title(m), {search_popup_text_line(m), std::string(kSearchKeysLine)});
             } else if constexpr (std::is_same_v<M, mode::ExitPrompt>) {
                 popup("Exit", {"Save changes?  Y Yes   N No   C Cancel"});
             } else if constexpr (std::is_same_v<M, mode::PrintMenu>) {

@@ -15,6 +15,7 @@
 #include "editor/view/reveal_codes_pane.hpp"
 #include "editor/view/screen_graphics.hpp"
 #include "editor/view/status_row.hpp"
+#include "editor/view/status_line.hpp"
 #include "terminal/text_sizing/sized_text.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
@@ -186,7 +187,7 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     if (drawer.error) return std::unexpected(*drawer.error);
 
     draw_reveal_codes(state, out);
-    draw_status_row(state, out);
+    draw_status_line(state, out);
     out.flush();
     if (std::holds_alternative<mode::Normal>(state.mode)) {
         draw_inline_objects(out, state, visible_placements(layout, state.top_row, rows), rows);

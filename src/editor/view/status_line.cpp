@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
+#include "editor/pages/current_page_layout.hpp"
 #include "editor/view/format_position.hpp"
+#include "editor/view/status_row.hpp"
 
 namespace vt {
 
@@ -44,6 +46,11 @@ std::string status_line_text(const EditorState& state, const PageLayout& pages) 
                        format_position(state.position_unit, place.x), format_position(state.position_unit, place.y),
                        state.status, document_name(state), state.document.document.modified ? "*" : "", warning(pages),
                        state.cursor + 1, geometry(state.terminal));
+}
+
+void draw_status_line(EditorState& state, TerminalOutput& out) {
+    const std::shared_ptr<const PageLayout> pages = page_layout(state);
+    draw_status_row(state, out, status_line_text(state, *pages));
 }
 
 }  // namespace vt

@@ -6,6 +6,7 @@
 
 #include "editor/core/editor_state.hpp"
 #include "editor/pages/page_layout.hpp"
+#include "editor/view/terminal_output.hpp"
 
 namespace vt {
 
@@ -13,5 +14,9 @@ namespace vt {
 // its place taken from the page layout (the document end when the cursor
 // lies past it).
 std::string status_line_text(const EditorState& state, const PageLayout& pages);
+
+// The status line on the last row, with the page layout of the open
+// document (brought up to date first).
+void draw_status_line(EditorState& state, TerminalOutput& out);
 
 }  // namespace vt

@@ -5,8 +5,6 @@
 
 namespace vt {
 
-void draw_status_row(const EditorState& state, TerminalOutput& out) { draw_status_row(state, out, state.status); }
-
 void draw_status_row(const EditorState& state, TerminalOutput& out, std::string_view text) {
     const TerminalFacts& facts = state.terminal;
     if (facts.term_height == 0) return;

@@ -1,5 +1,7 @@
-// The last row of the text screen: the status message alone, in the status
-// colours, cut to the width.
+// The last row of the text screen: a text in the status colours, the row
+// erased first (so the background spans it) and the text cut to the width,
+// with no padding. The status line uses it; the full screens show their
+// key hints and messages with it.
 #pragma once
 
 #include <string_view>
@@ -9,8 +11,6 @@
 
 namespace vt {
 
-void draw_status_row(const EditorState& state, TerminalOutput& out);
-// The same row with another text (the full screens' key hints).
 void draw_status_row(const EditorState& state, TerminalOutput& out, std::string_view text);
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
+#include "editor/search/search_popup_text.hpp"
 
 namespace vt::test {
 namespace {
@@ -103,6 +104,20 @@ TEST(Clipboard, PastedTextByMode) {
         } else if (const auto* prompt = std::get_if<mode::ValuePrompt>(&run.state().mode)) {
             EXPECT_EQ(prompt->input.text, c.field);
         }
+    }
+    // The search text and the replacement take it at their cursor.
+    for (const bool replacement : {false, true}) {
+        EditorRun run("x[|]");
+        run.keys(replacement ? "<Alt-F2>nq<F2>ab<Left>" : "<F2>ab<Left>");
+        run.terminal().type("\x1b[200~X\r\nY\x1b[201~");
+        run.keys("c");
+        (void)run.run();
+        const auto* search = std::get_if<mode::Search>(&run.state().mode);
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->stage, replacement ? 2 : 0);
+        EXPECT_EQ(search_popup_text_line(*search), "aX[HRt]Yc\u258Cb");
+        EXPECT_EQ(run.document(), "x[|]");
+        EXPECT_TRUE(run.state().history.undo_list.empty());
     }
     // The replaced block can be brought back.
     EditorRun run("a[|]bc[<]d");

@@ -175,8 +175,10 @@ TEST(PtyEditor, ResizeIsSeen) {
     ASSERT_TRUE(session.wait_for_text("Ready"));
     session.resize(100, 30);
     EXPECT_TRUE(session.wait_for_text("Screen resized to 100\u00D730")) << session.screen_text();
-    EXPECT_TRUE(
-        session.wait_for([](const ScreenModel& screen) { return screen.row(29).starts_with("Screen resized"); }));
+    EXPECT_TRUE(session.wait_for([](const ScreenModel& screen) {
+        const std::string row = screen.row(29);
+        return row.starts_with("Pg 1 Reflow  L") && row.find("  Screen resized") != std::string::npos;
+    }));
     session.keys("<F7>");
     EXPECT_EQ(session.wait_exit().status, 0);
 }

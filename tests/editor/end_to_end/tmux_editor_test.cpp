@@ -94,5 +94,36 @@ TEST(TmuxEditor, RevealCodesAndSearch) {
     EXPECT_TRUE(session.wait_for_text("Exit")) << testing::PrintToString(session.capture());
 }
 
+TEST(TmuxEditor, StatusLinePaneAndSearchPopup) {
+    // The status line on the last row follows the cursor; Alt-F3 opens the
+    // pane above it; F2 shows the Search popup with the text being typed.
+    TmuxSession session({60, 20, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
+    ASSERT_TRUE(session.wait_for_text("Ready"));
+    session.send_text("one two");
+    session.send_keys({"Enter"});
+    session.send_text("three");
+    ASSERT_TRUE(session.wait_for_text("Untitled* Pos 14 ")) << testing::PrintToString(session.capture());
+    std::vector<std::string> rows = session.capture();
+    ASSERT_EQ(rows.size(), 20u);
+    EXPECT_TRUE(rows[19].starts_with("Pg 1 Reflow  L")) << rows[19];
+    EXPECT_NE(rows[19].find("Untitled*"), std::string::npos) << rows[19];
+    session.send_keys({"M-F3"});
+    ASSERT_TRUE(session.wait_for_text("ree\u258C")) << testing::PrintToString(session.capture());
+    rows = session.capture();
+    EXPECT_EQ(rows[15].substr(0, rows[15].find_last_not_of(' ') + 1), "ree\u258C");
+    for (int row = 16; row < 19; ++row)
+        EXPECT_EQ(rows[static_cast<std::size_t>(row)].find_first_not_of(' '), std::string::npos);
+    session.send_keys({"Home", "Home", "Up", "F2"});
+    session.send_text("thr");
+    ASSERT_TRUE(session.wait_for_text("Forward Search")) << testing::PrintToString(session.capture());
+    EXPECT_TRUE(session.wait_for_text("thr\u258C")) << testing::PrintToString(session.capture());
+    EXPECT_TRUE(session.wait_for_text("F2 Search/Continue   F1 Cancel"));
+    session.send_keys({"F2"});
+    EXPECT_TRUE(session.wait_for_text("Found")) << testing::PrintToString(session.capture());
+    EXPECT_TRUE(session.wait_for_text("Untitled* Pos 12 ")) << testing::PrintToString(session.capture());
+    session.send_keys({"F7"});
+    EXPECT_TRUE(session.wait_for_text("Exit")) << testing::PrintToString(session.capture());
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -197,11 +197,11 @@ TEST(RenderFrame, CellsOutsideTheWidthAreSkipped) {
     EXPECT_EQ(model->row(0), "abcd");
 }
 
-TEST(RenderFrame, StatusRowIsTheStatusFitted) {
-    EditorRun run("", sized(10, 3));
-    run.state().status = "a status that is too long";
+TEST(RenderFrame, StatusRowIsTheStatusLineFitted) {
+    EditorRun run("", sized(30, 3));
+    run.state().status = "a status";
     const auto model = model_of(run.state());
-    EXPECT_EQ(model->row(2), "a status \u2026");
+    EXPECT_EQ(model->row(2), "Pg 1 Reflow  L1.00in T1.00in \u2026");
 }
 
 TEST(RenderFrame, SizedTextWhereItFits) {

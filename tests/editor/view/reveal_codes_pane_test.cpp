@@ -56,7 +56,7 @@ TEST(RevealCodes, PaneSitsAboveTheStatusRow) {
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[5], "x[HRt]y\u258Cz");
     for (int row = 6; row < 9; ++row) EXPECT_EQ(rows[static_cast<std::size_t>(row)], "") << row;
-    EXPECT_EQ(rows[9].substr(0, 3), "msg");
+    EXPECT_TRUE(rows[9].starts_with("Pg 1 Reflow  L")) << rows[9];
 }
 
 TEST(RevealCodes, ShortTerminalLeavesNoPane) {
@@ -69,7 +69,8 @@ TEST(RevealCodes, ShortTerminalLeavesNoPane) {
     const auto rows = screen_of(state);
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], "ab");
-    EXPECT_EQ(rows[6], "st");
+    EXPECT_TRUE(rows[6].starts_with("Pg 1 Reflow  L")) << rows[6];
+    EXPECT_EQ(rows[6].find("ab"), std::string::npos) << rows[6];
 }
 
 TEST(RevealCodes, LongLabelIsCutToTheWidth) {

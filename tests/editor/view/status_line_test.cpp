@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "document/formatting/format_builders.hpp"
 #include "editor/harness/editor_run.hpp"
+#include "editor/pages/paginate.hpp"
+#include "editor/view/cell_style.hpp"
+#include "editor/view/fit_display_text.hpp"
 #include "editor/view/format_position.hpp"
+#include "editor/view/render_frame.hpp"
 
 namespace vt {
 namespace {
+
+test::RunSettings grid(std::uint16_t columns, std::uint16_t rows) {
+    test::RunSettings settings;
+    settings.grid = {columns, rows};
+    return settings;
+}
 
 using test::EditorRun;
 
@@ -75,6 +86,42 @@ TEST(StatusLine, CursorPastTheEndUsesTheEndPlace) {
     state.cursor = 9;
     state.status.clear();
     EXPECT_EQ(status_line_text(state, two_pages(2)), "Pg 2 Reflow  L1.17in T2.00in    Untitled Pos 10 text");
+}
+
+TEST(StatusLine, DrawnOnTheLastRowInItsColours) {
+    EditorRun run("one two[HRt]three[|] four");
+    (void)run.run();
+    EditorState& state = run.state();
+    state.status = "Ready";
+    const std::string expected = status_line_text(state, paginate(state.document.document));
+    EXPECT_TRUE(expected.starts_with("Pg 1 Reflow  L")) << expected;
+    auto frame = render_frame(state);
+    ASSERT_TRUE(frame);
+    const std::string bytes = frame->bytes();
+    const Rgb text = theme_color(state.theme, "status_text");
+    const Rgb background = theme_color(state.theme, "status_background");
+    // Colours, the move to the last row, the erase, the text and nothing
+    // after it on that row.
+    const std::string row =
+        fmt::format("\x1b[38;2;{};{};{}m\x1b[48;2;{};{};{}m\x1b[24;1H\x1b[2K{}", text.red, text.green, text.blue,
+                    background.red, background.green, background.blue, expected);
+    EXPECT_NE(bytes.find(row + "\x1b"), std::string::npos) << bytes;
+}
+
+TEST(StatusLine, FollowsTheCursorAcrossPagesAndIsCutToTheWidth) {
+    // Fixed lines of 1/5 inch: 45 to a page, so the 46th line opens page 2.
+    std::string fixture;
+    for (int line = 0; line < 46; ++line) fixture += "line[HRt]";
+    EditorRun run(fixture + "[|]x", grid(40, 10));
+    auto code = format_function_code(format_kind::LineHeight{240});
+    ASSERT_TRUE(code);
+    run.state().document.document.initial_codes.push_back(std::move(*code));
+    (void)run.run();
+    const std::vector<std::string> screen = run.screen();
+    EXPECT_EQ(screen.back(),
+              fit_display_text(status_line_text(run.state(), paginate(run.state().document.document)), 40));
+    EXPECT_TRUE(screen.back().starts_with("Pg 2 Reflow  L1.00in T1.20in  ")) << screen.back();
+    EXPECT_TRUE(screen.back().ends_with("\u2026")) << screen.back();
 }
 
 }  // namespace
