@@ -33,8 +33,8 @@ void IncrementalPagination::rebuild(const Document& document) {
     const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0))};
     PaginationPass pass = run_pagination(document.elements, start, {});
     auto layout = std::make_shared<PageLayout>();
-    layout->pages = std::move(pass.pages);
-    layout->positions = std::move(pass.positions);
+    layout->pages.assign(std::move(pass.pages));
+    layout->positions.assign(std::move(pass.positions));
     layout->wrap_points = std::move(pass.wrap_points);
     layout_ = std::move(layout);
     segments_ = std::move(pass.segments);
@@ -78,8 +78,8 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     if (layout_.use_count() > 1) layout_ = std::make_shared<PageLayout>(*layout_);
     PageLayout& layout = *layout_;
     const std::size_t old_stop = pass.met ? shifted(*pass.met, -delta) : old_count + 1;
-    splice(layout.pages, first, old_stop, pass.pages);
-    splice(layout.positions, first, old_stop, pass.positions);
+    layout.pages.splice(first, old_stop, std::move(pass.pages));
+    layout.positions.splice(first, old_stop, std::move(pass.positions));
 
     // Wrap points: those after the resumed line start up to where the pass
     // stopped are the pass's; later ones move with the elements.

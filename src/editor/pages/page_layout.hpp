@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/pages/paged_list.hpp"
+
 namespace vt {
 
 struct PagePosition {
@@ -18,8 +20,8 @@ struct PagePosition {
 };
 
 struct PageLayout {
-    std::vector<std::uint32_t> pages;
-    std::vector<PagePosition> positions;
+    PagedList<std::uint32_t> pages;
+    PagedList<PagePosition> positions;
     // Where a line was started because the word there did not fit,
     // ascending.
     std::vector<std::uint32_t> wrap_points;

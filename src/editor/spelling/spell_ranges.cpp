@@ -28,7 +28,7 @@ std::pair<std::size_t, std::size_t> spell_word_range(const ElementStore& element
 std::pair<std::size_t, std::size_t> spell_page_range(const Document& document, std::size_t origin) {
     const std::size_t count = document.elements.size();
     const PageLayout layout = paginate(document);
-    const std::vector<std::uint32_t>& pages = layout.pages;
+    const PagedList<std::uint32_t>& pages = layout.pages;
     const std::size_t at = std::min({origin, count, pages.empty() ? 0 : pages.size() - 1});
     if (pages.empty()) return {0, count};
     const std::uint32_t page = pages[at];
