@@ -38,7 +38,10 @@ void IncrementalPagination::rebuild(const Document& document) {
     layout->wrap_points = std::move(pass.wrap_points);
     layout_ = std::move(layout);
     segments_ = std::move(pass.segments);
-    gather_notes();
+    substituted_counts_.clear();
+    overfull_count_ = 0;
+    count_notes(segments_, 0, segments_.size(), 1);
+    publish_notes();
 }
 
 EditedStretch IncrementalPagination::update(const Document& document, const EditedStretch& edit) {
@@ -117,20 +120,32 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
         segments_[k].start.index = shifted(segments_[k].start.index, delta);
         segments_[k].start.reach = shifted(segments_[k].start.reach, delta);
     }
+    count_notes(segments_, first_segment, segments_end, -1);
+    count_notes(pass.segments, 0, pass.segments.size(), 1);
     splice(segments_, first_segment, segments_end, pass.segments);
-    gather_notes();
+    publish_notes();
 
     return {low, shifted(high, -delta) - low, high - low};
 }
 
-void IncrementalPagination::gather_notes() {
+void IncrementalPagination::count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end,
+                                        int sign) {
+    for (std::size_t k = first; k < end; ++k) {
+        const LineSegment& segment = segments[k];
+        for (const std::string& name : segment.substituted) {
+            std::size_t& count = substituted_counts_[name];
+            count = sign > 0 ? count + 1 : count - 1;
+            if (count == 0) substituted_counts_.erase(name);
+        }
+        if (segment.overfull) overfull_count_ = sign > 0 ? overfull_count_ + 1 : overfull_count_ - 1;
+    }
+}
+
+void IncrementalPagination::publish_notes() {
     PageLayout& layout = *layout_;
     layout.substituted.clear();
-    layout.overfull = false;
-    for (const LineSegment& segment : segments_) {
-        layout.substituted.insert(segment.substituted.begin(), segment.substituted.end());
-        layout.overfull = layout.overfull || segment.overfull;
-    }
+    for (const auto& [name, count] : substituted_counts_) layout.substituted.insert(name);
+    layout.overfull = overfull_count_ > 0;
 }
 
 }  // namespace vt

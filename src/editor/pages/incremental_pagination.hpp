@@ -7,7 +7,9 @@
 // clears the flag.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/model/document.hpp"
@@ -33,10 +35,16 @@ class IncrementalPagination {
     std::size_t segment_count() const { return segments_.size(); }
 
   private:
-    void gather_notes();
+    // Counts the notes of the segments in (+1) or out (-1), and sets the
+    // layout's `substituted` and `overfull` from the counts.
+    void count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end, int sign);
+    void publish_notes();
 
     std::shared_ptr<PageLayout> layout_ = std::make_shared<PageLayout>();
     std::vector<LineSegment> segments_;
+    // How many segments note each substituted face, and an overfull word.
+    std::map<std::string, std::size_t> substituted_counts_;
+    std::size_t overfull_count_ = 0;
 };
 
 }  // namespace vt
