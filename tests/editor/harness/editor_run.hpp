@@ -37,6 +37,13 @@ struct RunSettings {
     bool whole_document = false;
 };
 
+// The default settings on a terminal of another size.
+inline RunSettings sized(std::uint16_t columns, std::uint16_t rows) {
+    RunSettings settings;
+    settings.grid = {columns, rows};
+    return settings;
+}
+
 class EditorRun {
   public:
     // Builds the state as the editor's start does, on the fixture's document

@@ -11,12 +11,6 @@
 namespace vt {
 namespace {
 
-test::RunSettings grid(std::uint16_t columns, std::uint16_t rows) {
-    test::RunSettings settings;
-    settings.grid = {columns, rows};
-    return settings;
-}
-
 using test::EditorRun;
 
 std::string paragraph() {
@@ -26,7 +20,7 @@ std::string paragraph() {
 }
 
 TEST(LiteralLayout, LinesBreakAtThePageWrapPointsOnly) {
-    EditorRun run(paragraph() + "[HRt]end", grid(30, 10));
+    EditorRun run(paragraph() + "[HRt]end", test::sized(30, 10));
     EditorState& state = run.state();
     state.layout_mode = LayoutMode::Literal;
     (void)run.run();
@@ -47,7 +41,7 @@ TEST(LiteralLayout, LinesBreakAtThePageWrapPointsOnly) {
 }
 
 TEST(LiteralLayout, TheScreenScrollsSidewaysToTheCursor) {
-    EditorRun run(paragraph(), grid(30, 10));
+    EditorRun run(paragraph(), test::sized(30, 10));
     EditorState& state = run.state();
     state.layout_mode = LayoutMode::Literal;
     (void)run.run();
@@ -71,7 +65,7 @@ TEST(LiteralLayout, TheScreenScrollsSidewaysToTheCursor) {
 }
 
 TEST(LiteralLayout, ScrolledRowsShowTheirTailOnTheScreen) {
-    EditorRun run(paragraph() + "[|]", grid(30, 10));
+    EditorRun run(paragraph() + "[|]", test::sized(30, 10));
     run.state().layout_mode = LayoutMode::Literal;
     run.keys("<Home><Home><Up><End>");
     (void)run.run();

@@ -14,8 +14,8 @@ namespace vt {
 namespace {
 
 using test::EditorRun;
-using test::RunSettings;
 using test::ScreenModel;
+using test::sized;
 
 // A theme whose roles all differ.
 Theme distinct_theme() {
@@ -47,12 +47,6 @@ std::unique_ptr<ScreenModel> model_of(EditorState& state) {
     auto model = std::make_unique<ScreenModel>(state.terminal.term_width, state.terminal.term_height);
     model->feed(frame_bytes(state));
     return model;
-}
-
-RunSettings sized(std::uint16_t columns, std::uint16_t rows) {
-    RunSettings settings;
-    settings.grid = {columns, rows};
-    return settings;
 }
 
 TEST(RenderFrame, ZeroSizeWritesNothing) {

@@ -11,7 +11,7 @@ namespace vt {
 namespace {
 
 using test::EditorRun;
-using test::RunSettings;
+using test::sized;
 
 TEST(RevealCodes, CodesLineAroundTheCursor) {
     struct Case {
@@ -31,12 +31,6 @@ TEST(RevealCodes, CodesLineAroundTheCursor) {
         EditorRun run(c.fixture);
         EXPECT_EQ(reveal_codes_line(run.state()), c.line) << c.fixture;
     }
-}
-
-RunSettings sized(std::uint16_t columns, std::uint16_t rows) {
-    RunSettings settings;
-    settings.grid = {columns, rows};
-    return settings;
 }
 
 std::vector<std::string> screen_of(EditorState& state) {

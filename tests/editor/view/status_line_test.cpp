@@ -15,12 +15,6 @@
 namespace vt {
 namespace {
 
-test::RunSettings grid(std::uint16_t columns, std::uint16_t rows) {
-    test::RunSettings settings;
-    settings.grid = {columns, rows};
-    return settings;
-}
-
 using test::EditorRun;
 
 TEST(FormatPosition, FixedDecimalsPerUnit) {
@@ -112,7 +106,7 @@ TEST(StatusLine, FollowsTheCursorAcrossPagesAndIsCutToTheWidth) {
     // Fixed lines of 1/5 inch: 45 to a page, so the 46th line opens page 2.
     std::string fixture;
     for (int line = 0; line < 46; ++line) fixture += "line[HRt]";
-    EditorRun run(fixture + "[|]x", grid(40, 10));
+    EditorRun run(fixture + "[|]x", test::sized(40, 10));
     auto code = format_function_code(format_kind::LineHeight{240});
     ASSERT_TRUE(code);
     run.state().document.document.initial_codes.push_back(std::move(*code));
