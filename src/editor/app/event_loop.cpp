@@ -11,6 +11,7 @@
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/dispatch_key.hpp"
 #include "editor/files/recovery_snapshot.hpp"
+#include "editor/objects/kitty_housekeeping.hpp"
 #include "editor/objects/kitty_replies.hpp"
 #include "editor/spelling/spell_reply.hpp"
 #include "editor/transfers/object_transfer.hpp"
@@ -214,6 +215,9 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         }
         Pass pass(state, platform);
 
+        if (auto kept = kitty_housekeeping(state, platform.port, platform.clock.now()); !kept) {
+            return std::unexpected(terminal_failure(kept.error(), platform));
+        }
         if (redraw) {
             auto frame = render_frame(state);
             if (!frame) return std::unexpected(io_error(frame.error()));

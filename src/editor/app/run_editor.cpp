@@ -34,7 +34,7 @@ GraphicsBackend backend_of(GraphicsMode mode) {
 void remove_run_images(EditorState& state, TerminalPort& port) {
     std::set<std::uint32_t> ids = std::exchange(state.shown_kitty_ids, {});
     for (const auto& [key, id] : std::exchange(state.raster_worker.object_kitty_ids, {})) ids.insert(id);
-    for (const auto& [key, id] : std::exchange(state.glyph_kitty_ids, {})) ids.insert(id);
+    for (const auto& [key, id] : std::exchange(state.glyphs.glyph_kitty_ids, {})) ids.insert(id);
     for (std::uint32_t id : ids) (void)port.write(tmux_wrap(kitty_delete_command(id, false)));
     for (const auto& [first, end] : std::exchange(state.image_rows, {})) {
         for (std::uint32_t row = first; row < end; ++row) {
@@ -48,6 +48,7 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
                                  GridSize first_grid) {
     EditorState state;
     state.raster_worker = start_raster_worker();
+    state.glyphs = new_glyph_cache();
     state.spell_settings = spell_settings_from_env();
     state.image_importer = start_image_loader();
     const std::optional<std::filesystem::path> path =

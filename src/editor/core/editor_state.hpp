@@ -34,6 +34,7 @@
 #include "terminal/capabilities/pixel_reports.hpp"
 #include "terminal/image_transport/kitty_transport.hpp"
 #include "terminal/input/input_parser.hpp"
+#include "terminal/legacy_glyph/glyph_cache.hpp"
 #include "terminal/text_sizing/text_sizing_mode.hpp"
 #include "terminal/theme/theme.hpp"
 
@@ -159,7 +160,8 @@ struct EditorState {
     // ids whose image data the terminal keeps for reuse, and the rows that
     // hold images written as escape bytes.
     std::set<std::uint32_t> shown_kitty_ids;
-    std::unordered_map<std::string, std::uint32_t> glyph_kitty_ids;
+    // The glyph bitmaps and images, and the kitty ids of glyph images.
+    GlyphCache glyphs;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> image_rows;
 
     // Timers.

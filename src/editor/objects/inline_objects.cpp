@@ -150,7 +150,8 @@ void draw_inline_objects(TerminalOutput& out, EditorState& state, const std::vec
                 command = kitty_place(id, columns, rect);
             } else {
                 id = worker.kitty_image_counter++;
-                command = kitty_transmit_direct(image->png, KittyPlacement{id, columns, p.rows, rect});
+                command = kitty_transmit(state.kitty, image->png, KittyPlacement{id, columns, p.rows, rect},
+                                         KittyClock::now());
                 if (worker.object_kitty_ids.size() >= kRenderCacheLimit) evict_object_image(out, state);
                 worker.object_kitty_ids.insert_or_assign(key, id);
             }

@@ -14,17 +14,19 @@ void forget_id(Map& map, std::uint32_t id) {
 bool take_kitty_reply(EditorState& state, const KittyReply& reply) {
     const KittyReplyOutcome outcome = handle_kitty_reply(state.kitty, reply);
     RasterWorker& worker = state.raster_worker;
+    if (outcome.kind == KittyReplyKind::Nothing) return false;
+    state.status = state.kitty.last_error.value_or("");
     switch (outcome.kind) {
         case KittyReplyKind::Nothing: return false;
         case KittyReplyKind::ReferenceFailed:
             forget_id(worker.object_kitty_ids, outcome.image_id);
-            forget_id(state.glyph_kitty_ids, outcome.image_id);
+            forget_id(state.glyphs.glyph_kitty_ids, outcome.image_id);
             state.print_preview.preview_shown.reset();
             reset_raster_pending(worker);
             return true;
         case KittyReplyKind::ImageFailed: break;
     }
-    forget_id(state.glyph_kitty_ids, outcome.image_id);
+    forget_id(state.glyphs.glyph_kitty_ids, outcome.image_id);
     for (auto it = worker.object_kitty_ids.begin(); it != worker.object_kitty_ids.end(); ++it) {
         if (it->second != outcome.image_id) continue;
         const RenderKey key = it->first;

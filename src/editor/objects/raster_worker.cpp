@@ -44,6 +44,18 @@ RasterResult viewport_tiles(const RenderKey& key, std::vector<CellImageTile> til
     return result;
 }
 
+// A job rendered with every exception caught: one escaping the thread would
+// end the process with the terminal left raw.
+RasterResult render_caught(const RasterJob& job) {
+    try {
+        return render_raster_job(job);
+    } catch (const std::exception& error) {
+        return failure(job.key, error.what());
+    } catch (...) {
+        return failure(job.key, "Object render failed");
+    }
+}
+
 }  // namespace
 
 RasterResult render_raster_job(const RasterJob& job) {
@@ -96,13 +108,7 @@ void raster_worker_main(RasterWorkerEnds ends) {
         auto job = ends.jobs.receive_for(std::chrono::seconds(1));
         if (job.status == ReceiveStatus::Disconnected) return;
         if (job.status != ReceiveStatus::Received) continue;
-        RasterResult result;
-        try {
-            result = render_raster_job(*job.value);
-        } catch (const std::exception& error) {
-            result = failure(job.value->key, error.what());
-        }
-        if (ends.results.send(std::move(result)) != SendResult::Sent) return;
+        if (ends.results.send(render_caught(*job.value)) != SendResult::Sent) return;
     }
 }
 
@@ -111,7 +117,7 @@ bool serve_queued_raster_jobs(RasterWorkerEnds& ends) {
         auto job = ends.jobs.try_receive();
         if (job.status == ReceiveStatus::Disconnected) return false;
         if (job.status != ReceiveStatus::Received) return true;
-        if (ends.results.send(render_raster_job(*job.value)) != SendResult::Sent) return false;
+        if (ends.results.send(render_caught(*job.value)) != SendResult::Sent) return false;
     }
 }
 

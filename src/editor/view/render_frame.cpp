@@ -9,6 +9,7 @@
 #include "editor/layout/char_cells.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/objects/inline_objects.hpp"
+#include "editor/objects/legacy_glyphs.hpp"
 #include "editor/preview/print_preview_screen.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/mode_popup.hpp"
@@ -191,6 +192,7 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     out.flush();
     if (std::holds_alternative<mode::Normal>(state.mode)) {
         draw_inline_objects(out, state, visible_placements(layout, state.top_row, rows), rows);
+        draw_legacy_glyphs(out, state, layout, rows);
     }
 
     const std::optional<PopupCursor> popup_cursor = draw_mode_popup(state, out);

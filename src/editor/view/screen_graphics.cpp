@@ -12,7 +12,7 @@ bool kitty_id_cached(const EditorState& state, std::uint32_t id) {
     const auto holds = [id](const auto& map) {
         return std::any_of(map.begin(), map.end(), [id](const auto& entry) { return entry.second == id; });
     };
-    return holds(state.raster_worker.object_kitty_ids) || holds(state.glyph_kitty_ids);
+    return holds(state.raster_worker.object_kitty_ids) || holds(state.glyphs.glyph_kitty_ids);
 }
 
 void clear_graphics(EditorState& state, TerminalOutput& out) {

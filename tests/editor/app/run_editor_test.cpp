@@ -221,7 +221,7 @@ TEST(RunEditor, ImagesLeftByTheRunAreRemovedOnce) {
     state.terminal.term_height = 10;
     state.shown_kitty_ids = {5, 6};
     state.raster_worker.object_kitty_ids[object_render_key("x^2", 8, 16, {})] = 5;
-    state.glyph_kitty_ids["8/1"] = 7;
+    state.glyphs.glyph_kitty_ids[GlyphRequest{}] = 7;
     state.image_rows = {{1, 3}};
     remove_run_images(state, fake.terminal);
     EXPECT_EQ(fake.terminal.flush_marked(),
@@ -229,7 +229,7 @@ TEST(RunEditor, ImagesLeftByTheRunAreRemovedOnce) {
               "\x1b[2;1H\x1b[2K\x1b[3;1H\x1b[2K|");
     EXPECT_TRUE(state.shown_kitty_ids.empty());
     EXPECT_TRUE(state.raster_worker.object_kitty_ids.empty());
-    EXPECT_TRUE(state.glyph_kitty_ids.empty());
+    EXPECT_TRUE(state.glyphs.glyph_kitty_ids.empty());
     EXPECT_TRUE(state.image_rows.empty());
 }
 

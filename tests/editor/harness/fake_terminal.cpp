@@ -55,6 +55,15 @@ IoResult<void> FakeTerminal::flush() {
     if (flushes_ == fail_flush_) return std::unexpected(IoError::from_errno(EIO));
     marked_ += "|";
     replies_ += responder_.answer(unflushed_);
+    if (!kitty_refusal_.empty()) {
+        constexpr std::string_view kTransmit = "\x1b_Ga=T,";
+        for (auto at = unflushed_.find(kTransmit); at != std::string::npos; at = unflushed_.find(kTransmit, at + 1)) {
+            const auto id = unflushed_.find(",i=", at);
+            const auto end = id == std::string::npos ? id : unflushed_.find(',', id + 3);
+            if (end == std::string::npos) continue;
+            replies_ += "\x1b_Gi=" + unflushed_.substr(id + 3, end - id - 3) + ";" + kitty_refusal_ + "\x1b\\";
+        }
+    }
     unflushed_.clear();
     return {};
 }

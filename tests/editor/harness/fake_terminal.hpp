@@ -88,6 +88,9 @@ class FakeTerminal final : public TerminalPort {
     // The write holding these bytes fails.
     void fail_write_containing(std::string bytes) { fail_containing_ = std::move(bytes); }
     void fail_raw_mode() { raw_mode_fails_ = true; }
+    // Every kitty image transmitted from now on is answered with this error
+    // ("ENOENT:..."), as a terminal that cannot read it would.
+    void refuse_kitty_images(std::string error) { kitty_refusal_ = std::move(error); }
 
     // What was written: all bytes, and the bytes split at each flush ("|"
     // marks a flush in flush_marked()).
@@ -126,6 +129,7 @@ class FakeTerminal final : public TerminalPort {
     int fail_grid_from_ = 0;
     std::string fail_containing_;
     bool raw_mode_fails_ = false;
+    std::string kitty_refusal_;
     bool raw_ = false;
     int raw_entries_ = 0;
     bool input_open_ = false;
