@@ -8,7 +8,6 @@
 #include "document/formatting/format_builders.hpp"
 #include "document/model/edits.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/core/not_yet_available.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/edit/cursor_edits.hpp"
 #include "editor/files/retrieve_file.hpp"
@@ -16,6 +15,7 @@
 #include "editor/pages/current_page_layout.hpp"
 #include "editor/prompts/prompt_values.hpp"
 #include "editor/prompts/value_prompt.hpp"
+#include "editor/transfers/object_transfer.hpp"
 #include "media/fonts/font_registry.hpp"
 
 namespace vt {
@@ -232,8 +232,11 @@ EditorMode load_local_font(EditorState& state, mode::ValuePrompt prompt, std::st
     return mode::Normal{};
 }
 
-EditorMode insert_image(EditorState& state, const std::u32string&) {
-    return not_yet_available(state, "Image insertion");
+// The picture is inserted at the cursor when the loader has read it.
+EditorMode insert_image(EditorState& state, const std::u32string& path) {
+    begin_image_insertion(state, std::nullopt);
+    submit_image_request(state, std::filesystem::path(scalars_to_utf8(path)));
+    return mode::Normal{};
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
 #include "editor/pages/current_page_layout.hpp"
+#include "editor/transfers/object_transfer.hpp"
+#include "media/graphic/png_encoder.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {
@@ -214,6 +216,23 @@ TEST(ValuePrompt, RetrieveAndLocalFonts) {
         EXPECT_EQ(run.document(), "[|]");
         EXPECT_EQ(mode_text(run.state().mode), "Normal");
     }
+}
+
+// The Graphics menu's Figure: the path as typed goes to the image loader,
+// and the picture it reads is inserted at the cursor.
+TEST(ValuePrompt, FigureFromAPath) {
+    TempDir dir;
+    const Bytes pixels{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    write_file(dir.file("red.png"), encode_rgb_png(pixels, 2, 2));
+    EditorRun run("a[|]b");
+    auto [importer, loader_ends] = make_image_importer();
+    run.state().image_importer = std::move(importer);
+    run.keys("<Alt-F9>1" + fixture_escape(dir.file("red.png")) + "<Enter>");
+    run.terminal().then([&] { serve_queued_image_request(loader_ends); });
+    run.terminal().pause(2);
+    (void)run.run();
+    EXPECT_EQ(run.document(), "a[Figure: embedded WPG image][|]b");
+    EXPECT_EQ(run.state().status, kInsertedImageStatus);
 }
 
 // One Enter is one undo step, however many codes it inserts; Compose opens
