@@ -4,6 +4,7 @@
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/dialogs/line_editing.hpp"
+#include "editor/pages/current_page_layout.hpp"
 #include "editor/spelling/spell_check.hpp"
 #include "editor/spelling/spell_ranges.hpp"
 
@@ -32,7 +33,7 @@ EditorMode range_key(EditorState& state, const KeyEvent& key, SpellCheckSession 
         return spell_check_range(state, std::move(session), start, end);
     }
     if (is_char(key, U'2')) {
-        const auto [start, end] = spell_page_range(open_document(state), session.origin);
+        const auto [start, end] = spell_page_range(*page_layout(state), count, session.origin);
         return spell_check_range(state, std::move(session), start, end);
     }
     if (is_char(key, U'B') || is_char(key, U'b')) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "editor/pages/paginate.hpp"
 #include "editor/spelling/check_words.hpp"
 
 namespace vt {
@@ -25,9 +24,7 @@ std::pair<std::size_t, std::size_t> spell_word_range(const ElementStore& element
     return {start, words.front().indexes.back() + 1};
 }
 
-std::pair<std::size_t, std::size_t> spell_page_range(const Document& document, std::size_t origin) {
-    const std::size_t count = document.elements.size();
-    const PageLayout layout = paginate(document);
+std::pair<std::size_t, std::size_t> spell_page_range(const PageLayout& layout, std::size_t count, std::size_t origin) {
     const PagedList<std::uint32_t>& pages = layout.pages;
     const std::size_t at = std::min({origin, count, pages.empty() ? 0 : pages.size() - 1});
     if (pages.empty()) return {0, count};

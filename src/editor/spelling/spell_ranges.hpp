@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/model/document.hpp"
+#include "editor/pages/page_layout.hpp"
 
 namespace vt {
 
@@ -18,7 +19,8 @@ std::size_t spell_word_start(const ElementStore& elements, std::size_t origin);
 std::pair<std::size_t, std::size_t> spell_word_range(const ElementStore& elements, std::size_t origin);
 
 // The elements on the printed page of the element at the origin: from the
-// first element on that page to the first on a later page, or the end.
-std::pair<std::size_t, std::size_t> spell_page_range(const Document& document, std::size_t origin);
+// first element on that page to the first on a later page, or the end,
+// read from the page layout of the document's `count` elements.
+std::pair<std::size_t, std::size_t> spell_page_range(const PageLayout& layout, std::size_t count, std::size_t origin);
 
 }  // namespace vt
