@@ -11,6 +11,7 @@
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/dispatch_key.hpp"
 #include "editor/files/recovery_snapshot.hpp"
+#include "editor/fonts/font_service_client.hpp"
 #include "editor/objects/kitty_housekeeping.hpp"
 #include "editor/objects/kitty_replies.hpp"
 #include "editor/spelling/spell_reply.hpp"
@@ -238,6 +239,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
             write_recovery_snapshot(state);
             state.last_snapshot_at = platform.clock.now();
         }
+
+        if (take_font_service_reply(state)) pass.mark_changed();
 
         auto items = read_terminal_input(parser, device);
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));

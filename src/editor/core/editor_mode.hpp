@@ -17,6 +17,7 @@
 #include "document/formatting/format_code.hpp"
 #include "document/model/document.hpp"
 #include "editor/core/line_editor.hpp"
+#include "editor/fonts/font_catalog_entry.hpp"
 #include "editor/search/search_match.hpp"
 #include "editor/spelling/spell_check_session.hpp"
 
@@ -107,7 +108,16 @@ struct BaseFontList {
     std::size_t selected = 0;
     friend bool operator==(const BaseFontList&, const BaseFontList&) = default;
 };
+// The online font catalogue: the query typed (at most 120 bytes), one page
+// of families from `offset` (a multiple of 40), the dialog's own message
+// and the number of families the service matched.
 struct FontCatalog {
+    std::string query;
+    std::vector<FontCatalogEntry> entries;
+    std::string message;
+    std::uint32_t offset = 0;
+    std::size_t selected = 0;
+    std::uint32_t total = 0;
     friend bool operator==(const FontCatalog&, const FontCatalog&) = default;
 };
 

@@ -21,6 +21,7 @@
 #include "editor/core/editor_mode.hpp"
 #include "editor/core/graphics_backend.hpp"
 #include "editor/core/subdocument_edit.hpp"
+#include "editor/fonts/font_request.hpp"
 #include "editor/layout/layout_types.hpp"
 #include "editor/layout/screen_layout.hpp"
 #include "editor/objects/raster_worker.hpp"
@@ -179,6 +180,8 @@ struct EditorState {
     // The image loader's client side, the clipboard and drop transfers, and
     // where their object will go.
     ImageImporter image_importer;
+    // The font-service request in flight.
+    FontRequest font_request;
 
     // The spelling thread's handle (made by the spell check), whether a
     // request awaits its reply, and how Aspell is run.

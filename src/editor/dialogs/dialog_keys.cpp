@@ -13,6 +13,7 @@
 #include "editor/files/file_listing.hpp"
 #include "editor/files/retrieve_file.hpp"
 #include "editor/files/save_document.hpp"
+#include "editor/fonts/font_dialogs.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/preview/print_preview_keys.hpp"
@@ -215,6 +216,10 @@ EditorMode handle_dialog_key(EditorState& state, const KeyEvent& key, EditorMode
                 return print_preview_key(state, key);
             } else if constexpr (std::is_same_v<M, mode::Help>) {
                 return help_key(state, key, m);
+            } else if constexpr (std::is_same_v<M, mode::BaseFontList>) {
+                return base_font_list_key(state, key, std::move(m));
+            } else if constexpr (std::is_same_v<M, mode::FontCatalog>) {
+                return font_catalog_key(state, key, std::move(m));
             } else {
                 return mode::Normal{};
             }

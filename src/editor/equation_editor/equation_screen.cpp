@@ -13,6 +13,7 @@
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/objects/equation_viewport.hpp"
 #include "editor/objects/viewport_render.hpp"
+#include "editor/objects/viewport_tiles.hpp"
 #include "editor/view/cell_style.hpp"
 #include "editor/view/fit_display_text.hpp"
 #include "editor/view/mode_popup.hpp"
@@ -45,29 +46,6 @@ bool same_geometry(const ShownViewport& shown, std::uint16_t width, std::uint16_
                    const CellRect& source) {
     return shown.width == width && shown.height == height && shown.palette_open == palette &&
            shown.source_pane == source;
-}
-
-// Draws every tile of a finished preview at the pane's origin.
-void draw_preview_tiles(TerminalOutput& out, EditorState& state, const render_state::Done& done, const CellRect& pane) {
-    if (!done.tiles) return;
-    RasterWorker& worker = state.raster_worker;
-    const bool kitty = state.terminal.graphics_backend == GraphicsBackend::Kitty;
-    for (std::size_t i = 0; i < done.tiles->size(); ++i) {
-        const CellImageTile& tile = (*done.tiles)[i];
-        const std::uint32_t column = std::uint32_t{pane.column} + tile.column;
-        const std::uint32_t row = std::uint32_t{pane.row} + tile.row;
-        out.move_to(column, row);
-        out.flush();
-        if (kitty) {
-            const std::uint32_t id = worker.kitty_image_counter++;
-            const KittyPlacement placement{id, tile.image.columns, tile.image.rows, std::nullopt};
-            out.raw(tmux_wrap(kitty_transmit(state.kitty, tile.image.png, placement, KittyClock::now())));
-            state.shown_kitty_ids.insert(id);
-        }
-        if (done.payloads && i < done.payloads->size() && (*done.payloads)[i]) {
-            place_graphic(out, state, *(*done.payloads)[i], column, row, tile.image.rows);
-        }
-    }
 }
 
 // The state text of a finished preview, by the marks of its tiles.
@@ -185,7 +163,7 @@ IoResult<TerminalOutput> render_equation_editor(EditorState& state, const mode::
         if (shown.key != key) {
             clear_graphics(state, out);
             clear_rect(out, preview);
-            draw_preview_tiles(out, state, done, preview);
+            draw_viewport_tiles(out, state, done, preview.column, preview.row);
             shown.key = key;
         }
     }

@@ -10,6 +10,7 @@
 #include "base/utf8.hpp"
 #include "document/model/reveal_labels.hpp"
 #include "editor/files/file_listing.hpp"
+#include "editor/fonts/font_catalog_popup.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/prompts/prompt_kind.hpp"
 #include "editor/search/search_popup_text.hpp"
@@ -264,6 +265,8 @@ std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOut
             } else if constexpr (std::is_same_v<M, mode::Recovery>) {
                 popup("Recovery snapshot found",
                       {lossy(m.snapshot), "R Recover   N Open original (snapshot retained)"});
+            } else if constexpr (std::is_same_v<M, mode::FontCatalog>) {
+                popup(kFontCatalogTitle, font_catalog_popup_lines(m));
             }
             return std::nullopt;
         },

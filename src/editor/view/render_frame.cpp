@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "editor/equation_editor/equation_screen.hpp"
+#include "editor/fonts/base_font_screen.hpp"
 #include "editor/layout/char_cells.hpp"
 #include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/objects/inline_objects.hpp"
@@ -158,6 +159,10 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     out.raw("\x1b[0m\x1b[75m");
     if (std::holds_alternative<mode::PrintPreview>(state.mode)) {
         draw_print_preview_screen(state, out);
+        return out;
+    }
+    if (const auto* list = std::get_if<mode::BaseFontList>(&state.mode)) {
+        draw_base_font_screen(state, *list, out);
         return out;
     }
     reset_raster_pending(state.raster_worker);

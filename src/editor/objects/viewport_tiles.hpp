@@ -1,0 +1,17 @@
+// Drawing the tiles of a finished viewport render (the equation editor's
+// preview, a font sample) with their top-left cell at an origin: each tile
+// transmitted to kitty under a fresh id, or written as its sixel or braille
+// payload.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/view/terminal_output.hpp"
+
+namespace vt {
+
+void draw_viewport_tiles(TerminalOutput& out, EditorState& state, const render_state::Done& done, std::uint32_t column,
+                         std::uint32_t row);
+
+}  // namespace vt
