@@ -26,9 +26,15 @@ FontServiceReply run_request(const FontServiceRunner& runner, const FontServiceR
 // "total" when it is a whole number that fits in 32 bits, else 0.
 std::uint32_t catalogue_total(const nlohmann::json& reply) {
     const auto total = reply.find("total");
-    if (total == reply.end() || !total->is_number_unsigned()) return 0;
-    const auto value = total->get<std::uint64_t>();
-    return value <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(value) : 0;
+    if (total == reply.end() || !total->is_number_integer()) return 0;
+    if (total->is_number_unsigned()) {
+        const auto value = total->get<std::uint64_t>();
+        return value <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(value) : 0;
+    }
+    const auto value = total->get<std::int64_t>();
+    return value >= 0 && value <= std::int64_t{std::numeric_limits<std::uint32_t>::max()}
+               ? static_cast<std::uint32_t>(value)
+               : 0;
 }
 
 void apply_catalogue(mode::FontCatalog& dialog, const nlohmann::json& reply) {
