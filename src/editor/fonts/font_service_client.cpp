@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/fonts/font_dialogs.hpp"
+#include "editor/pages/current_page_layout.hpp"
 #include "export/font_service/run_font_service.hpp"
 #include "media/fonts/font_registry.hpp"
 
@@ -55,6 +56,8 @@ void apply_install(EditorState& state, const std::string& path) {
         state.status = fmt::format(kFontRejected, registered.error().message);
         return;
     }
+    // Text set in the new family is measured again.
+    empty_page_layout_cache(state);
     state.status = fmt::format(kFontCartridgeReady, *registered);
     if (std::holds_alternative<mode::FontCatalog>(state.mode)) {
         state.mode = open_base_font_list(state, std::nullopt);

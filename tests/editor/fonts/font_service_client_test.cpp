@@ -7,6 +7,7 @@
 
 #include "editor/fonts/font_dialogs.hpp"
 #include "editor/fonts/font_test_support.hpp"
+#include "editor/pages/current_page_layout.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -121,10 +122,13 @@ TEST(FontServiceReply, ErrorsGoToTheStatusAndTheDialog) {
 
 TEST(FontServiceReply, AnInstalledFontOpensTheBaseFontListOnIt) {
     const std::string font = std::string(VT_SOURCE_DIR) + "/assets/fonts/lmmono10-regular.otf";
-    EditorRun run("");
+    EditorRun run("some text");
+    (void)page_layout(run.state());
+    ASSERT_TRUE(run.state().page_layout_cache.key.has_value());
     run.state().mode = waiting_catalogue(0);
     apply_font_service_reply(run.state(), json{{"family", "Latin Modern Mono"}, {"path", font}});
     EXPECT_EQ(run.state().status, "Font cartridge ready: Latin Modern Mono");
+    EXPECT_FALSE(run.state().page_layout_cache.key.has_value());
     const auto* list = std::get_if<mode::BaseFontList>(&run.state().mode);
     ASSERT_NE(list, nullptr);
     ASSERT_LT(list->selected, list->entries.size());
