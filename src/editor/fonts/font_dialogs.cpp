@@ -8,6 +8,8 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/cursor_edits.hpp"
 #include "editor/fonts/font_service_client.hpp"
+#include "editor/menus/menu_table.hpp"
+#include "editor/prompts/value_prompt.hpp"
 
 namespace vt {
 
@@ -82,6 +84,10 @@ EditorMode base_font_list_key(EditorState& state, const KeyEvent& key, mode::Bas
         return mode::Normal{};
     }
     if (is_letter(key, U'g')) return open_font_catalog(state);
+    if (is_letter(key, U'l')) return open_value_prompt(PromptKind::LocalFontPath);
+    if (is_letter(key, U'n')) return open_value_prompt(PromptKind::FontFamily);
+    if (is_letter(key, U's')) return open_value_prompt(PromptKind::FontSize);
+    if (is_letter(key, U'o')) return menu_mode(MenuKind::BaseFont);
     if (closes(key)) return mode::Normal{};
     return list;
 }

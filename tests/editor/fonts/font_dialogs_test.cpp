@@ -68,6 +68,33 @@ TEST(BaseFontListKeys, MoveCloseAndStay) {
     }
 }
 
+TEST(BaseFontListKeys, LettersOpenTheFontPromptsAndTheBaseFontMenu) {
+    struct Case {
+        const char* keys;
+        std::optional<std::uint8_t> prompt;  // the value prompt's kind, or the Base Font menu
+    };
+    const std::vector<Case> cases{
+        {"l", 12}, {"L", 12}, {"n", 11}, {"N", 11}, {"s", 10}, {"S", 10}, {"o", std::nullopt}, {"O", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EditorRun run("ab[|]");
+        run.state().mode = mode::BaseFontList{font_codes(kFamilies), 1};
+        run.keys(c.keys);
+        (void)run.run();
+        if (c.prompt) {
+            const auto* prompt = std::get_if<mode::ValuePrompt>(&run.state().mode);
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->kind, *c.prompt);
+        } else {
+            const auto* menu = std::get_if<mode::Menu>(&run.state().mode);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->kind, 26);
+        }
+        EXPECT_EQ(run.document(), "ab[|]");
+    }
+}
+
 TEST(BaseFontListKeys, EnterOrOneInsertsTheChosenFontAsOneUndoStep) {
     for (const char* keys : {"<Enter>", "1"}) {
         SCOPED_TRACE(keys);
