@@ -8,7 +8,6 @@
 #include "editor/commands/editing_commands.hpp"
 #include "editor/commands/history_commands.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/core/not_yet_available.hpp"
 #include "editor/dialogs/dialog_keys.hpp"
 #include "editor/edit/attribute_toggle.hpp"
 #include "editor/edit/blocks.hpp"

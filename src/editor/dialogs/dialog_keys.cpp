@@ -6,7 +6,6 @@
 #include "document/history/history.hpp"
 #include "editor/app/load_editor_document.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/core/not_yet_available.hpp"
 #include "editor/dialogs/line_editing.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/files/export_from_editor.hpp"
