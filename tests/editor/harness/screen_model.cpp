@@ -39,7 +39,37 @@ ScreenModel::~ScreenModel() {
 }
 
 void ScreenModel::feed(std::string_view bytes) {
-    vterm_input_write(vt_, bytes.data(), bytes.size());
+    std::string kept;
+    kept.reserve(bytes.size() + 1);
+    for (const char ch : bytes) {
+        switch (apc_) {
+            case Apc::Outside:
+                if (ch == '\x1b') {
+                    apc_ = Apc::OutsideEscape;
+                } else {
+                    kept += ch;
+                }
+                break;
+            case Apc::OutsideEscape:
+                if (ch == '_') {
+                    apc_ = Apc::Inside;
+                } else if (ch == '\x1b') {
+                    kept += ch;
+                } else {
+                    kept += '\x1b';
+                    kept += ch;
+                    apc_ = Apc::Outside;
+                }
+                break;
+            case Apc::Inside:
+                if (ch == '\x1b') apc_ = Apc::InsideEscape;
+                break;
+            case Apc::InsideEscape:
+                apc_ = ch == '\\' ? Apc::Outside : ch == '\x1b' ? Apc::InsideEscape : Apc::Inside;
+                break;
+        }
+    }
+    vterm_input_write(vt_, kept.data(), kept.size());
     vterm_screen_flush_damage(vterm_obtain_screen(vt_));
 }
 

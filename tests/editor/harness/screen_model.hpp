@@ -1,7 +1,9 @@
 // A terminal screen model over libvterm for tests: feed it what the editor
 // wrote and read back the text grid, the cursor and the cells' attributes.
 // libvterm does not know SGR 73 to 75, OSC 66, kitty graphics or sixel:
-// tests check those on the bytes.
+// tests check those on the bytes. Kitty commands are application program
+// commands (ESC _ ... ESC \), which this libvterm would print as text; the
+// model drops them, as a terminal does, even when split across feeds.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,9 @@ class ScreenModel {
     int rows_;
     bool cursor_visible_ = true;
     bool alternate_screen_ = false;
+    // Where the bytes fed last stopped: outside a command, inside one, or
+    // after an ESC that may start or end one.
+    enum class Apc { Outside, OutsideEscape, Inside, InsideEscape } apc_ = Apc::Outside;
 };
 
 }  // namespace vt::test
