@@ -1,6 +1,7 @@
 // The editor in real terminals under their own X server: kitty (0.26.5 in
 // Debian 12), where with the keyboard flag the editor pushes each key press
-// acts once and capitals and accented letters type as pressed; and xterm as
+// acts once and capitals and accented letters type as pressed, the probe
+// settles on kitty images and a stored equation goes out as one; and xterm as
 // a VT340, whose device attributes list sixel, so the probe settles on
 // Sixel, and whose keys edit as they should.
 #include <gtest/gtest.h>
@@ -43,6 +44,30 @@ TEST(RealTerminalX, EachKeyActsOnceInKitty) {
     const Bytes bytes = read_file(dir.file("log"));
     const std::string log(bytes.begin(), bytes.end());
     EXPECT_NE(log.find("\x1b[>1u"), std::string::npos);
+    EXPECT_EQ(output_problems(log), std::vector<std::string>{});
+    // The probe settled on what kitty answered.
+    EXPECT_NE(log.find("Equation rendering: Kitty"), std::string::npos);
+}
+
+TEST(RealTerminalX, AStoredEquationShowsAsAKittyImage) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "kitty"});
+    TempDir dir;
+    // "Area " then Alt-F9, Equation, Create, Edit: the source "pi r^2",
+    // stored with F7.
+    run_in_terminal(
+        "kitty", dir,
+        {"A", "r", "e", "a", "space", "alt+F9", "6", "1", "9", "p", "i", "space", "r", "asciicircum", "2", "F7"});
+    const Bytes screen = read_file(dir.file("screen"));
+    const std::string text(screen.begin(), screen.end());
+    EXPECT_NE(text.find("Equation stored as native WP source"), std::string::npos) << text;
+    const Bytes bytes = read_file(dir.file("log"));
+    const std::string log(bytes.begin(), bytes.end());
+    const std::size_t stored = log.find("Equation stored as native WP source");
+    ASSERT_NE(stored, std::string::npos);
+    // The inline equation went out as an image, and kitty reported no error
+    // for it (an error would show as an unavailable preview).
+    EXPECT_NE(log.find("\x1b_Ga=T,f=100", stored), std::string::npos);
+    EXPECT_EQ(text.find("unavailable"), std::string::npos) << text;
     EXPECT_EQ(output_problems(log), std::vector<std::string>{});
 }
 
