@@ -62,16 +62,12 @@ std::expected<std::vector<AspellWordResult>, SpellError> parse_aspell_replies(co
                                                                               std::size_t expected_words) {
     std::vector<AspellWordResult> results;
     AspellWordResult word;
-    bool after_result_line = false;
     for (const std::string& line : lines) {
         if (line.empty()) {
-            if (!after_result_line) return std::unexpected(SpellError::of(SpellErrorKind::EmptyWordResponse));
             results.push_back(std::move(word));
             word.reset();
-            after_result_line = false;
             continue;
         }
-        after_result_line = true;
         switch (line.front()) {
             case '*':
             case '+':

@@ -46,11 +46,13 @@ std::expected<bool, SpellError> take_reply_lines(std::string& pending, std::size
 // One result per word, in order. A "*", "+" or "-" line leaves the word's
 // result as it is, so a later "&", "?" or "#" line of the same word still
 // marks it wrong; among those the first wins. Suggestions of 1 to 256 bytes
-// without control characters are kept, the first eight of them. Fails with
-// "Malformed Aspell suggestions" (no ": "), "Unexpected Aspell response"
-// (another first byte), "Aspell returned an empty word response" (an empty
-// line first or after another) and "Aspell response count mismatch" (not
-// `expected_words` results; a result line no empty line ended is dropped).
+// without control characters are kept, the first eight of them. A word
+// answered by its empty line alone is correct: Aspell found nothing it
+// checks in it (a word of another script than the dictionary's, such as
+// Greek with an English dictionary). Fails with "Malformed Aspell
+// suggestions" (no ": "), "Unexpected Aspell response" (another first
+// byte) and "Aspell response count mismatch" (not `expected_words` results;
+// a result line no empty line ended is dropped).
 std::expected<std::vector<AspellWordResult>, SpellError> parse_aspell_replies(const std::vector<std::string>& lines,
                                                                               std::size_t expected_words);
 

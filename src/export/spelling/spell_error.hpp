@@ -30,7 +30,6 @@ enum class SpellErrorKind : std::uint8_t {
     InvalidUtf8,
     UnexpectedResponse,
     MalformedSuggestions,
-    EmptyWordResponse,
     CountMismatch,
     InvalidWord,
     BatchTooLarge,
@@ -45,7 +44,7 @@ enum class SpellErrorKind : std::uint8_t {
 // {source} is the system's error text; {aspell_output} what Aspell wrote
 // to its standard error, its first 400 characters with controls made
 // visible.
-inline constexpr std::array<ErrorText<SpellErrorKind>, 25> kSpellErrorTexts{{
+inline constexpr std::array<ErrorText<SpellErrorKind>, 24> kSpellErrorTexts{{
     {SpellErrorKind::InvalidLanguage, "Invalid Aspell language; use a dictionary name such as en_US"},
     {SpellErrorKind::CannotStart, "Cannot start Aspell: {source}. Install aspell and a language dictionary."},
     {SpellErrorKind::PipeSetup, "{source}"},
@@ -61,7 +60,6 @@ inline constexpr std::array<ErrorText<SpellErrorKind>, 25> kSpellErrorTexts{{
     {SpellErrorKind::InvalidUtf8, "Aspell returned invalid UTF-8"},
     {SpellErrorKind::UnexpectedResponse, "Unexpected Aspell response"},
     {SpellErrorKind::MalformedSuggestions, "Malformed Aspell suggestions"},
-    {SpellErrorKind::EmptyWordResponse, "Aspell returned an empty word response"},
     {SpellErrorKind::CountMismatch, "Aspell response count mismatch"},
     {SpellErrorKind::InvalidWord, "Invalid word for Aspell"},
     {SpellErrorKind::BatchTooLarge, "Spelling batch too large"},

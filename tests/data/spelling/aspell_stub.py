@@ -4,7 +4,9 @@
 # arguments go to it as one JSON line first, then every line read.
 #
 # Words: "hello", "world", "the", "don't" and added words are correct,
-# "teh" has three suggestions, everything else none.
+# "teh" has three suggestions, a word without an ASCII letter gets its
+# empty line alone (as Aspell answers a word of another script than its
+# dictionary's), everything else none.
 import json
 import os
 import sys
@@ -31,6 +33,8 @@ def send(data, stream=out):
 
 
 def result(word):
+    if not any(c.isascii() and c.isalpha() for c in word):
+        return b"\n"
     if word in known:
         return b"*\n\n"
     if word == "teh":
@@ -96,7 +100,5 @@ for raw in sys.stdin.buffer:
         send(("& teh 12 1: " + ", ".join(pieces) + "\n\n").encode())
     elif lang == "nocolon":
         send(b"& teh 3 1 the, then, ten\n\n")
-    elif lang == "empties":
-        send(b"\n\n")
     else:
         send(reply)

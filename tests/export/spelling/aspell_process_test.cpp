@@ -109,6 +109,15 @@ TEST_F(AspellProcessTest, ABatchGoesOutAsOneLinePerWord) {
               (std::vector<std::string>{"^hello", "^don't", "^na\u00efve"}));
 }
 
+// A word answered by its empty line alone passes, and the next word's
+// answer is still its own.
+TEST_F(AspellProcessTest, AWordAspellDoesNotCheckPasses) {
+    AspellProcess process = start("en_US");
+    EXPECT_EQ(check(process, {"\u03a3\u03c9\u03ba\u03c1\u03ac\u03c4\u03b7\u03c2", "teh", "\u65e5\u672c"}),
+              SpellReply(spell_outcome::Checked{{std::nullopt, Suggestions{"the", "then", "ten"}, std::nullopt}}));
+    EXPECT_EQ(process.pending, "");
+}
+
 // The stub answers every word twice in one write: the second answer stays
 // pending and is the first the next exchange reads.
 TEST_F(AspellProcessTest, ASecondReplyInTheSameWriteWaitsForTheNextExchange) {
@@ -139,7 +148,6 @@ TEST_F(AspellProcessTest, ExchangeFailures) {
         {"exit", {"hello"}, "Aspell exited before completing the check; verify its dictionary configuration"},
         {"short", {"hello", "world"}, "Aspell exited before completing the check; verify its dictionary configuration"},
         {"nocolon", {"teh"}, "Malformed Aspell suggestions"},
-        {"empties", {"hello"}, "Aspell returned an empty word response"},
     };
     for (const Case& c : cases) {
         AspellProcess process = start(c.behaviour);

@@ -45,6 +45,21 @@ TEST_F(RealAspell, ChecksWords) {
     EXPECT_FALSE(results[3].has_value());
 }
 
+// English Aspell finds no word to check in Greek or Japanese: it answers
+// such a word with its empty line alone, and the words after it are still
+// checked.
+TEST_F(RealAspell, AWordOfAnotherScriptPasses) {
+    AspellProcess process = start();
+    const std::vector<AspellWordResult> results =
+        check(process, {"\u03a3\u03c9\u03ba\u03c1\u03ac\u03c4\u03b7\u03c2", "\u65e5\u672c", "teh", "hello"});
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_FALSE(results[0].has_value());
+    EXPECT_FALSE(results[1].has_value());
+    ASSERT_TRUE(results[2].has_value());
+    EXPECT_NE(std::find(results[2]->begin(), results[2]->end(), "the"), results[2]->end());
+    EXPECT_FALSE(results[3].has_value());
+}
+
 TEST_F(RealAspell, AnAddedWordIsCorrectAndSaved) {
     test::TempDir dir;
     SpellSettings settings;

@@ -62,8 +62,11 @@ TEST(ParseAspellReplies, Table) {
         {{"& w 3 0 the, then", ""}, 1, "error: Malformed Aspell suggestions"},
         {{"%", ""}, 1, "error: Unexpected Aspell response"},
         {{"@(#) greeting", ""}, 1, "error: Unexpected Aspell response"},
-        {{"", ""}, 1, "error: Aspell returned an empty word response"},
-        {{"*", "", ""}, 2, "error: Aspell returned an empty word response"},
+        // A word answered by its empty line alone: nothing in it for Aspell
+        // to check (another script than the dictionary's), so it passes.
+        {{"", ""}, 2, "ok;ok;"},
+        {{"*", "", "", "# w 0", ""}, 3, "ok;ok;[];"},
+        {{"", ""}, 1, "error: Aspell response count mismatch"},
         {{"*", ""}, 2, "error: Aspell response count mismatch"},
         {{"*", "", "*", ""}, 1, "error: Aspell response count mismatch"},
     };
