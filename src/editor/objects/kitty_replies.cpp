@@ -1,5 +1,7 @@
 #include "editor/objects/kitty_replies.hpp"
 
+#include <algorithm>
+
 namespace vt {
 
 namespace {
@@ -7,6 +9,22 @@ namespace {
 template <typename Map>
 void forget_id(Map& map, std::uint32_t id) {
     std::erase_if(map, [id](const auto& entry) { return entry.second == id; });
+}
+
+// A refused glyph image is forgotten so that it is sent afresh once; a
+// second refusal of the same glyph stops it being sent. True when the id
+// was a glyph's.
+bool forget_refused_glyph(RasterWorker& worker, std::unordered_map<GlyphRequest, std::uint32_t, GlyphRequestHash>& ids,
+                          std::uint32_t id) {
+    const auto it = std::find_if(ids.begin(), ids.end(), [id](const auto& entry) { return entry.second == id; });
+    if (it == ids.end()) return false;
+    const GlyphRequest request = it->first;
+    ids.erase(it);
+    if (!worker.glyph_refused.insert(request).second) {
+        worker.glyph_refused.erase(request);
+        worker.glyph_failed.insert(request);
+    }
+    return true;
 }
 
 }  // namespace
@@ -26,7 +44,7 @@ bool take_kitty_reply(EditorState& state, const KittyReply& reply) {
             return true;
         case KittyReplyKind::ImageFailed: break;
     }
-    forget_id(state.glyphs.glyph_kitty_ids, outcome.image_id);
+    if (forget_refused_glyph(worker, state.glyphs.glyph_kitty_ids, outcome.image_id)) return true;
     for (auto it = worker.object_kitty_ids.begin(); it != worker.object_kitty_ids.end(); ++it) {
         if (it->second != outcome.image_id) continue;
         const RenderKey key = it->first;

@@ -77,6 +77,8 @@ void draw_legacy_glyphs(TerminalOutput& out, EditorState& state, const ScreenLay
             request.foreground = foreground;
             request.background = background;
             request.scale = cell.scale;
+            // A glyph the terminal refused twice keeps its text.
+            if (backend == GraphicsBackend::Kitty && state.raster_worker.glyph_failed.contains(request)) continue;
             auto image = legacy_glyph_image(state.glyphs, request);
             if (!image) {
                 state.status = fmt::format(kLegacyGlyphUnavailable, image.error().message);

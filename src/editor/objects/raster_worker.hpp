@@ -23,6 +23,7 @@
 #include "media/equation/equation_preview.hpp"
 #include "media/equation_raster/tiles/cell_image_tile.hpp"
 #include "media/graphic/originals/original_image.hpp"
+#include "terminal/legacy_glyph/glyph_request.hpp"
 
 namespace vt {
 
@@ -82,6 +83,10 @@ struct RasterWorker {
     // Keys whose kitty image the terminal refused once; a second refusal
     // ends their render as Failed.
     std::unordered_set<RenderKey, RenderKeyHash> kitty_refused;
+    // The same for legacy glyph images: refused once, and refused twice
+    // (never sent again, the character shows as text).
+    std::unordered_set<GlyphRequest, GlyphRequestHash> glyph_refused;
+    std::unordered_set<GlyphRequest, GlyphRequestHash> glyph_failed;
     std::optional<std::string> last_error;
     std::uint32_t kitty_image_counter = kFirstKittyImageId;
     // Counts frames; entries used in the current one are never evicted.

@@ -1,10 +1,12 @@
 // The event loop on a terminal that refuses every kitty image: a screen of
-// equations is sent, refused, sent afresh once and refused again, and then
-// the screen settles: no more frames, no more images.
+// equations, or a legacy glyph, is sent, refused, sent afresh once and
+// refused again, and then the screen settles: no more frames, no more
+// images.
 #include <gtest/gtest.h>
 
 #include "editor/harness/editor_run.hpp"
 #include "editor/objects/raster_worker.hpp"
+#include "support/test_support.hpp"
 
 namespace vt {
 namespace {
@@ -53,6 +55,34 @@ TEST(KittyRefusals, AScreenOfRefusedEquationsSettles) {
     }
     EXPECT_GT(failed, 0u);
     EXPECT_TRUE(state.raster_worker.object_kitty_ids.empty());
+    EXPECT_NE(state.status.find("ENOENT"), std::string::npos) << state.status;
+}
+
+TEST(KittyRefusals, ARefusedGlyphIsSentTwiceThenKeepsItsText) {
+    test::TempDir dir;
+    test::write_file(dir.file("4-12.pbm"), Bytes{'P', '1', ' ', '1', ' ', '1', ' ', '1'});
+    test::RunSettings settings;
+    settings.grid = {40, 10};
+    EditorRun run("a[Unmapped 4/12]b", settings);
+    EditorState& state = run.state();
+    state.glyphs.glyph_dir = std::filesystem::path(dir.path());
+    state.terminal.graphics_backend = GraphicsBackend::Kitty;
+    state.terminal.pixel_source = PixelSource::CellReport;
+    state.terminal.cell_width_px = 8;
+    state.terminal.cell_height_px = 16;
+    run.terminal().refuse_kitty_images("ENOENT:No such file or directory");
+    std::size_t settled_at = 0;
+    for (int round = 0; round < 12; ++round) {
+        run.terminal().pause();
+        if (round == 8) run.terminal().then([&] { settled_at = run.terminal().output().size(); });
+    }
+    (void)run.run();
+    const std::string& output = run.terminal().output();
+    ASSERT_GT(settled_at, 0u);
+    EXPECT_EQ(count(output, "\x1b_Ga=T,"), 2u);
+    const std::string_view tail = std::string_view(output).substr(settled_at);
+    EXPECT_EQ(count(tail, "\x1b[0m\x1b[75m"), 0u) << "frames still drawn";
+    EXPECT_TRUE(state.glyphs.glyph_kitty_ids.empty());
     EXPECT_NE(state.status.find("ENOENT"), std::string::npos) << state.status;
 }
 
