@@ -145,8 +145,7 @@ class Pass {
         }
     }
     void take(const KittyReply& reply, InputInstant) {
-        changed_ = true;
-        take_kitty_reply(state_, reply);
+        if (take_kitty_reply(state_, reply)) changed_ = true;
     }
     void take(const ClipboardReply& reply, InputInstant) {
         changed_ = true;

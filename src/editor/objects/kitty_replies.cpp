@@ -30,12 +30,16 @@ bool forget_refused_glyph(RasterWorker& worker, std::unordered_map<GlyphRequest,
 }  // namespace
 
 bool take_kitty_reply(EditorState& state, const KittyReply& reply) {
+    const KittyMedium medium = state.kitty.medium;
     const KittyReplyOutcome outcome = handle_kitty_reply(state.kitty, reply);
     RasterWorker& worker = state.raster_worker;
-    if (outcome.kind == KittyReplyKind::Nothing) return false;
+    // An answer that changes nothing draws no frame: a screen that sends its
+    // images afresh in every frame would otherwise be answered, drawn and
+    // answered again without end. A new medium shows in the equation editor.
+    if (outcome.kind == KittyReplyKind::Nothing) return state.kitty.medium != medium;
     state.status = state.kitty.last_error.value_or("");
     switch (outcome.kind) {
-        case KittyReplyKind::Nothing: return false;
+        case KittyReplyKind::Nothing: break;
         case KittyReplyKind::ReferenceFailed:
             forget_id(worker.object_kitty_ids, outcome.image_id);
             forget_id(state.glyphs.glyph_kitty_ids, outcome.image_id);

@@ -91,6 +91,9 @@ class FakeTerminal final : public TerminalPort {
     // Every kitty image transmitted from now on is answered with this error
     // ("ENOENT:..."), as a terminal that cannot read it would.
     void refuse_kitty_images(std::string error) { kitty_refusal_ = std::move(error); }
+    // Every kitty image transmitted from now on is answered "OK", as a
+    // terminal answers an image sent by reference.
+    void accept_kitty_images() { kitty_refusal_ = "OK"; }
 
     // What was written: all bytes, and the bytes split at each flush ("|"
     // marks a flush in flush_marked()).

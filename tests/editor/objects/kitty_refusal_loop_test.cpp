@@ -1,7 +1,7 @@
-// The event loop on a terminal that refuses every kitty image: a screen of
-// equations, or a legacy glyph, is sent, refused, sent afresh once and
-// refused again, and then the screen settles: no more frames, no more
-// images.
+// The event loop on a terminal that answers every kitty image. Refused: a
+// screen of equations, or a legacy glyph, is sent, refused, sent afresh once
+// and refused again, and then the screen settles: no more frames, no more
+// images. Accepted: an answer that changes nothing draws no frame.
 #include <gtest/gtest.h>
 
 #include "editor/harness/editor_run.hpp"
@@ -84,6 +84,38 @@ TEST(KittyRefusals, ARefusedGlyphIsSentTwiceThenKeepsItsText) {
     EXPECT_EQ(count(tail, "\x1b[0m\x1b[75m"), 0u) << "frames still drawn";
     EXPECT_TRUE(state.glyphs.glyph_kitty_ids.empty());
     EXPECT_NE(state.status.find("ENOENT"), std::string::npos) << state.status;
+}
+
+TEST(KittyRefusals, AnAcceptedImageDrawsNoNewFrame) {
+    test::RunSettings settings;
+    settings.grid = {80, 24};
+    EditorRun run("", settings);
+    EditorState& state = run.state();
+    state.terminal.graphics_backend = GraphicsBackend::Kitty;
+    state.terminal.pixel_source = PixelSource::CellReport;
+    state.terminal.cell_width_px = 8;
+    state.terminal.cell_height_px = 16;
+    state.kitty.medium = KittyMedium::File;
+    state.kitty.probed = true;
+    state.mode = mode::BaseFontList{};
+    auto [worker, ends] = make_raster_worker();
+    state.raster_worker = std::move(worker);
+    run.terminal().accept_kitty_images();
+    // The Base Font screen sends its sample afresh in every frame, by
+    // reference, and each is answered.
+    std::size_t settled_at = 0;
+    for (int round = 0; round < 12; ++round) {
+        run.terminal().then([&ends] { serve_queued_raster_jobs(ends); });
+        run.terminal().pause();
+        if (round == 8) run.terminal().then([&] { settled_at = run.terminal().output().size(); });
+    }
+    (void)run.run();
+    const std::string& output = run.terminal().output();
+    ASSERT_GT(settled_at, 0u);
+    EXPECT_GT(count(output, "\x1b_Ga=T,f=100,t=f,q=0,"), 0u);
+    const std::string_view tail = std::string_view(output).substr(settled_at);
+    EXPECT_EQ(count(tail, "\x1b[0m\x1b[75m"), 0u) << "frames still drawn";
+    EXPECT_EQ(count(tail, "\x1b_G"), 0u) << "images still sent";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The terminal's refusals of object images: sent afresh once, then Failed;
-// a refused reference forgets the id in both maps.
+// a refused reference forgets the id in both maps; an answer that changes
+// nothing asks for no frame.
 #include "editor/objects/kitty_replies.hpp"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,20 @@ TEST(KittyReplies, AnAnswerForAnUnknownIdOrAnOkChangesNoRender) {
     Refusals r;
     r.draw();
     const auto before = r.state.raster_worker.object_kitty_ids;
-    take_kitty_reply(r.state, KittyReply{42, "ENOENT:gone"});
-    take_kitty_reply(r.state, KittyReply{before.at(r.key), std::nullopt});
+    EXPECT_FALSE(take_kitty_reply(r.state, KittyReply{42, "ENOENT:gone"}));
+    EXPECT_FALSE(take_kitty_reply(r.state, KittyReply{before.at(r.key), std::nullopt}));
     EXPECT_EQ(r.state.raster_worker.object_kitty_ids, before);
     EXPECT_NE(rendered_image(r.state.raster_worker, r.key), nullptr);
+}
+
+TEST(KittyReplies, AProbeAnswerRedrawsOnlyWhenTheMediumChanges) {
+    EditorState state;
+    ASSERT_FALSE(probe_kitty_media(state.kitty, KittyClock::now()).empty());
+    const std::uint32_t file_probe = kKittyMediumProbeId + 2;
+    EXPECT_FALSE(take_kitty_reply(state, KittyReply{kKittyMediumProbeId, "ENOENT:no shared memory"}));
+    EXPECT_TRUE(take_kitty_reply(state, KittyReply{file_probe, std::nullopt}));
+    EXPECT_EQ(state.kitty.medium, KittyMedium::File);
+    EXPECT_FALSE(take_kitty_reply(state, KittyReply{file_probe, std::nullopt}));
 }
 
 }  // namespace
