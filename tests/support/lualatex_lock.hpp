@@ -1,6 +1,6 @@
-// Tests that run the real lualatex: a PDF run with its fresh font cache
-// takes a core for some seconds (about twenty where large CJK fonts are
-// installed), and run side by side with other lualatex runs it would
+// Tests that run the real lualatex: a PDF run takes a core for some seconds
+// (some forty where large CJK fonts are installed and the shared font cache
+// is still empty), and run side by side with other lualatex runs it would
 // overrun its 45-second limit. This lock, shared by every test program
 // through a file, lets one such test run at a time.
 #pragma once

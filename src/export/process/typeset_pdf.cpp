@@ -8,6 +8,7 @@
 #include "export/latex/export_assets.hpp"
 #include "export/process/log_tail.hpp"
 #include "export/process/run_with_limit.hpp"
+#include "export/process/tex_font_cache.hpp"
 #include "export/process/work_folder.hpp"
 
 namespace vt {
@@ -18,8 +19,10 @@ std::unexpected<EngineError> io_failure(IoError error) {
     return std::unexpected(EngineError::from_io(std::move(error)));
 }
 
+// The font cache is the user's shared one when there is one, else the run's
+// own "tex-cache".
 ChildCommand lualatex_command(const std::filesystem::path& work) {
-    const std::string cache = (work / "tex-cache").native();
+    const std::string cache = shared_tex_cache().value_or(work / "tex-cache").native();
     ChildCommand command("lualatex");
     command.arg("--no-shell-escape")
         .arg("--interaction=nonstopmode")

@@ -1,7 +1,7 @@
 // Typesetting a document to PDF with lualatex. Each run works in a fresh
 // private folder "ru51-pdf-{pid}-{ns}-{attempt}" in the system temporary
-// folder: the LaTeX export with its assets, a private font cache
-// "tex-cache", and what lualatex writes. The PDF is copied to the output
+// folder: the LaTeX export with its assets, "tex-cache" (the font cache when
+// the user has no shared one), and what lualatex writes. The PDF is copied to the output
 // with an atomic replace and the folder removed. When lualatex fails or
 // leaves no PDF the folder stays for inspection and its path is in the
 // error; when the PDF cannot be read or the output written it stays too.

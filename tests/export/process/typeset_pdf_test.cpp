@@ -43,6 +43,8 @@ class TypesetWithStub : public ::testing::Test {
     test::TempDir records;
     test::StubPrograms stubs;
     test::ScopedEnv search_path = stubs.put_first_on_path();
+    test::TempDir cache_home;
+    test::ScopedEnv xdg_cache{"XDG_CACHE_HOME", cache_home.path()};
     test::TempDir temporary;
     test::ScopedEnv tmpdir{"TMPDIR", temporary.path()};
     std::string output = records.file("out.pdf");
@@ -76,8 +78,9 @@ TEST_F(TypesetWithStub, RunsLualatexInAPrivateFolderAndCopiesThePdfOut) {
     EXPECT_EQ(lines[0], "[--no-shell-escape][--interaction=nonstopmode][--halt-on-error][--output-directory][" + work +
                             "][" + work + "/document.tex]");
     EXPECT_EQ(lines[1], work);
-    EXPECT_EQ(lines[2], work + "/tex-cache");
-    EXPECT_EQ(lines[3], work + "/tex-cache");
+    // The font cache is the user's, kept between runs.
+    EXPECT_EQ(lines[2], cache_home.path() + "/ru51/texmf-var");
+    EXPECT_EQ(lines[3], cache_home.path() + "/ru51/texmf-var");
     EXPECT_EQ(lines[4], "700");
     EXPECT_EQ(lines[6], "document.tex");
     EXPECT_EQ(lines[7], "tex-cache");
@@ -86,6 +89,20 @@ TEST_F(TypesetWithStub, RunsLualatexInAPrivateFolderAndCopiesThePdfOut) {
     char cache_mode[8];
     std::snprintf(cache_mode, sizeof cache_mode, "%o", 0777 & ~mask);
     EXPECT_EQ(lines[5], cache_mode);
+}
+
+TEST_F(TypesetWithStub, WithoutAUserCacheFolderTheRunKeepsItsOwnFontCache) {
+    test::ScopedEnv no_xdg{"XDG_CACHE_HOME", std::nullopt};
+    test::ScopedEnv no_home{"HOME", std::nullopt};
+    const std::string record = records.file("record");
+    lualatex("echo \"$TEXMFVAR $TEXMFCACHE\" > '" + record + "'\nprintf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
+    ASSERT_TRUE(export_pdf(small_document(), output).has_value());
+    const std::string line = test::read_text(record);
+    const std::string prefix = temporary.path() + "/ru51-pdf-";
+    EXPECT_TRUE(line.starts_with(prefix)) << line;
+    EXPECT_TRUE(line.ends_with("/tex-cache\n")) << line;
+    EXPECT_NE(line.find("/tex-cache " + prefix), std::string::npos) << line;
+    EXPECT_TRUE(temporary_is_empty());
 }
 
 TEST_F(TypesetWithStub, AFailureStatusKeepsTheFolderAndShowsTheTranscript) {
