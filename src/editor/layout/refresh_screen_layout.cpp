@@ -8,11 +8,6 @@ namespace vt {
 
 namespace {
 
-Rgb role_or_white(const Theme& theme, const char* role) {
-    const auto it = theme.colors.find(role);
-    return it == theme.colors.end() ? Rgb{255, 255, 255} : it->second;
-}
-
 LayoutCacheKey key_of(const EditorState& state) {
     LayoutCacheKey key;
     key.generation = state.document_generation;
@@ -22,8 +17,9 @@ LayoutCacheKey key_of(const EditorState& state) {
     key.text_sizing = state.terminal.text_sizing_active;
     key.cell_pixels = layout_cell_pixels(state);
     key.backend = state.terminal.graphics_backend;
-    key.object_text = role_or_white(state.theme, "equation_text");
-    key.object_canvas = role_or_white(state.theme, "canvas");
+    const ObjectColors colors = text_area_object_colors(state);
+    key.object_text = colors.text;
+    key.object_canvas = colors.background;
     key.renders_version = state.renders_version;
     return key;
 }
