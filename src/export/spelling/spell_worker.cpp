@@ -42,6 +42,12 @@ std::expected<void, SpellError> submit_spell_request(SpellWorker& worker, const 
     if (!worker.requests_) {
         auto [request_sender, request_receiver] = make_channel<SpellRequest>(1);
         auto [reply_sender, reply_receiver] = make_channel<SpellReply>(1);
+        // The first request is queued before the thread starts: a thread
+        // that cannot start Aspell closes the queue at once, and must find
+        // the request there to answer it with the reason.
+        if (request_sender.try_send(std::move(request)) != SendResult::Sent) {
+            return std::unexpected(SpellError::of(SpellErrorKind::WorkerUnavailable));
+        }
         CancelFlag cancel;
         std::thread thread;
         try {
@@ -60,6 +66,8 @@ std::expected<void, SpellError> submit_spell_request(SpellWorker& worker, const 
         worker.cancel_ = std::move(cancel);
         worker.requests_.emplace(std::move(request_sender));
         worker.replies_.emplace(std::move(reply_receiver));
+        worker.busy_ = true;
+        return {};
     }
     if (worker.requests_->try_send(std::move(request)) != SendResult::Sent) {
         return std::unexpected(SpellError::of(SpellErrorKind::WorkerUnavailable));

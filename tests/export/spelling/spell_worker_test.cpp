@@ -113,9 +113,13 @@ TEST_F(SpellWorkerTest, AStartFailureIsTheFirstReplyThenTheWorkerIsUnavailable) 
     EXPECT_FALSE(worker.busy());
 
     // An empty language is kept from the environment and refused at start.
-    SpellWorker again;
-    ASSERT_EQ(submit_text(again, stub.settings(""), kHello), "accepted");
-    EXPECT_EQ(error_text(wait_for_reply(again)), "Invalid Aspell language; use a dictionary name such as en_US");
+    // The thread ends at once, yet every first request is taken and
+    // answered with the reason, however the thread and the caller meet.
+    for (int round = 0; round < 200; ++round) {
+        SpellWorker again;
+        ASSERT_EQ(submit_text(again, stub.settings(""), kHello), "accepted") << round;
+        ASSERT_EQ(error_text(wait_for_reply(again)), "Invalid Aspell language; use a dictionary name such as en_US");
+    }
     EXPECT_FALSE(stub.started());
 }
 
