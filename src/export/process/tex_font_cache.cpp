@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 namespace vt {
@@ -29,12 +28,6 @@ std::optional<std::filesystem::path> shared_tex_cache(const EnvLookup& lookup) {
     return folder;
 }
 
-std::optional<std::filesystem::path> shared_tex_cache() {
-    return shared_tex_cache([](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    });
-}
+std::optional<std::filesystem::path> shared_tex_cache() { return shared_tex_cache(process_environment()); }
 
 }  // namespace vt

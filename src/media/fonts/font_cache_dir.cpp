@@ -11,12 +11,14 @@ std::filesystem::path font_cache_dir(const EnvLookup& lookup) {
     return std::filesystem::path(".") / ".cache" / "ru51/fonts";
 }
 
-std::filesystem::path font_cache_dir() {
-    return font_cache_dir([](const char* name) -> std::optional<std::string> {
+EnvLookup process_environment() {
+    return [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         if (value == nullptr) return std::nullopt;
         return std::string(value);
-    });
+    };
 }
+
+std::filesystem::path font_cache_dir() { return font_cache_dir(process_environment()); }
 
 }  // namespace vt

@@ -13,6 +13,9 @@ namespace vt {
 // to the empty text is set).
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
+// The process environment as an EnvLookup.
+EnvLookup process_environment();
+
 // The first rule that applies: RU51_FONT_DIR as it is; XDG_CACHE_HOME joined
 // with "ru51/fonts"; HOME joined with ".cache/ru51/fonts"; else
 // "./.cache/ru51/fonts".
