@@ -101,7 +101,7 @@ void BM_ExportPdfRealLualatex(benchmark::State& state) {
     const Document document = sample_document();
     for (auto _ : state) {
         // A generous limit: a loaded machine must not end the measurement.
-        auto result = typeset_pdf_with_limit(document, bench_folder() / "real.pdf", CancelFlag(), kBenchLimit);
+        auto result = typeset_pdf(document, bench_folder() / "real.pdf", CancelFlag(), ToolLimits{.lualatex = kBenchLimit});
         if (!result) state.SkipWithError(result.error().message().c_str());
     }
 }
@@ -111,7 +111,7 @@ void BM_ExportPdfStubLualatex(benchmark::State& state) {
     install_stub();
     const Document document = sample_document();
     for (auto _ : state) {
-        auto result = typeset_pdf_with_limit(document, bench_folder() / "stub.pdf", CancelFlag(), kBenchLimit);
+        auto result = typeset_pdf(document, bench_folder() / "stub.pdf", CancelFlag(), ToolLimits{.lualatex = kBenchLimit});
         if (!result) state.SkipWithError(result.error().message().c_str());
     }
     state.counters["pdf_bytes"] = static_cast<double>(fs::file_size(bench_folder() / "stub.pdf"));

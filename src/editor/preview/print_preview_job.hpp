@@ -49,8 +49,12 @@ using RenderPreviewPage = std::function<std::expected<RenderedPage, std::string>
 
 // What the preview typesets, rasterises and starts its threads with.
 struct PreviewServices {
-    GeneratePreview generate = generate_preview;
-    RenderPreviewPage render = render_preview_page;
+    GeneratePreview generate = [](const Document& document, const CancelFlag& cancel) {
+        return generate_preview(document, cancel);
+    };
+    RenderPreviewPage render = [](const SharedPreviewSnapshot& snapshot, std::uint32_t page, std::uint32_t width,
+                                  std::uint32_t height,
+                                  const CancelFlag& cancel) { return render_preview_page(snapshot, page, width, height, cancel); };
     ThreadStarter starter = start_thread;
 };
 

@@ -13,7 +13,8 @@
 
 namespace vt {
 
-std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Document& document, const CancelFlag& cancel) {
+std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Document& document, const CancelFlag& cancel,
+                                                                   const ToolLimits& limits) {
     if (cancel.is_cancelled()) return std::unexpected(std::string(kCancelledMessage));
     const auto nanoseconds = wall_clock_nanoseconds();
     if (!nanoseconds) return std::unexpected(std::string(kPreviewClockBeforeEpoch));
@@ -23,9 +24,9 @@ std::expected<SharedPreviewSnapshot, std::string> generate_preview(const Documen
     // From here the snapshot owns the folder: dropping it on a failure
     // removes the folder.
     auto snapshot = std::make_shared<PreviewSnapshot>(std::move(folder), 0);
-    if (auto typeset = typeset_pdf(document, snapshot->folder / "document.pdf", cancel); !typeset)
+    if (auto typeset = typeset_pdf(document, snapshot->folder / "document.pdf", cancel, limits); !typeset)
         return std::unexpected(typeset.error().message());
-    auto info = run_pdfinfo(*snapshot, std::nullopt, cancel);
+    auto info = run_pdfinfo(*snapshot, std::nullopt, cancel, limits);
     if (!info) return std::unexpected(info.error());
     const auto pages = parse_page_count(*info);
     if (!pages || *pages == 0 || *pages > kMaxPreviewPages) return std::unexpected(std::string(kPreviewNoPageCount));

@@ -18,7 +18,7 @@ namespace {
 std::unexpected<std::string> failure(std::string_view text) { return std::unexpected(std::string(text)); }
 
 std::expected<void, std::string> run_pdftoppm(const PreviewSnapshot& snapshot, std::uint32_t page, PreviewPixels pixels,
-                                              const CancelFlag& cancel) {
+                                              const CancelFlag& cancel, std::chrono::milliseconds limit) {
     ChildCommand command("pdftoppm");
     command.arg("-f")
         .arg(std::to_string(page))
@@ -31,7 +31,7 @@ std::expected<void, std::string> run_pdftoppm(const PreviewSnapshot& snapshot, s
         .arg(std::to_string(pixels.height))
         .arg((snapshot.folder / "document.pdf").native())
         .arg((snapshot.folder / "page").native());
-    auto run = run_with_limit(std::move(command), kPdftoppmLimit, cancel);
+    auto run = run_with_limit(std::move(command), limit, cancel);
     if (!run) return std::unexpected(fmt::format(fmt::runtime(kPreviewNeedsPdftoppm), run.error().message));
     if (!run->status.success()) return failure(kPreviewPdftoppmFailed);
     return {};
@@ -50,17 +50,18 @@ std::expected<Bytes, std::string> read_page_ppm(const std::filesystem::path& pat
 
 std::expected<RenderedPage, std::string> render_preview_page(const SharedPreviewSnapshot& snapshot, std::uint32_t page,
                                                              std::uint32_t viewport_width,
-                                                             std::uint32_t viewport_height, const CancelFlag& cancel) {
+                                                             std::uint32_t viewport_height, const CancelFlag& cancel,
+                                                             const ToolLimits& limits) {
     auto guard = snapshot->render_lock.lock();
     if (!guard) return std::unexpected(guard.error());
     if (page < 1 || page > snapshot->page_count || viewport_width == 0 || viewport_height == 0)
         return failure(kPreviewBadPage);
-    auto info = run_pdfinfo(*snapshot, page, cancel);
+    auto info = run_pdfinfo(*snapshot, page, cancel, limits);
     if (!info) return std::unexpected(info.error());
     const auto size = parse_page_size(*info);
     if (!size) return failure(kPreviewNoPageSize);
     const PreviewPixels pixels = preview_target_size(size->width, size->height, viewport_width, viewport_height);
-    if (auto rendered = run_pdftoppm(*snapshot, page, pixels, cancel); !rendered)
+    if (auto rendered = run_pdftoppm(*snapshot, page, pixels, cancel, limits.pdftoppm); !rendered)
         return std::unexpected(rendered.error());
     auto bytes = read_page_ppm(snapshot->folder / "page.ppm");
     if (!bytes) return std::unexpected(bytes.error());

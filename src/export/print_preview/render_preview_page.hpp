@@ -10,6 +10,7 @@
 #include "base/bytes.hpp"
 #include "export/print_preview/preview_snapshot.hpp"
 #include "export/process/cancel_flag.hpp"
+#include "export/process/tool_limits.hpp"
 
 namespace vt {
 
@@ -29,6 +30,7 @@ struct RenderedPage {
 // page and viewport are checked before any program runs.
 std::expected<RenderedPage, std::string> render_preview_page(const SharedPreviewSnapshot& snapshot, std::uint32_t page,
                                                              std::uint32_t viewport_width,
-                                                             std::uint32_t viewport_height, const CancelFlag& cancel);
+                                                             std::uint32_t viewport_height, const CancelFlag& cancel,
+                                                             const ToolLimits& limits = {});
 
 }  // namespace vt

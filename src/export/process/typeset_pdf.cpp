@@ -46,8 +46,8 @@ IoResult<Bytes> read_pdf(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::expected<void, EngineError> typeset_pdf_with_limit(const Document& document, const std::filesystem::path& output,
-                                                        const CancelFlag& cancel, std::chrono::milliseconds limit) {
+std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
+                                             const CancelFlag& cancel, const ToolLimits& limits) {
     if (cancel.is_cancelled()) return io_failure(cancelled_error());
     const std::uint64_t nanoseconds = wall_clock_nanoseconds().value_or(0);
     auto work = create_pdf_work_folder(system_temporary_folder(), ::getpid(), nanoseconds);
@@ -62,7 +62,7 @@ std::expected<void, EngineError> typeset_pdf_with_limit(const Document& document
         (void)remove_folder_tree(*work);
         return io_failure(written.error());
     }
-    auto run = run_with_limit(lualatex_command(*work), limit, cancel);
+    auto run = run_with_limit(lualatex_command(*work), limits.lualatex, cancel);
     if (!run) {
         (void)remove_folder_tree(*work);
         return std::unexpected(EngineError::unavailable(run.error()));
@@ -82,11 +82,6 @@ std::expected<void, EngineError> typeset_pdf_with_limit(const Document& document
     if (auto written = write_atomically(output, *bytes); !written) return io_failure(written.error());
     if (auto removed = remove_folder_tree(*work); !removed) return io_failure(removed.error());
     return {};
-}
-
-std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
-                                             const CancelFlag& cancel) {
-    return typeset_pdf_with_limit(document, output, cancel, kLualatexLimit);
 }
 
 std::expected<void, EngineError> export_pdf(const Document& document, const std::filesystem::path& output) {

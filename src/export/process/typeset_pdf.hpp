@@ -14,6 +14,7 @@
 #include "document/model/document.hpp"
 #include "export/process/cancel_flag.hpp"
 #include "export/process/engine_error.hpp"
+#include "export/process/tool_limits.hpp"
 
 namespace vt {
 
@@ -21,16 +22,12 @@ namespace vt {
 inline constexpr std::size_t kMaxPdfBytes = std::size_t{1} << 30;
 inline constexpr std::string_view kPdfTooLargeMessage = "Typeset PDF exceeds 1 GiB";
 
-// Typesets document to output, under lualatex's 45-second limit, stopping
-// when cancel is set.
+// Typesets document to output, under lualatex's limit (45 seconds unless
+// the limits say otherwise), stopping when cancel is set.
 std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
-                                             const CancelFlag& cancel);
+                                             const CancelFlag& cancel, const ToolLimits& limits = {});
 
 // typeset_pdf with a flag nobody sets.
 std::expected<void, EngineError> export_pdf(const Document& document, const std::filesystem::path& output);
-
-// The same run with a limit of the caller's (the 45 seconds, for tests).
-std::expected<void, EngineError> typeset_pdf_with_limit(const Document& document, const std::filesystem::path& output,
-                                                        const CancelFlag& cancel, std::chrono::milliseconds limit);
 
 }  // namespace vt

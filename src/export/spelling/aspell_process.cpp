@@ -79,7 +79,8 @@ AspellProcess::AspellProcess(AspellProcess&& other) noexcept
       errors(std::move(other.errors)),
       errors_open(std::exchange(other.errors_open, false)),
       pending(std::move(other.pending)),
-      cancel(other.cancel) {}
+      cancel(other.cancel),
+      exchange_limit(other.exchange_limit) {}
 
 AspellProcess& AspellProcess::operator=(AspellProcess&& other) noexcept {
     if (this != &other) {
@@ -91,6 +92,7 @@ AspellProcess& AspellProcess::operator=(AspellProcess&& other) noexcept {
         errors_open = std::exchange(other.errors_open, false);
         pending = std::move(other.pending);
         cancel = other.cancel;
+        exchange_limit = other.exchange_limit;
     }
     return *this;
 }
@@ -122,6 +124,7 @@ std::expected<AspellProcess, SpellError> start_aspell(const SpellSettings& setti
     process.errors = std::move(child->stderr_pipe);
     process.errors_open = true;
     process.cancel = cancel;
+    process.exchange_limit = settings.exchange_limit;
     for (const int fd : {process.input.get(), process.output.get(), process.errors.get()}) {
         if (const int error = set_non_blocking(fd)) {
             return std::unexpected(SpellError::system(SpellErrorKind::PipeSetup, IoError::from_errno(error)));
@@ -148,7 +151,7 @@ std::expected<std::vector<std::string>, SpellError> aspell_transaction(AspellPro
     std::size_t read_this_exchange = 0;
     for (;;) {
         if (process.cancel.is_cancelled()) return fail(SpellError::of(SpellErrorKind::Cancelled));
-        if (std::chrono::steady_clock::now() - start > kAspellExchangeLimit) {
+        if (std::chrono::steady_clock::now() - start > process.exchange_limit) {
             return fail(SpellError::of(SpellErrorKind::TimedOut));
         }
 

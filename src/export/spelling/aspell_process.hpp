@@ -20,8 +20,6 @@
 
 namespace vt {
 
-// One exchange may take this long (exactly this long is still in time).
-inline constexpr std::chrono::seconds kAspellExchangeLimit{5};
 // How often an exchange looks at the flag, the clock and the pipes at least.
 inline constexpr std::chrono::milliseconds kAspellPollInterval{2};
 inline constexpr std::size_t kAspellReadChunk = 8192;
@@ -47,6 +45,8 @@ struct AspellProcess {
     // next exchange starts with them.
     std::string pending;
     CancelFlag cancel;
+    // How long one exchange may take, from the settings it started with.
+    std::chrono::milliseconds exchange_limit = kAspellExchangeLimit;
 
   private:
     void end();
@@ -67,7 +67,8 @@ std::expected<AspellProcess, SpellError> start_aspell(const SpellSettings& setti
 // lines with `every_line`, else only empty ones) and all input is written;
 // gives the lines read, without their line ends. Each pass, at least every
 // 2 ms: the flag ("Spell check cancelled"), the clock ("Aspell response
-// timed out" after more than 5 seconds), one write of what is left,
+// timed out" after more than the process's exchange limit, 5 seconds by
+// default), one write of what is left,
 // standard error (any byte fails with "Aspell: " and the text), standard
 // output (its end fails with "Aspell exited before completing the check;
 // verify its dictionary configuration"), the size limits ("Aspell response

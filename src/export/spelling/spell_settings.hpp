@@ -1,17 +1,25 @@
 // What Aspell is run with: the program, the dictionary language and an
-// optional personal dictionary, read once from the environment.
+// optional personal dictionary, read once from the environment, and how
+// long one exchange with it may take.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace vt {
 
+// One exchange may take this long (exactly this long is still in time).
+inline constexpr std::chrono::milliseconds kAspellExchangeLimit{5000};
+
 struct SpellSettings {
     std::filesystem::path program = "aspell";
     std::string lang = "en_US";
     std::optional<std::filesystem::path> personal;
+    // Not read from the environment: the program always runs with the
+    // default; tests of slow stand-ins give them longer.
+    std::chrono::milliseconds exchange_limit = kAspellExchangeLimit;
 
     friend bool operator==(const SpellSettings&, const SpellSettings&) = default;
 };

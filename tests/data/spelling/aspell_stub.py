@@ -80,7 +80,8 @@ for raw in sys.stdin.buffer:
         send(b"Warning: odd\x1b[31m thing\n", sys.stderr.buffer)
         send(reply)
     elif lang == "slow":
-        time.sleep(6)
+        # Never answers: the exchange ends by its limit or its cancel flag.
+        time.sleep(3600)
         send(reply)
     elif lang == "flood":
         send(b"*\n" * (600 * 1024))

@@ -18,6 +18,7 @@
 #include "editor/harness/fixture_notation.hpp"
 #include "editor/spelling/spell_dialog_lines.hpp"
 #include "editor/spelling/spell_reply.hpp"
+#include "support/busy_machine.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -26,12 +27,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr auto kReplyWait = std::chrono::seconds(20);
-
 // Takes the spelling thread's reply as the loop's own step does, waiting
 // for it (the loop never waits).
 void wait_for_spelling(EditorState& state) {
-    const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
+    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
     while (state.spell_pending && std::chrono::steady_clock::now() < deadline) {
         if (!poll_spelling(state)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -42,7 +41,11 @@ void wait_for_spelling(EditorState& state) {
 class SpellRun {
   public:
     explicit SpellRun(std::string_view fixture, const std::string& behaviour = "en")
-        : lang_("RU51_SPELL_LANG", behaviour), run_(fixture) {}
+        : lang_("RU51_SPELL_LANG", behaviour), run_(fixture) {
+        // The stand-in is a python3 program: a busy machine may take more
+        // than the five seconds of a real exchange to start it.
+        run_.state().spell_settings.exchange_limit = kBusyMachineLimit;
+    }
 
     // Keys, each group followed by a wait for the reply of what it asked.
     SpellRun& steps(const std::vector<std::string>& groups) {

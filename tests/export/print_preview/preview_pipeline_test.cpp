@@ -18,6 +18,7 @@
 #include "export/print_preview/render_preview_page.hpp"
 #include "export/print_preview/run_pdfinfo.hpp"
 #include "media/graphic/png_encoder.hpp"
+#include "support/busy_machine.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -163,6 +164,36 @@ TEST_F(Preview, MissingProgramsAndCancelledRuns) {
     auto info = run_pdfinfo(*shot, std::nullopt, cancel);
     ASSERT_FALSE(info.has_value());
     EXPECT_EQ(info.error(), "Print preview needs Poppler pdfinfo: preview cancelled");
+}
+
+// pdfinfo and pdftoppm each stop at their own limit (10 and 20 seconds
+// unless the caller gives others), and no sooner.
+TEST_F(Preview, EachProgramStopsAtItsLimit) {
+    EXPECT_EQ(ToolLimits{}.pdfinfo, std::chrono::seconds(10));
+    EXPECT_EQ(ToolLimits{}.pdftoppm, std::chrono::seconds(20));
+    const SharedPreviewSnapshot shot = snapshot();
+    constexpr std::chrono::seconds kLimit{2};
+    struct Case {
+        const char* program;
+        ToolLimits limits;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"pdfinfo", {.pdfinfo = kLimit}, "Print preview needs Poppler pdfinfo: typesetting exceeded its time limit"},
+        {"pdftoppm", {.pdftoppm = kLimit}, "Print preview needs Poppler pdftoppm: typesetting exceeded its time limit"},
+    };
+    for (const Case& c : cases) {
+        pdfinfo(kLetterInfo);
+        pdftoppm(write_ppm("P6 1 1 255\\n\\001\\002\\003"));
+        stubs.add(c.program, "sleep 300");
+        const auto began = std::chrono::steady_clock::now();
+        auto page = render_preview_page(shot, 1, 100, 100, CancelFlag(), c.limits);
+        const auto took = std::chrono::steady_clock::now() - began;
+        ASSERT_FALSE(page.has_value()) << c.program;
+        EXPECT_EQ(page.error(), c.expected);
+        EXPECT_GE(took, kLimit) << c.program;
+        EXPECT_LT(took, kLimit + test::kPromptly) << c.program;
+    }
 }
 
 // One page of a snapshot renders at a time; a render left by an exception

@@ -16,6 +16,7 @@
 #include "export/print_preview/render_preview_page.hpp"
 #include "export/process/run_with_limit.hpp"
 #include "export/process/typeset_pdf.hpp"
+#include "support/busy_machine.hpp"
 #include "support/lualatex_lock.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
@@ -26,8 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace fk = format_kind;
 
+// The real programs beside other work: the limits are not what is tested.
+const ToolLimits kBusyMachine{test::kBusyMachineLimit, test::kBusyMachineLimit, test::kBusyMachineLimit};
+
 std::optional<std::uint32_t> pdf_pages(const std::string& pdf) {
-    auto info = run_with_limit(ChildCommand("pdfinfo").arg(pdf).env("LC_ALL", "C"), kPdfinfoLimit, CancelFlag());
+    auto info = run_with_limit(ChildCommand("pdfinfo").arg(pdf).env("LC_ALL", "C"), kBusyMachine.pdfinfo, CancelFlag());
     EXPECT_TRUE(info.has_value()) << "pdfinfo: " << (info ? "" : info.error().message);
     if (!info) return std::nullopt;
     return parse_page_count(std::string(info->stdout_tail.begin(), info->stdout_tail.end()));
@@ -54,8 +58,7 @@ TEST(RealLualatex, BodiesWithoutPagesGetOnePage) {
     std::vector<std::future<std::expected<void, EngineError>>> runs;
     for (const Case& c : cases) {
         runs.push_back(std::async(std::launch::async, [&, path = out.file(c.name + ".pdf")] {
-            // A loaded machine must not fail this on the 45-second limit.
-            return typeset_pdf_with_limit(c.document, path, CancelFlag(), std::chrono::minutes(5));
+            return typeset_pdf(c.document, path, CancelFlag(), kBusyMachine);
         }));
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -80,15 +83,11 @@ TEST(RealPoppler, APreviewPageRenders) {
     for (const FormatCode& code : constructs.initial_codes) builder.initial(code.kind);
     for (const Element& element : constructs.elements) builder.element(element.kind);
     const Document document = builder.hard_page().text("The last page.").build();
-    auto snapshot = generate_preview(document, CancelFlag());
-    // On a machine busy with other work a run with a fresh font cache can
-    // pass its 45 seconds; such a run is tried once more.
-    if (!snapshot && snapshot.error().find(test::kLualatexTimeOut) != std::string::npos)
-        snapshot = generate_preview(document, CancelFlag());
+    auto snapshot = generate_preview(document, CancelFlag(), kBusyMachine);
     ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
     EXPECT_GE((*snapshot)->page_count, 2u);
 
-    auto page = render_preview_page(*snapshot, 1, 600, 800, CancelFlag());
+    auto page = render_preview_page(*snapshot, 1, 600, 800, CancelFlag(), kBusyMachine);
     ASSERT_TRUE(page.has_value()) << page.error();
     // A Letter page fitted into 600 × 800 pixels.
     const PreviewPixels expected = preview_target_size(612, 792, 600, 800);
@@ -102,7 +101,7 @@ TEST(RealPoppler, APreviewPageRenders) {
     EXPECT_EQ(Bytes(page->png.begin(), page->png.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
     if (const char* keep = std::getenv("VT_PREVIEW_PNG")) test::write_file(keep, page->png);
 
-    auto second = render_preview_page(*snapshot, (*snapshot)->page_count, 300, 300, CancelFlag());
+    auto second = render_preview_page(*snapshot, (*snapshot)->page_count, 300, 300, CancelFlag(), kBusyMachine);
     ASSERT_TRUE(second.has_value()) << second.error();
     EXPECT_EQ(second->height, 300u);
     snapshot->reset();

@@ -15,6 +15,7 @@
 #include "export/process/pipe_reader.hpp"
 #include "export/process/read_pipe_tail.hpp"
 #include "export/process/run_with_limit.hpp"
+#include "support/busy_machine.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -36,14 +37,17 @@ bool process_alive(pid_t pid) {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
-// Waits up to two seconds for a process to be gone.
+// Waits for a process to be gone.
 bool gone_soon(pid_t pid) {
-    for (int i = 0; i < 200 && process_alive(pid); ++i) std::this_thread::sleep_for(10ms);
+    const auto deadline = Clock::now() + test::kEventWait;
+    while (process_alive(pid) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
     return !process_alive(pid);
 }
 
+// Waits for a child to write its process id into the file.
 pid_t read_pid(const std::string& path) {
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = Clock::now() + test::kEventWait;
+    while (Clock::now() < deadline) {
         std::ifstream in(path);
         long pid = 0;
         if (in >> pid && pid > 0) return static_cast<pid_t>(pid);
@@ -63,7 +67,7 @@ void mark_inherited_close_on_exec() {
 
 class Runner : public ::testing::Test {
   protected:
-    IoResult<CapturedOutput> run(const std::string& script, std::chrono::milliseconds limit = 10s,
+    IoResult<CapturedOutput> run(const std::string& script, std::chrono::milliseconds limit = test::kBusyMachineLimit,
                                  const CancelFlag& cancel = CancelFlag()) {
         stubs.add("stub", script);
         return run_with_limit(ChildCommand("stub"), limit, cancel);
@@ -114,7 +118,7 @@ TEST_F(Runner, AFlagSetBeforeTheStartStartsNothing) {
     cancel.cancel();
     CancelFlag copy = cancel;
     EXPECT_TRUE(copy.is_cancelled());
-    auto result = run("touch '" + dir.file("started") + "'", 10s, copy);
+    auto result = run("touch '" + dir.file("started") + "'", test::kBusyMachineLimit, copy);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), (IoError{IoErrorKind::Interrupted, "preview cancelled"}));
     std::this_thread::sleep_for(50ms);
@@ -125,7 +129,9 @@ TEST_F(Runner, CancelAndTimeOutKillTheChildAndItsHelpers) {
     test::TempDir dir;
     // The child starts a helper that keeps the output pipe, then sleeps.
     const std::string script =
-        "sleep 30 & echo $! > '" + dir.file("helper") + "'; echo $$ > '" + dir.file("child") + "'; sleep 30";
+        "sleep 300 & echo $! > '" + dir.file("helper") + "'; echo $$ > '" + dir.file("child") + "'; sleep 300";
+    // Long enough for a loaded machine to start the helper first.
+    constexpr auto kLimit = 2s;
     struct Case {
         const char* what;
         bool cancel;
@@ -143,14 +149,14 @@ TEST_F(Runner, CancelAndTimeOutKillTheChildAndItsHelpers) {
                 cancel.cancel();
             });
         const auto start = Clock::now();
-        auto result = run(script, c.cancel ? 10s : 300ms, cancel);
+        auto result = run(script, c.cancel ? std::chrono::milliseconds(test::kBusyMachineLimit) : kLimit, cancel);
         const auto elapsed = Clock::now() - start;
         if (canceller.joinable()) canceller.join();
         ASSERT_FALSE(result.has_value()) << c.what;
         EXPECT_EQ(result.error(), c.expected) << c.what;
-        EXPECT_LT(elapsed, 5s) << c.what;
+        EXPECT_LT(elapsed, kLimit + test::kPromptly) << c.what;
         if (!c.cancel) {
-            EXPECT_GE(elapsed, 300ms);
+            EXPECT_GE(elapsed, kLimit);
         }
         EXPECT_TRUE(test::no_children_left()) << c.what;
         const pid_t helper = read_pid(dir.file("helper"));
@@ -165,17 +171,17 @@ TEST_F(Runner, CancelAndTimeOutKillTheChildAndItsHelpers) {
 TEST_F(Runner, APipeHeldAfterTheChildEndedWaitsOnlyUntilTheLimit) {
     test::TempDir dir;
     const auto start = Clock::now();
-    auto result = run("sleep 30 & echo $! > '" + dir.file("helper") + "'; echo bye", 400ms);
+    auto result = run("sleep 300 & echo $! > '" + dir.file("helper") + "'; echo bye", 2s);
     const auto elapsed = Clock::now() - start;
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), (IoError{IoErrorKind::TimedOut, "typesetting exceeded its time limit"}));
-    EXPECT_GE(elapsed, 400ms);
-    EXPECT_LT(elapsed, 5s);
+    EXPECT_GE(elapsed, 2s);
+    EXPECT_LT(elapsed, 2s + test::kPromptly);
     const pid_t helper = read_pid(dir.file("helper"));
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(gone_soon(helper));
     // A helper that lets go of the pipes does not hold the run up.
-    auto detached = run("sleep 30 >/dev/null 2>&1 & echo $! > '" + dir.file("quiet") + "'; echo bye", 5s);
+    auto detached = run("sleep 300 >/dev/null 2>&1 & echo $! > '" + dir.file("quiet") + "'; echo bye");
     ASSERT_TRUE(detached.has_value());
     EXPECT_EQ(text(detached->stdout_tail), "bye\n");
     ::kill(read_pid(dir.file("quiet")), SIGKILL);
@@ -230,7 +236,7 @@ TEST_F(Runner, TheChildIsStartedAsTheCommandSays) {
               "ls /proc/self/fd | tr '\\n' ' '\n");
     ChildCommand command("recorder");
     command.arg("one").arg("two words").arg("").current_dir(dir.path()).env("VT_SET", "value").env_remove("VT_REMOVED");
-    auto result = run_with_limit(command, 10s, CancelFlag());
+    auto result = run_with_limit(command, test::kBusyMachineLimit, CancelFlag());
     ::signal(SIGPIPE, SIG_DFL);
     ASSERT_TRUE(result.has_value()) << result.error().message;
     EXPECT_EQ(text(result->stdout_tail), "[one][two words][]\n" + std::filesystem::canonical(dir.path()).string() +
@@ -246,9 +252,9 @@ TEST_F(Runner, ConcurrentRunsShareNoPipes) {
     mark_inherited_close_on_exec();
     stubs.add("slow", "sleep 1; echo slow");
     stubs.add("fds", "ls /proc/self/fd | tr '\\n' ' '");
-    auto slow = std::async(std::launch::async, [] { return run_with_limit(ChildCommand("slow"), 10s, CancelFlag()); });
+    auto slow = std::async(std::launch::async, [] { return run_with_limit(ChildCommand("slow"), test::kBusyMachineLimit, CancelFlag()); });
     std::this_thread::sleep_for(200ms);
-    auto fds = run_with_limit(ChildCommand("fds"), 10s, CancelFlag());
+    auto fds = run_with_limit(ChildCommand("fds"), test::kBusyMachineLimit, CancelFlag());
     ASSERT_TRUE(fds.has_value());
     EXPECT_EQ(text(fds->stdout_tail), "0 1 2 3 ");
     auto slow_result = slow.get();

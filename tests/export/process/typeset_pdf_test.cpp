@@ -17,6 +17,7 @@
 #include "export/process/typeset_pdf.hpp"
 #include "export/process/work_folder.hpp"
 #include "media/graphic/originals/original_image.hpp"
+#include "support/busy_machine.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -138,8 +139,13 @@ TEST_F(TypesetWithStub, SuccessWithoutAPdfKeepsTheFolder) {
 // lualatex that cannot run to its end: the folder is removed first.
 TEST_F(TypesetWithStub, UnavailableRunsRemoveTheFolder) {
     const std::string started = records.file("started");
-    lualatex("touch '" + started + "'; sleep 30");
-    auto slow = typeset_pdf_with_limit(small_document(), output, CancelFlag(), 300ms);
+    lualatex("touch '" + started + "'; sleep 300");
+    EXPECT_EQ(ToolLimits{}.lualatex, 45s);
+    const auto began = std::chrono::steady_clock::now();
+    auto slow = typeset_pdf(small_document(), output, CancelFlag(), ToolLimits{.lualatex = 2s});
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_GE(took, 2s);
+    EXPECT_LT(took, 2s + test::kPromptly);
     ASSERT_FALSE(slow.has_value());
     EXPECT_EQ(slow.error(), EngineError::unavailable({IoErrorKind::TimedOut, "typesetting exceeded its time limit"}));
     EXPECT_EQ(slow.error().message(), "cannot run lualatex: typesetting exceeded its time limit");

@@ -177,13 +177,20 @@ TEST_F(AspellProcessTest, AddingAWord) {
     EXPECT_EQ(error_of(handle_spell_request(refusing, spell_request::AddWord{"velloc2"})), "Invalid word for Aspell");
 }
 
+// The program's own limit: an exchange waits five seconds and no more
+// than the loaded machine makes of it.
 TEST_F(AspellProcessTest, NoReplyWithinFiveSecondsTimesOut) {
-    AspellProcess process = start("slow");
+    EXPECT_EQ(SpellSettings{}.exchange_limit, 5s);
+    EXPECT_EQ(spell_settings_from_env().exchange_limit, 5s);
+    SpellSettings settings = stub.settings("slow");
+    settings.exchange_limit = SpellSettings{}.exchange_limit;
+    auto process = start_aspell(settings, cancel);
+    ASSERT_TRUE(process.has_value()) << process.error().message();
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_EQ(error_of(check(process, {"hello"})), "Aspell response timed out");
+    EXPECT_EQ(error_of(check(*process, {"hello"})), "Aspell response timed out");
     const auto took = std::chrono::steady_clock::now() - began;
     EXPECT_GT(took, 5s);
-    EXPECT_LT(took, 6s);
+    EXPECT_LT(took, 5s + test::kPromptly);
 }
 
 TEST_F(AspellProcessTest, CancelStopsAnExchangePromptly) {
@@ -194,7 +201,7 @@ TEST_F(AspellProcessTest, CancelStopsAnExchangePromptly) {
     });
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(error_of(check(process, {"hello"})), "Spell check cancelled");
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, test::kPromptly);
     canceller.join();
 }
 

@@ -8,6 +8,7 @@
 
 #include "export/spelling/aspell_process.hpp"
 #include "export/spelling/handle_spell_request.hpp"
+#include "support/busy_machine.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {
@@ -15,7 +16,9 @@ namespace {
 
 class RealAspell : public ::testing::Test {
   protected:
-    AspellProcess start(const SpellSettings& settings = {}) {
+    // Aspell with time for a busy machine to answer.
+    AspellProcess start(SpellSettings settings = {}) {
+        settings.exchange_limit = test::kBusyMachineLimit;
         auto process = start_aspell(settings, cancel);
         if (!process) ADD_FAILURE() << "the real aspell: " << process.error().message();
         return process ? std::move(*process) : AspellProcess();
@@ -79,6 +82,7 @@ TEST_F(RealAspell, AnAddedWordIsCorrectAndSaved) {
 TEST_F(RealAspell, ALanguageWithoutDictionaryFailsWithAspellsOwnText) {
     SpellSettings settings;
     settings.lang = "xx_YY";
+    settings.exchange_limit = test::kBusyMachineLimit;
     auto process = start_aspell(settings, cancel);
     ASSERT_FALSE(process.has_value());
     const std::string message = process.error().message();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/spelling/spell_settings.hpp"
+#include "support/busy_machine.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
@@ -17,9 +18,13 @@ namespace vt::test {
 
 class AspellStub {
   public:
-    // Settings that start the stub with this behaviour.
+    // Settings that start the stub with this behaviour, with time for a
+    // busy machine to start python3 and answer.
     SpellSettings settings(const std::string& behaviour) const {
-        return {.program = data_path("spelling/aspell_stub.py"), .lang = behaviour, .personal = std::nullopt};
+        return {.program = data_path("spelling/aspell_stub.py"),
+                .lang = behaviour,
+                .personal = std::nullopt,
+                .exchange_limit = kBusyMachineLimit};
     }
     // What the stub logged: its arguments as JSON, then each line it read.
     std::vector<std::string> log() const {

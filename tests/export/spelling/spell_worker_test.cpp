@@ -37,7 +37,7 @@ std::size_t spelling_threads() {
 
 // Polls as the editor does until something other than "waiting" comes.
 SpellPoll wait_for_reply(SpellWorker& worker) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + test::kEventWait;
     for (;;) {
         SpellPoll poll = poll_spell_reply(worker);
         if (!std::holds_alternative<SpellReplyWaiting>(poll) || std::chrono::steady_clock::now() > deadline) {
@@ -60,7 +60,7 @@ std::string submit_text(SpellWorker& worker, const SpellSettings& settings, Spel
 
 // Waits until the stub has logged this many lines (arguments included).
 void wait_for_log(const test::AspellStub& stub, std::size_t lines) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + test::kEventWait;
     while (stub.log().size() < lines && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
     ASSERT_GE(stub.log().size(), lines);
 }
@@ -166,7 +166,7 @@ TEST_F(SpellWorkerTest, DroppingDuringASlowExchangeStopsAndJoinsPromptly) {
     wait_for_log(stub, 2);
     const auto began = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, test::kPromptly);
     EXPECT_EQ(spelling_threads(), 0u);
     EXPECT_TRUE(test::no_children_left());
 }
@@ -177,7 +177,7 @@ TEST_F(SpellWorkerTest, DroppingAnIdleWorkerStopsItsThread) {
     ASSERT_EQ(error_text(wait_for_reply(*worker)), "success");
     const auto began = std::chrono::steady_clock::now();
     worker.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, test::kPromptly);
     EXPECT_TRUE(test::no_children_left());
 }
 
