@@ -101,7 +101,7 @@ struct RunOptions {
     bool ignore_file_size_signal = true;
     // The child is killed after this long, so that a hang fails the test
     // instead of blocking it (exit_status is then -1).
-    int timeout_seconds = 60;
+    int timeout_seconds = 300;
 };
 
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options);

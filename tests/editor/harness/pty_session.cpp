@@ -101,7 +101,7 @@ PtySession::~PtySession() {
 
 void PtySession::send(std::string_view bytes) {
     std::size_t done = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + kEventWait;
     while (done < bytes.size() && master_ >= 0 && Clock::now() < deadline) {
         const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {

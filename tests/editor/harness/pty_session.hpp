@@ -16,6 +16,7 @@
 
 #include "editor/harness/probe_profile.hpp"
 #include "editor/harness/screen_model.hpp"
+#include "support/busy_machine.hpp"
 
 namespace vt::test {
 
@@ -51,10 +52,10 @@ class PtySession {
     // Reads (answering probes) until the screen satisfies the test or the
     // time is up; gives whether it did.
     bool wait_for(const std::function<bool(const ScreenModel&)>& test,
-                  std::chrono::milliseconds limit = std::chrono::seconds(20));
-    bool wait_for_text(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(20));
+                  std::chrono::milliseconds limit = kEventWait);
+    bool wait_for_text(std::string_view text, std::chrono::milliseconds limit = kEventWait);
     // Reads until the child ends, then gives how it ended.
-    PtyExit wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    PtyExit wait_exit(std::chrono::milliseconds limit = kEventWait);
     void resize(std::uint16_t columns, std::uint16_t rows);
     void hang_up();
     void signal(int number);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/busy_machine.hpp"
+
 namespace vt::test {
 
 struct TmuxOptions {
@@ -33,9 +35,9 @@ class TmuxSession {
     void send_bytes(std::string_view bytes);
     void resize(int columns, int rows);
     std::vector<std::string> capture() const;
-    bool wait_for_text(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    bool wait_for_text(const std::string& text, std::chrono::milliseconds limit = kEventWait) const;
     // The program's exit status once it has ended; -1 when it did not.
-    int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+    int wait_exit(std::chrono::milliseconds limit = kEventWait) const;
     std::string standard_error() const;
 
   private:
