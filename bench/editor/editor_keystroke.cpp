@@ -25,10 +25,10 @@
 
 #include "document/formatting/format_builders.hpp"
 #include "document/wp5/decode/decode_document.hpp"
-#include "editor/app/load_editor_document.hpp"
-#include "editor/core/dispatch_key.hpp"
-#include "editor/objects/raster_worker.hpp"
+#include "editor/commands/dispatch_key.hpp"
+#include "editor/files/load_editor_document.hpp"
 #include "editor/view/render_frame.hpp"
+#include "editor/workers/raster_worker.hpp"
 #include "terminal/theme/theme.hpp"
 
 namespace vt {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/model/edits.hpp"
-#include "editor/app/load_editor_document.hpp"
+#include "editor/files/load_editor_document.hpp"
 #include "editor/pages/paginate.hpp"
 #include "editor/search/search_dialog.hpp"
 

@@ -14,9 +14,9 @@
 #include "../fuzz_check.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "editor/app/event_loop.hpp"
-#include "editor/app/load_editor_document.hpp"
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/files/load_editor_document.hpp"
 #include "terminal/theme/theme.hpp"
 
 using namespace vt;

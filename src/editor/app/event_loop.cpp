@@ -9,7 +9,7 @@
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/startup_probes.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
-#include "editor/core/dispatch_key.hpp"
+#include "editor/commands/dispatch_key.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/fonts/font_service_client.hpp"
 #include "editor/objects/kitty_housekeeping.hpp"

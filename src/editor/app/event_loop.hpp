@@ -7,8 +7,8 @@
 #pragma once
 
 #include "editor/app/editor_platform.hpp"
-#include "editor/core/editor_error.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/model/editor_error.hpp"
 
 namespace vt {
 

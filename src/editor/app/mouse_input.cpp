@@ -1,9 +1,10 @@
 #include "editor/app/mouse_input.hpp"
 
+#include "editor/caches/refresh_screen_layout.hpp"
+#include "editor/core/mouse_text_rows.hpp"
 #include "editor/edit/cursor_moves.hpp"
 #include "editor/equation_editor/equation_mouse.hpp"
 #include "editor/layout/hit_tests.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/preview/print_preview_keys.hpp"
 
@@ -71,12 +72,6 @@ void normal_mode_mouse(EditorState& state, const MouseEvent& event) {
 }
 
 }  // namespace
-
-std::uint32_t mouse_text_rows(const EditorState& state) {
-    const std::uint32_t height = state.terminal.term_height;
-    const std::uint32_t reserved = state.reveal_codes && height > 7 ? 5 : 1;
-    return height > reserved ? height - reserved : 0;
-}
 
 void handle_mouse(EditorState& state, const MouseEvent& event) {
     if (is_normal(state.mode)) {

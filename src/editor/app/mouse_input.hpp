@@ -14,8 +14,4 @@ inline constexpr std::int64_t kWheelLines = 3;
 
 void handle_mouse(EditorState& state, const MouseEvent& event);
 
-// The rows of the text area: all but the bottom 5 with Reveal Codes on a
-// terminal of more than 7 rows, else all but the last.
-std::uint32_t mouse_text_rows(const EditorState& state);
-
 }  // namespace vt

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "editor/app/editor_platform.hpp"
-#include "editor/core/editor_error.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/model/editor_error.hpp"
 #include "editor/options/edit_options.hpp"
 
 namespace vt {

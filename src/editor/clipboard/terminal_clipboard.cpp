@@ -9,9 +9,10 @@
 #include "document/model/reveal_labels.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/core/undo_step.hpp"
-#include "editor/dialogs/line_editing.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/equation_editor/equation_editor_keys.hpp"
+#include "editor/model/line_editing.hpp"
+#include "editor/model/strip_control_chars.hpp"
 #include "editor/search/search_dialog.hpp"
 #include "editor/spelling/spell_keys.hpp"
 #include "terminal/objects/osc52.hpp"
@@ -61,15 +62,6 @@ void paste_into_document(EditorState& state, const std::string& text) {
 }
 
 }  // namespace
-
-std::u32string strip_control_chars(std::u32string_view text, std::size_t limit) {
-    std::u32string out;
-    for (char32_t c : text) {
-        if (out.size() >= limit) break;
-        if (!is_control_char(c)) out += c;
-    }
-    return out;
-}
 
 std::expected<void, std::string> copy_via_osc52(EditorState& state) {
     const Document& document = open_document(state);

@@ -34,8 +34,4 @@ void clipboard_query_sent(EditorState& state, InputInstant now);
 // recorded for undo as one change.
 void apply_clipboard_reply(EditorState& state, std::string_view text);
 
-// At most `limit` characters of the text, C0, DEL and C1 controls dropped
-// (they do not count).
-std::u32string strip_control_chars(std::u32string_view text, std::size_t limit);
-
 }  // namespace vt

@@ -4,11 +4,11 @@
 
 #include "base/utf8.hpp"
 #include "document/formatting/format_builders.hpp"
+#include "editor/caches/format_at.hpp"
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/edit/cursor_edits.hpp"
-#include "editor/layout/format_at.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
 
 namespace vt {
 

@@ -4,6 +4,8 @@
 
 #include "document/formatting/format_builders.hpp"
 #include "document/model/text_attribute.hpp"
+#include "editor/caches/format_at.hpp"
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/commands/editing_commands.hpp"
 #include "editor/commands/history_commands.hpp"
@@ -16,8 +18,6 @@
 #include "editor/files/file_listing.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/keymap/key_command.hpp"
-#include "editor/layout/format_at.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/prompts/value_prompt.hpp"
 #include "editor/search/search_dialog.hpp"

@@ -10,8 +10,8 @@
 #include "document/formatting/format_builders.hpp"
 #include "document/formatting/format_decode.hpp"
 #include "document/model/edits.hpp"
+#include "editor/caches/format_at.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/layout/format_at.hpp"
 #include "media/fonts/font_registry.hpp"
 
 namespace vt {

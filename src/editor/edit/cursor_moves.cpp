@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/layout/hit_tests.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
 
 namespace vt {
 

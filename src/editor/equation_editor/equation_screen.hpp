@@ -13,7 +13,7 @@
 
 #include "base/io_error.hpp"
 #include "editor/core/editor_state.hpp"
-#include "editor/view/terminal_output.hpp"
+#include "editor/draw/terminal_output.hpp"
 
 namespace vt {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/objects/shown_viewport.hpp"
+#include "editor/workers/shown_viewport.hpp"
 
 namespace vt {
 

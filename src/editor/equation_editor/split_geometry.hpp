@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "editor/objects/shown_viewport.hpp"
+#include "editor/workers/shown_viewport.hpp"
 
 namespace vt {
 

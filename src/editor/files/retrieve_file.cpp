@@ -8,9 +8,9 @@
 #include "base/regular_file.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/history/history.hpp"
-#include "editor/app/load_editor_document.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/blocks.hpp"
+#include "editor/files/load_editor_document.hpp"
 
 namespace vt {
 

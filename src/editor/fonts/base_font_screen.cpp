@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "document/model/reveal_labels.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
+#include "editor/draw/cell_style.hpp"
+#include "editor/draw/fit_display_text.hpp"
+#include "editor/draw/screen_graphics.hpp"
+#include "editor/draw/status_row.hpp"
+#include "editor/objects/layout_cell_pixels.hpp"
 #include "editor/objects/viewport_tiles.hpp"
-#include "editor/view/cell_style.hpp"
-#include "editor/view/fit_display_text.hpp"
-#include "editor/view/screen_graphics.hpp"
-#include "editor/view/status_row.hpp"
 #include "media/equation/equation_preview.hpp"
 #include "media/fonts/font_registry.hpp"
 

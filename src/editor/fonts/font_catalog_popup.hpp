@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/editor_mode.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
 

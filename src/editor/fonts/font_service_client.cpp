@@ -7,8 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/fonts/font_dialogs.hpp"
-#include "editor/pages/current_page_layout.hpp"
 #include "export/font_service/run_font_service.hpp"
 #include "media/fonts/font_registry.hpp"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "document/formatting/format_code.hpp"
-#include "editor/app/worker_thread.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/workers/worker_thread.hpp"
 
 namespace vt {
 

@@ -4,7 +4,7 @@
 // Unassigned.
 #pragma once
 
-#include "editor/core/editor_command.hpp"
+#include "editor/keymap/editor_command.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {

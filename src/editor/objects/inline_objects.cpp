@@ -6,10 +6,11 @@
 #include <limits>
 
 #include "editor/core/document_edits.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
-#include "editor/objects/equation_viewport.hpp"
-#include "editor/view/cell_style.hpp"
-#include "editor/view/fit_display_text.hpp"
+#include "editor/draw/cell_style.hpp"
+#include "editor/draw/fit_display_text.hpp"
+#include "editor/objects/layout_cell_pixels.hpp"
+#include "editor/objects/place_graphic.hpp"
+#include "editor/workers/equation_viewport.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {

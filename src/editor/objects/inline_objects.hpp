@@ -11,8 +11,8 @@
 
 #include "document/model/element_store.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/draw/terminal_output.hpp"
 #include "editor/layout/layout_types.hpp"
-#include "editor/view/terminal_output.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
 
 namespace vt {

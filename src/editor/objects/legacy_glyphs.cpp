@@ -5,9 +5,8 @@
 #include <algorithm>
 
 #include "editor/core/document_edits.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
-#include "editor/objects/equation_viewport.hpp"
-#include "editor/view/cell_style.hpp"
+#include "editor/draw/cell_style.hpp"
+#include "editor/objects/place_graphic.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 

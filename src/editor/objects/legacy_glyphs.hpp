@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "editor/core/editor_state.hpp"
+#include "editor/draw/terminal_output.hpp"
 #include "editor/layout/screen_layout.hpp"
-#include "editor/view/terminal_output.hpp"
 
 namespace vt {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/objects/raster_worker.hpp"
+#include "editor/workers/raster_worker.hpp"
 
 namespace vt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "editor/core/editor_state.hpp"
-#include "editor/view/terminal_output.hpp"
+#include "editor/draw/terminal_output.hpp"
 
 namespace vt {
 

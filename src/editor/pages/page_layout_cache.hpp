@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "document/formatting/format_state.hpp"
-#include "editor/core/change_log.hpp"
+#include "editor/model/change_log.hpp"
 #include "editor/pages/incremental_pagination.hpp"
 
 namespace vt {

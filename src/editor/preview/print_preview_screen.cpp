@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/objects/equation_viewport.hpp"
-#include "editor/view/cell_style.hpp"
-#include "editor/view/fit_display_text.hpp"
-#include "editor/view/mode_popup.hpp"
-#include "editor/view/screen_graphics.hpp"
-#include "editor/view/status_row.hpp"
+#include "editor/draw/cell_style.hpp"
+#include "editor/draw/fit_display_text.hpp"
+#include "editor/draw/popup_frame.hpp"
+#include "editor/draw/screen_graphics.hpp"
+#include "editor/draw/status_row.hpp"
+#include "editor/objects/place_graphic.hpp"
 #include "terminal/image_transport/kitty_transport.hpp"
 #include "terminal/sixel/sixel_image.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"

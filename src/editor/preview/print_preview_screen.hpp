@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "editor/core/editor_state.hpp"
-#include "editor/preview/preview_request.hpp"
-#include "editor/view/terminal_output.hpp"
+#include "editor/draw/terminal_output.hpp"
+#include "editor/workers/preview_request.hpp"
 
 namespace vt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "editor/core/editor_state.hpp"
-#include "editor/prompts/prompt_kind.hpp"
+#include "editor/model/prompt_kind.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "editor/dialogs/line_editing.hpp"
+#include "editor/model/line_editing.hpp"
 #include "editor/prompts/value_prompt.hpp"
 
 namespace vt {

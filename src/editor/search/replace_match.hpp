@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "document/model/document.hpp"
-#include "editor/search/search_match.hpp"
+#include "editor/model/search_match.hpp"
 
 namespace vt {
 

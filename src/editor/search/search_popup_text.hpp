@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/editor_mode.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/spelling/spell_check_session.hpp"
+#include "editor/model/spell_check_session.hpp"
 
 namespace vt {
 

@@ -1,10 +1,10 @@
 #include "editor/spelling/spell_keys.hpp"
 
 #include "base/utf8.hpp"
-#include "editor/clipboard/terminal_clipboard.hpp"
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/dialogs/line_editing.hpp"
-#include "editor/pages/current_page_layout.hpp"
+#include "editor/model/line_editing.hpp"
+#include "editor/model/strip_control_chars.hpp"
 #include "editor/spelling/spell_check.hpp"
 #include "editor/spelling/spell_ranges.hpp"
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "base/utf8.hpp"
-#include "editor/app/mouse_input.hpp"
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/core/mouse_text_rows.hpp"
 #include "editor/core/undo_step.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/layout/hit_tests.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "editor/core/editor_state.hpp"
-#include "editor/transfers/image_importer.hpp"
+#include "editor/workers/image_importer.hpp"
 #include "terminal/input/key_event.hpp"
 #include "terminal/port/terminal_port.hpp"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "editor/core/editor_state.hpp"
-#include "editor/view/terminal_output.hpp"
+#include "editor/draw/terminal_output.hpp"
 
 namespace vt {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "document/model/reveal_labels.hpp"
-#include "editor/view/cell_style.hpp"
-#include "editor/view/fit_display_text.hpp"
+#include "editor/draw/cell_style.hpp"
+#include "editor/draw/fit_display_text.hpp"
 
 namespace vt {
 

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
-#include "editor/pages/current_page_layout.hpp"
+#include "editor/caches/current_page_layout.hpp"
+#include "editor/draw/status_row.hpp"
 #include "editor/view/format_position.hpp"
-#include "editor/view/status_row.hpp"
 
 namespace vt {
 

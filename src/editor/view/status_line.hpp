@@ -5,8 +5,8 @@
 #include <string>
 
 #include "editor/core/editor_state.hpp"
+#include "editor/draw/terminal_output.hpp"
 #include "editor/pages/page_layout.hpp"
-#include "editor/view/terminal_output.hpp"
 
 namespace vt {
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/core/mouse_text_rows.hpp"
 #include "editor/harness/editor_run.hpp"
 
 namespace vt {

@@ -6,8 +6,8 @@
 
 #include <random>
 
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/harness/editor_run.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
 #include "editor/pages/paginate.hpp"
 
 namespace vt {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "document/model/format_state_at.hpp"
+#include "editor/caches/format_at.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
-#include "editor/layout/format_at.hpp"
 
 namespace vt {
 namespace {

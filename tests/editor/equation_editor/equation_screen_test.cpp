@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.hpp"
+#include "editor/draw/fit_display_text.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/screen_model.hpp"
-#include "editor/view/fit_display_text.hpp"
 #include "editor/view/render_frame.hpp"
 
 namespace vt {

@@ -10,8 +10,8 @@
 #include <random>
 #include <thread>
 
-#include "editor/app/load_editor_document.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/files/load_editor_document.hpp"
 #include "editor/files/save_document.hpp"
 #include "support/test_support.hpp"
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "document/model/reveal_labels.hpp"
+#include "editor/draw/cell_style.hpp"
 #include "editor/fonts/font_catalog_popup.hpp"
 #include "editor/fonts/font_dialogs.hpp"
 #include "editor/fonts/font_test_support.hpp"
 #include "editor/harness/screen_model.hpp"
-#include "editor/view/cell_style.hpp"
 #include "editor/view/render_frame.hpp"
 #include "media/fonts/font_registry.hpp"
 

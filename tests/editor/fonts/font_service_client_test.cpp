@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/fonts/font_dialogs.hpp"
 #include "editor/fonts/font_test_support.hpp"
-#include "editor/pages/current_page_layout.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "editor/app/event_loop.hpp"
-#include "editor/app/load_editor_document.hpp"
 #include "editor/app/run_editor.hpp"
 #include "editor/app/startup_probes.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/files/load_editor_document.hpp"
 #include "editor/harness/fixture_notation.hpp"
 #include "editor/harness/key_bytes.hpp"
 #include "editor/harness/output_checker.hpp"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "editor/app/editor_platform.hpp"
-#include "editor/core/editor_error.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/harness/fake_terminal.hpp"
 #include "editor/harness/screen_model.hpp"
+#include "editor/model/editor_error.hpp"
 #include "editor/options/edit_options.hpp"
 
 namespace vt::test {

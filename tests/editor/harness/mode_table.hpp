@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/editor_mode.hpp"
 #include "editor/harness/editor_run.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt::test {
 

@@ -3,9 +3,9 @@
 // cursor in view.
 #include <gtest/gtest.h>
 
+#include "editor/caches/current_page_layout.hpp"
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/harness/editor_run.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
-#include "editor/pages/current_page_layout.hpp"
 #include "editor/view/render_frame.hpp"
 
 namespace vt {

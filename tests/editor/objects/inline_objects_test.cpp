@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/harness/editor_run.hpp"
-#include "editor/layout/refresh_screen_layout.hpp"
-#include "editor/objects/equation_viewport.hpp"
 #include "editor/view/render_frame.hpp"
+#include "editor/workers/equation_viewport.hpp"
 #include "media/equation_raster/scene/render_equation.hpp"
 #include "media/graphic/image_codecs.hpp"
 #include "media/graphic/png_encoder.hpp"

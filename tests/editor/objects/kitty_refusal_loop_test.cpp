@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/harness/editor_run.hpp"
-#include "editor/objects/raster_worker.hpp"
+#include "editor/workers/raster_worker.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {

@@ -12,8 +12,8 @@
 
 #include "document/formatting/format_builders.hpp"
 #include "document/model/edits.hpp"
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/pages/current_page_layout.hpp"
 #include "editor/pages/paginate.hpp"
 
 namespace vt {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "editor/preview/print_preview_state.hpp"
+#include "editor/workers/print_preview_state.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {

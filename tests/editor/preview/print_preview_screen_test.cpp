@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/core/dispatch_key.hpp"
+#include "editor/commands/dispatch_key.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/key_bytes.hpp"
 #include "editor/harness/output_checker.hpp"

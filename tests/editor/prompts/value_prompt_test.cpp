@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "base/utf8.hpp"
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/dialogs/line_editing.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
-#include "editor/pages/current_page_layout.hpp"
+#include "editor/model/line_editing.hpp"
 #include "editor/transfers/object_transfer.hpp"
 #include "media/graphic/png_encoder.hpp"
 #include "support/test_support.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/clipboard/terminal_clipboard.hpp"
-#include "editor/core/dispatch_key.hpp"
+#include "editor/commands/dispatch_key.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"

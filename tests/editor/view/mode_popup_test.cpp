@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/draw/popup_frame.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/screen_model.hpp"
 #include "support/test_support.hpp"

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/draw/cell_style.hpp"
+#include "editor/draw/fit_display_text.hpp"
+#include "editor/draw/screen_graphics.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "editor/harness/screen_model.hpp"
-#include "editor/view/cell_style.hpp"
-#include "editor/view/fit_display_text.hpp"
-#include "editor/view/screen_graphics.hpp"
 
 namespace vt {
 namespace {

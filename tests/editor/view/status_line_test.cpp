@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "document/formatting/format_builders.hpp"
+#include "editor/draw/cell_style.hpp"
+#include "editor/draw/fit_display_text.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/pages/paginate.hpp"
-#include "editor/view/cell_style.hpp"
-#include "editor/view/fit_display_text.hpp"
 #include "editor/view/format_position.hpp"
 #include "editor/view/render_frame.hpp"
 

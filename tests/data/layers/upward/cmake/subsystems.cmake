@@ -1,1 +1,1 @@
-set(VT_LIBRARIES base media document)
+set(VT_LIBRARIES base media document editor)

@@ -1,0 +1,34 @@
+#include "editor/caches/current_page_layout.hpp"
+
+#include "document/model/format_state_at.hpp"
+#include "editor/core/document_edits.hpp"
+
+namespace vt {
+
+std::shared_ptr<const PageLayout> page_layout(EditorState& state) {
+    PageLayoutCache& cache = state.page_layout_cache;
+    const Document& document = open_document(state);
+    const PageLayoutCache::Key key{state.document_generation, document.revision()};
+    FormatState initial = format_state_at(document, 0);
+    const bool same_start = cache.key && cache.key->generation == key.generation && cache.initial_format == initial;
+    if (same_start && cache.key->revision == key.revision) return cache.pagination.layout();
+    std::optional<EditedStretch> stretch;
+    if (same_start && !state.whole_document_paths) stretch = state.change_log.since(cache.key->revision, key.revision);
+    if (stretch) {
+        cache.wrap_changes.note(cache.key->revision, key.revision, cache.pagination.update(document, *stretch));
+    } else {
+        cache.pagination.rebuild(document);
+        cache.wrap_changes.reset();
+        ++cache.version;
+    }
+    cache.key = key;
+    cache.initial_format = std::move(initial);
+    return cache.pagination.layout();
+}
+
+void empty_page_layout_cache(EditorState& state) {
+    state.page_layout_cache.key.reset();
+    state.page_layout_cache.wrap_changes.reset();
+}
+
+}  // namespace vt

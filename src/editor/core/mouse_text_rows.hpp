@@ -1,0 +1,14 @@
+// Where the text area ends for mouse reports and drops.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/core/editor_state.hpp"
+
+namespace vt {
+
+// The rows of the text area: all but the bottom 5 with Reveal Codes on a
+// terminal of more than 7 rows, else all but the last.
+std::uint32_t mouse_text_rows(const EditorState& state);
+
+}  // namespace vt

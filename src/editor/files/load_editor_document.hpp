@@ -1,0 +1,19 @@
+// The document the editor opens: an existing path through open_document, no
+// path or a path whose metadata cannot be read (it does not exist yet) as
+// the blank WP 5.1 document.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "editor/model/editor_error.hpp"
+#include "export/open/loaded_document.hpp"
+
+namespace vt {
+
+EditorResult<LoadedDocument> load_editor_document(const std::optional<std::filesystem::path>& path);
+
+// The blank document alone.
+EditorResult<LoadedDocument> blank_editor_document();
+
+}  // namespace vt

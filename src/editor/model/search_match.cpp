@@ -1,0 +1,81 @@
+#include "editor/model/search_match.hpp"
+
+#include <algorithm>
+
+#include <unicode/uchar.h>
+
+#include "base/ascii.hpp"
+#include "editor/layout/char_cells.hpp"
+
+namespace vt {
+
+namespace {
+
+bool is_lower_case_letter(char32_t c) {
+    if (is_ascii_lower(c)) return true;
+    return c >= 0xAA && c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
+}
+
+bool is_skippable_code(const Element& element) {
+    return std::holds_alternative<element_kind::Format>(element.kind) ||
+           std::holds_alternative<element_kind::Attribute>(element.kind);
+}
+
+bool elements_match(const Element& pattern, const Element& text) {
+    const auto* p = std::get_if<element_kind::Char>(&pattern.kind);
+    const auto* t = std::get_if<element_kind::Char>(&text.kind);
+    if (p || t) return p && t && search_chars_match(p->scalar, t->scalar);
+    return pattern.kind == text.kind;
+}
+
+}  // namespace
+
+bool search_chars_match(char32_t pattern, char32_t text) {
+    if (pattern == text) return true;
+    if (!is_lower_case_letter(pattern)) return false;
+    if (pattern < 0x80 && text < 0x80) return is_ascii_upper(text) && text - U'A' + U'a' == pattern;
+    return lower_case_mapping(pattern) == lower_case_mapping(text);
+}
+
+std::optional<SearchMatch> match_at(const ElementStore& elements, const ElementStore& pattern, std::size_t start,
+                                    std::size_t limit) {
+    const std::size_t end = std::min(limit, elements.size());
+    SearchMatch match;
+    match.start = start;
+    std::size_t i = start;
+    for (const Element& wanted : pattern) {
+        while (true) {
+            if (i >= end) return std::nullopt;
+            const Element& element = elements[i];
+            if (elements_match(wanted, element)) break;
+            const bool step_over = !match.indexes.empty() && is_skippable_code(element) &&
+                                   std::holds_alternative<element_kind::Char>(wanted.kind);
+            if (!step_over) return std::nullopt;
+            ++i;
+        }
+        match.indexes.push_back(i);
+        ++i;
+    }
+    match.end = i;
+    return match;
+}
+
+std::optional<SearchMatch> search_elements(const ElementStore& elements, const ElementStore& pattern,
+                                           std::size_t range_start, std::size_t range_end, bool backward) {
+    const std::size_t count = elements.size();
+    const std::size_t first = std::min(range_start, count);
+    const std::size_t end = std::min(range_end, count);
+    if (pattern.size() == 0 || first >= end) return std::nullopt;
+    if (backward) {
+        for (std::size_t start = end; start-- > first;) {
+            if (auto match = match_at(elements, pattern, start, end)) return match;
+        }
+        return std::nullopt;
+    }
+    for (std::size_t start = first; start < end; ++start) {
+        if (auto match = match_at(elements, pattern, start, end)) return match;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vt

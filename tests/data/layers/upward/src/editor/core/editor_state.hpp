@@ -1,0 +1,2 @@
+#pragma once
+#include "editor/model/editor_mode.hpp"

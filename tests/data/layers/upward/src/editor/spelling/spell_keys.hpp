@@ -1,0 +1,2 @@
+#pragma once
+#include "editor/core/editor_state.hpp"
