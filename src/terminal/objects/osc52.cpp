@@ -25,10 +25,13 @@ std::expected<std::string, Osc52Error> parse_osc52_reply(std::string_view contro
     const auto invalid = std::unexpected(Osc52Error::of(Osc52ErrorKind::InvalidResponse));
     if (!control_string.starts_with("\x1b]")) return invalid;
     const std::string_view body = osc_body(control_string);
-    // "52" ";" selector ";" data
-    if (body.size() < 5 || !body.starts_with("52;") || body[4] != ';') return invalid;
-    if (body[3] != 'c' && body[3] != 'p') return invalid;
-    auto decoded = base64_decode(body.substr(5));
+    // "52" ";" selector ";" data. An empty selector is the one that was
+    // asked for: tmux answers so from its own buffer.
+    if (!body.starts_with("52;")) return invalid;
+    std::string_view fields = body.substr(3);
+    if (fields.size() >= 2 && (fields[0] == 'c' || fields[0] == 'p')) fields.remove_prefix(1);
+    if (!fields.starts_with(';')) return invalid;
+    auto decoded = base64_decode(fields.substr(1));
     if (!decoded) return std::unexpected(Osc52Error::of(Osc52ErrorKind::InvalidBase64));
     if (decoded->size() > limit) return std::unexpected(Osc52Error::payload_too_large(decoded->size(), limit));
     if (!is_valid_utf8(*decoded)) return std::unexpected(Osc52Error::of(Osc52ErrorKind::InvalidUtf8));

@@ -20,7 +20,8 @@ inline constexpr std::size_t kOsc52TextLimit = 1'000'000;
 std::expected<std::string, Osc52Error> osc52_copy_sequence(bool primary, std::string_view text, std::size_t limit);
 
 // The clipboard text of one complete control string from "\x1b]" through its
-// ST or BEL. The limit applies to the decoded bytes.
+// ST or BEL: "52;", the selector "c" or "p" or none (the selection asked
+// for), ";" and the base64 text. The limit applies to the decoded bytes.
 std::expected<std::string, Osc52Error> parse_osc52_reply(std::string_view control_string, std::size_t limit);
 
 }  // namespace vt

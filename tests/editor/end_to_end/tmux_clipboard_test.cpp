@@ -1,12 +1,14 @@
-// The copy inside tmux with the passthrough on: tmux runs in the test's
-// pseudo-terminal, the program in tmux, and the OSC 52 copy reaches the
-// terminal outside tmux.
+// The clipboard inside tmux. The copy with the passthrough on: tmux runs in
+// the test's pseudo-terminal, the program in tmux, and the OSC 52 copy
+// reaches the terminal outside tmux. The paste with tmux's set-clipboard on:
+// tmux answers the query itself from its paste buffer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "editor/harness/pty_session.hpp"
+#include "editor/harness/tmux_session.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {
@@ -42,6 +44,21 @@ TEST(TmuxClipboard, ACopyReachesTheOuterTerminal) {
     EXPECT_EQ(session.wait_exit().status, 0);
     const std::string kill = "tmux -L " + shell_quote(socket) + " kill-server 2>/dev/null";
     (void)std::system(kill.c_str());
+}
+
+TEST(TmuxClipboard, APasteComesFromTmuxsBufferWithSetClipboardOn) {
+    TmuxSession session({80, 24, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
+    ASSERT_TRUE(session.wait_for_text("Ready")) << testing::PrintToString(session.capture());
+    session.command("set -s set-clipboard on");
+    session.command("set-buffer 'from the buffer'");
+    session.send_keys({"S-IC"});
+    ASSERT_TRUE(session.wait_for_text("Pasted 15 characters")) << testing::PrintToString(session.capture());
+    EXPECT_TRUE(session.wait_for_text("from the buffer")) << testing::PrintToString(session.capture());
+    session.send_keys({"F7"});
+    ASSERT_TRUE(session.wait_for_text("Save changes?")) << testing::PrintToString(session.capture());
+    session.send_text("n");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.standard_error(), "");
 }
 
 }  // namespace

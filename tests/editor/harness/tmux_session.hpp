@@ -34,6 +34,8 @@ class TmuxSession {
     // send-keys -H: the bytes as hexadecimal.
     void send_bytes(std::string_view bytes);
     void resize(int columns, int rows);
+    // Any other tmux command on the session's server ("set -s ...").
+    void command(const std::string& arguments) { (void)tmux(arguments); }
     std::vector<std::string> capture() const;
     bool wait_for_text(const std::string& text, std::chrono::milliseconds limit = kEventWait) const;
     // The program's exit status once it has ended; -1 when it did not.

@@ -25,15 +25,18 @@ TEST(Osc52, CopySequence) {
 }
 
 TEST(Osc52, Reply) {
+    // The last row has no selector, as tmux answers: the selection asked for.
     const std::pair<std::string, std::string> ok[] = {
         {"\x1b]52;c;aGk=\a", "hi"}, {"\x1b]52;c;aGk=\x1b\\", "hi"}, {"\x1b]52;p;aGk=\x1b\\", "hi"},
         {"\x1b]52;c;\x1b\\", ""},   {"\x1b]52;c;\a", ""},           {"\x1b]52;c;w6E=\a", "\xc3\xa1"},
+        {"\x1b]52;;aGk=\a", "hi"},  {"\x1b]52;;aGk=\x1b\\", "hi"},  {"\x1b]52;;\a", ""},
     };
     for (const auto& [reply, text] : ok) EXPECT_EQ(parse_osc52_reply(reply, 10), text) << reply;
 
     const std::pair<std::string, Osc52ErrorKind> bad[] = {
         {"\x1b]52;s;aGk=\a", Osc52ErrorKind::InvalidResponse}, {"\x1b]52;cp;aGk=\a", Osc52ErrorKind::InvalidResponse},
-        {"\x1b]52;;aGk=\a", Osc52ErrorKind::InvalidResponse},  {"\x1b]52;c\a", Osc52ErrorKind::InvalidResponse},
+        {"\x1b]52;\a", Osc52ErrorKind::InvalidResponse},       {"\x1b]52;c\a", Osc52ErrorKind::InvalidResponse},
+        {"\x1b]52;;;aGk=\a", Osc52ErrorKind::InvalidBase64},  // the data after an empty selector
         {"\x1b]52;c;aGk=", Osc52ErrorKind::InvalidResponse},  // no terminator: empty body
         {"\x1b]53;c;aGk=\a", Osc52ErrorKind::InvalidResponse}, {"\x1b]\a", Osc52ErrorKind::InvalidResponse},
         {"\x1b]52;c;aGk\a", Osc52ErrorKind::InvalidBase64},    {"\x1b]52;c;aGk=\n\a", Osc52ErrorKind::InvalidBase64},
