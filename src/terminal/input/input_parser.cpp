@@ -32,9 +32,16 @@ std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now) {
         discarding_ = false;
         end_.reset();
     }
-    if (pending_ != "\x1b") return {};
-    pending_.clear();
-    return {KeyEvent::key(KeyCode::Esc)};
+    if (pending_ == "\x1b") {
+        pending_.clear();
+        return {KeyEvent::key(KeyCode::Esc)};
+    }
+    if (!pending_.empty() && parse_single_key(pending_).status == SingleKeyStatus::Incomplete) {
+        // A character whose remaining bytes never came.
+        pending_.clear();
+        return {Notice{std::string(kInvalidKeyByteNotice)}};
+    }
+    return {};
 }
 
 void InputParser::parse_read(std::string_view bytes, std::vector<TerminalInput>& items) {

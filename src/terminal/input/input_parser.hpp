@@ -9,6 +9,10 @@
 // bytes), a CSI or SS3 sequence, else a single key. An incomplete sequence
 // waits for the next read; the search for its end resumes where it stopped.
 //
+// A character's lead byte waits only for continuation bytes; a character
+// still incomplete kLoneEscapeDelay after the last input is given up with a
+// Notice.
+//
 // The pending buffer holds at most kPendingLimit bytes. A read that would
 // push it past that drops the pending bytes with one Notice, and then input
 // is discarded up to the end of that sequence (a paste's end marker, a control
@@ -49,7 +53,8 @@ class InputParser {
     std::vector<TerminalInput> parse_terminal_bytes(std::string_view bytes, InputInstant now);
 
     // Called after a read found nothing waiting: a lone pending ESC that
-    // arrived kLoneEscapeDelay or more before `now` becomes the Escape key.
+    // arrived kLoneEscapeDelay or more before `now` becomes the Escape key,
+    // an incomplete character a Notice.
     std::vector<TerminalInput> escape_timeout(InputInstant now);
 
     // When the last bytes arrived; none before the first read with bytes.

@@ -26,8 +26,11 @@ struct SingleKeyStep {
 
 // Decodes the key at the start of `rest` (the unconsumed input, not empty).
 // Bytes 0 to 31 and 127 are the control keys; anything else starts a UTF-8
-// character whose length follows from its first byte alone. An invalid
-// character skips the ESC prefix and one byte only.
+// character whose length follows from its first byte alone. It waits for
+// the rest only while each byte that has come is a continuation byte. An
+// invalid character (a byte that cannot start one, a lead byte followed by
+// anything else, a complete but ill-formed sequence) skips the ESC prefix
+// and one byte only.
 SingleKeyStep parse_single_key(std::string_view rest);
 
 }  // namespace vt

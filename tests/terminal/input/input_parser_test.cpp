@@ -169,6 +169,10 @@ TEST(InputParser, RuleOrderAndFraming) {
         // A BEL ends the outer string, wherever it stands.
         {"\x1bPtmux;\x1b\x1b]72;t=q\a\x1b\\",
          {"ObjectFrame 72 error Unterminated object frame", "Key Alt+Char \"\\\\\""}},
+        // A lead byte followed by anything but a continuation byte.
+        {"\xf0"
+         "a\x13",
+         {"Notice \"Invalid UTF-8 terminal byte\"", "Key Char \"a\"", "Key Ctrl+Char \"s\""}},
         // Invalid bytes where a key is expected.
         {"\x80"
          "a",
@@ -223,6 +227,20 @@ TEST(InputParser, LoneEscape) {
     EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[1;", kStart + 2s).empty());
     EXPECT_TRUE(parser.escape_timeout(kStart + 5s).empty());
     EXPECT_EQ(parser.pending_bytes(), "\x1b[1;");
+}
+
+TEST(InputParser, AnIncompleteCharacterIsGivenUpAfterTheEscapeTime) {
+    InputParser parser;
+    EXPECT_TRUE(parser.parse_terminal_bytes("\xf0\x9f", kStart).empty());
+    EXPECT_TRUE(parser.escape_timeout(kStart + 199ms).empty());
+    EXPECT_EQ(describe_all(parser.escape_timeout(kStart + 200ms)), (Lines{"Notice \"Invalid UTF-8 terminal byte\""}));
+    EXPECT_EQ(parser.pending_bytes(), "");
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a", kStart + 300ms)), (Lines{"Key Char \"a\""}));
+    // Its rest within the escape time completes it.
+    EXPECT_TRUE(parser.parse_terminal_bytes("\xf0\x9f", kStart + 1s).empty());
+    EXPECT_TRUE(parser.escape_timeout(kStart + 1s + 150ms).empty());
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("\x98\x80", kStart + 1s + 190ms)),
+              (Lines{"Key Char \"\xf0\x9f\x98\x80\""}));
 }
 
 TEST(InputParser, OverflowAtTheExactBoundary) {

@@ -44,7 +44,6 @@ TEST(SingleKey, Table) {
         {"\xf0", SingleKeyStatus::Incomplete, "", 0},
         {"\xf0\x9f\x98", SingleKeyStatus::Incomplete, "", 0},
         {"\x1b\xe2\x82", SingleKeyStatus::Incomplete, "", 0},
-        {"\x80", SingleKeyStatus::Incomplete, "", 0},
         // Invalid: the prefix and one byte are skipped.
         {"\x80"
          "a",
@@ -56,6 +55,21 @@ TEST(SingleKey, Table) {
         {"\xc0\xaf", SingleKeyStatus::InvalidByte, "", 1},
         {"\xed\xa0\x80", SingleKeyStatus::InvalidByte, "", 1},  // a surrogate
         {"\xff\xff\xff\xff", SingleKeyStatus::InvalidByte, "", 1},
+        // A byte that can never start a character is invalid alone.
+        {"\x80", SingleKeyStatus::InvalidByte, "", 1},
+        {"\xc1", SingleKeyStatus::InvalidByte, "", 1},
+        {"\xf5", SingleKeyStatus::InvalidByte, "", 1},
+        {"\x1b\xff", SingleKeyStatus::InvalidByte, "", 2},
+        // A lead byte followed by anything but a continuation byte is
+        // invalid at once.
+        {"\xf0"
+         "a\x13",
+         SingleKeyStatus::InvalidByte, "", 1},
+        {"\xe0\x1b", SingleKeyStatus::InvalidByte, "", 1},
+        {"\xf0\x9f\x98"
+         "a",
+         SingleKeyStatus::InvalidByte, "", 1},
+        {"\x1b\xc3\x1b", SingleKeyStatus::InvalidByte, "", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
