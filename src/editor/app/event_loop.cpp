@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "editor/app/awaited_reply.hpp"
 #include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/startup_probes.hpp"
@@ -241,7 +242,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
 
         if (take_font_service_reply(state)) pass.mark_changed();
 
-        auto items = read_terminal_input(parser, device);
+        auto items = read_terminal_input(parser, device, awaited_reply_due(state));
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
         const InputInstant now = platform.clock.now();
         for (const TerminalInput& item : *items) pass.handle(item, now);

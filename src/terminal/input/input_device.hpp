@@ -49,7 +49,8 @@ inline constexpr std::chrono::milliseconds kIdleReadSleep{10};
 // kIdleReadSleep and then gives what the lone-Escape rule gives; an
 // interrupted read gives nothing at once; end of input is the error
 // "terminal disconnected" (unexpected end of input); other errors are the
-// system's.
-IoResult<std::vector<TerminalInput>> read_terminal_input(InputParser& parser, InputDevice& device);
+// system's. `reply_due` is the deadline of the reply the program awaits.
+IoResult<std::vector<TerminalInput>> read_terminal_input(InputParser& parser, InputDevice& device,
+                                                         ReplyDue reply_due = std::nullopt);
 
 }  // namespace vt

@@ -11,40 +11,73 @@ static constexpr std::string_view kPasteStart = "\x1b[200~";
 static constexpr std::size_t kPasteMarkerSize = 6;
 static constexpr std::size_t kX10ReportSize = 6;
 
-std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view bytes, InputInstant now) {
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `next`, the byte after ESC and `introducer`, can begin one of the
+// terminal's replies: an OSC number, a kitty graphics reply ("G"), a DCS
+// reply's digit, ">" or "+", or a tmux passthrough ("tmux;").
+static bool can_begin_reply(char introducer, char next) {
+    switch (introducer) {
+        case ']': return is_digit(next);
+        case '_': return next == 'G';
+        default: return is_digit(next) || next == '>' || next == '+' || next == 't';
+    }
+}
+
+std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view bytes, InputInstant now,
+                                                             ReplyDue reply_due) {
     if (discarding_ && last_input_at_ && now - *last_input_at_ >= kDiscardRelease) {
         discarding_ = false;
         end_.reset();
     }
     last_input_at_ = now;
     std::vector<TerminalInput> items;
+    // A string that has waited long enough was over before these bytes came.
+    give_up_string(now, reply_due, items);
     while (!bytes.empty()) {
         const std::size_t size = std::min(bytes.size(), kTerminalReadSize);
-        parse_read(bytes.substr(0, size), items);
+        parse_read(bytes.substr(0, size), now, items);
         bytes.remove_prefix(size);
     }
     return items;
 }
 
-std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now) {
-    if (!last_input_at_ || now - *last_input_at_ < kLoneEscapeDelay) return {};
+std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now, ReplyDue reply_due) {
+    std::vector<TerminalInput> items;
+    give_up_string(now, reply_due, items);
+    if (!last_input_at_ || now - *last_input_at_ < kLoneEscapeDelay) return items;
     if (discarding_ && now - *last_input_at_ >= kDiscardRelease) {
         discarding_ = false;
         end_.reset();
     }
     if (pending_ == "\x1b") {
         pending_.clear();
-        return {KeyEvent::key(KeyCode::Esc)};
-    }
-    if (!pending_.empty() && parse_single_key(pending_).status == SingleKeyStatus::Incomplete) {
+        items.push_back(KeyEvent::key(KeyCode::Esc));
+    } else if (!pending_.empty() && parse_single_key(pending_).status == SingleKeyStatus::Incomplete) {
         // A character whose remaining bytes never came.
         pending_.clear();
-        return {Notice{std::string(kInvalidKeyByteNotice)}};
+        items.push_back(Notice{std::string(kInvalidKeyByteNotice)});
     }
-    return {};
+    return items;
 }
 
-void InputParser::parse_read(std::string_view bytes, std::vector<TerminalInput>& items) {
+bool InputParser::string_pending() const {
+    return pending_.size() >= 2 && pending_[0] == '\x1b' &&
+           (pending_[1] == ']' || pending_[1] == '_' || pending_[1] == 'P');
+}
+
+void InputParser::give_up_string(InputInstant now, ReplyDue reply_due, std::vector<TerminalInput>& items) {
+    if (!string_pending() || now - string_since_ < kLoneEscapeDelay) return;
+    if (reply_due && now < *reply_due) return;
+    // The opening is the Alt key it also is; what follows is read as keys.
+    items.push_back(parse_single_key(pending_).key);
+    pending_.erase(0, 2);
+    end_.reset();
+    walk(items);
+    if (string_pending()) string_since_ = now;
+}
+
+void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vector<TerminalInput>& items) {
     if (discarding_) {
         auto end = end_.feed(bytes);
         if (!end) return;
@@ -65,11 +98,13 @@ void InputParser::parse_read(std::string_view bytes, std::vector<TerminalInput>&
         end_.reset();
         bytes.remove_prefix(*end);
     }
+    const bool string_before = string_pending();
     pending_.append(bytes);
-    walk(items);
+    const std::size_t consumed = walk(items);
+    if (string_pending() && (!string_before || consumed > 0)) string_since_ = now;
 }
 
-void InputParser::walk(std::vector<TerminalInput>& items) {
+std::size_t InputParser::walk(std::vector<TerminalInput>& items) {
     std::size_t position = 0;
     while (position < pending_.size()) {
         auto taken = step(position, items);
@@ -79,6 +114,7 @@ void InputParser::walk(std::vector<TerminalInput>& items) {
     // An incomplete long sequence now stands at the start of the buffer, and
     // its end search (end_) goes on from there with the next read.
     pending_.erase(0, position);
+    return position;
 }
 
 std::optional<std::size_t> InputParser::long_sequence(std::size_t position, LongSequenceKind kind) {
@@ -106,13 +142,17 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
         return length;
     }
 
-    // Fewer than 2 bytes are always a single key.
+    // Fewer than 2 bytes are always a single key; an opening whose next byte
+    // cannot begin a reply is the Alt key it also is.
     const bool control_string = rest.starts_with("\x1b]") || rest.starts_with("\x1b_") || rest.starts_with("\x1bP");
     if (count >= 2 && control_string) {
-        auto length = long_sequence(position, LongSequenceKind::ControlString);
-        if (!length) return std::nullopt;
-        if (auto item = control_string_item(rest.substr(0, *length))) items.push_back(std::move(*item));
-        return length;
+        if (count == 2 || can_begin_reply(rest[1], rest[2])) {
+            auto length = long_sequence(position, LongSequenceKind::ControlString);
+            if (!length) return std::nullopt;
+            if (auto item = control_string_item(rest.substr(0, *length))) items.push_back(std::move(*item));
+            return length;
+        }
+        end_.reset();
     }
 
     if (count >= 3 && rest.starts_with("\x1b[M")) {

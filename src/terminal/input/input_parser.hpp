@@ -9,6 +9,16 @@
 // bytes), a CSI or SS3 sequence, else a single key. An incomplete sequence
 // waits for the next read; the search for its end resumes where it stopped.
 //
+// A control string waits for its end only while it can be a reply. ESC ],
+// ESC _ and ESC P are also what Alt with "]", "_" or "P" sends, so the
+// string is given up, its opening read as that Alt key and the bytes after
+// it as keys, at once when the byte after the opening cannot begin a reply
+// (ESC ] and ESC P need a digit, ESC P also ">", "+" or the "t" of a tmux
+// passthrough, ESC _ needs "G"), and otherwise once it has waited
+// kLoneEscapeDelay while no reply is due. While the program awaits a reply,
+// the caller passes that reply's deadline, and the string waits until then:
+// a long reply may come in many reads far apart.
+//
 // A character's lead byte waits only for continuation bytes; a character
 // still incomplete kLoneEscapeDelay after the last input is given up with a
 // Notice.
@@ -45,17 +55,22 @@ inline constexpr std::chrono::seconds kDiscardRelease{1};
 inline constexpr std::string_view kOverflowNotice = "Terminal frame exceeded 2 MiB; frame discarded";
 inline constexpr std::string_view kPasteNotUtf8Notice = "Paste was not valid UTF-8";
 
+// The deadline of the reply the program awaits from the terminal, if any.
+using ReplyDue = std::optional<InputInstant>;
+
 class InputParser {
   public:
     // Adds the bytes of a read that arrived at `now` and gives the items they
     // complete, in input order. A slice longer than kTerminalReadSize is taken
     // as consecutive reads of that size.
-    std::vector<TerminalInput> parse_terminal_bytes(std::string_view bytes, InputInstant now);
+    std::vector<TerminalInput> parse_terminal_bytes(std::string_view bytes, InputInstant now,
+                                                    ReplyDue reply_due = std::nullopt);
 
     // Called after a read found nothing waiting: a lone pending ESC that
     // arrived kLoneEscapeDelay or more before `now` becomes the Escape key,
-    // an incomplete character a Notice.
-    std::vector<TerminalInput> escape_timeout(InputInstant now);
+    // an incomplete character a Notice; a control string is given up as the
+    // rules above say.
+    std::vector<TerminalInput> escape_timeout(InputInstant now, ReplyDue reply_due = std::nullopt);
 
     // When the last bytes arrived; none before the first read with bytes.
     std::optional<InputInstant> last_input_at() const { return last_input_at_; }
@@ -65,8 +80,13 @@ class InputParser {
     bool discarding() const { return discarding_; }
 
   private:
-    void parse_read(std::string_view bytes, std::vector<TerminalInput>& items);
-    void walk(std::vector<TerminalInput>& items);
+    void parse_read(std::string_view bytes, InputInstant now, std::vector<TerminalInput>& items);
+    // Gives the bytes it consumed from the start of pending_.
+    std::size_t walk(std::vector<TerminalInput>& items);
+    // Whether an incomplete control string stands at the start of pending_.
+    bool string_pending() const;
+    // Reads a pending control string that may no longer wait as keys.
+    void give_up_string(InputInstant now, ReplyDue reply_due, std::vector<TerminalInput>& items);
     // Handles the sequence at `position`; gives the bytes it took, or none
     // when it is incomplete.
     std::optional<std::size_t> step(std::size_t position, std::vector<TerminalInput>& items);
@@ -78,6 +98,8 @@ class InputParser {
     // (or, while discarding, of the sequence being dropped).
     SequenceEnd end_;
     bool discarding_ = false;
+    // When the incomplete control string at the start of pending_ began.
+    InputInstant string_since_{};
 };
 
 }  // namespace vt

@@ -260,5 +260,33 @@ TEST(EventLoop, NoticesBecomeTheStatus) {
     EXPECT_EQ(run.state().status, "Paste was not valid UTF-8");
 }
 
+TEST(EventLoop, AnAltKeyThatOpensAControlStringLeavesTypingAlone) {
+    // "" stands for a pause longer than the escape time.
+    struct Case {
+        const char* name;
+        std::vector<std::string> reads;
+        std::string document;
+    };
+    const std::vector<Case> cases{
+        {"Alt-] and letters", {"\x1b]", "abc"}, "abc[|]"},
+        {"Alt-] and a digit, then the escape time", {"\x1b]", "1", "", "2"}, "12[|]"},
+        {"Alt-_ and a letter", {"\x1b_", "x"}, "x[|]"},
+        {"Alt-Shift-P, the escape time, and a digit", {"\x1bP", "", "7"}, "7[|]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("");
+        for (const std::string& read : c.reads) {
+            if (read.empty()) {
+                run.terminal().then([&run] { run.clock().advance(std::chrono::milliseconds(250)); });
+            } else {
+                run.terminal().type(read);
+            }
+        }
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
+    }
+}
+
 }  // namespace
 }  // namespace vt

@@ -68,6 +68,23 @@ TEST(Clipboard, PasteAsksTheTerminalAndInsertsItsReply) {
     EXPECT_EQ(run.document(), "x[|]");
 }
 
+TEST(Clipboard, ALongReplyInReadsFarApartStillPastes) {
+    EditorRun run("");
+    run.keys("<Shift-Insert>");
+    // 1,000,000 bytes of base64 ("www" is "d3d3") in four parts, 500 ms apart.
+    std::string reply = "\x1b]52;c;";
+    for (int i = 0; i < 250'000; ++i) reply += "d3d3";
+    reply += "\x1b\\";
+    const std::size_t part = reply.size() / 4 + 1;
+    for (std::size_t at = 0; at < reply.size(); at += part) {
+        if (at > 0) run.terminal().then([&run] { run.clock().advance(std::chrono::milliseconds(500)); });
+        run.terminal().type(reply.substr(at, part));
+    }
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Pasted 750000 characters");
+    EXPECT_EQ(run.state().document.document.elements.size(), 750'000u);
+}
+
 TEST(Clipboard, NoReplyTimesOut) {
     EditorRun run("");
     run.keys("<Shift-Insert>");

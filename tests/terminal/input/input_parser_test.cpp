@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/input/input_parser.hpp"
@@ -150,8 +152,15 @@ TEST(InputParser, RuleOrderAndFraming) {
         {"\x1b]", {}},
         // ESC ESC inside a control string is stepped over as a pair.
         {"\x1bPtmux;\x1b\x1b\\\x1b\\z", {"Key Char \"z\""}},
-        {"\x1b]x\x1b\x1b\x1b\\z", {"Key Char \"z\""}},
-        {"\x1b]x\x1bq\az", {"Key Char \"z\""}},
+        {"\x1b]1\x1b\x1b\x1b\\z", {"Key Char \"z\""}},
+        {"\x1b]1\x1bq\az", {"Key Char \"z\""}},
+        // An opening that no reply can follow is Alt with its letter, and
+        // what comes after it is keys.
+        {"\x1b]a", {"Key Alt+Char \"]\"", "Key Char \"a\""}},
+        {"\x1b]\x1b[18~", {"Key Alt+Char \"]\"", "Key F7"}},
+        {"\x1b_x\a", {"Key Alt+Char \"_\"", "Key Char \"x\"", "Key Ctrl+Char \"g\""}},
+        {"\x1bPq\x1b\x1b", {"Key Alt+Char \"P\"", "Key Char \"q\"", "Key Alt+Esc"}},
+        {"\x1bP>|vte\x1b\\z", {"Key Char \"z\""}},
         // The first BEL or ST ends a string wherever it stands.
         {"\x1b]52;c;aG\ak=\a",
          {"ClipboardReply error \"invalid base64 in OSC 52 response\"", "Key Char \"k\"", "Key Char \"=\"",
@@ -243,6 +252,56 @@ TEST(InputParser, AnIncompleteCharacterIsGivenUpAfterTheEscapeTime) {
               (Lines{"Key Char \"\xf0\x9f\x98\x80\""}));
 }
 
+// Reads at times after kStart (ms), with the reply due at `due` ms when
+// set; an empty read is a read that found nothing waiting.
+struct TimedCase {
+    const char* name;
+    std::vector<std::pair<int, std::string>> reads;
+    std::optional<int> due;
+    Lines items;
+};
+
+TEST(InputParser, WaitingEndsByTheClock) {
+    const auto at = [](int ms) { return kStart + std::chrono::milliseconds(ms); };
+    const TimedCase cases[] = {
+        {"Alt-] and a digit become keys after the escape time",
+         {{0, "\x1b]"}, {100, "1"}, {199, ""}, {200, ""}},
+         {},
+         {"Key Alt+Char \"]\"", "Key Char \"1\""}},
+        {"a key after the escape time ends the string first",
+         {{0, "\x1b]1"}, {250, "\x1b[18~"}},
+         {},
+         {"Key Alt+Char \"]\"", "Key Char \"1\"", "Key F7"}},
+        {"Alt-Shift-P alone", {{0, "\x1bP"}, {300, ""}}, {}, {"Key Alt+Char \"P\""}},
+        {"a reply within the escape time", {{0, "\x1b]52;c;aG"}, {150, "k=\a"}}, {}, {"ClipboardReply \"hi\""}},
+        {"a reply that is due waits in reads far apart",
+         {{0, "\x1b]52;c;aG"}, {500, ""}, {1000, "k"}, {1500, ""}, {2000, "=\a"}},
+         3000,
+         {"ClipboardReply \"hi\""}},
+        {"until its deadline",
+         {{0, "\x1b]52;c"}, {999, ""}, {1000, ""}},
+         1000,
+         {"Key Alt+Char \"]\"", "Key Char \"5\"", "Key Char \"2\"", "Key Char \";\"", "Key Char \"c\""}},
+        {"a string after a given-up one waits from its own start",
+         {{0, "\x1b]1"}, {300, "x\x1b]5"}, {499, ""}, {500, ""}},
+         {},
+         {"Key Alt+Char \"]\"", "Key Char \"1\"", "Key Char \"x\"", "Key Alt+Char \"]\"", "Key Char \"5\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputParser parser;
+        const ReplyDue due = c.due ? ReplyDue(at(*c.due)) : std::nullopt;
+        Lines lines;
+        for (const auto& [ms, bytes] : c.reads) {
+            auto items =
+                bytes.empty() ? parser.escape_timeout(at(ms), due) : parser.parse_terminal_bytes(bytes, at(ms), due);
+            auto more = describe_all(items);
+            lines.insert(lines.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ(lines, c.items);
+    }
+}
+
 TEST(InputParser, OverflowAtTheExactBoundary) {
     const std::string start = "\x1b[200~";
     {
@@ -320,7 +379,7 @@ TEST(InputParser, DiscardingEndsAfterASecondWithoutInput) {
     EXPECT_FALSE(parser.discarding());
     EXPECT_EQ(describe_all(parser.parse_terminal_bytes("x", kStart + 5s)), (Lines{"Key Char \"x\""}));
 
-    InputParser other = nearly_full("\x1b]", 'o');
+    InputParser other = nearly_full("\x1b]5", 'o');
     other.parse_terminal_bytes(std::string(200, 'o'), kStart);
     EXPECT_TRUE(other.discarding());
     EXPECT_EQ(describe_all(other.parse_terminal_bytes("y", kStart + 1s)), (Lines{"Key Char \"y\""}));
