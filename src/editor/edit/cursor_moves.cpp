@@ -29,6 +29,9 @@ void move_to_line_end(EditorState& state, bool to_end) {
     const ScreenLayout& layout = refresh_screen_layout(state);
     const LayoutPosition at = layout.position(state.cursor);
     if (const auto on_row = layout.elements_on_row(at.row)) state.cursor = to_end ? on_row->second : on_row->first;
+    // The text's last row ends at the end itself: its last character is no
+    // line break to stop before.
+    if (to_end && layout.position(layout.element_count()).row == at.row) state.cursor = layout.element_count();
     state.goal_column = layout.position(state.cursor).col;
 }
 

@@ -11,7 +11,8 @@ namespace vt {
 
 // By `delta` screen lines (negative up), keeping the goal column.
 void move_cursor_lines(EditorState& state, std::int64_t delta);
-// To the highest (to_end) or lowest element index on the cursor's row.
+// To the highest (to_end) or lowest element index on the cursor's row; on
+// the text's last row, to_end goes to the end, after its last character.
 void move_to_line_end(EditorState& state, bool to_end);
 // One element right or left, within the document.
 void move_cursor_horizontal(EditorState& state, bool right);

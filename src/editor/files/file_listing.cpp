@@ -19,6 +19,15 @@ struct ListedEntry {
     bool folder = false;
 };
 
+// The parent of a folder that has one. Lexically, except where the path
+// ends in "." or ".." (the current folder is the empty path), whose parent
+// is one ".." further.
+std::filesystem::path parent_folder(const std::filesystem::path& folder) {
+    const std::filesystem::path name = folder.filename();
+    if (folder.empty() || name == "." || name == "..") return folder / "..";
+    return folder.parent_path();
+}
+
 }  // namespace
 
 bool is_folder(const std::filesystem::path& path) {
@@ -67,10 +76,18 @@ IoResult<FolderListing> list_directory(const std::filesystem::path& folder) {
     if (folder.has_relative_path() || !folder.has_root_path()) {
         // Only a root has no parent; a relative name of one component has
         // the empty path.
-        listing.entries.push_back(folder.parent_path());
+        listing.entries.push_back(parent_folder(folder));
     }
     for (ListedEntry& entry : entries) listing.entries.push_back(std::move(entry.path));
     return listing;
+}
+
+std::string listed_folder_text(const std::filesystem::path& folder) {
+    return folder.empty() ? std::string(".") : utf8_lossy(folder.native());
+}
+
+std::string listed_entry_text(const std::filesystem::path& entry) {
+    return listed_folder_text(entry.has_filename() ? entry.filename() : entry);
 }
 
 std::string document_display_name(const std::optional<std::filesystem::path>& path) {

@@ -1,5 +1,6 @@
 // The List Files listing: which folder is listed first, how a folder is read
-// and the order of its entries; and the name shown for the document.
+// and the order of its entries, how the folder and entries are named; and
+// the name shown for the document.
 #pragma once
 
 #include <filesystem>
@@ -27,8 +28,16 @@ std::filesystem::path start_directory(const std::optional<std::filesystem::path>
 
 // The folder's entries, folders first, then by ASCII-lower-cased name;
 // preceded by the parent (the empty path for a one-component relative
-// folder, nothing for a root).
+// folder, ".." added to the current folder and to a path ending in "." or
+// "..", nothing for a root).
 IoResult<FolderListing> list_directory(const std::filesystem::path& folder);
+
+// A listed folder as the List Files title shows it: the path with invalid
+// UTF-8 replaced, "." for the empty path (the current folder).
+std::string listed_folder_text(const std::filesystem::path& folder);
+// An entry as its List Files line shows it: its file name, the whole path
+// when it has none, "." for the empty path (the current folder).
+std::string listed_entry_text(const std::filesystem::path& entry);
 
 // The order of list_directory on names alone: `a` before `b`.
 bool file_name_order(std::string_view a, std::string_view b);

@@ -104,11 +104,12 @@ void draw_print_preview_screen(EditorState& state, TerminalOutput& out) {
     out.background(canvas);
     out.raw(fit_display_text(fmt::format(fmt::runtime(kPreviewTitle), preview.current_page, preview.page_count),
                              static_cast<std::uint16_t>(width)));
-    draw_status_row(state, out, preview.message);
+    // Without a request nothing is generated: the status says why.
+    const std::string message = request ? preview.message : std::string(kPreviewNeedsGraphics);
+    draw_status_row(state, out, message);
 
     if (!usable) {
-        const std::vector<std::string> lines{request ? preview.message : std::string(kPreviewNeedsGraphics),
-                                             std::string(kPreviewPopupKeys)};
+        const std::vector<std::string> lines{message, std::string(kPreviewPopupKeys)};
         (void)draw_popup(out, state.theme, state.terminal.term_width, state.terminal.term_height, kPreviewPopupTitle,
                          lines);
     } else if (!on_screen) {

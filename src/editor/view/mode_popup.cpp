@@ -119,8 +119,8 @@ std::vector<std::string> file_list_lines(const mode::ListFiles& list, std::size_
     std::vector<std::string> lines;
     for (std::size_t i = first; i < list.entries.size() && lines.size() < count; ++i) {
         const std::filesystem::path& entry = list.entries[i];
-        const std::string name = entry.has_filename() ? lossy(entry.filename()) : lossy(entry);
-        lines.push_back(fmt::format("{} {}{}", i == list.selected ? ">" : " ", name, is_folder(entry) ? "/" : ""));
+        lines.push_back(fmt::format("{} {}{}", i == list.selected ? ">" : " ", listed_entry_text(entry),
+                                    is_folder(entry) ? "/" : ""));
     }
     return lines;
 }
@@ -158,7 +158,7 @@ std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOut
                 popup(kSpellDialogTitle, spell_dialog_lines(m));
                 return PopupCursor{};
             } else if constexpr (std::is_same_v<M, mode::ListFiles>) {
-                popup(fmt::format("List Files: {}", lossy(m.folder)), list_files_popup_lines(state, m));
+                popup(fmt::format("List Files: {}", listed_folder_text(m.folder)), list_files_popup_lines(state, m));
             } else if constexpr (std::is_same_v<M, mode::ValuePrompt>) {
                 popup(prompt_title(m.kind),
                       {fmt::format("> {}", scalars_to_utf8(m.input.text)), "Enter Apply   F1 Cancel"});

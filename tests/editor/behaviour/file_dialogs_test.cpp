@@ -349,6 +349,29 @@ TEST(FileDialogs, ListFilesOpensFoldersAndRetrievesFiles) {
     EXPECT_EQ(empty.document(), "[|]abc");
 }
 
+TEST(FileDialogs, ListFilesNamesTheCurrentFolderAsItself) {
+    // A document opened by a relative path of two components: the listed
+    // folder's parent is the current folder, shown as ".".
+    std::filesystem::create_directory("folder");
+    write_file("folder/doc.wp", read_file(data_path(kCorpusFile)));
+    EditorRun run("", on_file("folder/doc.wp"));
+    run.keys("<F5>");
+    (void)run.run();
+    ASSERT_TRUE(in_mode<mode::ListFiles>(run));
+    EXPECT_EQ(std::get<mode::ListFiles>(run.state().mode).entries.front(), std::filesystem::path());
+    EXPECT_NE(screen_text(run).find("List Files: folder"), std::string::npos);
+    EXPECT_NE(screen_text(run).find("> ./"), std::string::npos) << screen_text(run);
+    EXPECT_EQ(screen_text(run).find("> /"), std::string::npos);
+    // Opened, it lists the current folder under the same name, after its
+    // own parent.
+    run.keys("<Enter>");
+    (void)run.run();
+    ASSERT_TRUE(in_mode<mode::ListFiles>(run));
+    EXPECT_NE(screen_text(run).find("List Files: .\n"), std::string::npos) << screen_text(run);
+    EXPECT_NE(screen_text(run).find("> ../"), std::string::npos) << screen_text(run);
+    EXPECT_NE(screen_text(run).find("  folder/"), std::string::npos);
+}
+
 TEST(FileDialogs, LatexExportFromThePrintMenu) {
     TempDir dir;
     {

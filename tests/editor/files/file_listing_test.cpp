@@ -36,6 +36,8 @@ TEST(FileListing, ParentsAndStartFolders) {
     const std::vector<Case> cases{
         {"the root has none", "/", std::nullopt},
         {"an absolute folder", "/tmp", std::filesystem::path("/")},
+        {"the current folder", "", std::filesystem::path("..")},
+        {"a folder named by its parent", "..", std::filesystem::path("../..")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

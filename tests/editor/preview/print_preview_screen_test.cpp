@@ -105,7 +105,7 @@ TEST(PreviewScreen, WithoutGraphicsThePopupExplains) {
     PreviewScreenRun screen(GraphicsBackend::Text);
     const auto rows = screen.screen(screen.frame());
     EXPECT_EQ(rows[0], "Print preview \u00B7 Page 1 / 0 \u00B7 actual PDF snapshot");
-    EXPECT_EQ(rows[23], "Generating PDF snapshot\u2026 Esc returns to editing");
+    EXPECT_EQ(rows[23], "Preview needs Kitty/Sixel pixels or Braille; resize or check --graphics");
     const std::string all = testing::PrintToString(rows);
     EXPECT_NE(all.find("Preview needs Kitty/Sixel pixels or Braille; resize or check --graphics"), std::string::npos);
     EXPECT_NE(all.find("F5 Retry / regenerate   Esc Return"), std::string::npos);
@@ -288,6 +288,22 @@ TEST(PreviewKeys, ViewDocumentOpensThePreviewAndTheWheelPages) {
     EXPECT_EQ(screen[0], "Print preview \u00B7 Page 1 / 3 \u00B7 actual PDF snapshot");
     EXPECT_EQ(screen[10].substr(0, 46), std::string(37, ' ') + "\u28FF\u28FF\u28FF");
     EXPECT_NE(run.terminal().output().find("Page 2 / 3"), std::string::npos);
+}
+
+// View Document with no graphics through the loop: the status line gives
+// the refusal, never a snapshot in progress, and no job starts.
+TEST(PreviewKeys, ViewDocumentWithoutGraphicsRefusesInTheStatusLine) {
+    PreviewFakes fakes;
+    EditorRun run("Some text");  // --graphics none
+    run.state().print_preview.services = fakes.services();
+    run.keys("<Shift-F7>6");
+    (void)run.run();
+    EXPECT_TRUE(std::holds_alternative<mode::PrintPreview>(run.state().mode));
+    const auto screen = run.screen();
+    EXPECT_EQ(screen.back(), "Preview needs Kitty/Sixel pixels or Braille; resize or check --graphics");
+    EXPECT_EQ(testing::PrintToString(screen).find("Generating"), std::string::npos);
+    EXPECT_EQ(run.terminal().output().find("Generating"), std::string::npos);
+    EXPECT_EQ(fakes.generated, 0);
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ TEST(Popup, ListFilesLines) {
     mode::ListFiles list{dir.path(), {"/", dir.file("sub"), dir.file("a.wp"), dir.file("gone")}, 2};
     EXPECT_EQ(file_list_lines(list, 0, 10), (std::vector<std::string>{"  //", "  sub/", "> a.wp", "  gone"}));
     EXPECT_EQ(file_list_lines(list, 1, 2), (std::vector<std::string>{"  sub/", "> a.wp"}));
+    // The parent of a one-component relative folder is the current folder.
+    const mode::ListFiles relative{"folder", {std::filesystem::path()}, 0};
+    EXPECT_EQ(file_list_lines(relative, 0, 10), std::vector<std::string>{"> ./"});
 }
 
 std::string screen_text(const EditorRun& run) {
