@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "test_paths.hpp"
+
 extern char** environ;
 
 namespace vt::test {

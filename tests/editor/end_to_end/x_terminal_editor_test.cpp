@@ -13,6 +13,7 @@
 #include "editor/harness/pty_session.hpp"
 #include "editor/harness/screen_model.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt::test {
 namespace {
