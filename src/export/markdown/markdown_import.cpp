@@ -34,6 +34,9 @@ std::optional<OpenFence> fence_opening(std::string_view trimmed) {
     if (trimmed.size() < 3 || !(trimmed.starts_with("```") || trimmed.starts_with("~~~"))) return std::nullopt;
     const std::string_view fence = fence_run(trimmed);
     const std::string_view info = trim_white_space(trimmed.substr(fence.size()));
+    // A backtick in the info string means the run closes on its own line:
+    // "```a```" is a code span, not a fence.
+    if (fence.front() == '`' && info.find('`') != std::string_view::npos) return std::nullopt;
     return OpenFence{fence, info == "latex" || info == "math"};
 }
 

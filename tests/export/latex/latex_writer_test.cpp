@@ -87,8 +87,9 @@ TEST(LatexWriter, Characters) {
 TEST(LatexWriter, ControlCharactersNeverReachTheText) {
     // A tab is a space; other C0 controls, DEL and C1 controls are dropped.
     EXPECT_EQ(body(DocBuilder().text("a\tb\x01\x1b\x7f").ch(0x85).text("c")), "a bc");
-    // They leave the line empty: a line break after them still needs \mbox{}.
-    EXPECT_EQ(body(DocBuilder().text("\t\x01").ch(0x9F).soft_return()), " \\mbox{}\\newline\n");
+    // They leave the line empty: a paragraph end after them still needs \mbox{}.
+    EXPECT_EQ(body(DocBuilder().text("\t\x01").ch(0x9F).hard_return()),
+              " \\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ");
     const std::string text = body(DocBuilder().ch(0).ch(0x0C).ch(0x9F));
     for (char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << int(c);
 }
@@ -114,10 +115,19 @@ TEST(LatexWriter, Breaks) {
     EXPECT_EQ(body(DocBuilder().hard_return().hard_return()), hard + hard);
     EXPECT_EQ(body(DocBuilder().text("a").hard_return().text("Plus b")),
               "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax Plus b");
-    // A soft return is \newline, so a following "*" or "[" stays text.
-    EXPECT_EQ(body(DocBuilder().text("a").soft_return().text("[b]").soft_return().text("*c")),
-              "a\\newline\n[b]\\newline\n*c");
-    EXPECT_EQ(body(DocBuilder().soft_return()), "\\mbox{}\\newline\n");
+    // A soft return or a soft page is the space where another program
+    // wrapped the line or broke the page: TeX breaks lines and pages itself.
+    EXPECT_EQ(body(DocBuilder().text("a").soft_return().text("[b]").soft_return().text("*c")), "a [b] *c");
+    EXPECT_EQ(body(DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two")),
+              "one two");
+    // HRt-SPg and the dormant hard return end the paragraph as a hard return.
+    EXPECT_EQ(body(DocBuilder()
+                       .text("a")
+                       .element(code_kind("HRt-SPg", {0x8C}))
+                       .text("b")
+                       .element(code_kind("Dormant HRt", {0x99}))
+                       .text("c")),
+              "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax b\\par\n\\leftskip=0pt\\rightskip=0pt\\relax c");
     EXPECT_EQ(body(DocBuilder().text("a").hard_page().hard_page()), "a\\par\n\\newpage\n\\newpage\n");
     EXPECT_EQ(body(DocBuilder()
                        .element(element_kind::HardSpace{})
@@ -127,8 +137,10 @@ TEST(LatexWriter, Breaks) {
                        .element(code_kind("x", {0xD4}))),
               "~\\mbox{-}\\-[WPChar 4:17]");
     // A soft hyphen leaves the line empty, a hard space fills it.
-    EXPECT_EQ(body(DocBuilder().element(element_kind::SoftHyphen{}).soft_return()), "\\-\\mbox{}\\newline\n");
-    EXPECT_EQ(body(DocBuilder().element(element_kind::HardSpace{}).soft_return()), "~\\newline\n");
+    EXPECT_EQ(body(DocBuilder().element(element_kind::SoftHyphen{}).hard_return()),
+              "\\-\\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ");
+    EXPECT_EQ(body(DocBuilder().element(element_kind::HardSpace{}).hard_return()),
+              "~\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ");
 }
 
 TEST(LatexWriter, LeadingAfterHardReturns) {
@@ -165,9 +177,8 @@ TEST(LatexWriter, AttributeGroupsCloseAroundParagraphBreaksAndNotes) {
         "\\uuline{a}\\footnote[3]{n}\\uuline{b}");
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::EndIndent{}).text("b")),
               "\\textbf{}\\par\\leftskip=0pt\\rightskip=0pt\\relax \\textbf{b}");
-    // So does a soft return: a superscript cannot hold a line break.
-    EXPECT_EQ(body(DocBuilder().on(5).text("a").soft_return().text("b")),
-              "\\textsuperscript{a}\\newline\n\\textsuperscript{b}");
+    // A soft return is a space inside the group.
+    EXPECT_EQ(body(DocBuilder().on(5).text("a").soft_return().text("b")), "\\textsuperscript{a b}");
 }
 
 TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {

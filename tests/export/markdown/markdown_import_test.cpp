@@ -56,6 +56,9 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"a tilde fence is not closed by backticks", "~~~\na\n```\n", "a" + kBr + "```" + kBr},
         {"indented opening and closing", "  ```\n code\n\t```\n", " code" + kBr},
         {"two backticks open no fence", "``\nx\n``", kBr + "x" + kBr},
+        // Backticks that close on their own line are a code span.
+        {"three backticks closed on the line are a code span", "```a```\nb", "a" + kBr + "b"},
+        {"a tilde fence may hold backticks in its info", "~~~ x`y\na\n~~~", "a"},
         {"latex fence", "```latex\nx^2\n```\n", equation_dump("x^2")},
         {"math fence, info trimmed", "```  math \n \\alpha + 1 \n```\n", equation_dump("\\alpha + 1")},
         {"math fence holding several lines", "~~~math\na\n+ b\n~~~", equation_dump("a\n+ b")},
