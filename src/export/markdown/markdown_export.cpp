@@ -1,6 +1,7 @@
 #include "export/markdown/markdown_export.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -82,6 +83,7 @@ class MarkdownWriter {
         if (!export_marker(attribute.attribute)) return;
         std::erase(wanted_, attribute.attribute);
         if (attribute.on) wanted_.push_back(attribute.attribute);
+        kept_since_text_ = std::min(kept_since_text_, common_prefix());
     }
     void write(const element_kind::Equation& equation) {
         before_text();
@@ -117,10 +119,12 @@ class MarkdownWriter {
     // waiting before the next text: markers that end close before it, new
     // ones open after it.
     void before_text() {
-        std::size_t keep = 0;
-        if (!paragraph_break_pending()) {
-            while (keep < written_.size() && keep < wanted_.size() && written_[keep] == wanted_[keep]) ++keep;
-        }
+        std::size_t keep = common_prefix();
+        // A run that ended and began again over white space closes around
+        // it: the space was not in the run.
+        if (!pending_.empty()) keep = std::min(keep, kept_since_text_);
+        if (paragraph_break_pending()) keep = 0;
+        kept_since_text_ = SIZE_MAX;
         close_from(keep);
         flush_pending();
         for (std::size_t i = keep; i < wanted_.size(); ++i) {
@@ -128,6 +132,13 @@ class MarkdownWriter {
             written_.push_back(wanted_[i]);
             line_start_ = false;
         }
+    }
+
+    // How many of the open markers, oldest first, are still wanted.
+    std::size_t common_prefix() const {
+        std::size_t keep = 0;
+        while (keep < written_.size() && keep < wanted_.size() && written_[keep] == wanted_[keep]) ++keep;
+        return keep;
     }
 
     bool paragraph_break_pending() const { return std::count(pending_.begin(), pending_.end(), '\n') >= 2; }
@@ -156,6 +167,7 @@ class MarkdownWriter {
     std::string pending_;                // white space not written yet
     std::vector<std::uint8_t> wanted_;   // the attributes on, oldest first
     std::vector<std::uint8_t> written_;  // the markers open in `out_`, oldest first
+    std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
     bool line_start_ = true;
 };
 

@@ -229,15 +229,14 @@ TEST(LatexWriter, TabsAndIndents) {
         "\\tabto{0in}");
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
               "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
-    // Dot leaders start the line: no \mbox{} before the next return.
+    // A soft return after dot leaders is a space.
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{false, true, 0, 0, 1800, 0}).soft_return()),
-              "\\dotfill{}\\leftskip=0.5in\\relax \\newline\n");
+              "\\dotfill{}\\leftskip=0.5in\\relax  ");
 }
 
-// \newline between paragraphs stops lualatex ("There's no line here to
-// end"): whatever stands before a soft return must have started a line, or
-// \mbox{} does.
-TEST(LatexWriter, SoftReturnsAlwaysHaveALineToEnd) {
+// A soft return is a space after whatever stands before it: no line break
+// is written that could find no line to end ("There's no line here to end").
+TEST(LatexWriter, SoftReturnsAfterEveryConstructAreSpaces) {
     const fk::TabAlign tab{0, false, false, false, false, 0, 2400, 0};
     const fk::TabAlign centre{3, false, false, false, false, 0, 0, 0};
     const fk::TabAlign relative{2, false, false, false, false, 0, 600, 0};
@@ -248,21 +247,21 @@ TEST(LatexWriter, SoftReturnsAlwaysHaveALineToEnd) {
         std::string expected;
     };
     const Case cases[] = {
-        {"indent", DocBuilder().format(indent).soft_return(), "\\leftskip=0.5in\\relax \\mbox{}\\newline\n"},
+        {"indent", DocBuilder().format(indent).soft_return(), "\\leftskip=0.5in\\relax  "},
         {"indent after a paragraph", DocBuilder().text("a").hard_return().format(indent).soft_return(),
-         "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\leftskip=0.5in\\relax \\mbox{}\\newline\n"},
+         "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\leftskip=0.5in\\relax  "},
         {"indent, then text", DocBuilder().format(indent).text("a").soft_return(),
-         "\\leftskip=0.5in\\relax a\\newline\n"},
-        {"spaces", DocBuilder().text("  ").soft_return(), "  \\mbox{}\\newline\n"},
-        {"space, then text", DocBuilder().text(" a").soft_return(), " a\\newline\n"},
-        {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in}\\newline\n"},
-        {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{}\\mbox{}\\newline\n"},
+         "\\leftskip=0.5in\\relax a "},
+        {"spaces", DocBuilder().text("  ").soft_return(), "   "},
+        {"space, then text", DocBuilder().text(" a").soft_return(), " a "},
+        {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in} "},
+        {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{} "},
         {"indent, then centre", DocBuilder().format(indent).format(centre).soft_return(),
-         "\\leftskip=0.5in\\relax \\hfill{}\\newline\n"},
-        {"relative tab", DocBuilder().format(relative).soft_return(), "\\hspace*{-0.5in}\\mbox{}\\newline\n"},
+         "\\leftskip=0.5in\\relax \\hfill{} "},
+        {"relative tab", DocBuilder().format(relative).soft_return(), "\\hspace*{-0.5in} "},
         // An environment boundary ends the paragraph the text had started.
         {"columns", DocBuilder().text("a").format(fk::Columns{true}).soft_return(),
-         "a\\begin{multicols}{2}\n\\mbox{}\\newline\n\n\\end{multicols}\n"},
+         "a\\begin{multicols}{2}\n \n\\end{multicols}\n"},
         {"table end",
          DocBuilder()
              .format(fk::TableDefinition{{1200}})
@@ -271,7 +270,7 @@ TEST(LatexWriter, SoftReturnsAlwaysHaveALineToEnd) {
              .format(fk::TableOff{})
              .soft_return(),
          "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
-         "\\mbox{}\\newline\n"},
+         " "},
     };
     for (const Case& c : cases) {
         Document document = c.document.build();
@@ -374,7 +373,7 @@ TEST(LatexWriter, NotesAndHeaders) {
     // An empty nested document gives an empty argument.
     EXPECT_EQ(body(DocBuilder().note(SubdocumentKind::Footnote, 2, Document{})), "\\footnote[2]{}");
     EXPECT_EQ(body(DocBuilder().note(SubdocumentKind::Footnote, 7, DocBuilder().text("e").build()).soft_return()),
-              "\\footnote[7]{e}\\newline\n");
+              "\\footnote[7]{e} ");
     // Only a top-level endnote brings \theendnotes.
     const Document inner =
         DocBuilder()

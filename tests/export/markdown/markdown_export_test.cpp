@@ -98,6 +98,9 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
          DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**ab**"},
         {"a second on of the same attribute moves it last", DocBuilder().on(9).on(7).on(9).text("x").build(),
          "_**x**_"},
+        {"a run ended and begun again over a space", DocBuilder().on(11).text("a").off(11).text(" ").on(11).text("b").build(),
+         "<u>a</u> <u>b</u>"},
+        {"a run ended and begun again at once", DocBuilder().on(9).text("a").off(9).on(9).text("b").build(), "**ab**"},
         {"a run without text writes no markers", DocBuilder().text("a").on(9).text(" ").off(9).text("b").build(),
          "a b"},
         // An empty line closes every marker; they open again after it.

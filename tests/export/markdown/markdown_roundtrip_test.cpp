@@ -130,7 +130,7 @@ TEST(MarkdownRoundTrip, EveryConstructComesBack) {
             << i;
     }
     // A second trip changes nothing more.
-    EXPECT_EQ(kept(import_markdown(export_markdown(back))), kept(original));
+    EXPECT_EQ(kept(import_markdown(export_markdown(back))), kept(original)) << export_markdown(back);
 }
 
 }  // namespace
