@@ -27,8 +27,8 @@ std::string transmit_direct(ByteView png, const KittyPlacement& placement, int q
         const std::size_t length = std::min(kKittyChunkBytes, text.size() - start);
         const int more = start + length < text.size() ? 1 : 0;
         if (start == 0) {
-            fmt::format_to(std::back_inserter(out), "\x1b_Ga=T,f=100,t=d,q={},C=1,i={},c={},{}m={};",
-                           quiet, placement.image_id, placement.columns, size_keys(placement), more);
+            fmt::format_to(std::back_inserter(out), "\x1b_Ga=T,f=100,t=d,q={},C=1,i={},c={},{}m={};", quiet,
+                           placement.image_id, placement.columns, size_keys(placement), more);
         } else {
             fmt::format_to(std::back_inserter(out), "\x1b_Gm={};", more);
         }

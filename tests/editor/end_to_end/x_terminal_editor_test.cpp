@@ -23,7 +23,8 @@ namespace {
 // session did not run to its end.
 void run_in_terminal(const std::string& mode, const TempDir& dir, const std::vector<std::string>& keys,
                      std::chrono::seconds limit = std::chrono::seconds(120)) {
-    std::string command = "timeout " + std::to_string(limit.count()) + " xvfb-run -a -s '-screen 0 1280x1024x24' bash " +
+    std::string command = "timeout " + std::to_string(limit.count()) +
+                          " xvfb-run -a -s '-screen 0 1280x1024x24' bash " +
                           shell_quote(VT_SOURCE_DIR "/tests/tools/editor_in_terminal.sh") + " " + mode + " " +
                           shell_quote(program_path()) + " " + shell_quote(dir.path());
     for (const auto& key : keys) command += " " + shell_quote(key);

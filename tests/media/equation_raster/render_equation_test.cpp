@@ -257,9 +257,8 @@ TEST(RenderEquation, BarsBracketsAndAnglesStretchInHeightOnly) {
         const char* glyph;  // the same glyph drawn as a character
         bool left;
     };
-    const Case cases[] = {{"|", "|", true},    {"|", "|", false},        {"LINE", "|", true},
-                          {"[", "[", true},    {"]", "]", false},        {"LANGLE", "<", true},
-                          {"RANGLE", ">", false}};
+    const Case cases[] = {{"|", "|", true},  {"|", "|", false},     {"LINE", "|", true},   {"[", "[", true},
+                          {"]", "]", false}, {"LANGLE", "<", true}, {"RANGLE", ">", false}};
     constexpr std::uint16_t kCw = 32, kCh = 64;
     for (const Case& c : cases) {
         const std::string body = "~ {a OVER b} OVER {c OVER d} ~";
