@@ -9,6 +9,7 @@
 #include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/startup_probes.hpp"
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/commands/dispatch_key.hpp"
 #include "editor/files/recovery_snapshot.hpp"
@@ -241,6 +242,10 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         }
 
         if (take_font_service_reply(state)) pass.mark_changed();
+
+        // Background work before waiting: one slice of the pages still to be
+        // assigned (the status line shows the cursor's page once known).
+        if (assign_pending_pages(state)) pass.mark_changed();
 
         auto items = read_terminal_input(parser, device, awaited_reply_due(state));
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
