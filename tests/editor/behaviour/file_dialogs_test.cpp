@@ -238,10 +238,13 @@ TEST(FileDialogs, RecoverySnapshotsAndTheirQuestion) {
         EditorRun run("", on_file(path));
         run.keys("typed");
         (void)run.run();
-        // Thirty seconds on, the next pass writes the snapshot.
+        // Thirty seconds on, the next pass starts the snapshot, written on
+        // its own thread.
         run.clock().advance(std::chrono::seconds(30));
         run.keys("<Right>");
         (void)run.run();
+        ASSERT_TRUE(run.state().recovery_writer);
+        (void)run.state().recovery_writer->wait();
         snapshot = run.state().recovery_file;
         ASSERT_TRUE(std::filesystem::exists(snapshot));
     }
