@@ -177,7 +177,7 @@ void BM_Snapshot(benchmark::State& bench) {
         const auto start = Clock::now();
         start_recovery_snapshot(state);
         started += ms_since(start);
-        (void)state.recovery_writer->wait();
+        wait_for_recovery_snapshot(state);
         written += ms_since(start);
     }
     const auto n = static_cast<double>(bench.iterations());

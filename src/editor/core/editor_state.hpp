@@ -28,7 +28,6 @@
 #include "editor/workers/image_importer.hpp"
 #include "editor/workers/print_preview_state.hpp"
 #include "editor/workers/raster_worker.hpp"
-#include "editor/workers/recovery_writer.hpp"
 #include "export/open/loaded_document.hpp"
 #include "export/spelling/spell_settings.hpp"
 #include "export/spelling/spell_worker.hpp"
@@ -189,8 +188,6 @@ struct EditorState {
     std::unique_ptr<SpellWorker> spell_worker;
     bool spell_pending = false;
     SpellSettings spell_settings;
-    // The recovery snapshot thread's handle (made by the first snapshot).
-    std::unique_ptr<RecoveryWriter> recovery_writer;
 
     // The caches that follow the document, and the log they follow it by.
     ChangeLog change_log;

@@ -4,10 +4,20 @@
 
 #include "editor/core/document_edits.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
+#include "editor/workers/recovery_writer.hpp"
 
 namespace vt {
 
 namespace {
+
+// The snapshot thread's handle. A process runs one editor, and snapshots
+// are told apart by their key (the document's generation and revision,
+// which are unique in the process, and the snapshot's path); it goes with
+// the process, waiting for a snapshot still being written.
+RecoveryWriter& writer() {
+    static RecoveryWriter instance;
+    return instance;
+}
 
 bool wants_snapshot(const EditorState& state) { return open_document(state).modified || state.subdocument_edit; }
 
@@ -25,6 +35,18 @@ void report(EditorState& state, const RecoveryOutcome& outcome) {
     if (!outcome) state.status = fmt::format("Recovery snapshot failed: {}", outcome.error());
 }
 
+// The outcome of the finished (or, waiting, of the running) snapshot,
+// reported when it was this document's; whether a failure was reported.
+bool take_outcome(EditorState& state, bool wait) {
+    RecoveryWriter& w = writer();
+    const std::optional<RecoveryKey> key = w.job_key();
+    if (!key) return false;
+    const auto outcome = wait ? w.wait() : w.take_finished();
+    if (!outcome || *outcome || key->path != state.recovery_file) return false;
+    report(state, *outcome);
+    return true;
+}
+
 }  // namespace
 
 Document document_snapshot(const EditorState& state) { return fold_open_subdocument(state); }
@@ -32,31 +54,25 @@ Document document_snapshot(const EditorState& state) { return fold_open_subdocum
 void start_recovery_snapshot(EditorState& state) {
     poll_recovery_snapshot(state);
     if (!wants_snapshot(state)) return;
-    if (!state.recovery_writer) state.recovery_writer = std::make_unique<RecoveryWriter>();
-    if (state.recovery_writer->busy()) return;
-    state.recovery_writer->start(job_of(state));
+    if (writer().busy()) return;
+    writer().start(job_of(state));
 }
 
-bool poll_recovery_snapshot(EditorState& state) {
-    if (!state.recovery_writer) return false;
-    const auto outcome = state.recovery_writer->take_finished();
-    if (!outcome || *outcome) return false;
-    report(state, *outcome);
-    return true;
-}
+bool poll_recovery_snapshot(EditorState& state) { return take_outcome(state, false); }
+
+void wait_for_recovery_snapshot(EditorState& state) { (void)take_outcome(state, true); }
 
 void write_recovery_snapshot(EditorState& state) {
     if (!wants_snapshot(state)) return;
-    RecoveryWriter* writer = state.recovery_writer.get();
-    if (writer && writer->writing_key() == key_of(state)) {
-        if (const auto outcome = writer->wait()) report(state, *outcome);
+    if (writer().writing_key() == key_of(state)) {
+        wait_for_recovery_snapshot(state);
         return;
     }
-    report(state, writer ? writer->write_now(job_of(state)) : write_recovery_job(job_of(state)));
+    report(state, writer().write_now(job_of(state)));
 }
 
 void stop_recovery_writes(EditorState& state) {
-    if (state.recovery_writer) state.recovery_writer->stop_writes();
+    if (writer().job_key() && writer().job_key()->path == state.recovery_file) writer().stop_writes();
 }
 
 }  // namespace vt

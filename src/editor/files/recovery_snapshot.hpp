@@ -19,14 +19,18 @@ void start_recovery_snapshot(EditorState& state);
 // "Recovery snapshot failed: {}" and gives true.
 bool poll_recovery_snapshot(EditorState& state);
 
+// Waits for a snapshot being written and takes its outcome, as
+// poll_recovery_snapshot.
+void wait_for_recovery_snapshot(EditorState& state);
+
 // Writes the snapshot now, before the editor ends, under the same condition:
 // a snapshot of this very document already being written is waited for,
 // any other is kept from writing after this one. A failure sets "Recovery
 // snapshot failed: {}".
 void write_recovery_snapshot(EditorState& state);
 
-// Keeps a snapshot being written from writing (before its file is removed
-// after a save).
+// Keeps a snapshot of this document being written from writing (before
+// its file is removed after a save).
 void stop_recovery_writes(EditorState& state);
 
 }  // namespace vt

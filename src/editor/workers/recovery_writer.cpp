@@ -43,6 +43,11 @@ RecoveryWriter::~RecoveryWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
+std::optional<RecoveryKey> RecoveryWriter::job_key() const {
+    if (!job_) return std::nullopt;
+    return job_->key;
+}
+
 std::optional<RecoveryKey> RecoveryWriter::writing_key() const {
     if (!job_) return std::nullopt;
     std::lock_guard guard(*write_lock_);

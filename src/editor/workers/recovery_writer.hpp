@@ -54,6 +54,8 @@ class RecoveryWriter {
 
     // Whether a job was started whose outcome has not been taken yet.
     bool busy() const { return job_ != nullptr; }
+    // The key of that job.
+    std::optional<RecoveryKey> job_key() const;
     // The key of that job while it may still write.
     std::optional<RecoveryKey> writing_key() const;
 

@@ -7,6 +7,7 @@
 #include "base/regular_file.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/model/element_kind.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "export/open/open_document.hpp"
@@ -243,8 +244,7 @@ TEST(FileDialogs, RecoverySnapshotsAndTheirQuestion) {
         run.clock().advance(std::chrono::seconds(30));
         run.keys("<Right>");
         (void)run.run();
-        ASSERT_TRUE(run.state().recovery_writer);
-        (void)run.state().recovery_writer->wait();
+        wait_for_recovery_snapshot(run.state());
         snapshot = run.state().recovery_file;
         ASSERT_TRUE(std::filesystem::exists(snapshot));
     }

@@ -52,13 +52,12 @@ TEST(RecoverySnapshot, HoldsTheDocumentAsItWasWhenStarted) {
     EditorState& state = run.state();
     edit(state, 0, "A");
     start_recovery_snapshot(state);
-    ASSERT_TRUE(state.recovery_writer && state.recovery_writer->busy());
     // Edits while it is written change the open document only.
     edit(state, 0, "B");
     edit(state, open_document(state).elements.size(), "Z");
-    const auto outcome = state.recovery_writer->wait();
-    ASSERT_TRUE(outcome);
-    EXPECT_TRUE(*outcome) << outcome->error();
+    state.status = "Ready";
+    wait_for_recovery_snapshot(state);
+    EXPECT_EQ(state.status, "Ready");
     EXPECT_EQ(snapshot_text(state.recovery_file), "A" + text);
     EXPECT_EQ(fixture_text(open_document(state)), "BA" + text + "Z");
 }
@@ -83,7 +82,7 @@ TEST(RecoverySnapshot, WhenTheEditorEnds) {
         if (c.edit_after_start) edit(state, 0, "B");
         write_recovery_snapshot(state);
         // Whatever the older job still does, it never writes after that.
-        (void)state.recovery_writer->wait();
+        wait_for_recovery_snapshot(state);
         EXPECT_EQ(snapshot_text(state.recovery_file), c.expected);
         EXPECT_FALSE(state.status.starts_with("Recovery snapshot failed")) << state.status;
     }
@@ -94,7 +93,6 @@ TEST(RecoverySnapshot, NothingForAnUnmodifiedDocument) {
     EditorRun run("abc", at(dir.file("doc.wp")));
     start_recovery_snapshot(run.state());
     write_recovery_snapshot(run.state());
-    EXPECT_FALSE(run.state().recovery_writer);
     EXPECT_FALSE(std::filesystem::exists(run.state().recovery_file));
 }
 
@@ -113,7 +111,6 @@ TEST(RecoverySnapshot, AFailureReachesTheStatusLine) {
     }
     ASSERT_TRUE(reported);
     EXPECT_TRUE(state.status.starts_with("Recovery snapshot failed: ")) << state.status;
-    EXPECT_FALSE(state.recovery_writer->busy());
     // Taken once.
     EXPECT_FALSE(poll_recovery_snapshot(state));
 }
@@ -129,7 +126,7 @@ TEST(RecoverySnapshot, ASaveRemovesItEvenWhileOneIsWritten) {
     run.keys("<Ctrl-s>");
     (void)run.run();
     EXPECT_EQ(state.status, "Saved " + path + " (WP 5.1)");
-    (void)state.recovery_writer->wait();
+    wait_for_recovery_snapshot(state);
     EXPECT_FALSE(std::filesystem::exists(snapshot));
     EXPECT_TRUE(std::filesystem::exists(path));
 }
