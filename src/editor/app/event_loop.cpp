@@ -237,7 +237,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         pass.check_paste_deadline(platform.clock.now());
         pass.check_transfers(platform.clock.now());
         if (platform.clock.now() - state.last_snapshot_at >= kSnapshotInterval) {
-            write_recovery_snapshot(state);
+            start_recovery_snapshot(state);
             state.last_snapshot_at = platform.clock.now();
         }
 
@@ -254,6 +254,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         pass.send_terminal_writes(platform.clock.now());
 
         if (poll_spelling(state)) pass.mark_changed();
+        if (poll_recovery_snapshot(state)) pass.mark_changed();
         if (poll_raster_results(state.raster_worker)) {
             ++state.renders_version;
             pass.mark_changed();

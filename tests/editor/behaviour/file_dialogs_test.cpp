@@ -7,6 +7,7 @@
 #include "base/regular_file.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/model/element_kind.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "export/open/open_document.hpp"
@@ -238,10 +239,12 @@ TEST(FileDialogs, RecoverySnapshotsAndTheirQuestion) {
         EditorRun run("", on_file(path));
         run.keys("typed");
         (void)run.run();
-        // Thirty seconds on, the next pass writes the snapshot.
+        // Thirty seconds on, the next pass starts the snapshot, written on
+        // its own thread.
         run.clock().advance(std::chrono::seconds(30));
         run.keys("<Right>");
         (void)run.run();
+        wait_for_recovery_snapshot(run.state());
         snapshot = run.state().recovery_file;
         ASSERT_TRUE(std::filesystem::exists(snapshot));
     }
