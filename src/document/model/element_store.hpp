@@ -6,7 +6,7 @@
 // shared and immutable, each of which stands for the element that decoding
 // makes of that byte alone (a printable character, a break, a hard space or
 // hyphen) with that byte as its kept bytes; or bytes of built text, each a
-// printable ASCII character without kept bytes. Such an element is what
+// printable ASCII character or a line feed's hard return without kept bytes. Such an element is what
 // `plain_element` gives for the byte, so a plain stretch holds no element of
 // its own and no copy of its bytes.
 //
@@ -54,8 +54,9 @@ struct PlainSpan {
 }  // namespace store_detail
 
 // The origin of a plain stretch that was built rather than read: its bytes
-// are printable ASCII characters that keep no bytes (as typed or imported
-// text does), so a copy of them is no longer the file's own.
+// are printable ASCII characters and line feeds (hard returns) that keep no
+// bytes (as imported text does), so a copy of them is no longer the file's
+// own.
 inline constexpr std::uint8_t kBuiltTextOrigin = 2;
 
 // Whether a byte alone decodes to an element that `plain_element` gives.
@@ -63,7 +64,7 @@ inline constexpr std::uint8_t kBuiltTextOrigin = 2;
 // WP 5.x, 1 for WP 6.0, or kBuiltTextOrigin. Of a WP 6.0 file only the
 // printable ASCII bytes 0x20..0x7E are plain: they mean the same character
 // in both formats, so a writer that copies a plain stretch's bytes is right
-// for either; the same holds for built text.
+// for either; built text adds the line feed, a hard return as in WP 5.x.
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin = 0);
 // The element a plain byte decodes to, keeping that byte and carrying
 // `origin`; for other bytes a Char of the byte value without kept bytes
