@@ -45,6 +45,7 @@ Document import_valid(std::string_view text) {
     {
         DocumentAppender out(document);
         std::string pending;  // the lines since the last block, each with its line feed
+        pending.reserve(text.size() + 1);  // often the whole text: grown once
         std::optional<OpenFence> fence;
         std::size_t at = 0;
         while (at < text.size()) {
