@@ -137,14 +137,7 @@ class Pass {
     }
     void take(const ProbeReply& reply, InputInstant) {
         changed_ = true;
-        TerminalFacts& facts = state_.terminal;
-        if (!facts.graphics_probe_deadline) return;
-        if (reply.kind == ProbeReplyKind::KittyQuery) {
-            facts.kitty_query_ok = facts.kitty_query_ok || reply.supported;
-        } else {
-            facts.attributes_seen = true;
-            facts.sixel_in_attributes = facts.sixel_in_attributes || reply.supported;
-        }
+        take_probe_reply(state_.terminal, reply);
     }
     void take(const KittyReply& reply, InputInstant) {
         if (take_kitty_reply(state_, reply)) changed_ = true;
@@ -202,7 +195,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         ~CloseInput() { port.close_input(); }
     } close_input{platform.port};
 
-    InputParser parser;
+    // xterm's Backspace sends the erase character DEL, its Ctrl+Backspace BS.
+    InputParser parser(platform.port.erase_character() == 0x7F ? BackspaceByte::Delete : BackspaceByte::Either);
     PortInputDevice device(platform.port, platform.clock);
     if (auto sent = send_startup_probes(state, platform.port, platform.clock.now()); !sent) {
         return std::unexpected(io_error(sent.error()));
@@ -265,6 +259,9 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
             pass.mark_changed();
         }
         if (resolve_text_sizing_probe(state, platform.clock.now())) pass.mark_changed();
+        if (auto keyboard = resolve_keyboard_probe(state.terminal, platform.port, platform.clock.now()); !keyboard) {
+            return std::unexpected(terminal_failure(keyboard.error(), platform));
+        }
         redraw = pass.changed();
     }
 }

@@ -3,16 +3,20 @@
 // acts once and capitals and accented letters type as pressed, the probe
 // settles on kitty images and a stored equation goes out as one; and xterm as
 // a VT340, whose device attributes list sixel, so the probe settles on
-// Sixel, and whose keys edit as they should.
+// Sixel, and whose keys edit as they should; and Ctrl-Enter and
+// Ctrl-Backspace typed in xterm and in tmux (extended keys on) inside xterm,
+// each checked in the document saved.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 
 #include "editor/app/terminal_setup.hpp"
+#include "editor/harness/fixture_notation.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "editor/harness/screen_model.hpp"
+#include "export/open/open_document.hpp"
 #include "support/busy_machine.hpp"
 #include "support/test_support.hpp"
 #include "test_paths.hpp"
@@ -129,6 +133,29 @@ TEST(RealTerminalX, EditsInXterm) {
     EXPECT_EQ(typed.row(0), "aB");
     EXPECT_EQ(typed.row(1), "d");
     EXPECT_NE(log.find("No further history", marked), std::string::npos);
+}
+
+TEST(RealTerminalX, HardPageAndDeleteWordInXtermAndTmux) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "tmux"});
+    for (const std::string mode : {"xterm", "tmux-in-xterm"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        // "one two", back a word, Ctrl-Backspace takes "two", Ctrl-Enter a
+        // hard page, "x", saved with Ctrl-S; F7 leaves.
+        run_in_terminal(mode, dir,
+                        {"o", "n", "e", "space", "t", "w", "o", "ctrl+Left", "ctrl+BackSpace", "ctrl+Return", "x",
+                         "ctrl+s", "F7"});
+        auto loaded = open_document(dir.file("doc.wp"));
+        ASSERT_TRUE(loaded) << loaded.error().message();
+        EXPECT_EQ(fixture_text(loaded->document), "one [HPg]x");
+        if (mode == "xterm") {
+            const Bytes bytes = read_file(dir.file("log"));
+            const std::string log(bytes.begin(), bytes.end());
+            EXPECT_NE(log.find(kModifyOtherKeysOn), std::string::npos);
+            EXPECT_EQ(log.find(kKeyboardFlagsPush), std::string::npos);
+            EXPECT_TRUE(log.ends_with(restore_bytes(true)));
+        }
+    }
 }
 
 }  // namespace
