@@ -92,6 +92,8 @@ enum class ErrorStream {
 };
 
 struct RunOptions {
+    // The program to run, found on PATH; empty: the built velloc-tessaron.
+    std::string program;
     std::vector<std::string> env;
     std::string working_directory;
     ErrorStream error_stream = ErrorStream::Captured;
