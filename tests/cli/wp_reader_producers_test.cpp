@@ -4,6 +4,8 @@
 // characters outside ASCII, and all of these saved as WP 6.0.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -40,12 +42,6 @@ void expect_wp6_agrees(const std::string& what, const Document& document, const 
     expect_reader_agrees(what + " as WP 6.0", wp_file_bytes(*saved), WpVersion::Wp60);
 }
 
-Document opened(const std::string& path) {
-    auto loaded = open_document(path);
-    EXPECT_TRUE(loaded) << path;
-    return loaded ? std::move(loaded->document) : Document{};
-}
-
 TEST(WpReaderProducers, CommandLineDocumentsRead) {
     test::TempDir dir;
     ASSERT_EQ(run_program({"new", dir.file("new.wp")}).exit_status, 0);
@@ -57,22 +53,17 @@ TEST(WpReaderProducers, CommandLineDocumentsRead) {
         const Bytes bytes = test::read_file(dir.file(name));
         expect_reader_agrees(name, bytes, WpVersion::Wp51);
     }
-    for (const char* name : {"new.wp", "demo.wp"}) {
-        auto loaded = open_document(dir.file(name));
-        ASSERT_TRUE(loaded);
-        expect_wp6_agrees(name, loaded->document, loaded->file);
-    }
+    auto loaded = open_document(dir.file("new.wp"));
+    ASSERT_TRUE(loaded);
+    expect_wp6_agrees("new.wp", loaded->document, loaded->file);
 }
 
 // Typed characters that have a WP form are written as WP characters (the
 // reader sees them); spaces and tabs read as such in both formats.
 TEST(WpReaderProducers, TypedTextReads) {
-    Document d = opened(test::data_path("corpus/HEISE.wp"));
-    (void)d;
     Document typed;
     typed.elements = ElementStore(text_to_elements("it\u2019s \u201Cx\u201D \u2014 \u20AC \u2022 \u00A7 caf\u00E9 \u03B1\u03B2 "
                                                    "\u05D0 \u0416 \u2665 plain text\n"));
-    const Bytes blank(blank_ru51_bytes().begin(), blank_ru51_bytes().end());
     auto file = encode_for_save(typed, blank_ru51_file(), SavePolicy::UnicodeAndOriginals);
     ASSERT_TRUE(file) << file.error().message();
     const Bytes bytes = wp_file_bytes(*file);

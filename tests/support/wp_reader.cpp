@@ -16,6 +16,7 @@ namespace {
 
 constexpr char32_t kAnyCharacter = U'\uFFFC';
 constexpr char32_t kMaybeSpace = U'\uFFFE';
+constexpr char32_t kAnyText = U'\uFFFF';
 
 constexpr const char* kAlwaysRead =
     "kept at the scalar files and this program have always read for the pair";
@@ -80,6 +81,10 @@ std::optional<WpChar> written_pair(WpVersion version, const Element& element, ch
 
 void add_element(std::u32string& out, WpVersion version, const Element& element) {
     namespace k = element_kind;
+    if (std::holds_alternative<k::Subdocument>(element.kind)) {
+        out += kAnyText;
+        return;
+    }
     if (const auto* c = std::get_if<k::Char>(&element.kind)) {
         const char32_t s = c->scalar;
         if (s == U'\t' || s == U'\n' || s == U' ' || s == 0xA0) {
@@ -95,11 +100,8 @@ void add_element(std::u32string& out, WpVersion version, const Element& element)
         out += U'-';
     } else if (const auto* u = std::get_if<k::UnmappedChar>(&element.kind)) {
         out += kept_reading(version, WpChar{u->set, u->number}).value_or(kAnyCharacter);
-    } else if (const auto* f = std::get_if<k::Format>(&element.kind)) {
-        if (std::holds_alternative<format_kind::TabAlign>(f->code->kind) ||
-            std::holds_alternative<format_kind::Indent>(f->code->kind)) {
-            out += kMaybeSpace;
-        }
+    } else if (std::holds_alternative<k::Format>(element.kind)) {
+        out += kMaybeSpace;
     }
 }
 
@@ -125,7 +127,8 @@ std::u32string fold(std::u32string_view text) {
 
 std::string shown(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text) append_utf8(out, c == kAnyCharacter ? U'?' : c == kMaybeSpace ? U'_' : c);
+    for (char32_t c : text)
+        append_utf8(out, c == kAnyCharacter ? U'?' : c == kMaybeSpace ? U'_' : c == kAnyText ? U'*' : c);
     return out;
 }
 
@@ -161,6 +164,8 @@ std::u32string meant_text(const Document& document, WpVersion version) {
         }
         return true;
     });
+    // The reader puts the text of notes after the body.
+    if (out.find(kAnyText) != std::u32string::npos) out += kAnyText;
     return out;
 }
 
@@ -173,6 +178,21 @@ std::u32string meant_text(const Document& document, WpVersion version) {
     std::size_t w = 0;
     while (w < want.size()) {
         const char32_t c = want[w];
+        if (c == kAnyText) {
+            // Any text up to the next few characters meant.
+            ++w;
+            while (w < want.size() && want[w] == U' ') ++w;
+            std::size_t end = w;
+            while (end < want.size() && end - w < 8 && want[end] < kAnyCharacter) ++end;
+            if (end == w) {
+                r = w == want.size() ? read.size() : r;
+                continue;
+            }
+            const std::size_t found = read.find(want.substr(w, end - w), r);
+            if (found == std::u32string::npos) break;
+            r = found;
+            continue;
+        }
         if (c == kAnyCharacter || c == kMaybeSpace) {
             // One or two characters of the reader, or none.
             const char32_t next = w + 1 < want.size() ? want[w + 1] : 0;

@@ -36,9 +36,10 @@ std::span<const KeptPair> kept_pairs(WpVersion version);
 // The text the document's elements mean to the reader: its characters that
 // have a WP form (as the reader reads their pairs), tabs, spaces and
 // breaks; characters kept only in the program's own records, equations,
-// pictures, notes and codes give nothing. A WP character without a
-// mapping gives U+FFFC, which matches one character or none of the
-// reader's text.
+// pictures and codes give nothing. A WP character without a mapping
+// matches one or two characters of the reader or none; a formatting code
+// matches a space or nothing; headers, footers and notes match any text
+// (the reader puts the notes' text after the body).
 std::u32string meant_text(const Document& document, WpVersion version);
 
 // Whether the reader's text (UTF-8) is the meant text once every run of

@@ -92,17 +92,13 @@ bool is_wp6_left_tab(const fk::TabAlign& tab) {
     return tab.align_type == 0 && tab.auto_ && !tab.right && !tab.bit4;
 }
 
-std::uint16_t wp6_tab_stop(const FormatState& format, std::size_t nth) {
+std::uint16_t wp6_tab_stop(const FormatState& format, std::uint32_t after) {
     constexpr std::uint32_t kHalfInch = 600;
-    std::uint32_t last = format.left_margin;
-    std::size_t left = nth;
-    for (const TabStop& stop : format.tabs) {
-        if (stop.position <= last) continue;
-        last = stop.position;
-        if (--left == 0) return stop.position;
-    }
-    const std::uint64_t past = last + static_cast<std::uint64_t>(kHalfInch) * left;
-    return static_cast<std::uint16_t>(std::min<std::uint64_t>(past, 0xFFFF));
+    for (const TabStop& stop : format.tabs)
+        if (stop.position > after && stop.position > format.left_margin) return stop.position;
+    const std::uint32_t margin = format.left_margin;
+    const std::uint32_t past = after < margin ? margin + kHalfInch : margin + ((after - margin) / kHalfInch + 1) * kHalfInch;
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>(past, 0xFFFF));
 }
 
 }  // namespace vt

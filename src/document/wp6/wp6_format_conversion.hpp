@@ -21,9 +21,9 @@ std::expected<Bytes, WpFileError> convert_format_code_wp6(const FormatCode& code
 // function.
 bool is_wp6_left_tab(const format_kind::TabAlign& tab);
 
-// The position (1/1200 inch from the paper's left edge) of the stop the
-// nth tab of a line (from 1) goes to: the nth stop of the tab set right of
-// the left margin, and past the last one every half inch.
-std::uint16_t wp6_tab_stop(const FormatState& format, std::size_t nth);
+// The position (1/1200 inch from the paper's left edge) of the stop a tab
+// at `after` goes to: the first stop of the tab set right of it, else the
+// next half inch from the left margin.
+std::uint16_t wp6_tab_stop(const FormatState& format, std::uint32_t after);
 
 }  // namespace vt

@@ -95,6 +95,9 @@ std::uint8_t wp6_break_byte(BreakKind kind) {
     return wp6::kHardReturn;
 }
 
+// The width of a character in 1/1200 inch: ten characters an inch.
+constexpr std::uint32_t kCharacterWidth = 120;
+
 class Wp6Writer {
   public:
     Wp6Writer(Wp6Resources& table, SavePolicy policy, const SourceItems* items, FormatState format)
@@ -134,6 +137,7 @@ class Wp6Writer {
             std::size_t end = at;
             while (end < plain.size() && plain[end] >= 0x20 && plain[end] <= 0x7E) ++end;
             for (std::size_t i = at; i < end; ++i) out_.push_back(plain[i] == ' ' ? wp6::kSpace : plain[i]);
+            line_position_ += static_cast<std::uint32_t>(end - at) * kCharacterWidth;
             if (end == plain.size()) return;
             // Plain elements never fail.
             (void)encode_kind(0, plain_element(plain[end]));
@@ -204,23 +208,28 @@ class Wp6Writer {
         }
     }
 
-    // A tab: the tab function with the position of the stop it goes to,
-    // the next stop of the tab set in force for each tab of the line.
+    // A tab: the tab function in the form WP 6.x files hold it, twelve
+    // bytes whose last data word is the position of the stop it goes to:
+    // the next stop of the tab set in force right of the text before it
+    // (measured at ten characters an inch, the default font's pitch).
     std::expected<void, SaveError> append_tab() {
-        ++tabs_in_line_;
-        Bytes position(2);
-        set_u16le(position.data(), wp6_tab_stop(format_, tabs_in_line_));
-        return append_function(wp6::kTab, wp6::kTabGroup, {}, position);
+        const std::uint16_t stop = wp6_tab_stop(format_, line_position_);
+        line_position_ = stop;
+        Bytes tab = {wp6::kTab, wp6::kTabGroup, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, wp6::kTab};
+        set_u16le(&tab[7], stop);
+        append(tab);
+        return {};
     }
 
     std::expected<void, SaveError> encode_char(std::size_t index, char32_t c) {
+        if (c != U'\t' && c != U'\n') line_position_ += kCharacterWidth;
         if (c >= 0x20 && c <= 0x7E) {
             out_.push_back(c == U' ' ? wp6::kSpace : static_cast<std::uint8_t>(c));
             return {};
         }
         if (c == U'\t') return append_tab();
         if (c == U'\n') {
-            tabs_in_line_ = 0;
+            line_position_ = format_.left_margin;
             out_.push_back(wp6::kHardReturn);
             return {};
         }
@@ -280,12 +289,12 @@ class Wp6Writer {
     void note_format(const Element& element) {
         if (const auto* f = std::get_if<element_kind::Format>(&element.kind)) apply_format_code(format_, *f->code);
         const auto* b = std::get_if<element_kind::Break>(&element.kind);
-        if (b && (b->kind == BreakKind::HardReturn || b->kind == BreakKind::HardPage)) tabs_in_line_ = 0;
+        if (b) line_position_ = format_.left_margin;
     }
 
     const SourceItems* items_;
     FormatState format_;
-    std::size_t tabs_in_line_ = 0;
+    std::uint32_t line_position_ = format_.left_margin;
     Bytes out_;
 };
 
