@@ -12,6 +12,7 @@
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/commands/dispatch_key.hpp"
+#include "editor/files/export_from_editor.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/fonts/font_service_client.hpp"
 #include "editor/objects/kitty_housekeeping.hpp"
@@ -107,14 +108,16 @@ class Pass {
     void take(const KeyEvent& key, InputInstant) {
         changed_ = true;
         if (key.kind == KeyEventKind::Release) return;
+        if (pdf_export_takes_key(state_, key)) return;
         dispatch_key(state_, key);
     }
     void take(const MouseEvent& mouse, InputInstant) {
-        if (mouse.kind == MouseEventKind::Moved) return;
+        if (mouse.kind == MouseEventKind::Moved || pdf_export_running(state_.pdf_export)) return;
         changed_ = true;
         handle_mouse(state_, mouse);
     }
     void take(const Paste& paste, InputInstant) {
+        if (pdf_export_running(state_.pdf_export)) return;
         changed_ = true;
         apply_clipboard_reply(state_, paste.text);
     }
@@ -254,6 +257,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
             pass.mark_changed();
         }
         if (poll_print_preview(state.print_preview)) pass.mark_changed();
+        if (take_pdf_export_result(state)) pass.mark_changed();
         if (resolve_graphics_probe(state, platform.clock.now())) {
             reset_raster_pending(state.raster_worker);
             pass.mark_changed();

@@ -26,6 +26,7 @@
 #include "editor/model/subdocument_edit.hpp"
 #include "editor/pages/page_layout_cache.hpp"
 #include "editor/workers/image_importer.hpp"
+#include "editor/workers/pdf_export_job.hpp"
 #include "editor/workers/print_preview_state.hpp"
 #include "editor/workers/raster_worker.hpp"
 #include "export/open/loaded_document.hpp"
@@ -196,6 +197,8 @@ struct EditorState {
     KittyTransport kitty;
     // The print preview: its job, snapshot and page.
     PrintPreviewState print_preview;
+    // The Print menu's PDF export while it typesets.
+    PdfExportState pdf_export;
     // The image loader's client side, the clipboard and drop transfers, and
     // where their object will go.
     ImageImporter image_importer;

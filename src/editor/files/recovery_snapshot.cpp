@@ -1,7 +1,13 @@
 #include "editor/files/recovery_snapshot.hpp"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "base/regular_file.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 #include "editor/workers/recovery_writer.hpp"
@@ -47,6 +53,10 @@ bool take_outcome(EditorState& state, bool wait) {
     return true;
 }
 
+// The WP header's magic and the offset of its major version (2: WP 6.x).
+constexpr std::array<std::uint8_t, 4> kWpMagic{0xFF, 0x57, 0x50, 0x43};
+constexpr std::size_t kMajorVersionAt = 10;
+
 }  // namespace
 
 Document document_snapshot(const EditorState& state) { return fold_open_subdocument(state); }
@@ -73,6 +83,21 @@ void write_recovery_snapshot(EditorState& state) {
 
 void stop_recovery_writes(EditorState& state) {
     if (writer().job_key() && writer().job_key()->path == state.recovery_file) writer().stop_writes();
+}
+
+bool document_file_is_wp6(const std::optional<std::filesystem::path>& path) {
+    if (!path) return false;
+    auto opened = open_for_reading(*path);
+    if (!opened) return false;
+    std::array<std::uint8_t, kMajorVersionAt + 1> header{};
+    std::size_t have = 0;
+    while (have < header.size()) {
+        const ssize_t got = ::read(opened->get(), header.data() + have, header.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        have += static_cast<std::size_t>(got);
+    }
+    return std::equal(kWpMagic.begin(), kWpMagic.end(), header.begin()) && header[kMajorVersionAt] == 2;
 }
 
 }  // namespace vt

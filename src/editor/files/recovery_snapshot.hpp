@@ -2,6 +2,12 @@
 // snapshots and exports work on.
 #pragma once
 
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/bytes.hpp"
 #include "editor/core/editor_state.hpp"
 
 namespace vt {
@@ -28,6 +34,11 @@ void wait_for_recovery_snapshot(EditorState& state);
 // any other is kept from writing after this one. A failure sets "Recovery
 // snapshot failed: {}".
 void write_recovery_snapshot(EditorState& state);
+
+// Whether the file at the path starts with a WP 6.x header; false when it is
+// missing, unreadable or anything else. A recovered snapshot takes its save
+// format from this, not from the snapshot's own header.
+bool document_file_is_wp6(const std::optional<std::filesystem::path>& path);
 
 // Keeps a snapshot of this document being written from writing (before
 // its file is removed after a save).

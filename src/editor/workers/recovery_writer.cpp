@@ -1,5 +1,8 @@
 #include "editor/workers/recovery_writer.hpp"
 
+#include <variant>
+#include <vector>
+
 #include "document/files/atomic_write.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "editor/workers/worker_thread.hpp"
@@ -19,18 +22,48 @@ struct RecoveryWriter::Shared {
 
 namespace {
 
+// The document without the codes kept from a WP 6.0 file that WP 5.1 has no
+// form for (a snapshot keeps the text and every edit before them).
+Document without_wp6_only_codes(const Document& document) {
+    Document kept = document;
+    std::vector<Element> elements;
+    elements.reserve(document.elements.size());
+    for (const Element& element : document.elements) {
+        if (element.origin == 1 && std::holds_alternative<element_kind::Code>(element.kind)) continue;
+        elements.push_back(element);
+    }
+    kept.elements = std::move(elements);
+    return kept;
+}
+
 RecoveryOutcome encode_and_write(const Document& document, WpFile file, const std::filesystem::path& path,
                                  std::mutex& write_lock, const bool* stopped) {
-    auto encoded = encode_for_save(document, std::move(file), SavePolicy::UnicodeAndOriginals);
-    if (!encoded) return std::unexpected(encoded.error().message());
-    const Bytes bytes = wp_file_bytes(std::move(*encoded));
+    auto bytes = encode_recovery_snapshot(document, file);
+    if (!bytes) return std::unexpected(bytes.error());
     std::lock_guard guard(write_lock);
     if (stopped && *stopped) return {};
-    if (auto written = write_atomically(path, bytes); !written) return std::unexpected(written.error().message);
+    if (auto written = write_atomically(path, *bytes); !written) return std::unexpected(written.error().message);
     return {};
 }
 
 }  // namespace
+
+std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file) {
+    auto encoded = encode_for_save(document, file, SavePolicy::UnicodeAndOriginals);
+    // WP 6.0 has no form for some elements (notes, headers, equations):
+    // WP 5.1 holds every element, so the snapshot falls back to it.
+    if (!encoded && file.major_version != 0) {
+        encoded = save_as_format(document, file, SaveTarget::Wp51, SavePolicy::UnicodeAndOriginals);
+        // WP 6.0 codes without a WP 5.1 form are left out rather than the
+        // whole snapshot.
+        if (!encoded) {
+            encoded = save_as_format(without_wp6_only_codes(document), file, SaveTarget::Wp51,
+                                     SavePolicy::UnicodeAndOriginals);
+        }
+    }
+    if (!encoded) return std::unexpected(encoded.error().message());
+    return wp_file_bytes(std::move(*encoded));
+}
 
 RecoveryOutcome write_recovery_job(RecoveryJob job) {
     std::mutex lock;

@@ -40,6 +40,12 @@ struct RecoveryJob {
 // Success, or the error text of the encoding or the write.
 using RecoveryOutcome = std::expected<void, std::string>;
 
+// The bytes of a snapshot: the document in the format of its file, or as
+// WP 5.1 (which holds notes, headers and equations) when a WP 6.0 file
+// cannot hold it; codes kept from the WP 6.0 file that WP 5.1 has no form
+// for are then left out of the snapshot.
+std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file);
+
 // Encodes the job's document on its file (Unicode and objects allowed) and
 // writes it atomically to the key's path.
 RecoveryOutcome write_recovery_job(RecoveryJob job);

@@ -379,10 +379,12 @@ TEST(FileDialogs, LatexExportFromThePrintMenu) {
     TempDir dir;
     {
         SCOPED_TRACE("an untitled document exports as UNTITLED.tex in the current folder");
+        const std::string tex = (std::filesystem::current_path() / "UNTITLED.tex").string();
+        // One left by an earlier run would be asked about first.
+        std::filesystem::remove(tex);
         EditorRun run("hi[|]");
         run.keys("<Shift-F7>2");
         (void)run.run();
-        const std::string tex = (std::filesystem::current_path() / "UNTITLED.tex").string();
         // The blank document's own codes give a caveat.
         EXPECT_EQ(run.state().status, "Wrote " + tex + "; 1 export caveats (see LaTeX comments / compatibility.md)");
         EXPECT_TRUE(std::filesystem::exists(tex));
