@@ -72,6 +72,8 @@ bool poll_recovery_snapshot(EditorState& state) { return take_outcome(state, fal
 
 void wait_for_recovery_snapshot(EditorState& state) { (void)take_outcome(state, true); }
 
+void wait_until_recovery_snapshot_written() { writer().wait_until_done(); }
+
 void write_recovery_snapshot(EditorState& state) {
     if (!wants_snapshot(state)) return;
     if (writer().writing_key() == key_of(state)) {

@@ -29,6 +29,10 @@ bool poll_recovery_snapshot(EditorState& state);
 // poll_recovery_snapshot.
 void wait_for_recovery_snapshot(EditorState& state);
 
+// Waits for a snapshot being written, leaving its outcome for the loop's
+// next poll_recovery_snapshot.
+void wait_until_recovery_snapshot_written();
+
 // Writes the snapshot now, before the editor ends, under the same condition:
 // a snapshot of this very document already being written is waited for,
 // any other is kept from writing after this one. A failure sets "Recovery

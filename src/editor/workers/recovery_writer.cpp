@@ -123,6 +123,10 @@ std::optional<RecoveryOutcome> RecoveryWriter::wait() {
     return std::move(*job->outcome);
 }
 
+void RecoveryWriter::wait_until_done() {
+    if (job_ && thread_.joinable()) thread_.join();
+}
+
 void RecoveryWriter::stop_writes() {
     if (!job_) return;
     std::lock_guard guard(*write_lock_);

@@ -72,6 +72,8 @@ class RecoveryWriter {
     std::optional<RecoveryOutcome> take_finished();
     // Waits for the job to finish and gives its outcome, as take_finished.
     std::optional<RecoveryOutcome> wait();
+    // Waits for the job to finish, its outcome left for take_finished.
+    void wait_until_done();
     // Keeps the running job from writing; returns once it cannot write any
     // more (after a write already under way has ended).
     void stop_writes();

@@ -12,6 +12,7 @@
 #include "document/files/file_step_hook.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "document/model/element_kind.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "support/test_support.hpp"
 
@@ -35,9 +36,13 @@ std::string screen_text(const EditorRun& run) {
 
 // Types the keys, then lets thirty seconds pass so that the next pass
 // writes a snapshot.
+// The snapshot is written on its own thread: the next passes of the loop
+// take its outcome once it is written.
 void type_then_snapshot(EditorRun& run, std::string_view keys) {
     run.keys(keys);
     run.terminal().then([&] { run.clock().advance(std::chrono::seconds(30)); });
+    run.terminal().pause(2);
+    run.terminal().then([] { wait_until_recovery_snapshot_written(); });
     run.terminal().pause(2);
 }
 
