@@ -202,10 +202,11 @@ TEST(PrintMenuExport, EscAndAHangUpEndTheTypesetterAndItsHelpers) {
             } else {
                 run.keys("<Esc>");
                 run.terminal().then([&] {
-                    // Ended by the time the status says so.
+                    // Killed by the time the status says so; the system
+                    // ends a killed process in its own time.
                     EXPECT_EQ(run.state().status, kPdfExportCancelled);
-                    EXPECT_TRUE(process_ended(started));
-                    EXPECT_TRUE(process_ended(helper));
+                    EXPECT_TRUE(wait_until([&] { return process_ended(started); }, kPromptly));
+                    EXPECT_TRUE(wait_until([&] { return process_ended(helper); }, kPromptly));
                 });
                 run.keys("c");
                 (void)run.run();
