@@ -13,6 +13,7 @@
 #include "editor/harness/pty_session.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
+#include "support/waits.hpp"
 
 namespace vt::test {
 namespace {
@@ -33,27 +34,6 @@ std::vector<fs::path> with_infix(const TempDir& dir, std::string_view infix) {
         if (entry.path().filename().string().find(infix) != std::string::npos) found.push_back(entry.path());
     }
     return found;
-}
-
-template <class F>
-bool wait_until(F condition, std::chrono::seconds limit = kEventWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-bool process_ended(const std::string& pid_file) {
-    std::ifstream in(pid_file);
-    long pid = 0;
-    if (!(in >> pid) || pid <= 0) return false;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
 TEST(PtyFiles, AUserWithoutRootCannotSaveOverAReadOnlyFile) {

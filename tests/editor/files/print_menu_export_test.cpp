@@ -17,6 +17,7 @@
 #include "support/busy_machine.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
+#include "support/waits.hpp"
 
 namespace vt::test {
 namespace {
@@ -35,28 +36,6 @@ std::string text_of(const std::string& path) {
 }
 
 // Waits (up to the busy machine's limit) until the condition holds.
-template <class F>
-bool wait_until(F condition, std::chrono::seconds limit = kEventWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Whether the process has ended (gone, or a zombie nobody reaped yet).
-bool process_ended(const std::string& pid_file) {
-    std::ifstream in(pid_file);
-    long pid = 0;
-    if (!(in >> pid) || pid <= 0) return false;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const std::size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
 std::string screen_text(const EditorRun& run) {
     std::string text;
     for (const std::string& row : run.screen()) text += row + "\n";
