@@ -760,6 +760,9 @@ class LatexWriter {
     }
     void justify(std::string_view command) {
         body_ += command;
+        // Full justification takes the paragraph indent the class had when
+        // ragged2e was loaded; lines start at the margin.
+        if (command == "\\justifying{}") body_ += "\\parindent=0pt\\relax ";
         shift_margins();
         // Full justification is what zero skips give.
         justification_ = command == "\\justifying{}" ? std::string() : std::string(command);

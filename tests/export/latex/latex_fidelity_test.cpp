@@ -87,7 +87,8 @@ Document text_fixture() {
 // Lines laid out as they stand on the page: a header whose page number
 // follows an align tab at the right margin of a page with wider margins, a
 // footer and a page number below it, a centred title, tabs starting ragged
-// paragraphs, aligned figures, and margins changed in the middle of a page.
+// paragraphs, aligned figures, a justified paragraph, and margins changed
+// in the middle of a page.
 Document layout_fixture() {
     DocBuilder b;
     b.format(fk::LeftRightMargins{1500, 1500});
@@ -107,6 +108,7 @@ Document layout_fixture() {
     for (const char* figure : {"12.50", "1234.5", "7"}) {
         b.text("Amount").format(align).text(figure).hard_return();
     }
+    b.format(fk::Justification{JustificationValue::Full}).text("Justified line.").hard_return();
     b.text("Before the margins.").hard_return();
     b.format(fk::LeftRightMargins{3000, 3000}).text(kLongText + kLongText).hard_return();
     b.format(fk::LeftRightMargins{1500, 1500}).text("After the margins.").hard_return();
@@ -228,6 +230,8 @@ TEST_F(TypesetFixtures, LinesStandWhereTheDocumentPutsThem) {
     auto near = [](std::size_t a, std::size_t b) { return a + 1 >= b && a <= b + 1; };
     EXPECT_TRUE(near(first.find('.'), second.find('.'))) << pdf;
     EXPECT_TRUE(near(third.find('7') + 1, first.find('.'))) << pdf;
+    // A justified paragraph starts at the margin.
+    EXPECT_EQ(indent_of(line_with(pdf, "Justified line.")), indent_of(line_with(pdf, "Amount"))) << pdf;
     // New margins take effect on the same page.
     const std::size_t before = pdf.find("Before the margins.");
     const std::size_t after = pdf.find("After the margins.");

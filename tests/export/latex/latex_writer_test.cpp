@@ -478,7 +478,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
              .format(fk::Justification{JustificationValue::Right})
              .format(fk::Justification{JustificationValue::Full})
              .hard_return(),
-         "\\RaggedLeft{}\\justifying{}\\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax "},
+         "\\RaggedLeft{}\\justifying{}\\parindent=0pt\\relax \\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax "},
         // A page or margin code inside a table ends the table; its next row
         // begins it again, and the rest of the row runs on as text.
         {"page break in a cell",
