@@ -865,7 +865,11 @@ class LatexWriter {
     // margin), as the tab set in force has them; 0 when none is.
     std::uint16_t next_stop(std::uint16_t from) const {
         const std::uint16_t left = running_.left_margin;
-        if (running_.tabs.empty()) return static_cast<std::uint16_t>((from / 600 + 1) * 600);
+        if (running_.tabs.empty()) {
+            // Every half inch.
+            const std::uint32_t stop = (std::uint32_t{from} / 600 + 1) * 600;
+            return stop <= 0xFFFF ? static_cast<std::uint16_t>(stop) : 0;
+        }
         for (const TabStop& stop : running_.tabs) {
             if (stop.position > left && stop.position - left > from)
                 return static_cast<std::uint16_t>(stop.position - left);
@@ -924,8 +928,8 @@ class LatexWriter {
         }
     }
     // A tab to the next stop. The tab package finds no stop for a tab at
-    // the start of a line, nor in ragged setting: there, and after tabs
-    // only, the stop is known and the line starts at it.
+    // the start of a line (it takes the stop at the margin): there, and
+    // after tabs only, the stop is known and the line starts at it.
     void leading_tab() {
         const bool at_start = !paragraph_started_ || body_.size() == leading_tabs_end_;
         const std::uint16_t from = body_.size() == leading_tabs_end_ ? leading_tabs_at_ : indent_;
