@@ -1,5 +1,6 @@
 #include "export/latex/export_latex.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -77,6 +78,9 @@ bool is_combining_mark(char32_t c) {
 
 // The character a header or footer holds where the page number prints.
 constexpr char32_t kPageNumberCharacter = 0x02;
+
+// The character on which an align tab aligns the text after it.
+constexpr char32_t kAlignmentCharacter = '.';
 
 // LuaTeX stops at a U+FFFD in its input ("String contains an invalid
 // utf-8 sequence"), and the program makes one of every character a lossy
@@ -175,7 +179,16 @@ class LatexWriter {
         }
         write_preamble(out, nested);
         out += "\\begin{document}\n";
+        const FormatState preamble = format_state_at(document_, leading_run_);
+        number_place_ = preamble.page_number_position;
+        number_height_ = preamble.page_number_height;
+        // The leading run's margin codes move the geometry with them.
+        geometry_left_ = running_.left_margin;
+        geometry_right_ = running_.right_margin;
         for (std::size_t i = 0; i < document_.elements.size(); ++i) i = write_element(i);
+        // The end of the text ends an alignment as its end code would.
+        close_aligned();
+        end_centring();
         if (!groups_suspended_) {
             close_attributes();
             if (font_group_) body_ += "}";
@@ -253,6 +266,7 @@ class LatexWriter {
     // of the last element written.
     std::size_t write_element(std::size_t i) {
         const ElementKind& kind = document_.elements[i].kind;
+        if (aligned_open_ && !stays_aligned(kind)) close_aligned();
         if (groups_suspended_ && !is_environment_code(kind) && !is_group_change(kind)) resume_groups();
         return std::visit([&](const auto& value) { return write(i, value); }, kind);
     }
@@ -368,6 +382,7 @@ class LatexWriter {
                 // TeX breaks them.
                 return write(i, ek::Char{U' '});
             case BreakKind::HardPage:
+                end_centring();
                 leave_table();
                 close_attributes();
                 if (line_content_) body_ += "\\par\n";
@@ -375,6 +390,7 @@ class LatexWriter {
                 reopen_attributes();
                 break;
             case BreakKind::HardReturn:
+                end_centring();
                 close_attributes();
                 if (!line_content_) body_ += "\\mbox{}";
                 body_ += "\\par\n";
@@ -397,12 +413,32 @@ class LatexWriter {
         if (justification_.empty()) {
             // \relax ends the glue assignment: a paragraph starting with
             // "plus" or "minus" is text, not a stretch.
-            body_ += "\\leftskip=0pt\\rightskip=0pt\\relax ";
+            if (margin_shift() == std::pair<double, double>{0, 0}) {
+                body_ += "\\leftskip=0pt\\rightskip=0pt\\relax ";
+            } else {
+                body_ += fmt::format("\\leftskip={}in\\rightskip={}in\\relax ", format_trimmed(margin_shift().first),
+                                     format_trimmed(margin_shift().second));
+            }
         } else {
             body_ += justification_;
+            shift_margins();
         }
         indent_ = 0;
         right_indent_ = 0;
+    }
+
+    // How far the margins in force stand inside those of the page geometry,
+    // left and right, in inches: a margin change inside a page moves the
+    // lines after it by their skips, on the same page.
+    std::pair<double, double> margin_shift() const {
+        return {(running_.left_margin - geometry_left_) / 1200.0, (running_.right_margin - geometry_right_) / 1200.0};
+    }
+    // Moves the skips that a justification command has just set by the
+    // margin shift.
+    void shift_margins() {
+        const auto [left, right] = margin_shift();
+        if (left != 0) body_ += fmt::format("\\advance\\leftskip{}in\\relax ", format_trimmed(left));
+        if (right != 0) body_ += fmt::format("\\advance\\rightskip{}in\\relax ", format_trimmed(right));
     }
 
     // A page break or a page geometry change cannot stand inside a table
@@ -531,16 +567,20 @@ class LatexWriter {
             return i;
         }
         slots_[static_cast<std::size_t>(sub.kind)] = HeaderSlot{sub.occurrence, text};
-        outside_groups([&] {
-            body_ += "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n";
-            header_line("fancyhead", "O", 0, 2);
-            header_line("fancyhead", "E", 0, 4);
-            header_line("fancyfoot", "O", 2, 2);
-            header_line("fancyfoot", "E", 2, 4);
-            fit_head_height(0, 2);
-            fit_head_height(0, 4);
-        });
+        outside_groups([&] { page_style(); });
         return i;
+    }
+
+    // The headers and footers in force, with the page number in the centre
+    // of the head or foot when it prints there.
+    void page_style() {
+        body_ += "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n";
+        header_line("fancyhead", "O", 0, 2);
+        header_line("fancyhead", "E", 0, 4);
+        header_line("fancyfoot", "O", 2, 2);
+        header_line("fancyfoot", "E", 2, 4);
+        fit_head_height(0, 2);
+        fit_head_height(0, 4);
     }
 
     // Page styles, headers and footers are set by local assignments: inside
@@ -562,6 +602,16 @@ class LatexWriter {
     // The text of the header (first 0) or footer (first 2) lines on the
     // pages of a mask.
     std::string header_text(std::size_t first, std::uint8_t mask) const {
+        std::string text = slot_text(first, mask);
+        const auto centre = first == 0 ? PageNumberPlace::TopCenter : PageNumberPlace::BottomCenter;
+        if (number_place_.kind() != centre) return text;
+        // The number stands on a line of its own, above a header and below
+        // a footer.
+        const std::string number = "{\\centering " + latex_page_number_text(number_height_) + "\\par}";
+        if (text.empty()) return number;
+        return first == 0 ? number + text : text + "\\par " + number;
+    }
+    std::string slot_text(std::size_t first, std::uint8_t mask) const {
         std::string text;
         for (std::size_t s = first; s < first + 2; ++s) {
             const auto& slot = slots_[s];
@@ -641,10 +691,19 @@ class LatexWriter {
     void write_format(const fk::LineHeight& code, bool) {
         if (code.height != 0) body_ += fmt::format("\\setlength{{\\baselineskip}}{{{}in}}", inches(code.height));
     }
+    // A new page geometry; the attribute groups are closed. Lines that a
+    // margin change moved stand at the new margins again.
     void geometry_line() {
+        const bool shifted = margin_shift() != std::pair<double, double>{0, 0};
+        geometry_left_ = running_.left_margin;
+        geometry_right_ = running_.right_margin;
         body_ +=
             fmt::format("\\newgeometry{{left={}in,right={}in,top={}in,bottom={}in}}\n", inches(running_.left_margin),
                         inches(running_.right_margin), inches(running_.top_margin), inches(running_.bottom_margin));
+        if (!shifted) return;
+        if (font_group_) body_ += "}";
+        end_indent();
+        if (font_group_) body_ += font_opener_;
     }
     void margins(bool leading) {
         if (leading) return;
@@ -656,7 +715,22 @@ class LatexWriter {
         line_content_ = false;
         paragraph_started_ = false;
     }
-    void write_format(const fk::LeftRightMargins&, bool leading) { margins(leading); }
+    // New left and right margins take effect from the next line: the
+    // paragraph ends and the lines after it move by their skips.
+    void write_format(const fk::LeftRightMargins&, bool leading) {
+        if (leading) {
+            geometry_left_ = running_.left_margin;
+            geometry_right_ = running_.right_margin;
+            return;
+        }
+        leave_table();
+        close_attributes();
+        if (line_content_) body_ += "\\par\n";
+        reopen_attributes();
+        outside_groups([&] { end_indent(); });
+        line_content_ = false;
+        paragraph_started_ = false;
+    }
     void write_format(const fk::TopBottomMargins&, bool leading) { margins(leading); }
     void write_format(const fk::LineSpacing& code, bool) {
         // \setstretch would select the class's normal size again; the
@@ -686,6 +760,10 @@ class LatexWriter {
     }
     void justify(std::string_view command) {
         body_ += command;
+        // Full justification takes the paragraph indent the class had when
+        // ragged2e was loaded; lines start at the margin.
+        if (command == "\\justifying{}") body_ += "\\parindent=0pt\\relax ";
+        shift_margins();
         // Full justification is what zero skips give.
         justification_ = command == "\\justifying{}" ? std::string() : std::string(command);
     }
@@ -703,9 +781,21 @@ class LatexWriter {
         line_content_ = false;
         paragraph_started_ = false;
     }
+    // The number moves to its new place; the headers and footers stay.
     void write_format(const fk::PageNumberPosition& code, bool leading) {
-        if (leading) return;
-        outside_groups([&] { latex_header_footer(code.position, code.height, body_); });
+        if (leading || code.position.kind() == PageNumberPlace::Unknown) return;
+        number_place_ = code.position;
+        number_height_ = code.height;
+        outside_groups([&] {
+            latex_page_number_sides(code.position, code.height, body_);
+            const bool headers =
+                std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) { return slot.has_value(); });
+            if (code.position.kind() == PageNumberPlace::None && !headers) {
+                body_ += "\\pagestyle{empty}\n";
+            } else {
+                page_style();
+            }
+        });
     }
     void write_format(const fk::Font& code, bool) {
         if (groups_suspended_ || between_row_and_cell()) {
@@ -745,6 +835,48 @@ class LatexWriter {
         }
         return out;
     }
+    // Elements that stay in the text an aligning tab ends at its stop: the
+    // text up to the alignment character, the next tab or the line's end.
+    bool stays_aligned(const ElementKind& kind) const {
+        if (const auto* c = std::get_if<ek::Char>(&kind)) {
+            return c->scalar != '\t' && !(aligned_at_character_ && c->scalar == kAlignmentCharacter);
+        }
+        if (const auto* format = std::get_if<ek::Format>(&kind)) {
+            return std::holds_alternative<fk::Font>(format->code->kind);
+        }
+        if (std::holds_alternative<ek::Code>(kind)) return !acts_as_hard_return(kind);
+        return std::holds_alternative<ek::HardSpace>(kind) || std::holds_alternative<ek::HardHyphen>(kind) ||
+               std::holds_alternative<ek::SoftHyphen>(kind) || std::holds_alternative<ek::Attribute>(kind) ||
+               std::holds_alternative<ek::UnmappedChar>(kind) || std::holds_alternative<ek::Equation>(kind);
+    }
+    // The aligned text ends at the stop: the box it stands in, of no width,
+    // reaches back from there.
+    void close_aligned() {
+        if (!aligned_open_) return;
+        aligned_open_ = false;
+        outside_groups([&] { body_ += "}"; });
+    }
+    // A hard return or page break ends a centred line as its end code would.
+    void end_centring() {
+        if (pending_alignment_ == 3) body_ += "\\hfill\\mbox{}";
+        pending_alignment_ = 255;
+    }
+    // The next tab stop right of a position (1/1200 inch from the left
+    // margin), as the tab set in force has them; 0 when none is.
+    std::uint16_t next_stop(std::uint16_t from) const {
+        const std::uint16_t left = running_.left_margin;
+        if (running_.tabs.empty()) {
+            // Every half inch.
+            const std::uint32_t stop = (std::uint32_t{from} / 600 + 1) * 600;
+            return stop <= 0xFFFF ? static_cast<std::uint16_t>(stop) : 0;
+        }
+        for (const TabStop& stop : running_.tabs) {
+            if (stop.position > left && stop.position - left > from)
+                return static_cast<std::uint16_t>(stop.position - left);
+        }
+        return 0;
+    }
+
     void write_format(const fk::TabAlign& code, bool) {
         const std::uint16_t left = running_.left_margin;
         switch (code.align_type) {
@@ -771,15 +903,45 @@ class LatexWriter {
                 }
                 if (code.bit4) dot_leader();
                 if (code.position == 0 && code.align_type == 0 && code.auto_) {
-                    body_ += "\\tab{}";
+                    leading_tab();
+                } else if (code.align_type == 1 || code.right) {
+                    // A stop past the line (a header's stop at the margin of
+                    // a page narrower than its own) is taken at the line's end.
+                    body_ += fmt::format(
+                        "\\tabto{{\\ifdim{0}in>\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax\\dimexpr\\linewidth-"
+                        "\\leftskip-\\rightskip\\relax\\else{0}in\\fi}}",
+                        inches(saturating_sub(code.position, left)));
                 } else {
                     body_ += fmt::format("\\tabto{{{}in}}", inches(saturating_sub(code.position, left)));
                 }
                 visible_content();
                 pending_alignment_ = code.align_type == 1 ? 1 : 255;
+                if (code.align_type == 1 || code.right) {
+                    // The text after an align or right tab ends at the stop:
+                    // an align tab's up to the alignment character.
+                    outside_groups([&] { body_ += "\\llap{"; });
+                    aligned_open_ = true;
+                    aligned_at_character_ = !code.right;
+                }
                 return;
             default: return;
         }
+    }
+    // A tab to the next stop. The tab package finds no stop for a tab at
+    // the start of a line (it takes the stop at the margin): there, and
+    // after tabs only, the stop is known and the line starts at it.
+    void leading_tab() {
+        const bool at_start = !paragraph_started_ || body_.size() == leading_tabs_end_;
+        const std::uint16_t from = body_.size() == leading_tabs_end_ ? leading_tabs_at_ : indent_;
+        const std::uint16_t stop = at_start ? next_stop(from) : 0;
+        if (stop == 0) {
+            body_ += "\\tab{}";
+            return;
+        }
+        // The tab package measures a stop from the indent.
+        body_ += fmt::format("\\tabto{{{}in}}", inches(saturating_sub(stop, indent_)));
+        leading_tabs_end_ = body_.size();
+        leading_tabs_at_ = stop;
     }
     // Leaders cannot stand inside ulem's underline and strike-out groups.
     void dot_leader() {
@@ -818,7 +980,9 @@ class LatexWriter {
             body_ += fmt::format("\\advance{}{}{}in\\relax ", skip, back ? "-" : "",
                                  inches(back ? current - stop : stop - current));
         } else {
-            body_ += fmt::format("{}={}in\\relax ", skip, inches(stop));
+            const auto [left, right] = margin_shift();
+            body_ += fmt::format("{}={}in\\relax ", skip,
+                                 format_trimmed(stop / 1200.0 + (skip == "\\leftskip" ? left : right)));
         }
         current = stop;
     }
@@ -852,6 +1016,22 @@ class LatexWriter {
     // having content without starting one.
     bool paragraph_started_ = false;
     std::uint8_t pending_alignment_ = 255;
+    // The text after an align or right tab stands in a box ending at its
+    // stop, open until the alignment character (when the tab aligns on it),
+    // the next tab or the line's end.
+    bool aligned_open_ = false;
+    bool aligned_at_character_ = false;
+    // Where the tabs at the start of a line end in the body, and the stop
+    // they reach (1/1200 inch from the left margin).
+    std::size_t leading_tabs_end_ = std::string::npos;
+    std::uint16_t leading_tabs_at_ = 0;
+    // The page number in force after the preamble's and the body's codes.
+    PageNumberPlace number_place_;
+    std::uint16_t number_height_ = 0;
+    // The left and right margins of the page geometry in force, 1/1200
+    // inch; margin changes inside a page move the lines from these.
+    std::uint16_t geometry_left_ = 1200;
+    std::uint16_t geometry_right_ = 1200;
     // The command of the justification in force, empty for full
     // justification (and before any justification code).
     std::string justification_;

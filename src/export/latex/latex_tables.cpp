@@ -132,6 +132,44 @@ void latex_close_environments(LatexTableState& state, std::string& out) {
     close_multicols(state, out);
 }
 
+std::string latex_page_number_text(std::uint16_t height) {
+    if (height == 0) return "\\thepage";
+    const std::string size = format_trimmed(static_cast<double>(height) * 72.0 / 1200.0, 3);
+    return fmt::format("{{\\fontsize{{{0}bp}}{{{0}bp}}\\selectfont\\thepage}}", size);
+}
+
+namespace {
+
+// The lines of a place that prints the number at the side of the head or
+// foot, or in its centre when `centre` is set; `number` stands in each.
+void page_number_lines(PageNumberPlace place, const std::string& number, bool centre, std::string& out) {
+    using K = PageNumberPlace::Kind;
+    auto line = [&](std::string_view command, std::string_view side) {
+        out += fmt::format("\\{}[{}]{{{}}}\n", command, side, number);
+    };
+    auto alternating = [&](std::string_view command) {
+        out += fmt::format("\\{}[L]{{\\ifodd\\value{{page}}\\else{}\\fi}}\n", command, number);
+        out += fmt::format("\\{}[R]{{\\ifodd\\value{{page}}{}\\fi}}\n", command, number);
+    };
+    switch (place.kind()) {
+        case K::TopLeft: line("fancyhead", "L"); break;
+        case K::TopCenter:
+            if (centre) line("fancyhead", "C");
+            break;
+        case K::TopRight: line("fancyhead", "R"); break;
+        case K::AlternatingTop: alternating("fancyhead"); break;
+        case K::BottomLeft: line("fancyfoot", "L"); break;
+        case K::BottomCenter:
+            if (centre) line("fancyfoot", "C");
+            break;
+        case K::BottomRight: line("fancyfoot", "R"); break;
+        case K::AlternatingBottom: alternating("fancyfoot"); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
 void latex_header_footer(PageNumberPlace place, std::uint16_t height, std::string& out) {
     using K = PageNumberPlace::Kind;
     const K kind = place.kind();
@@ -140,31 +178,14 @@ void latex_header_footer(PageNumberPlace place, std::uint16_t height, std::strin
         out += "\\pagestyle{empty}\n";
         return;
     }
-    std::string number = "\\thepage";
-    if (height != 0) {
-        const std::string size = format_trimmed(static_cast<double>(height) * 72.0 / 1200.0, 3);
-        number = fmt::format("{{\\fontsize{{{0}bp}}{{{0}bp}}\\selectfont\\thepage}}", size);
-    }
     out += "\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n";
-    auto line = [&](std::string_view command, std::string_view side) {
-        out += fmt::format("\\{}[{}]{{{}}}\n", command, side, number);
-    };
-    auto alternating = [&](std::string_view command) {
-        out += fmt::format("\\{}[L]{{\\ifodd\\value{{page}}\\else{}\\fi}}\n", command, number);
-        out += fmt::format("\\{}[R]{{\\ifodd\\value{{page}}{}\\fi}}\n", command, number);
-    };
-    switch (kind) {
-        case K::TopLeft: line("fancyhead", "L"); break;
-        case K::TopCenter: line("fancyhead", "C"); break;
-        case K::TopRight: line("fancyhead", "R"); break;
-        case K::AlternatingTop: alternating("fancyhead"); break;
-        case K::BottomLeft: line("fancyfoot", "L"); break;
-        case K::BottomCenter: line("fancyfoot", "C"); break;
-        case K::BottomRight: line("fancyfoot", "R"); break;
-        case K::AlternatingBottom: alternating("fancyfoot"); break;
-        default: break;
-    }
+    page_number_lines(place, latex_page_number_text(height), true, out);
     out += "\\pagestyle{fancy}\n";
+}
+
+void latex_page_number_sides(PageNumberPlace place, std::uint16_t height, std::string& out) {
+    out += "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n";
+    page_number_lines(place, latex_page_number_text(height), false, out);
 }
 
 std::string export_subdocument_latex(const Subdocument& subdocument) {

@@ -49,6 +49,13 @@ void latex_close_environments(LatexTableState& state, std::string& out);
 // The page-number commands of a page number position.
 void latex_header_footer(PageNumberPlace place, std::uint16_t height, std::string& out);
 
+// The page number at a height in 1/1200 inch (0: the text's own size).
+std::string latex_page_number_text(std::uint16_t height);
+
+// Clears the sides of the head and foot and prints the page number at a
+// side place there; the headers and footers in the centre stay.
+void latex_page_number_sides(PageNumberPlace place, std::uint16_t height, std::string& out);
+
 // The paragraph-column width of a WP column width w (1/1200 inch): w/1200
 // less 0.1 inch, at least 0.05, with five decimals.
 std::string latex_column_width(std::uint16_t width);

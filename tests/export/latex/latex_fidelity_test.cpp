@@ -84,6 +84,37 @@ Document text_fixture() {
     return b.build();
 }
 
+// Lines laid out as they stand on the page: a header whose page number
+// follows an align tab at the right margin of a page with wider margins, a
+// footer and a page number below it, a centred title, tabs starting ragged
+// paragraphs, aligned figures, a justified paragraph, and margins changed
+// in the middle of a page.
+Document layout_fixture() {
+    DocBuilder b;
+    b.format(fk::LeftRightMargins{1500, 1500});
+    b.header(SubdocumentKind::HeaderA, 1,
+             DocBuilder()
+                 .text("Case 12-345")
+                 .format(fk::TabAlign{1, false, false, false, true, 0, 8700, 0})
+                 .text("Page ")
+                 .element(code_kind("Pg", Bytes{0x02}))
+                 .build());
+    b.header(SubdocumentKind::FooterA, 1, DocBuilder().text("Footer line").build());
+    b.format(fk::TabAlign{3, true, false, false, true, 0, 5100, 0}).text("Centred Title").hard_return();
+    b.format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 0});
+    b.format(fk::Justification{JustificationValue::Left});
+    b.format(fk::TabAlign{0, true, false, false, false, 0, 0, 0}).text("Tabbed start " + kLongText).hard_return();
+    const fk::TabAlign align{1, false, false, false, false, 0, 6000, 0};
+    for (const char* figure : {"12.50", "1234.5", "7"}) {
+        b.text("Amount").format(align).text(figure).hard_return();
+    }
+    b.format(fk::Justification{JustificationValue::Full}).text("Justified line.").hard_return();
+    b.text("Before the margins.").hard_return();
+    b.format(fk::LeftRightMargins{3000, 3000}).text(kLongText + kLongText).hard_return();
+    b.format(fk::LeftRightMargins{1500, 1500}).text("After the margins.").hard_return();
+    return b.build();
+}
+
 struct Typesetting {
     std::string name;
     Document document;
@@ -161,6 +192,53 @@ TEST_F(TypesetFixtures, WhatTheFileSaysIsWhatPrints) {
     for (const char* kept : {"after the break", "next row", "new margins", "After the table.", "First head line"}) {
         EXPECT_NE(pdf.find(kept), std::string::npos) << kept << "\n" << pdf;
     }
+}
+
+// The spaces a line of the PDF's text begins with.
+std::size_t indent_of(const std::string& line) { return line.find_first_not_of(' '); }
+
+TEST_F(TypesetFixtures, LinesStandWhereTheDocumentPutsThem) {
+    const std::vector<int> statuses = typeset({{"layout", layout_fixture()}});
+    ASSERT_EQ(statuses[0], 0) << log("layout").substr(0, 6000);
+    const std::string layout_log = log("layout");
+    // No header over the body, no line past the right margin.
+    EXPECT_EQ(layout_log.find("\\headheight is too small"), std::string::npos) << layout_log;
+    EXPECT_EQ(layout_log.find("Overfull \\hbox"), std::string::npos) << layout_log;
+    const std::string pdf = text("layout");
+    // The header's number stays on its line, ending at the right margin.
+    const std::string header = line_with(pdf, "Case 12-345");
+    EXPECT_NE(header.find("Page 1"), std::string::npos) << pdf;
+    // The footer and the page number below it both print.
+    const std::string footer = line_with(pdf, "Footer line");
+    ASSERT_FALSE(footer.empty()) << pdf;
+    const std::size_t after_footer = pdf.find('\n', pdf.find("Footer line")) + 1;
+    const std::string number_line = pdf.substr(after_footer, pdf.find('\n', after_footer) - after_footer);
+    EXPECT_EQ(number_line.substr(number_line.find_first_not_of(' ')), "1") << pdf;
+    // The title is centred: as far from the margins on either side.
+    const std::string title = line_with(pdf, "Centred Title");
+    const std::size_t title_end = indent_of(title) + std::string("Centred Title").size();
+    EXPECT_LT(indent_of(title), indent_of(header) + 40) << pdf;
+    EXPECT_LT(header.size(), title_end + 35) << pdf;
+    EXPECT_GT(header.size(), title_end + 20) << pdf;
+    // A tab starting a ragged paragraph indents it.
+    EXPECT_GT(indent_of(line_with(pdf, "Tabbed start")), indent_of(header) + 3) << pdf;
+    // Figures align on their points; one without a point ends there.
+    const std::string first = line_with(pdf, "12.50");
+    const std::string second = line_with(pdf, "1234.5");
+    const std::string third = line_with(pdf, "7");
+    // (The text's columns round the positions of the PDF.)
+    auto near = [](std::size_t a, std::size_t b) { return a + 1 >= b && a <= b + 1; };
+    EXPECT_TRUE(near(first.find('.'), second.find('.'))) << pdf;
+    EXPECT_TRUE(near(third.find('7') + 1, first.find('.'))) << pdf;
+    // A justified paragraph starts at the margin.
+    EXPECT_EQ(indent_of(line_with(pdf, "Justified line.")), indent_of(line_with(pdf, "Amount"))) << pdf;
+    // New margins take effect on the same page.
+    const std::size_t before = pdf.find("Before the margins.");
+    const std::size_t after = pdf.find("After the margins.");
+    ASSERT_LT(before, after) << pdf;
+    EXPECT_EQ(pdf.find('\f', before), pdf.find('\f', after)) << pdf;
+    const std::string narrow = line_with(pdf.substr(before), "These words");
+    EXPECT_GT(indent_of(narrow), indent_of(line_with(pdf, "Before the margins.")) + 8) << pdf;
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ Document notes_fixture() {
     b.text("Empty footnote before this.").hard_page();
     b.text("Second page").hard_return();
     b.format(fk::PageNumberPosition{PageNumberPlace::TopRight, 0});
-    b.text("Page numbers at top right clear the header lines.").hard_page();
+    b.text("Page numbers at top right print beside the header lines.").hard_page();
     b.header(SubdocumentKind::HeaderA, 1, paragraph("New header A"));
     b.text("Third page.");
     return b.build();

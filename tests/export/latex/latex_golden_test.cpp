@@ -54,6 +54,18 @@ TEST(LatexGolden, ExportsMatchTheGoldenFiles) {
     }
 }
 
+// The log's warnings of lines more than 1pt wider than their measure: a
+// header over the body, a line past the right margin.
+std::string overfull_lines(const std::string& log) {
+    std::string found;
+    static constexpr std::string_view kWarning = "Overfull \\hbox (";
+    for (std::size_t at = log.find(kWarning); at != std::string::npos; at = log.find(kWarning, at + 1)) {
+        const double points = std::strtod(log.c_str() + at + kWarning.size(), nullptr);
+        if (points > 1.0) found += log.substr(at, log.find('\n', at) - at) + "\n";
+    }
+    return found;
+}
+
 // lualatex must be there: the export is only proven by typesetting it.
 TEST(LatexGolden, EveryExportTypesetsWithLualatex) {
     // Its runs side by side would slow the PDF runs' 45-second limit.
@@ -89,6 +101,11 @@ TEST(LatexGolden, EveryExportTypesetsWithLualatex) {
                                     return log.substr(error, 1500);
                                 }();
         EXPECT_TRUE(std::filesystem::exists(folder + "/document.pdf")) << name;
+        // The tables fixture holds columns narrower than a word and twenty
+        // newspaper columns on purpose: its words stand out of them.
+        if (name != "tables" && std::filesystem::exists(folder + "/document.log")) {
+            EXPECT_EQ(overfull_lines(read_text(folder + "/document.log")), "") << name;
+        }
     }
 }
 

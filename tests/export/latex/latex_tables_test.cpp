@@ -192,8 +192,10 @@ TEST(LatexTables, PageStylesAreSetOutsideOpenGroups) {
                        .format(fk::PageNumberPosition{PageNumberPlace::TopLeft, 0})
                        .text("z")),
               font +
-                  "x\\textbf{y}}\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n"
-                  "\\renewcommand{\\footrulewidth}{0pt}\n\\fancyhead[L]{\\thepage}\n\\pagestyle{fancy}\n" +
+                  "x\\textbf{y}}\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\fancyhead[L]{\\thepage}\n"
+                  "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
+                  "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{}}\n\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n"
+                  "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{}}\n" +
                   font + "\\textbf{z}}");
     const std::string with_header = body(DocBuilder()
                                              .format(test::font_code("A"))

@@ -71,6 +71,13 @@ TEST(LatexWriter, PreambleLinesHaveTheirFixedLengths) {
 constexpr std::string_view kGlyph = "\\rlap{\\char32}";
 std::string glyph() { return std::string(kGlyph); }
 
+// The tab to the stop of an align or right tab, inches from the left
+// margin, taken at the line's end when the line is shorter.
+std::string aligned_stop(const std::string& inches) {
+    const std::string line = "\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax";
+    return "\\tabto{\\ifdim" + inches + "in>" + line + line + "\\else" + inches + "in\\fi}";
+}
+
 TEST(LatexWriter, Characters) {
     EXPECT_EQ(body(DocBuilder().text("a#b")), "a\\#b");
     EXPECT_EQ(body(DocBuilder().text("#$%&\\^_{}~")),
@@ -118,8 +125,7 @@ TEST(LatexWriter, Breaks) {
     // A soft return or a soft page is the space where another program
     // wrapped the line or broke the page: TeX breaks lines and pages itself.
     EXPECT_EQ(body(DocBuilder().text("a").soft_return().text("[b]").soft_return().text("*c")), "a [b] *c");
-    EXPECT_EQ(body(DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two")),
-              "one two");
+    EXPECT_EQ(body(DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two")), "one two");
     // HRt-SPg and the dormant hard return end the paragraph as a hard return.
     EXPECT_EQ(body(DocBuilder()
                        .text("a")
@@ -197,15 +203,19 @@ TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {
 
     // After the first other element the same codes write into the body.
     EXPECT_EQ(body(DocBuilder().text("x").format(fk::LeftRightMargins{1800, 600})),
-              "x\\par\n\\newgeometry{left=1.5in,right=0.5in,top=1in,bottom=1in}\n");
+              "x\\par\n\\leftskip=0.5in\\rightskip=-0.5in\\relax ");
     EXPECT_EQ(body(DocBuilder().text("x").format(fk::PaperSize{std::nullopt, PaperOrientation{}, 12000, 14400})),
               "x\\par\n\\clearpage\n\\setlength{\\paperwidth}{10in}\n\\setlength{\\paperheight}{12in}\n"
               "\\pagewidth=10in\\pageheight=12in\n\\newgeometry{left=1in,right=1in,top=1in,bottom=1in}\n");
     const std::string page =
         body(DocBuilder().text("x").format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 240}));
+    const std::string number = "{\\centering {\\fontsize{14.4bp}{14.4bp}\\selectfont\\thepage}\\par}";
     EXPECT_EQ(page,
-              "x\\fancyhf{}\n\\renewcommand{\\headrulewidth}{0pt}\n\\renewcommand{\\footrulewidth}{0pt}\n"
-              "\\fancyfoot[C]{{\\fontsize{14.4bp}{14.4bp}\\selectfont\\thepage}}\n\\pagestyle{fancy}\n");
+              "x\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n"
+              "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
+              "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{}}\n\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n"
+              "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{" +
+                  number + "}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{" + number + "}}\n");
 }
 
 TEST(LatexWriter, TabsAndIndents) {
@@ -226,7 +236,7 @@ TEST(LatexWriter, TabsAndIndents) {
               "\\uline{a}\\dotfill{}\\uline{\\tabto{1in}}");
     EXPECT_EQ(
         body(DocBuilder().format(fk::TabAlign{1, true, false, false, false, 0, 600, 0}).format(fk::EndAlign{false})),
-        "\\tabto{0in}");
+        aligned_stop("0") + "\\llap{}");
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
               "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
     // A soft return after dot leaders is a space.
@@ -250,14 +260,14 @@ TEST(LatexWriter, SoftReturnsAfterEveryConstructAreSpaces) {
         {"indent", DocBuilder().format(indent).soft_return(), "\\leftskip=0.5in\\relax  "},
         {"indent after a paragraph", DocBuilder().text("a").hard_return().format(indent).soft_return(),
          "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\leftskip=0.5in\\relax  "},
-        {"indent, then text", DocBuilder().format(indent).text("a").soft_return(),
-         "\\leftskip=0.5in\\relax a "},
+        {"indent, then text", DocBuilder().format(indent).text("a").soft_return(), "\\leftskip=0.5in\\relax a "},
         {"spaces", DocBuilder().text("  ").soft_return(), "   "},
         {"space, then text", DocBuilder().text(" a").soft_return(), " a "},
         {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in} "},
-        {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{} "},
+        // The end of the text ends the centred line.
+        {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{} \\hfill\\mbox{}"},
         {"indent, then centre", DocBuilder().format(indent).format(centre).soft_return(),
-         "\\leftskip=0.5in\\relax \\hfill{} "},
+         "\\leftskip=0.5in\\relax \\hfill{} \\hfill\\mbox{}"},
         {"relative tab", DocBuilder().format(relative).soft_return(), "\\hspace*{-0.5in} "},
         // An environment boundary ends the paragraph the text had started.
         {"columns", DocBuilder().text("a").format(fk::Columns{true}).soft_return(),
@@ -453,7 +463,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
         {"flush right", DocBuilder().text("a").format(flush_right).text("b").format(fk::EndAlign{false}),
          "a\\hspace*{0pt plus 1filll}b"},
         {"right tab inside the line", DocBuilder().format(fk::TabAlign{0, false, true, false, false, 0, 2400, 0}),
-         "\\tabto{1in}"},
+         aligned_stop("1") + "\\llap{}"},
         // A hard return and an end of indent put back the justification's margins.
         {"left justification",
          DocBuilder().format(fk::Justification{JustificationValue::Left}).format(indent).text("a").hard_return(),
@@ -468,7 +478,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
              .format(fk::Justification{JustificationValue::Right})
              .format(fk::Justification{JustificationValue::Full})
              .hard_return(),
-         "\\RaggedLeft{}\\justifying{}\\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax "},
+         "\\RaggedLeft{}\\justifying{}\\parindent=0pt\\relax \\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax "},
         // A page or margin code inside a table ends the table; its next row
         // begins it again, and the rest of the row runs on as text.
         {"page break in a cell",
@@ -500,12 +510,129 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
              .format(fk::TableOff{})
              .format(fk::TableRow{}),
          "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
-         "\\newgeometry{left=1.25in,right=1.25in,top=1in,bottom=1in}\nb"},
+         "\\leftskip=0.25in\\rightskip=0.25in\\relax b"},
     };
     for (const Case& c : cases) {
         const std::string text = body(c.document);
         if (c.what == std::string("page number in a footer")) {
             EXPECT_NE(text.find(c.expected), std::string::npos) << c.what << "\n" << text;
+        } else {
+            EXPECT_EQ(text, c.expected) << c.what;
+        }
+    }
+}
+
+// Lines laid out as they stand on the page: centred lines, tabs, aligned
+// text, page numbers beside headers and footers, and margin changes.
+TEST(LatexWriter, LinesKeepTheirLayout) {
+    const fk::TabAlign centre{3, true, false, false, true, 0, 5100, 0};
+    const fk::TabAlign tab{0, true, false, false, false, 0, 0, 0};
+    const fk::TabAlign align{1, false, false, false, false, 0, 4800, 0};  // flag byte 0x40
+    const fk::TabAlign right_tab{0, false, true, false, false, 0, 3600, 0};
+    const fk::Indent indent{false, false, 0, 0, 1800, 0};
+    fk::TabSet stops;
+    stops.stops = {TabStop{TabType::from_nibble(0), 2100}, TabStop{TabType::from_nibble(0), 3000}};
+    const std::string par = "\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ";
+    const std::string footer_page =
+        "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}"
+        "\\renewcommand{\\footrulewidth}{0pt}\n"
+        "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{}}\n"
+        "\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n";
+    struct Case {
+        const char* what;
+        DocBuilder document;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A hard return or the end of the text ends a centred line as its
+        // end code does; an end code already there is not repeated.
+        {"centred line", DocBuilder().format(centre).text("Title").hard_return().text("a"),
+         "\\hfill{}Title\\hfill\\mbox{}" + par + "a"},
+        {"centred last line", DocBuilder().format(centre).text("Title"), "\\hfill{}Title\\hfill\\mbox{}"},
+        {"centred line with its end code",
+         DocBuilder().format(centre).text("T").format(fk::EndAlign{true}).hard_return(),
+         "\\hfill{}T\\hfill\\mbox{}" + par},
+        {"centred line before a page break", DocBuilder().format(centre).text("T").hard_page(),
+         "\\hfill{}T\\hfill\\mbox{}\\par\n\\newpage\n"},
+        // A tab at the start of a line goes to the next stop of the tab set
+        // in force, from the indent; inside a line the tab package finds it.
+        {"tab starting a paragraph", DocBuilder().text("a").hard_return().format(tab).text("b"),
+         "a" + par + "\\tabto{0.5in}b"},
+        {"two tabs starting a paragraph", DocBuilder().format(tab).format(tab).text("b"),
+         "\\tabto{0.5in}\\tabto{1in}b"},
+        {"tab after an indent", DocBuilder().format(indent).format(tab).text("b"),
+         "\\leftskip=0.5in\\relax \\tabto{0.5in}b"},
+        {"tab set in force", DocBuilder().format(stops).format(tab).format(tab).format(tab).text("b"),
+         "\\TabPositions{0.75in,1.5in}\\tabto{0.75in}\\tabto{1.5in}\\tab{}b"},
+        {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a\\tab{}b"},
+        // The text after an align tab ends at the stop up to the alignment
+        // character; without one all of it does; attributes stay balanced.
+        {"align tab", DocBuilder().text("x").format(align).text("12.50 y"),
+         "x" + aligned_stop("3") + "\\llap{12}.50 y"},
+        {"align tab without a point", DocBuilder().format(align).text("Page 7").hard_return(),
+         aligned_stop("3") + "\\llap{Page 7}" + par},
+        {"align tab across bold", DocBuilder().on(9).text("a").format(align).text("1.5").off(9),
+         "\\textbf{a" + aligned_stop("3") + "}\\llap{\\textbf{1}}\\textbf{.5}"},
+        {"right tab up to the next tab", DocBuilder().format(right_tab).text("1.5").format(tab).text("c"),
+         aligned_stop("2") + "\\llap{1.5}\\tab{}c"},
+        {"align tab ended by its end code", DocBuilder().format(align).text("9").format(fk::EndAlign{true}).text("z"),
+         aligned_stop("3") + "\\llap{9}z"},
+        // A page number position keeps the footers; the number shares
+        // their line at a side and prints below them in the centre.
+        {"number beside a footer",
+         DocBuilder()
+             .header(SubdocumentKind::FooterA, 1, DocBuilder().text("F").build())
+             .format(fk::PageNumberPosition{PageNumberPlace::BottomRight, 0}),
+         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\fancyfoot[R]{\\thepage}\n" + footer_page +
+             "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{F}}\n"},
+        {"number below a footer",
+         DocBuilder()
+             .header(SubdocumentKind::FooterA, 2, DocBuilder().text("F").build())
+             .format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 0}),
+         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n" + footer_page +
+             "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F\\par {\\centering \\thepage\\par}}}\n"
+             "\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{{\\centering \\thepage\\par}}}\n"},
+        {"no number, footer kept",
+         DocBuilder()
+             .header(SubdocumentKind::FooterA, 1, DocBuilder().text("F").build())
+             .format(fk::PageNumberPosition{PageNumberPlace::None, 0}),
+         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n" + footer_page +
+             "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{F}}\n"},
+        {"no number, no footer", DocBuilder().text("x").format(fk::PageNumberPosition{PageNumberPlace::None, 0}),
+         "x\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\pagestyle{empty}\n"},
+        // New margins move the next lines on the same page, under every
+        // justification and indent, until a new page geometry.
+        {"margins inside a page",
+         DocBuilder().text("a").format(fk::LeftRightMargins{1500, 900}).text("b").hard_return().text("c"),
+         "a\\par\n\\leftskip=0.25in\\rightskip=-0.25in\\relax b\\par\n\\leftskip=0.25in\\rightskip=-0.25in\\relax c"},
+        {"margins under ragged setting",
+         DocBuilder()
+             .format(fk::Justification{JustificationValue::Left})
+             .text("a")
+             .format(fk::LeftRightMargins{1500, 1200})
+             .format(indent)
+             .text("b"),
+         "\\RaggedRight{}a\\par\n\\RaggedRight{}\\advance\\leftskip0.25in\\relax \\leftskip=0.5in\\relax b"},
+        {"indent inside new margins",
+         DocBuilder().text("x").format(fk::LeftRightMargins{1500, 1200}).text("a").format(indent),
+         "x\\par\n\\leftskip=0.25in\\rightskip=0in\\relax a\\hangindent=0.25in\\hangafter=1\\relax \\tabto{0.25in}"},
+        {"indent at the start inside new margins",
+         DocBuilder().text("a").format(fk::LeftRightMargins{1500, 1200}).format(indent).text("b"),
+         "a\\par\n\\leftskip=0.25in\\rightskip=0in\\relax \\leftskip=0.5in\\relax b"},
+        {"new geometry after new margins",
+         DocBuilder()
+             .text("a")
+             .format(fk::LeftRightMargins{1500, 1200})
+             .format(fk::TopBottomMargins{600, 600})
+             .text("b"),
+         "a\\par\n\\leftskip=0.25in\\rightskip=0in\\relax \\newgeometry{left=1.25in,right=1in,top=0.5in,bottom=0.5in}\n"
+         "\\leftskip=0pt\\rightskip=0pt\\relax b"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = body(c.document);
+        if (std::string_view(c.what).starts_with("number") || std::string_view(c.what).starts_with("no number, f")) {
+            // After the footer's own page style.
+            EXPECT_TRUE(text.ends_with(c.expected)) << c.what << "\n" << text;
         } else {
             EXPECT_EQ(text, c.expected) << c.what;
         }
