@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "document/model/format_state_at.hpp"
+#include "document/model/line_breaks.hpp"
 #include "editor/layout/char_cells.hpp"
 #include "editor/layout/lookahead.hpp"
 #include "editor/layout/row_passes.hpp"
@@ -21,9 +22,15 @@ namespace fk = format_kind;
 constexpr std::uint32_t kLiteralCharLimit = 0x3FFFFFFF;
 constexpr char32_t kObjectChar = 0x25CA;
 constexpr char32_t kTableBorder = 0x2502;
+// The character an align tab lines its text up on.
+constexpr char32_t kAlignmentChar = U'.';
 
 std::uint32_t saturating_sub(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : 0; }
 std::uint32_t last_column(std::uint32_t limit) { return limit == 0 ? 0 : limit - 1; }
+// A whitespace character or a soft break: a blank after which a line may
+// break.
+bool is_blank(const Element& element) { return is_whitespace_char(element) || is_soft_break(element.kind); }
+
 std::uint32_t clamp32(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -128,7 +135,7 @@ class Builder {
         entry.format = format_;
         entry.row_justification = lines_[row_].justification;
         entry.row_limit = lines_[row_].limit;
-        entry.previous_whitespace = i > 0 && is_whitespace_char(elements_[i - 1]);
+        entry.previous_whitespace = i > 0 && is_blank(elements_[i - 1]);
         entry.reach_ahead = max_read_ > i ? clamp32(max_read_ - i) : 0;
         entry.last_table_code = last_table_code_;
         return entry;
@@ -226,10 +233,23 @@ class Builder {
     // changes nothing (no step in between moves the layout) and lets the
     // new line begin a chunk.
     void wrap_before(std::size_t next, const Element& previous) {
-        if (literal_ || next >= elements_.size() || !is_whitespace_char(previous)) return;
-        const auto* c = std::get_if<element_kind::Char>(&elements_[next].kind);
+        if (literal_ || next >= elements_.size() || !is_blank(previous)) return;
+        // Codes that place nothing may stand between the blank and the word.
+        StyleFlags style = style_;
+        std::size_t start = next;
+        for (; start < elements_.size(); ++start) {
+            const Element& element = elements_[start];
+            if (const auto* attribute = std::get_if<element_kind::Attribute>(&element.kind)) {
+                style = apply_attribute_style(style, attribute->attribute, attribute->on);
+            } else if (!places_nothing(element)) {
+                break;
+            }
+        }
+        note_read(std::min(start + 1, elements_.size() + 1));
+        if (start >= elements_.size()) return;
+        const auto* c = std::get_if<element_kind::Char>(&elements_[start].kind);
         if (c == nullptr || is_white_space(c->scalar)) return;
-        const Lookahead word = word_cells(elements_, next, style_, settings_.text_sizing);
+        const Lookahead word = word_cells(elements_, start, style, settings_.text_sizing);
         note_read(word.read_end);
         if (std::uint64_t{column_} + word.cells > limit_ && word.cells <= saturating_sub(limit_, indent_)) {
             new_line(justification_in_force());
@@ -254,7 +274,11 @@ class Builder {
         lowest_ = std::max(lowest_, row_);
         if (place_object(element, rel)) return;
         positions_.push_back({row_, column_});
-        std::visit([&](const auto& kind) { place(i, rel, kind); }, element.kind);
+        if (std::holds_alternative<element_kind::Code>(element.kind) && acts_as_hard_return(element.kind)) {
+            hard_return();
+        } else {
+            std::visit([&](const auto& kind) { place(i, rel, kind); }, element.kind);
+        }
         wrap_before(i + 1, element);
     }
 
@@ -276,9 +300,19 @@ class Builder {
         place_text(text, rel);
     }
 
-    void place(std::size_t, std::uint32_t, const element_kind::Break& brk) {
-        const bool hard = brk.kind == BreakKind::HardReturn || brk.kind == BreakKind::HardPage;
-        if (hard && table_widths_.empty()) {
+    // A soft return or soft page stands where another program wrapped the
+    // line: here it is a space, and the line breaks by its own measure.
+    void place(std::size_t, std::uint32_t rel, const element_kind::Break& brk) {
+        if (brk.kind == BreakKind::SoftReturn || brk.kind == BreakKind::SoftPage) {
+            place_text(U" ", rel);
+            return;
+        }
+        hard_return();
+    }
+
+    // A hard return or hard page, or a kept code that acts as one.
+    void hard_return() {
+        if (table_widths_.empty()) {
             limit_ = width_;
             indent_ = 0;
         }
@@ -365,13 +399,17 @@ class Builder {
         std::uint32_t target = tab.align_type == 0 && tab.auto_ && tab.position == 0
                                    ? next_tab_column(format, column_, limit_)
                                    : map_tab_position(format, tab.position, limit_);
-        const auto aligned = [&] {
-            const Lookahead text = aligned_text_cells(elements_, i + 1, style_, settings_.text_sizing);
+        const auto aligned = [&](std::optional<char32_t> until = std::nullopt) {
+            const Lookahead text = aligned_text_cells(elements_, i + 1, style_, settings_.text_sizing, until);
             note_read(text.read_end);
             return clamp32(text.cells);
         };
         if ((tab.align_type == 0 || tab.align_type == 1) && tab.right) {
             target = saturating_sub(target, aligned());
+        } else if (tab.align_type == 1) {
+            // The text up to the alignment character ends at the stop; with
+            // none it is flush right there.
+            target = saturating_sub(target, aligned(kAlignmentChar));
         } else if (tab.align_type == 3) {
             if (tab.margins) target = limit_ / 2;
             target = saturating_sub(target, aligned() / 2);

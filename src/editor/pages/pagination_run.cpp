@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 
 #include "base/utf8.hpp"
+#include "document/model/line_breaks.hpp"
 #include "editor/pages/equation_extent_cache.hpp"
 #include "editor/pages/measure_text.hpp"
 #include "media/fonts/font_registry.hpp"
@@ -23,6 +24,11 @@ namespace ek = element_kind;
 
 constexpr double kUnits = 6.0;  // 1/1200 inch to 1/7200 inch
 constexpr std::uint16_t kDefaultSize = 600;
+// The character an align tab lines its text up on.
+constexpr char32_t kAlignmentChar = U'.';
+// Right-aligned text starts this much short of its stop (1/7200 inch), so
+// that measuring its words one by one never finds it past the stop.
+constexpr double kAlignSlack = 0.01;
 
 double clamped_difference(std::uint16_t a, std::uint32_t b) { return a > b ? static_cast<double>(a - b) : 0.0; }
 
@@ -247,6 +253,62 @@ class Paginator {
         return width;
     }
 
+    // The width of the text a tab code at h places: up to a return, an End
+    // Align code, the next tab or indent code or (when given) the alignment
+    // character, measured in runs as the lines measure them.
+    double aligned_width(std::size_t h, std::optional<char32_t> until) {
+        FormatState state = state_;
+        StyleFlags style = style_;
+        std::string buffer;
+        bool blank = false;
+        double width = 0;
+        const auto measure = [&] {
+            if (buffer.empty()) return;
+            width += measure_text_width(*face_for(state, style).face, buffer, font_size(state), style);
+            buffer.clear();
+        };
+        const auto add = [&](char32_t c, bool is_blank) {
+            if (is_blank != blank) measure();
+            blank = is_blank;
+            append_utf8(buffer, c);
+        };
+        // Measured on its own, as the lines measure it.
+        const auto add_alone = [&](char32_t c) {
+            measure();
+            add(c, false);
+            measure();
+        };
+        std::size_t k = h + 1;
+        for (; k < elements_.size(); ++k) {
+            const Element& element = elements_[k];
+            if (const auto* c = char_of(element)) {
+                if (until && c->scalar == *until) break;
+                add(c->scalar, is_whitespace(c->scalar));
+            } else if (is_soft_break(element.kind) || std::holds_alternative<ek::HardSpace>(element.kind)) {
+                add_alone(U' ');
+            } else if (std::holds_alternative<ek::HardHyphen>(element.kind)) {
+                add_alone(U'-');
+            } else if (const auto* attribute = std::get_if<ek::Attribute>(&element.kind)) {
+                measure();
+                style = apply_attribute_style(style, attribute->attribute, attribute->on);
+            } else if (const auto* format = format_of(element)) {
+                if (std::holds_alternative<fk::TabAlign>(*format) || std::holds_alternative<fk::Indent>(*format) ||
+                    std::holds_alternative<fk::EndAlign>(*format)) {
+                    break;
+                }
+                measure();
+                apply_format_code(state, *std::get<ek::Format>(element.kind).code);
+            } else if (std::holds_alternative<ek::Break>(element.kind) || acts_as_hard_return(element.kind)) {
+                break;
+            } else {
+                measure();
+            }
+        }
+        read(k);
+        measure();
+        return width;
+    }
+
     // Moves the current line to a new page.
     void new_page_for_line(std::size_t through) {
         ++page_;
@@ -361,7 +423,7 @@ class Paginator {
         line_began_ = true;
     }
 
-    void step_format(const FormatCode& code, const FontFace& face, std::uint16_t size) {
+    void step_format(std::size_t h, const FormatCode& code, const FontFace& face, std::uint16_t size) {
         if (const auto* tab = std::get_if<fk::TabAlign>(&code.kind)) {
             if (tab->auto_ && tab->position == 0) {
                 double step = measure_text_width(face, "     ", size, style_);
@@ -373,7 +435,7 @@ class Paginator {
                 }
                 x_ = stop.value_or(step * (std::floor(x_ / step) + 1));
             } else {
-                x_ = clamped_difference(tab->position, state_.left_margin) * kUnits;
+                x_ = aligned_start(h, *tab, clamped_difference(tab->position, state_.left_margin) * kUnits);
             }
             in_word_ = false;
         } else if (const auto* indent = std::get_if<fk::Indent>(&code.kind)) {
@@ -382,6 +444,39 @@ class Paginator {
         }
         apply_format_code(state_, code);
         format_.reset();
+    }
+
+    // Where the text of a tab code with its stop at x starts: at the stop
+    // for a left tab; ending at the stop for a right tab (at the margin for
+    // a stop past it); for an align tab, the text before the alignment
+    // character ending there (flush right without one); centred on the
+    // stop, or between the margins.
+    double aligned_start(std::size_t h, const fk::TabAlign& tab, double stop) {
+        const double width_limit = text_width() * kUnits;
+        double start = stop;
+        if ((tab.align_type == 0 || tab.align_type == 1) && tab.right) {
+            start = std::min(stop, width_limit) - aligned_width(h, std::nullopt) - kAlignSlack;
+        } else if (tab.align_type == 1) {
+            start = std::min(stop, width_limit) - aligned_width(h, kAlignmentChar) - kAlignSlack;
+        } else if (tab.align_type == 3) {
+            const double centre = tab.margins ? width_limit / 2 : stop;
+            start = centre - aligned_width(h, std::nullopt) / 2;
+        }
+        return std::isnan(start) || start < 0 ? 0.0 : start;
+    }
+
+    // A soft return or soft page: a space at which the line may wrap.
+    void step_soft_break(std::size_t h, const FontFace& face, std::uint16_t size, double lh) {
+        drop().add_test(lh, text_height() * kUnits);
+        if (y_ > 0 && y_ + lh > text_height() * kUnits) {
+            new_page_for_line(h + 1);
+            if (places_) {
+                for (std::size_t k = line_start_; k <= h; ++k) positions(k).y = top();
+            }
+        }
+        pending_ = nan_max(pending_, lh);
+        x_ += measure_text_width(face, " ", size, style_);
+        in_word_ = false;
     }
 
     std::size_t step(std::size_t h) {
@@ -393,8 +488,12 @@ class Paginator {
         const std::uint16_t size = font_size(state_);
         const double lh = line_height(face);
         if (char_of(element)) return step_chars(h, face, size, lh);
-        if (const auto* brk = std::get_if<ek::Break>(&element.kind)) {
+        if (is_soft_break(element.kind)) {
+            step_soft_break(h, face, size, lh);
+        } else if (const auto* brk = std::get_if<ek::Break>(&element.kind)) {
             step_break(h, brk->kind, lh);
+        } else if (std::holds_alternative<ek::Code>(element.kind) && acts_as_hard_return(element.kind)) {
+            step_break(h, BreakKind::HardReturn, lh);
         } else if (std::holds_alternative<ek::HardSpace>(element.kind)) {
             x_ += measure_text_width(face, " ", size, style_);
             in_word_ = true;
@@ -408,7 +507,7 @@ class Paginator {
         } else if (const auto* graphic = std::get_if<ek::Graphic>(&element.kind)) {
             step_block(h, graphic->image->display_height() * kUnits, lh);
         } else if (const auto* format = std::get_if<ek::Format>(&element.kind)) {
-            step_format(*format->code, face, size);
+            step_format(h, *format->code, face, size);
         }
         pages(h) = page_;
         return h + 1;

@@ -86,6 +86,8 @@ Element parse_token(std::string_view token) {
     if (token == "Hard Hyphen") return Element(element_kind::HardHyphen{});
     if (token == "S Hyphen") return Element(element_kind::SoftHyphen{});
     if (token == "Code") return Element(code_kind("Code", {0xC0, 0x01, 0x02, 0xC0}));
+    if (token == "HRt-SPg") return Element(code_kind("HRt-SPg", {0x8C}));
+    if (token == "Dormant HRt") return Element(code_kind("Dormant HRt", {0x99}));
     if (token == "Tab: Auto") return decoded_format({0xC1, 0x02, 0, 0, 0, 0, 0, 0, 0xC1});
     if (token == "Center") return format_element(tab_align_code(FormatState{}, false));
     if (token == "Flsh Rgt") return format_element(tab_align_code(FormatState{}, true));

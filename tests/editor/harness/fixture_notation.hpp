@@ -14,7 +14,8 @@
 // margins); [Indent: 2"] and [L/R Indent: 2"]; [Just: Left|Full|Center|
 // Right]; [Tbl Def 1200 1200 ...] (column widths), [Row], [Cell k s],
 // [Table Off]; [End Indent]; [Equation: source]; [Footnote 3: text],
-// [Endnote 2: text], [Header A: text]; [Code] (a kept code); [Unmapped 1/2].
+// [Endnote 2: text], [Header A: text]; [Code] (a kept code); [HRt-SPg] and
+// [Dormant HRt] (kept codes that end a line); [Unmapped 1/2].
 //
 // The text form of a document writes characters as themselves and every
 // other element as "[" its Reveal Codes label "]", with the marks.

@@ -85,6 +85,34 @@ TEST(ScreenLayout, PositionsAreFirstCellsOrWhereTheLayoutStood) {
     EXPECT_EQ(codes.styles, (std::vector<StyleFlags>{0, kStyleBold, kStyleBold}));
 }
 
+TEST(ScreenLayout, SoftBreaksAreSpacesAndKeptReturnsEndLines) {
+    const PictureCase cases[] = {
+        // A soft return or soft page stands where another program wrapped:
+        // a space, where this layout may wrap by its own measure.
+        {"soft return", "the[SRt]appellate", 80, {"the appellate"}},
+        {"soft return wraps", "the[SRt]appellate", 10, {"the ", "appellate"}},
+        {"soft page", "one[SPg]two", 80, {"one two"}},
+        // Kept codes that stand for a hard return end the line, and the
+        // indent with it.
+        {"hard return at a page end", "ab[HRt-SPg]cd", 80, {"ab", "cd"}},
+        {"dormant hard return", "ab[Dormant HRt]cd", 80, {"ab", "cd"}},
+        {"indent ends", "[Indent: 2\"]ab[HRt-SPg]cd", 78, {std::string(12, ' ') + "ab", "cd"}},
+        // Codes that place nothing between the blank and a word leave the
+        // word whole.
+        {"code before a word", "aaa [Code]bbb", 5, {"aaa ", "bbb"}},
+        {"attribute before a word", "aaa [Bold On]bbb", 5, {"aaa ", "bbb"}},
+        {"soft return and code", "aaa[SRt][Code]bbb", 5, {"aaa ", "bbb"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picture(lay_out(c.notation, c.width)), c.lines);
+    }
+    // The soft return is one cell, where the cursor can stand.
+    const FlatLayout layout = lay_out("the[SRt]appellate", 80);
+    EXPECT_EQ(layout.positions[3], (LayoutPosition{0, 3}));
+    EXPECT_EQ(layout.positions[4], (LayoutPosition{0, 4}));
+}
+
 TEST(ScreenLayout, TablesPutCellsSideBySide) {
     // Two equal columns in 80: the second cell at 40 with its border at 39;
     // a hard return stays inside its cell; the next row starts below both.
@@ -155,6 +183,17 @@ TEST(ScreenLayout, TabsAndIndentsMapTheirPositionsIntoTheWidth) {
         {"dot leader", "ab", tab_code(0, 5100, false, true), "x", 78, {"ab" + std::string(37, '.') + "x"}},
         {"right-aligned text ends at the stop", "", tab_code(0, 5100, true), "xyz", 78, {std::string(36, ' ') + "xyz"}},
         {"centred on the stop", "", tab_code(3, 5100), "abcd", 78, {std::string(37, ' ') + "abcd"}},
+        // An align tab ends the text before the alignment character at the
+        // stop; without one the text is flush right there. A right tab's
+        // text runs to the next tab.
+        {"aligned on the point", "", tab_code(1, 5100), "12.5", 78, {std::string(37, ' ') + "12.5"}},
+        {"aligned without a point", "", tab_code(1, 5100), "xyz", 78, {std::string(36, ' ') + "xyz"}},
+        {"right tab text ends at the next tab",
+         "",
+         tab_code(0, 5100, true),
+         "xyz[Tab: Auto]w",
+         78,
+         {std::string(36, ' ') + "xyz w"}},
         {"centred between the margins",
          "",
          tab_code(3, 0, false, false, true),
@@ -167,13 +206,14 @@ TEST(ScreenLayout, TabsAndIndentsMapTheirPositionsIntoTheWidth) {
         // A stop past the right edge lands on the last column, which fills
         // the line.
         {"stop past the limit", "a", tab_code(0, 10200), "x", 78, {"a" + std::string(76, ' ') + "x", ""}},
-        // An indent holds across soft returns and ends at a hard one.
+        // An indent holds on the lines the text wraps to and ends at a hard
+        // return; a soft return is a space where the line may wrap.
         {"indent",
          "",
          std::nullopt,
-         "[Indent: 2\"]ab[SRt]cd[HRt]ef",
+         "[Indent: 2\"]ab[SRt]" + std::string(64, 'c') + "[HRt]ef",
          78,
-         {std::string(12, ' ') + "ab", std::string(12, ' ') + "cd", "ef"}},
+         {std::string(12, ' ') + "ab ", std::string(12, ' ') + std::string(64, 'c'), "ef"}},
         // From both margins the limit comes in as far as the indent goes in:
         // a word that fits in 78 wraps at 66.
         {"indent on the left only",

@@ -1,6 +1,6 @@
 // The kept pagination: after random edits (text, spaces, hard returns and
-// pages, font changes to present and missing families, margins, attributes,
-// equations, removals) and a table of edits to a long document, an update
+// pages, soft breaks and kept codes that end a line, tabs, font changes to
+// present and missing families, margins, attributes, equations, removals) and a table of edits to a long document, an update
 // gives exactly what paginating the whole edited document gives, whether
 // its pages were assigned in between or not, and the stretch it reports
 // covers every wrap point that moved. Pages are assigned lazily: single
@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "document/formatting/format_builders.hpp"
+#include "document/formatting/format_decode.hpp"
 #include "document/model/edits.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
@@ -42,9 +43,28 @@ EditedStretch insert_random(Document& document, std::size_t index, std::mt19937&
     switch (random() % 16) {
         case 0: insert_element(document, index, element_kind::Break{BreakKind::HardReturn}); break;
         case 1:
-            insert_element(document, index,
-                           element_kind::Break{random() % 3 == 0 ? BreakKind::HardPage : BreakKind::HardReturn});
+            switch (random() % 5) {
+                case 0: insert_element(document, index, element_kind::Break{BreakKind::HardPage}); break;
+                case 1: insert_element(document, index, element_kind::Break{BreakKind::SoftReturn}); break;
+                case 2: insert_element(document, index, element_kind::Break{BreakKind::SoftPage}); break;
+                case 3: insert_element(document, index, code_kind("HRt-SPg", {0x8C})); break;
+                default: insert_element(document, index, element_kind::Break{BreakKind::HardReturn});
+            }
             break;
+        case 9: {
+            // A right, align or centre tab at a stop, or a flush right.
+            const auto flags = static_cast<std::uint8_t>((random() % 4) << 6 | (random() % 2 == 0 ? 0x08 : 0));
+            const auto position = static_cast<std::uint16_t>(1200 + random() % 8000);
+            const Bytes raw = {0xC1, flags, 0, 0, static_cast<std::uint8_t>(position & 0xFF),
+                               static_cast<std::uint8_t>(position >> 8), 0, 0, 0xC1};
+            auto code = decode_format_bytes({}, ByteView(raw));
+            if (!code) {
+                ADD_FAILURE() << "tab code does not decode";
+                break;
+            }
+            insert_element(document, index, format_kind_of(std::move(*code)));
+            break;
+        }
         case 2: {
             static constexpr std::string_view kFamilies[] = {"Latin Modern Roman", "IBM Plex Mono", "Missing Family"};
             insert_element(document, index,

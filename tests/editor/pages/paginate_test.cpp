@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/formatting/format_builders.hpp"
+#include "document/formatting/format_decode.hpp"
 #include "document/model/edits.hpp"
 #include "editor/harness/fixture_notation.hpp"
 #include "editor/pages/equation_extent_cache.hpp"
@@ -141,6 +142,100 @@ TEST(Paginate, EquationExtentsAreMeasuredOnce) {
     (void)paginate(document);
     EXPECT_EQ(equation_extent_measurements(), before + 1);
     EXPECT_LE(equation_extent_cache_size(), kEquationExtentCacheLimit);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(Paginate, SoftBreaksAreSpacesAndKeptReturnsEndLines) {
+    struct Case {
+        const char* name;
+        const char* notation;
+        std::size_t at;  // the element whose place is checked
+        double x;        // from the left margin
+        double y;        // lines below the first
+        std::uint32_t page;
+    };
+    const Case cases[] = {
+        {"soft return", "the[SRt]appellate", 4, char_width("the") + char_width(" "), 0, 1},
+        {"soft page", "one[SPg]two", 4, char_width("one") + char_width(" "), 0, 1},
+        {"hard return at a page end", "ab[HRt-SPg]cd", 3, 0, 1, 1},
+        {"dormant hard return", "ab[Dormant HRt]cd", 3, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageLayout layout = paginate(with_line_height(fixture_document(c.notation)));
+        EXPECT_NEAR(layout.positions[c.at].x, kMargin + c.x, 1e-6);
+        EXPECT_DOUBLE_EQ(layout.positions[c.at].y, kMargin + c.y * kLine);
+        EXPECT_EQ(layout.pages[c.at], c.page);
+        EXPECT_TRUE(layout.wrap_points.empty());
+    }
+    // A paragraph whose soft returns stood where a wider text wrapped
+    // wraps by its own measure: as the same text with spaces.
+    std::string soft;
+    std::string spaced;
+    for (int word = 0; word < 40; ++word) {
+        soft += std::string(word % 7 == 6 ? "[SRt]" : " ") + "word";
+        spaced += " word";
+    }
+    const PageLayout with_soft = paginate(with_line_height(fixture_document(soft)));
+    const PageLayout with_spaces = paginate(with_line_height(fixture_document(spaced)));
+    EXPECT_FALSE(with_soft.wrap_points.empty());
+    EXPECT_EQ(with_soft.wrap_points, with_spaces.wrap_points);
+    // A soft page among 60 lines is no page break, and it joins two lines:
+    // the 47th line written is the 46th, the first of page 2.
+    std::string lines;
+    for (int line = 0; line < 60; ++line) lines += line == 10 ? "a[SPg]" : "a[HRt]";
+    const PageLayout paged = paginate(with_line_height(fixture_document(lines)));
+    EXPECT_EQ(paged.pages[2 * 11], 1u);
+    EXPECT_EQ(paged.pages[2 * 45], 1u);
+    EXPECT_EQ(paged.pages[2 * 46], 2u);
+}
+
+TEST(Paginate, AlignedTabsEndTheirTextAtTheStop) {
+    const double width = 6.5 * 7200;
+    struct Case {
+        const char* name;
+        std::string notation;
+        double end;  // where the text after the code ends, from the left margin
+    };
+    const Case cases[] = {
+        // Centred between the margins and flush right, as the editor writes them.
+        {"centre", "[Center]Title", width / 2 + char_width("Title") / 2},
+        {"flush right", "[Flsh Rgt]Page 2", width},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageLayout layout = paginate(with_line_height(fixture_document(c.notation)));
+        EXPECT_TRUE(layout.wrap_points.empty());
+        EXPECT_NEAR(layout.positions.back().x - kMargin, c.end, 0.1);
+    }
+    // Align tabs at 3 inches (3600 + the 1200 margin): the text before the
+    // point ends at the stop; without a point the text is flush right; a
+    // right tab's text ends at the stop.
+    const auto align = [](std::uint8_t flags) {
+        const Bytes raw = {0xC1, flags, 0, 0, 0xC0, 0x12, 0, 0, 0xC1};
+        auto code = decode_format_bytes({}, ByteView(raw));
+        EXPECT_TRUE(code);
+        return Element(format_kind_of(code.value_or(FormatCode{})));
+    };
+    const double stop = 3.0 * 7200;
+    struct TabCase {
+        std::uint8_t flags;
+        const char* text;
+        std::size_t at;  // the element that starts at the stop, or the count for the end
+    };
+    const TabCase tabs[] = {{0x40, "12.5", 3}, {0x60, "123", 4}, {0x42, "x.y", 2}, {0x08, "abc", 4}};
+    for (const TabCase& c : tabs) {
+        SCOPED_TRACE(c.text);
+        Document document = with_line_height(fixture_document(c.text));
+        document.elements.insert(0, align(c.flags));
+        const PageLayout layout = paginate(document);
+        EXPECT_NEAR(layout.positions[c.at].x - kMargin, stop, 0.1);
+    }
 }
 
 }  // namespace
