@@ -8,9 +8,11 @@
 //                     math fences; 1, 5 and 10 MiB show whether the cost
 //                     grows linearly
 //   export/<MiB>      the same documents written back as Markdown
-// The counters give MB/s of the Markdown text.
+// The counters give MB/s of the Markdown text, and what the element store
+// holds for each of its bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,13 +34,18 @@ std::string repeated(std::string_view unit, std::size_t size) {
 
 void time_import(benchmark::State& state, const std::string& text) {
     std::size_t elements = 0;
+    std::size_t held = 0;
     for (auto _ : state) {
         const Document document = import_markdown(text);
         elements = document.elements.size();
+        held = document.elements.held_bytes();
         benchmark::DoNotOptimize(elements);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["elements"] = static_cast<double>(elements);
+    // What the element store holds for each byte of Markdown, the text it
+    // keeps a byte a character aside.
+    state.counters["store_bytes_per_byte"] = static_cast<double>(held) / static_cast<double>(std::max<std::size_t>(1, text.size()));
 }
 
 struct Shape {

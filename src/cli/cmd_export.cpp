@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/regular_file.hpp"
 #include "base/stream_text.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/path_text.hpp"
@@ -63,6 +64,9 @@ std::string_view export_format_subcommand(ExportFormat format) {
 CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
                           ExportFormat format) {
     if (output_names_input(input, output)) return command_error(std::string(kReplacesInputMessage));
+    // A folder, FIFO or device is refused before the document is loaded or
+    // typeset: the typesetter alone can take many seconds.
+    if (auto replaceable = check_replaceable(output); !replaceable) return command_error(replaceable.error().message);
     auto loaded = load_input_document(input);
     if (!loaded) return command_error(loaded.error());
     const Document& document = loaded->document;

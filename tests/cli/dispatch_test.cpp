@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {

@@ -12,6 +12,7 @@
 #include "support/terminal_session.hpp"
 #include "support/test_support.hpp"
 #include "terminal/geometry/cell_pixels_probe.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {

@@ -20,6 +20,7 @@
 
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {

@@ -299,7 +299,9 @@ TEST(MakeProbes, ExtensionProbeKeepsItsTextAndEquationInWpu8Records) {
             equation_records.push_back((*record)->payload);
         }
     }
-    for (std::string_view kept : {"\u65e5\u672c\u8a9e", "\U0001F408", "\u0301"}) {
+    // Characters without a WP form (the combining acute has one, in the
+    // diacritics' set, and is saved as a WP character).
+    for (std::string_view kept : {"\u65e5\u672c\u8a9e", "\U0001F408"}) {
         EXPECT_NE(text_records.find(kept), std::string::npos) << kept;
     }
     EXPECT_EQ(equation_records, std::vector<std::string>{"\u03b1 + \u03b2 = \u03c0"});

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt::test {
 

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "test_paths.hpp"
+
 extern char** environ;
 
 namespace vt::test {
@@ -145,7 +147,7 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
         signal(SIGXFSZ, options.ignore_file_size_signal ? SIG_IGN : SIG_DFL);
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
-        std::string program = VT_PROGRAM_PATH;
+        std::string program = options.program.empty() ? std::string(VT_PROGRAM_PATH) : options.program;
         argv.push_back(program.data());
         std::vector<std::string> copies = args;
         for (auto& a : copies) argv.push_back(a.data());
@@ -153,7 +155,7 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
         std::vector<char*> envp;
         for (auto& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
-        execve(program.c_str(), argv.data(), envp.data());
+        execvpe(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(out_pipe[1]);

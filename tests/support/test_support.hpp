@@ -102,6 +102,8 @@ struct RunOptions {
     // The child is killed after this long, so that a hang fails the test
     // instead of blocking it (exit_status is then -1).
     int timeout_seconds = 300;
+    // The program to run, found on PATH; empty: the built velloc-tessaron.
+    std::string program;
 };
 
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options);

@@ -5,7 +5,9 @@
 #   kitty: the screen's text in DIR/screen (through kitty's remote control)
 #   and every byte the editor wrote in DIR/log;
 #   xterm (-ti vt340, 80 x 24): every byte the editor wrote in DIR/log; the
-#   keys must end the editor, which ends xterm.
+#   keys must end the editor, which ends xterm;
+#   tmux-in-xterm: the editor in tmux (extended keys on) in an xterm; the
+#   keys must end the editor, which ends tmux and xterm.
 #
 #   editor_in_terminal.sh MODE PROGRAM DIR KEY...
 set -euo pipefail
@@ -24,6 +26,14 @@ case "$mode" in
     LC_ALL=C.UTF-8 xterm -u8 -ti vt340 -geometry 80x24 -l -lf "$dir/log" \
       -e "$program" edit "$dir/doc.wp" 2>"$dir/xterm.log" &
     screen() { cat "$dir/log"; }
+    ;;
+  tmux-in-xterm)
+    tmux=(tmux -L "vt-editor-test-$$" -f "$dir/tmux.conf")
+    printf 'set -g extended-keys on\n' > "$dir/tmux.conf"
+    LC_ALL=C.UTF-8 xterm -u8 -geometry 80x24 \
+      -e "${tmux[@]}" new-session "env LC_ALL=C.UTF-8 $(printf '%q ' "$program" edit "$dir/doc.wp")" \
+      2>"$dir/xterm.log" &
+    screen() { "${tmux[@]}" capture-pane -p 2>/dev/null || true; }
     ;;
   *)
     echo "unknown mode $mode" >&2
@@ -50,7 +60,7 @@ done
 sleep 0.5
 case "$mode" in
   kitty) screen > "$dir/screen" ;;
-  xterm)
+  xterm | tmux-in-xterm)
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && { echo "the editor did not end" >&2; exit 1; }
     wait "$pid" || true

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 
 #include "base/utf8.hpp"
 
@@ -37,11 +38,32 @@ std::string file_stamp() {
     return fmt::format("{}-{}", nanos, static_cast<long>(::getpid()));
 }
 
+std::size_t folder_name_limit(const std::filesystem::path& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : static_cast<std::size_t>(NAME_MAX);
+}
+
+std::string companion_stem(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& path,
+                           std::size_t reserved) {
+    std::string name = document_name(path);
+    const std::size_t limit = folder_name_limit(folder);
+    if (name.size() + reserved <= limit) return name;
+    // 64-bit FNV-1a of the name's own bytes (before any replacement).
+    const std::optional<std::filesystem::path> file = path ? path_file_name(*path) : std::nullopt;
+    const std::string& bytes = file ? file->native() : name;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ULL;
+    }
+    const std::string tag = fmt::format("~{:016x}", hash);
+    const std::size_t room = limit > reserved + tag.size() ? limit - reserved - tag.size() : 0;
+    return std::string(utf8_prefix(name, room)) + tag;
+}
+
 std::string temporary_file_name(const std::filesystem::path& folder, const std::filesystem::path& name) {
     const std::string suffix = ".ru51-tmp-" + file_stamp();
-    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (limit <= 0) limit = NAME_MAX;
-    const auto total = static_cast<std::size_t>(limit);
+    const std::size_t total = folder_name_limit(folder);
     const std::size_t room = total > suffix.size() + 1 ? total - suffix.size() - 1 : 0;
     const std::string visible = utf8_lossy(name.native());
     return "." + std::string(utf8_prefix(visible, room)) + suffix;

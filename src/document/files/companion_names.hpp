@@ -27,6 +27,19 @@ std::string document_name(const std::optional<std::filesystem::path>& path);
 // the clock reads earlier than the epoch.
 std::string file_stamp();
 
+// The longest file name the folder allows (pathconf's NAME_MAX, or 255 when
+// the folder cannot tell).
+std::size_t folder_name_limit(const std::filesystem::path& folder);
+
+// The document's name as it stands in the name of a companion file in
+// `folder` whose other parts take at most `reserved` bytes: the name (as
+// document_name gives it) when the whole fits the folder's limit; else the
+// name's first bytes, cut at a character boundary, then "~" and 16
+// hexadecimal digits of a hash of the whole name's bytes, as long as fits.
+// Two long names with the same beginning so get different companions.
+std::string companion_stem(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& path,
+                           std::size_t reserved);
+
 // The name of a new temporary file for a target named `name` in `folder`:
 // ".{name}.ru51-tmp-{stamp}", the name (as text, bytes that are not UTF-8
 // replaced) shortened at a character boundary as far as needed to keep the

@@ -22,6 +22,7 @@ std::string_view file_step_name(FileStep step) {
         case FileStep::CreateBackupFolder: return "create backup folder";
         case FileStep::SyncBackupFolder: return "sync backup folder";
         case FileStep::ReadAgain: return "read again";
+        case FileStep::CheckWritable: return "check writable";
     }
     return "unknown";
 }

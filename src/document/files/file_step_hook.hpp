@@ -25,6 +25,7 @@ enum class FileStep {
     CreateBackupFolder,  // creating a missing folder of the backup path
     SyncBackupFolder,    // fsync of the folder that holds a new backup folder
     ReadAgain,           // reading the document again before the write
+    CheckWritable,       // whether this user may write the document (a permission error refuses the save)
 };
 
 std::string_view file_step_name(FileStep step);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 #include "base/utf8.hpp"
 #include "document/files/companion_names.hpp"
@@ -16,8 +18,25 @@ std::filesystem::path document_folder(const std::optional<std::filesystem::path>
     return companion_folder(document ? *document : std::filesystem::path(kUntitledName));
 }
 
+constexpr std::string_view kRecoveryInfix = ".ru51-recovery-";
+// The leading dot, the infix, the longest stamp (19 digits of nanoseconds,
+// "-", a process id of up to 7 digits) and ".wp".
+constexpr std::size_t kRecoveryReserved = 1 + kRecoveryInfix.size() + 19 + 1 + 7 + 3;
+
 std::string recovery_prefix(const std::optional<std::filesystem::path>& document) {
-    return "." + document_name(document) + ".ru51-recovery-";
+    return "." + companion_stem(document_folder(document), document, kRecoveryReserved) + std::string(kRecoveryInfix);
+}
+
+// The prefixes under which the document's snapshots may stand: the one
+// recovery_path uses, and for a shortened name also the whole name where
+// that still fits (a run with a shorter process id could write it).
+std::vector<std::string> recovery_prefixes(const std::optional<std::filesystem::path>& document) {
+    std::vector<std::string> prefixes{recovery_prefix(document)};
+    const std::string whole = "." + document_name(document) + std::string(kRecoveryInfix);
+    if (whole != prefixes.front() && whole.size() < folder_name_limit(document_folder(document))) {
+        prefixes.push_back(whole);
+    }
+    return prefixes;
 }
 
 struct Found {
@@ -37,7 +56,7 @@ std::filesystem::path recovery_path(const std::optional<std::filesystem::path>& 
 
 IoResult<std::vector<std::filesystem::path>> list_recovery_files(const std::optional<std::filesystem::path>& document) {
     std::filesystem::path folder = document_folder(document);
-    std::string prefix = recovery_prefix(document);
+    const std::vector<std::string> prefixes = recovery_prefixes(document);
 
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return std::unexpected(IoError::last_os_error());
@@ -47,7 +66,9 @@ IoResult<std::vector<std::filesystem::path>> list_recovery_files(const std::opti
         dirent* entry = ::readdir(listing);
         if (!entry) break;  // the end, or an entry that cannot be read: stop there
         std::string name = utf8_lossy(entry->d_name);
-        if (!name.starts_with(prefix)) continue;
+        if (std::ranges::none_of(prefixes, [&](const std::string& prefix) { return name.starts_with(prefix); })) {
+            continue;
+        }
         std::filesystem::path path = folder / entry->d_name;
         struct stat status;
         // stat follows a symbolic link to what it names, and on Linux always

@@ -8,8 +8,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "base/regular_file.hpp"
+#include "base/text_display.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
@@ -62,11 +67,12 @@ IoResult<std::filesystem::path> resolve_link(const std::filesystem::path& path) 
 
 // Creates the folder with its missing parents (mode 0777 before the umask);
 // each new folder's entry is synced in its parent, so that a backup written
-// into it survives a crash.
-IoResult<void> create_folder_durably(const std::filesystem::path& folder) {
+// into it survives a crash. Gives whether the folder itself was made here
+// (a folder this call made and then failed on is removed again).
+IoResult<bool> create_folder_durably(const std::filesystem::path& folder) {
     struct stat status;
     if (::stat(folder.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) return {};
+        if (S_ISDIR(status.st_mode)) return false;
         return std::unexpected(IoError::from_errno(ENOTDIR));
     }
     std::filesystem::path parent = companion_folder(folder);
@@ -82,9 +88,50 @@ IoResult<void> create_folder_durably(const std::filesystem::path& folder) {
         if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
             return std::unexpected(IoError::from_errno(EEXIST));
         }
-        return {};
+        return false;
     }
-    return sync_folder(parent, FileStep::SyncBackupFolder);
+    if (auto synced = sync_folder(parent, FileStep::SyncBackupFolder); !synced) {
+        ::rmdir(folder.c_str());
+        return std::unexpected(synced.error());
+    }
+    return true;
+}
+
+// The backup folder beside the document, ".{name}.ru51-backups", the name
+// shortened as far as the folder's limit needs.
+std::filesystem::path backup_folder(const std::filesystem::path& target) {
+    constexpr std::string_view kSuffix = ".ru51-backups";
+    const std::filesystem::path folder = companion_folder(target);
+    return folder / ("." + companion_stem(folder, target, 1 + kSuffix.size()) + std::string(kSuffix));
+}
+
+// Refuses to replace a file this user may not write (the effective ids
+// decide, as for the open that a replacing user would need).
+IoResult<void> check_writable(const std::filesystem::path& given, const std::filesystem::path& target) {
+    const IoError refusal{IoErrorKind::PermissionDenied,
+                          fmt::format("{}: {}", display_safe(given.native()), kNotWritableText)};
+    if (auto injected = injected_file_failure(FileStep::CheckWritable, target)) {
+        if (injected->kind == IoErrorKind::PermissionDenied) return std::unexpected(refusal);
+        return std::unexpected(*injected);
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return {};
+    const int error = errno;
+    if (error == EACCES || error == EPERM || error == EROFS) return std::unexpected(refusal);
+    return std::unexpected(IoError::from_errno(error));
+}
+
+// Whether the document still holds exactly the expected bytes (read without
+// the test seam: this only decides what a failed save cleans up).
+bool still_expected(const std::filesystem::path& target, ByteView expected) {
+    auto bytes = read_regular_file(target, expected.size());
+    return bytes && std::ranges::equal(*bytes, expected);
+}
+
+// Removes the backup a failed save made, and the backup folder when this
+// save made it (only while it is empty).
+void remove_backup(const std::filesystem::path& backup, bool made_folder) {
+    ::unlink(backup.c_str());
+    if (made_folder) ::rmdir(companion_folder(backup).c_str());
 }
 
 }  // namespace
@@ -110,26 +157,39 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
     }
 
-    std::optional<std::filesystem::path> backup;
     if (make_backup) {
-        std::string name = document_name(target);
-        std::filesystem::path folder = companion_folder(target) / ("." + name + ".ru51-backups");
-        if (auto made = create_folder_durably(folder); !made) return std::unexpected(made.error());
+        if (auto writable = check_writable(path, target); !writable) return std::unexpected(writable.error());
+    }
+
+    std::optional<std::filesystem::path> backup;
+    bool made_folder = false;
+    if (make_backup) {
+        const std::filesystem::path folder = backup_folder(target);
+        auto made = create_folder_durably(folder);
+        if (!made) return std::unexpected(made.error());
+        made_folder = *made;
         std::filesystem::path backup_path = folder / (file_stamp() + ".wp");
         // The file holds exactly the expected bytes.
         if (auto written = write_atomically(backup_path, *expected); !written) {
+            remove_backup(backup_path, made_folder);
             return std::unexpected(written.error());
         }
         backup = backup_path;
     }
 
     auto again = look_at(target, expected, FileStep::ReadAgain);
-    if (!again) return std::unexpected(again.error());
+    if (!again) {
+        if (backup) remove_backup(*backup, made_folder);
+        return std::unexpected(again.error());
+    }
+    // The backup is kept here: the file changed under this save.
     if (*again != *current) return std::unexpected(IoError::other(kFileChangedWhileSaving));
 
     // Where no file was expected, none may appear before the rename either.
     auto written = make_backup ? write_atomically(target, new_bytes) : write_atomically_new(target, new_bytes);
     if (!written) {
+        // A document left as it was needs no copy of itself from this save.
+        if (backup && still_expected(target, *expected)) remove_backup(*backup, made_folder);
         if (!make_backup && written.error().kind == IoErrorKind::AlreadyExists) {
             return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
         }

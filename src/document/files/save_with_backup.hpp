@@ -15,6 +15,9 @@ namespace vt {
 // differs from the expected bytes).
 inline constexpr const char* kFileChangedOnDisk =
     "file changed on disk or destination already exists; save under a new name";
+// The refusal of a save over a file this user may not write, after the path.
+inline constexpr const char* kNotWritableText =
+    "file is read-only for you (permission denied); save under a new name with Save As";
 // The message when the file changed between the backup and the write.
 inline constexpr const char* kFileChangedWhileSaving = "file changed while saving; original and backup retained";
 
@@ -24,8 +27,13 @@ inline constexpr const char* kFileChangedWhileSaving = "file changed while savin
 // anything but a regular file is refused ("{path}: not a regular file");
 // when no file is expected, an existing one is refused without being read,
 // and otherwise no more than the expected bytes are ever read. Gives the path of the
-// backup ".{name}.ru51-backups/{stamp}.wp" made of the old file, or none
-// when there was no old file.
+// backup ".{name}.ru51-backups/{stamp}.wp" made of the old file (the name
+// shortened as companion_stem does when the folder's limit needs it), or
+// none when there was no old file. A file this user may not write is
+// refused ("{path}: {kNotWritableText}", kind PermissionDenied) before
+// anything is made. A failed save removes the backup it made and the backup
+// folder when it made it, unless the file changed while saving or the
+// document was already replaced.
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected);
 

@@ -65,12 +65,13 @@ const PlainTable& plain_table() {
     return table;
 }
 
-// The plain elements of WP 5.x bytes, then those of WP 6.0 bytes: printable
-// ASCII only, with origin 1.
+// The plain elements of WP 5.x bytes, then those of WP 6.0 bytes (printable
+// ASCII only, with origin 1), then those of built text (printable ASCII
+// characters and the line feed's hard return, without kept bytes).
 const std::vector<Element>& plain_elements() {
     static const std::vector<Element> elements = [] {
         std::vector<Element> all = plain_table().elements;
-        all.reserve(512);
+        all.reserve(768);
         for (unsigned b = 0; b < 256; ++b) {
             const auto byte = static_cast<std::uint8_t>(b);
             if (b >= 0x20 && b <= 0x7E) {
@@ -80,6 +81,13 @@ const std::vector<Element>& plain_elements() {
             }
             all.back().origin = 1;
         }
+        for (unsigned b = 0; b < 256; ++b) {
+            if (b == '\n') {
+                all.emplace_back(break_kind(BreakKind::HardReturn));
+            } else {
+                all.emplace_back(char_kind(static_cast<std::uint8_t>(b)));
+            }
+        }
         return all;
     }();
     return elements;
@@ -88,7 +96,8 @@ const std::vector<Element>& plain_elements() {
 }  // namespace
 
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin) {
-    return origin == 1 ? byte >= 0x20 && byte <= 0x7E : plain_table().plain[byte];
+    if (origin == 0) return plain_table().plain[byte];
+    return (byte >= 0x20 && byte <= 0x7E) || (origin == kBuiltTextOrigin && byte == '\n');
 }
 
 const Element* store_detail::make_plain_elements() { return plain_elements().data(); }

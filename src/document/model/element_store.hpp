@@ -5,7 +5,8 @@
 // either one stored `Element` or a plain stretch: bytes of a decoded file,
 // shared and immutable, each of which stands for the element that decoding
 // makes of that byte alone (a printable character, a break, a hard space or
-// hyphen) with that byte as its kept bytes. Such an element is what
+// hyphen) with that byte as its kept bytes; or bytes of built text, each a
+// printable ASCII character or a line feed's hard return without kept bytes. Such an element is what
 // `plain_element` gives for the byte, so a plain stretch holds no element of
 // its own and no copy of its bytes.
 //
@@ -41,7 +42,7 @@ namespace vt {
 
 namespace store_detail {
 // The plain elements of WP 5.x bytes (0..255), then of WP 6.0 bytes
-// (256..511).
+// (256..511), then of built text (512..767).
 const Element* make_plain_elements();
 // A plain stretch: bytes of a shared source, read from a file of this
 // element origin.
@@ -52,18 +53,25 @@ struct PlainSpan {
 };
 }  // namespace store_detail
 
+// The origin of a plain stretch that was built rather than read: its bytes
+// are printable ASCII characters and line feeds (hard returns) that keep no
+// bytes (as imported text does), so a copy of them is no longer the file's
+// own.
+inline constexpr std::uint8_t kBuiltTextOrigin = 2;
+
 // Whether a byte alone decodes to an element that `plain_element` gives.
 // `origin` is the element origin of the file the byte was read from: 0 for
-// WP 5.x, 1 for WP 6.0. Of a WP 6.0 file only the printable ASCII bytes
-// 0x20..0x7E are plain: they mean the same character in both formats, so a
-// writer that copies a plain stretch's bytes is right for either.
+// WP 5.x, 1 for WP 6.0, or kBuiltTextOrigin. Of a WP 6.0 file only the
+// printable ASCII bytes 0x20..0x7E are plain: they mean the same character
+// in both formats, so a writer that copies a plain stretch's bytes is right
+// for either; built text adds the line feed, a hard return as in WP 5.x.
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin = 0);
 // The element a plain byte decodes to, keeping that byte and carrying
 // `origin`; for other bytes a Char of the byte value without kept bytes
 // (never stored).
 inline const Element& plain_element(std::uint8_t byte, std::uint8_t origin = 0) {
     static const Element* const table = store_detail::make_plain_elements();
-    return table[(origin == 1 ? 256u : 0u) + byte];
+    return table[(origin == 1 ? 256u : origin == kBuiltTextOrigin ? 512u : 0u) + byte];
 }
 
 // The bytes that plain stretches point into: shared, never changed.

@@ -10,7 +10,7 @@
 #include "base/utf8.hpp"
 #include "document/model/format_state_at.hpp"
 #include "document/model/text_attribute.hpp"
-#include "document/wp5/unicode/wp_charset.hpp"
+#include "document/wp6/wp6_charset.hpp"
 #include "document/wp6/boxes/wp6_image_box.hpp"
 #include "document/wp6/prefix/wp6_resources.hpp"
 #include "document/wp6/wp6_fault.hpp"
@@ -59,7 +59,7 @@ std::optional<ElementKind> fixed_kind(const Wp6Function& item) {
     if (item.code == wp6::kExtendedCharacter) {
         const std::uint8_t number = item.data[0];
         const std::uint8_t set = item.data[1];
-        if (auto c = wp_char_to_unicode(set, number)) return char_kind(*c);
+        if (auto c = wp6_char_to_unicode(set, number)) return char_kind(*c);
         return element_kind::UnmappedChar{set, number};
     }
     if ((item.code == wp6::kAttributeOn || item.code == wp6::kAttributeOff) && item.data[0] < wp6::kFirstNonAttribute) {

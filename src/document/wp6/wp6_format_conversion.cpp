@@ -1,5 +1,8 @@
 #include "document/wp6/wp6_format_conversion.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -78,11 +81,24 @@ std::expected<Bytes, WpFileError> convert_format_code_wp6(const FormatCode& code
     }
     if (const auto* font = std::get_if<fk::Font>(&code.kind)) return font_functions(*font, table);
     if (const auto* tab = std::get_if<fk::TabAlign>(&code.kind)) {
-        if (tab->align_type == 0 && tab->auto_ && !tab->right && !tab->bit4) {
+        if (is_wp6_left_tab(*tab)) {
             return function(wp6::kTab, wp6::kTabGroup, {}, {});
         }
     }
     return std::unexpected(wp6_error(Wp6Fault::NoFormatConversion));
+}
+
+bool is_wp6_left_tab(const fk::TabAlign& tab) {
+    return tab.align_type == 0 && tab.auto_ && !tab.right && !tab.bit4;
+}
+
+std::uint16_t wp6_tab_stop(const FormatState& format, std::uint32_t after) {
+    constexpr std::uint32_t kHalfInch = 600;
+    for (const TabStop& stop : format.tabs)
+        if (stop.position > after && stop.position > format.left_margin) return stop.position;
+    const std::uint32_t margin = format.left_margin;
+    const std::uint32_t past = after < margin ? margin + kHalfInch : margin + ((after - margin) / kHalfInch + 1) * kHalfInch;
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>(past, 0xFFFF));
 }
 
 }  // namespace vt

@@ -47,7 +47,8 @@ std::optional<FormatCode> wp6_function_to_format(std::uint8_t code, std::uint8_t
                                                  std::span<const std::uint16_t> pids, ByteView data,
                                                  const Wp6Resources& table, const FormatState& state) {
     if (code == wp6::kTab) {
-        if (subgroup != wp6::kTabGroup || !pids.empty() || !data.empty()) return std::nullopt;
+        // Without data, or with the position of its stop.
+        if (subgroup != wp6::kTabGroup || !pids.empty() || (!data.empty() && data.size() != 2)) return std::nullopt;
         return left_tab_code();
     }
     if (code == wp6::kFontChange) {

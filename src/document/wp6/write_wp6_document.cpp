@@ -9,8 +9,10 @@
 #include <unordered_set>
 
 #include "base/utf8.hpp"
+#include "document/formatting/format_state.hpp"
+#include "document/model/format_state_at.hpp"
 #include "document/model/text_attribute.hpp"
-#include "document/wp5/unicode/wp_charset.hpp"
+#include "document/wp6/wp6_charset.hpp"
 #include "document/wp6/boxes/wp6_image_box.hpp"
 #include "document/wp6/prefix/wp6_resources.hpp"
 #include "document/wp6/wp6_fault.hpp"
@@ -93,10 +95,13 @@ std::uint8_t wp6_break_byte(BreakKind kind) {
     return wp6::kHardReturn;
 }
 
+// The width of a character in 1/1200 inch: ten characters an inch.
+constexpr std::uint32_t kCharacterWidth = 120;
+
 class Wp6Writer {
   public:
-    Wp6Writer(Wp6Resources& table, SavePolicy policy, const SourceItems* items)
-        : table_(table), policy_(policy), items_(items) {}
+    Wp6Writer(Wp6Resources& table, SavePolicy policy, const SourceItems* items, FormatState format)
+        : table_(table), policy_(policy), items_(items), format_(std::move(format)) {}
 
     Bytes& out() { return out_; }
 
@@ -104,7 +109,7 @@ class Wp6Writer {
         std::optional<SaveError> failure;
         elements.for_each_piece(0, [&](std::size_t index, ByteView plain, const Element* element) {
             if (element == nullptr) {
-                write_plain(plain);
+                write_plain(plain, plain.empty() ? 0 : elements[index].origin);
                 return true;
             }
             if (auto written = write_element(index, *element); !written) {
@@ -118,15 +123,21 @@ class Wp6Writer {
     }
 
   private:
-    // Printable ASCII is the same byte in both formats; the other plain
-    // bytes (of WP 5.x stretches) are breaks, hard spaces and hyphens.
-    void write_plain(ByteView plain) {
+    // Printable ASCII is the same byte in both formats but the space, which
+    // WP 6.0 writes as 0x80; the other plain bytes (of WP 5.x stretches) are
+    // breaks, hard spaces and hyphens.
+    // Plain bytes read from a WP 6.0 file are written as they were.
+    void write_plain(ByteView plain, std::uint8_t origin) {
+        if (origin == 1 && items_) {
+            append(plain);
+            return;
+        }
         std::size_t at = 0;
         while (at < plain.size()) {
             std::size_t end = at;
             while (end < plain.size() && plain[end] >= 0x20 && plain[end] <= 0x7E) ++end;
-            out_.insert(out_.end(), plain.begin() + static_cast<std::ptrdiff_t>(at),
-                        plain.begin() + static_cast<std::ptrdiff_t>(end));
+            for (std::size_t i = at; i < end; ++i) out_.push_back(plain[i] == ' ' ? wp6::kSpace : plain[i]);
+            line_position_ += static_cast<std::uint32_t>(end - at) * kCharacterWidth;
             if (end == plain.size()) return;
             // Plain elements never fail.
             (void)encode_kind(0, plain_element(plain[end]));
@@ -145,6 +156,7 @@ class Wp6Writer {
 
     std::expected<void, SaveError> write_element(std::size_t index, const Element& element) {
         if (reusable(element)) {
+            note_format(element);
             const ByteView bytes = element.source_bytes.view();
             out_.insert(out_.end(), bytes.begin(), bytes.end());
             return {};
@@ -156,9 +168,12 @@ class Wp6Writer {
         namespace k = element_kind;
         switch (element.kind.index()) {
             case element_kind_index<k::Char>(): return encode_char(index, std::get<k::Char>(element.kind).scalar);
-            case element_kind_index<k::Break>():
-                out_.push_back(wp6_break_byte(std::get<k::Break>(element.kind).kind));
+            case element_kind_index<k::Break>(): {
+                const BreakKind kind = std::get<k::Break>(element.kind).kind;
+                note_format(element);
+                out_.push_back(wp6_break_byte(kind));
                 return {};
+            }
             case element_kind_index<k::HardSpace>(): out_.push_back(wp6::kHardSpace); return {};
             case element_kind_index<k::HardHyphen>(): out_.push_back(wp6::kHardHyphen); return {};
             case element_kind_index<k::SoftHyphen>(): out_.push_back(wp6::kSoftHyphen); return {};
@@ -176,7 +191,12 @@ class Wp6Writer {
                 return {};
             }
             case element_kind_index<k::Format>(): {
-                auto bytes = convert_format_code_wp6(*std::get<k::Format>(element.kind).code, table_);
+                const FormatCode& code = *std::get<k::Format>(element.kind).code;
+                note_format(element);
+                if (const auto* tab = std::get_if<format_kind::TabAlign>(&code.kind); tab && is_wp6_left_tab(*tab)) {
+                    return append_tab();
+                }
+                auto bytes = convert_format_code_wp6(code, table_);
                 if (!bytes) return std::unexpected(element_conversion_error(index, bytes.error().message()));
                 append(*bytes);
                 return {};
@@ -188,13 +208,28 @@ class Wp6Writer {
         }
     }
 
+    // A tab: the tab function in the form WP 6.x files hold it, twelve
+    // bytes whose last data word is the position of the stop it goes to:
+    // the next stop of the tab set in force right of the text before it
+    // (measured at ten characters an inch, the default font's pitch).
+    std::expected<void, SaveError> append_tab() {
+        const std::uint16_t stop = wp6_tab_stop(format_, line_position_);
+        line_position_ = stop;
+        Bytes tab = {wp6::kTab, wp6::kTabGroup, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, wp6::kTab};
+        set_u16le(&tab[7], stop);
+        append(tab);
+        return {};
+    }
+
     std::expected<void, SaveError> encode_char(std::size_t index, char32_t c) {
+        if (c != U'\t' && c != U'\n') line_position_ += kCharacterWidth;
         if (c >= 0x20 && c <= 0x7E) {
-            out_.push_back(static_cast<std::uint8_t>(c));
+            out_.push_back(c == U' ' ? wp6::kSpace : static_cast<std::uint8_t>(c));
             return {};
         }
-        if (c == U'\t') return append_function(wp6::kTab, wp6::kTabGroup, {}, {});
+        if (c == U'\t') return append_tab();
         if (c == U'\n') {
+            line_position_ = format_.left_margin;
             out_.push_back(wp6::kHardReturn);
             return {};
         }
@@ -202,7 +237,7 @@ class Wp6Writer {
             out_.push_back(wp6::kHardSpace);
             return {};
         }
-        if (auto wp = unicode_to_wp_char(c)) {
+        if (auto wp = unicode_to_wp6_char(c)) {
             out_.insert(out_.end(), {wp6::kExtendedCharacter, wp->number, wp->set, wp6::kExtendedCharacter});
             return {};
         }
@@ -250,7 +285,16 @@ class Wp6Writer {
 
     Wp6Resources& table_;
     SavePolicy policy_;
+    // The tab set and margins in force, and the tabs of the line so far.
+    void note_format(const Element& element) {
+        if (const auto* f = std::get_if<element_kind::Format>(&element.kind)) apply_format_code(format_, *f->code);
+        const auto* b = std::get_if<element_kind::Break>(&element.kind);
+        if (b) line_position_ = format_.left_margin;
+    }
+
     const SourceItems* items_;
+    FormatState format_;
+    std::uint32_t line_position_ = format_.left_margin;
     Bytes out_;
 };
 
@@ -282,12 +326,12 @@ std::expected<WpFile, SaveError> write_wp6_document(const Document& document, Wp
         auto area = document_area_view(*table->source);
         if (!area) return file_error(area.error());
         if (auto collected = items.collect(*area); !collected) return file_error(collected.error());
-        writer.emplace(*table, policy, &items);
+        writer.emplace(*table, policy, &items, format_state_at(document, 0));
         const ByteView prologue = area->first(prologue_length(*area, *table));
         writer->out().reserve(area->size());
         writer->out().assign(prologue.begin(), prologue.end());
     } else {
-        writer.emplace(*table, policy, nullptr);
+        writer.emplace(*table, policy, nullptr, format_state_at(document, 0));
         writer->out().assign(wp6::kPrologueBytes.begin(), wp6::kPrologueBytes.end());
         for (const FormatCode& code : document.initial_codes) {
             auto bytes = convert_format_code_wp6(code, *table);

@@ -9,8 +9,10 @@
 #include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/startup_probes.hpp"
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/commands/dispatch_key.hpp"
+#include "editor/files/export_from_editor.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/fonts/font_service_client.hpp"
 #include "editor/objects/kitty_housekeeping.hpp"
@@ -106,14 +108,16 @@ class Pass {
     void take(const KeyEvent& key, InputInstant) {
         changed_ = true;
         if (key.kind == KeyEventKind::Release) return;
+        if (pdf_export_takes_key(state_, key)) return;
         dispatch_key(state_, key);
     }
     void take(const MouseEvent& mouse, InputInstant) {
-        if (mouse.kind == MouseEventKind::Moved) return;
+        if (mouse.kind == MouseEventKind::Moved || pdf_export_running(state_.pdf_export)) return;
         changed_ = true;
         handle_mouse(state_, mouse);
     }
     void take(const Paste& paste, InputInstant) {
+        if (pdf_export_running(state_.pdf_export)) return;
         changed_ = true;
         apply_clipboard_reply(state_, paste.text);
     }
@@ -136,14 +140,7 @@ class Pass {
     }
     void take(const ProbeReply& reply, InputInstant) {
         changed_ = true;
-        TerminalFacts& facts = state_.terminal;
-        if (!facts.graphics_probe_deadline) return;
-        if (reply.kind == ProbeReplyKind::KittyQuery) {
-            facts.kitty_query_ok = facts.kitty_query_ok || reply.supported;
-        } else {
-            facts.attributes_seen = true;
-            facts.sixel_in_attributes = facts.sixel_in_attributes || reply.supported;
-        }
+        take_probe_reply(state_.terminal, reply);
     }
     void take(const KittyReply& reply, InputInstant) {
         if (take_kitty_reply(state_, reply)) changed_ = true;
@@ -201,7 +198,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         ~CloseInput() { port.close_input(); }
     } close_input{platform.port};
 
-    InputParser parser;
+    // xterm's Backspace sends the erase character DEL, its Ctrl+Backspace BS.
+    InputParser parser(platform.port.erase_character() == 0x7F ? BackspaceByte::Delete : BackspaceByte::Either);
     PortInputDevice device(platform.port, platform.clock);
     if (auto sent = send_startup_probes(state, platform.port, platform.clock.now()); !sent) {
         return std::unexpected(io_error(sent.error()));
@@ -236,11 +234,15 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         pass.check_paste_deadline(platform.clock.now());
         pass.check_transfers(platform.clock.now());
         if (platform.clock.now() - state.last_snapshot_at >= kSnapshotInterval) {
-            write_recovery_snapshot(state);
+            start_recovery_snapshot(state);
             state.last_snapshot_at = platform.clock.now();
         }
 
         if (take_font_service_reply(state)) pass.mark_changed();
+
+        // Background work before waiting: one slice of the pages still to be
+        // assigned (the status line shows the cursor's page once known).
+        if (assign_pending_pages(state)) pass.mark_changed();
 
         auto items = read_terminal_input(parser, device, awaited_reply_due(state));
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
@@ -249,16 +251,21 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         pass.send_terminal_writes(platform.clock.now());
 
         if (poll_spelling(state)) pass.mark_changed();
+        if (poll_recovery_snapshot(state)) pass.mark_changed();
         if (poll_raster_results(state.raster_worker)) {
             ++state.renders_version;
             pass.mark_changed();
         }
         if (poll_print_preview(state.print_preview)) pass.mark_changed();
+        if (take_pdf_export_result(state)) pass.mark_changed();
         if (resolve_graphics_probe(state, platform.clock.now())) {
             reset_raster_pending(state.raster_worker);
             pass.mark_changed();
         }
         if (resolve_text_sizing_probe(state, platform.clock.now())) pass.mark_changed();
+        if (auto keyboard = resolve_keyboard_probe(state.terminal, platform.port, platform.clock.now()); !keyboard) {
+            return std::unexpected(terminal_failure(keyboard.error(), platform));
+        }
         redraw = pass.changed();
     }
 }

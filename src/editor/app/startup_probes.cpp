@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
+#include "editor/app/terminal_setup.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {
@@ -13,8 +16,17 @@ IoResult<void> send_startup_probes(EditorState& state, TerminalPort& port, Input
         if (auto written = port.write(tmux_wrap(kTextSizingProbe)); !written) return written;
     }
     const bool graphics_probe = facts.graphics_probe_deadline.has_value();
-    if (graphics_probe) {
-        if (auto written = port.write(tmux_wrap(kGraphicsProbe)); !written) return written;
+    facts.keyboard_probe = KeyboardProbe{now + kKeyboardProbeWait, std::nullopt};
+    if (graphics_probe && tmux_passthrough_on()) {
+        facts.attributes_for_keyboard_only = true;
+        if (auto written = port.write(kKeyboardProbe); !written) return written;
+        if (auto written = port.write(tmux_passthrough(kGraphicsProbe)); !written) return written;
+    } else {
+        // One device attributes answer serves both probes.
+        if (graphics_probe) {
+            if (auto written = port.write(kGraphicsQuery); !written) return written;
+        }
+        if (auto written = port.write(kKeyboardProbe); !written) return written;
     }
     if (graphics_probe || facts.graphics_backend != GraphicsBackend::Text) {
         if (auto written = port.write(tmux_wrap(kPixelQueries)); !written) return written;
@@ -22,6 +34,43 @@ IoResult<void> send_startup_probes(EditorState& state, TerminalPort& port, Input
     }
     if (auto written = port.write(tmux_wrap(kClipboardQueries)); !written) return written;
     return port.flush();
+}
+
+void take_probe_reply(TerminalFacts& facts, const ProbeReply& reply) {
+    if (reply.kind == ProbeReplyKind::KeyboardFlags) {
+        if (facts.keyboard_probe && !facts.keyboard_probe->answer) {
+            facts.keyboard_probe->answer = KeyboardMode::KittyFlags;
+        }
+        return;
+    }
+    if (reply.kind == ProbeReplyKind::DeviceAttributes) {
+        if (facts.keyboard_probe && !facts.keyboard_probe->answer) {
+            facts.keyboard_probe->answer = KeyboardMode::ModifyOtherKeys;
+        }
+        if (std::exchange(facts.attributes_for_keyboard_only, false)) return;
+    }
+    if (!facts.graphics_probe_deadline) return;
+    if (reply.kind == ProbeReplyKind::KittyQuery) {
+        facts.kitty_query_ok = facts.kitty_query_ok || reply.supported;
+    } else {
+        facts.attributes_seen = true;
+        facts.sixel_in_attributes = facts.sixel_in_attributes || reply.supported;
+    }
+}
+
+IoResult<bool> resolve_keyboard_probe(TerminalFacts& facts, TerminalPort& port, InputInstant now) {
+    if (!facts.keyboard_probe) return false;
+    const std::optional<KeyboardMode> answer = facts.keyboard_probe->answer;
+    if (!answer && now < facts.keyboard_probe->deadline) return false;
+    facts.keyboard_probe.reset();
+    if (!answer) return true;
+    facts.keyboard_mode = *answer;
+    if (auto written = port.write(*answer == KeyboardMode::KittyFlags ? kKeyboardFlagsPush : kModifyOtherKeysOn);
+        !written) {
+        return std::unexpected(written.error());
+    }
+    if (auto flushed = port.flush(); !flushed) return std::unexpected(flushed.error());
+    return true;
 }
 
 void record_cursor_report(TextSizingProbe& probe, CursorPosition position, InputInstant now) {

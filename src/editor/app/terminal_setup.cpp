@@ -14,8 +14,10 @@ struct Item {
 };
 
 constexpr std::string_view kObjectModesOff = "\x1b[?5522l\x1b]72;t=A\x1b\\";
+// The kitty flags popped and modifyOtherKeys reset, in one flushed step.
+constexpr std::string_view kKeyboardModesOff = "\x1b[<1u\x1b[>4m";
 
-// The restore items after the first two (object modes, keyboard flags).
+// The restore items after the first two (object modes, keyboard modes).
 constexpr std::array<Item, 10> kRestoreItems{{
     {"\x1b[?2004l", true},
     {"\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l", true},
@@ -52,24 +54,20 @@ IoResult<void> set_up_terminal(TerminalPort& port) {
             return done;
         }
     }
-    if (auto pushed = write_step(port, kKeyboardFlagsPush, true); !pushed) {
-        restore_terminal(port, true);
-        return pushed;
-    }
     return {};
 }
 
-void restore_terminal(TerminalPort& port, bool pushed) {
+void restore_terminal(TerminalPort& port, bool keyboard) {
     (void)port.write(tmux_wrap(kObjectModesOff));
-    if (pushed) (void)write_step(port, kKeyboardFlagsPop, true);
+    if (keyboard) (void)write_step(port, kKeyboardModesOff, true);
     for (const Item& item : kRestoreItems) (void)write_step(port, item.bytes, item.flush);
     (void)port.flush();
     port.leave_raw_mode();
 }
 
-std::string restore_bytes(bool pushed) {
+std::string restore_bytes(bool keyboard) {
     std::string out = tmux_wrap(kObjectModesOff);
-    if (pushed) out += kKeyboardFlagsPop;
+    if (keyboard) out += kKeyboardModesOff;
     for (const Item& item : kRestoreItems) out += item.bytes;
     return out;
 }

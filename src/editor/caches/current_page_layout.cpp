@@ -5,13 +5,13 @@
 
 namespace vt {
 
-std::shared_ptr<const PageLayout> page_layout(EditorState& state) {
+IncrementalPagination& page_layout(EditorState& state) {
     PageLayoutCache& cache = state.page_layout_cache;
     const Document& document = open_document(state);
     const PageLayoutCache::Key key{state.document_generation, document.revision()};
     FormatState initial = format_state_at(document, 0);
     const bool same_start = cache.key && cache.key->generation == key.generation && cache.initial_format == initial;
-    if (same_start && cache.key->revision == key.revision) return cache.pagination.layout();
+    if (same_start && cache.key->revision == key.revision) return cache.pagination;
     std::optional<EditedStretch> stretch;
     if (same_start && !state.whole_document_paths) stretch = state.change_log.since(cache.key->revision, key.revision);
     if (stretch) {
@@ -23,7 +23,15 @@ std::shared_ptr<const PageLayout> page_layout(EditorState& state) {
     }
     cache.key = key;
     cache.initial_format = std::move(initial);
-    return cache.pagination.layout();
+    return cache.pagination;
+}
+
+bool assign_pending_pages(EditorState& state) {
+    IncrementalPagination& pagination = state.page_layout_cache.pagination;
+    if (!state.page_layout_cache.key || !pagination.pages_pending()) return false;
+    const bool known = pagination.page_known(state.cursor);
+    pagination.assign_slice();
+    return !known && pagination.page_known(state.cursor);
 }
 
 void empty_page_layout_cache(EditorState& state) {

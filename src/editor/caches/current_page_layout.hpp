@@ -1,17 +1,21 @@
-// The page layout of the open document as the status line, the Literal
+// The pagination of the open document as the status line, the Literal
 // screen layout and the dialogs ask for it: kept between calls, brought up
 // to date from the change log after edits, made afresh when the document
-// was replaced, its initial codes changed or the cache was emptied.
+// was replaced, its initial codes changed or the cache was emptied. Pages
+// it has not assigned yet are assigned in slices between frames, or at
+// once by whatever asks for them.
 #pragma once
 
-#include <memory>
-
 #include "editor/core/editor_state.hpp"
-#include "editor/pages/page_layout.hpp"
+#include "editor/pages/incremental_pagination.hpp"
 
 namespace vt {
 
-std::shared_ptr<const PageLayout> page_layout(EditorState& state);
+IncrementalPagination& page_layout(EditorState& state);
+
+// Assigns one slice of the pages still pending. True when the page of the
+// cursor became known with it (the status line changes).
+bool assign_pending_pages(EditorState& state);
 
 // Forgets the kept layout (the fonts changed: a cartridge was loaded); the
 // next request paginates the whole document.

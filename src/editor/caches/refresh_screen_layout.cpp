@@ -37,9 +37,9 @@ const ScreenLayout& refresh_screen_layout(EditorState& state) {
     LayoutCacheKey key = key_of(state);
     // Literal mode breaks lines where the page layout does: an update lays
     // out again what the edits and the wrap points they moved cover.
-    std::shared_ptr<const PageLayout> pages;
+    const IncrementalPagination* pages = nullptr;
     if (key.mode == LayoutMode::Literal) {
-        pages = page_layout(state);
+        pages = &page_layout(state);
         key.pages_version = state.page_layout_cache.version;
     }
     if (cache.key && *cache.key == key) return cache.layout;
@@ -56,7 +56,7 @@ const ScreenLayout& refresh_screen_layout(EditorState& state) {
     }
     const ChangeLog* log = &state.change_log;
     if (pages) {
-        settings.wrap_points = pages->wrap_points;
+        settings.wrap_points = pages->wrap_points();
         log = &state.page_layout_cache.wrap_changes;
     }
     const Document& document = open_document(state);

@@ -26,6 +26,7 @@
 #include "editor/model/subdocument_edit.hpp"
 #include "editor/pages/page_layout_cache.hpp"
 #include "editor/workers/image_importer.hpp"
+#include "editor/workers/pdf_export_job.hpp"
 #include "editor/workers/print_preview_state.hpp"
 #include "editor/workers/raster_worker.hpp"
 #include "export/open/loaded_document.hpp"
@@ -51,6 +52,20 @@ struct TextSizingProbe {
     std::vector<CursorPosition> positions;
 };
 
+// How the terminal sends keys it has no byte for (Ctrl+Enter, Ctrl+
+// Backspace): not at all, the kitty keyboard protocol with flag 1 pushed, or
+// xterm's modifyOtherKeys in mode 1 (also what tmux turns its extended keys
+// on with).
+enum class KeyboardMode : std::uint8_t { Legacy, KittyFlags, ModifyOtherKeys };
+
+// The keyboard probe while it runs: its deadline, and the mode chosen once
+// the terminal has answered (the kitty flags, or the device attributes with
+// no flags before them).
+struct KeyboardProbe {
+    InputInstant deadline;
+    std::optional<KeyboardMode> answer;
+};
+
 // What the editor has learned about its terminal.
 struct TerminalFacts {
     std::uint16_t term_width = 80;
@@ -67,6 +82,11 @@ struct TerminalFacts {
     GraphicsBackend fallback_backend = GraphicsBackend::Text;
     std::optional<TextSizingProbe> text_sizing_probe;
     bool text_sizing_active = false;
+    std::optional<KeyboardProbe> keyboard_probe;
+    KeyboardMode keyboard_mode = KeyboardMode::Legacy;
+    // The next device attributes answer is tmux's own, to the keyboard
+    // probe, while the graphics probe's goes through the passthrough.
+    bool attributes_for_keyboard_only = false;
 };
 
 // A left-button press in the text area not yet released: the anchor element
@@ -177,6 +197,8 @@ struct EditorState {
     KittyTransport kitty;
     // The print preview: its job, snapshot and page.
     PrintPreviewState print_preview;
+    // The Print menu's PDF export while it typesets.
+    PdfExportState pdf_export;
     // The image loader's client side, the clipboard and drop transfers, and
     // where their object will go.
     ImageImporter image_importer;

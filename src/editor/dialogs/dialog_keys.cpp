@@ -9,6 +9,7 @@
 #include "editor/files/export_from_editor.hpp"
 #include "editor/files/file_listing.hpp"
 #include "editor/files/load_editor_document.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/retrieve_file.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/fonts/font_dialogs.hpp"
@@ -94,6 +95,21 @@ EditorMode exit_key(EditorState& state, const KeyEvent& key, mode::ExitPrompt di
 }
 
 EditorMode print_key(EditorState& state, const KeyEvent& key, mode::PrintMenu menu) {
+    if (!menu.replaces.empty()) {
+        // Whether the export may replace the files already there.
+        if (closes(key) || is_letter(key, 'n')) {
+            state.status = kExportNotReplaced;
+            return mode::Normal{};
+        }
+        if (!is_letter(key, 'y')) return menu;
+        auto targets = export_targets(state, menu.latex, menu.pdf);
+        if (!targets) {
+            state.status = fmt::format("Export failed: {}", targets.error());
+        } else {
+            start_export(state, *targets);
+        }
+        return mode::Normal{};
+    }
     if (closes(key)) return mode::Normal{};
     bool latex = false;
     bool pdf = false;
@@ -108,8 +124,15 @@ EditorMode print_key(EditorState& state, const KeyEvent& key, mode::PrintMenu me
     } else {
         return menu;
     }
-    auto done = export_from_editor(state, latex, pdf);
-    state.status = done ? *done : fmt::format("Export failed: {}", done.error());
+    auto targets = export_targets(state, latex, pdf);
+    if (!targets) {
+        state.status = fmt::format("Export failed: {}", targets.error());
+        return mode::Normal{};
+    }
+    if (auto existing = existing_targets(*targets); !existing.empty()) {
+        return mode::PrintMenu{std::move(existing), latex, pdf};
+    }
+    start_export(state, *targets);
     return mode::Normal{};
 }
 
@@ -166,7 +189,9 @@ EditorMode recovery_key(EditorState& state, const KeyEvent& key, mode::Recovery 
         state.status = loaded.error().message();
         return mode::Normal{};
     }
-    state.source_is_wp6 = loaded->file.major_version == 2;
+    // A snapshot may be WP 5.1 where the document is WP 6.0: the document's
+    // own file decides the format a save writes.
+    state.source_is_wp6 = document_file_is_wp6(state.file_path);
     loaded->document.modified = true;
     replace_open_document(state, std::move(*loaded));
     state.found_recovery_file = dialog.snapshot;

@@ -1,27 +1,105 @@
 #include "editor/files/recovery_snapshot.hpp"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
-#include "document/files/atomic_write.hpp"
-#include "document/wp5/encode/encode_for_save.hpp"
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "base/regular_file.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
+#include "editor/workers/recovery_writer.hpp"
 
 namespace vt {
 
+namespace {
+
+// The snapshot thread's handle. A process runs one editor, and snapshots
+// are told apart by their key (the document's generation and revision,
+// which are unique in the process, and the snapshot's path); it goes with
+// the process, waiting for a snapshot still being written.
+RecoveryWriter& writer() {
+    static RecoveryWriter instance;
+    return instance;
+}
+
+bool wants_snapshot(const EditorState& state) { return open_document(state).modified || state.subdocument_edit; }
+
+RecoveryKey key_of(const EditorState& state) {
+    return RecoveryKey{state.document_generation, open_document(state).revision(), state.recovery_file};
+}
+
+// The snapshot's own copies: the document's shares the element store's
+// leaves with the open document.
+RecoveryJob job_of(const EditorState& state) {
+    return RecoveryJob{document_snapshot(state), state.document.file, key_of(state)};
+}
+
+void report(EditorState& state, const RecoveryOutcome& outcome) {
+    if (!outcome) state.status = fmt::format("Recovery snapshot failed: {}", outcome.error());
+}
+
+// The outcome of the finished (or, waiting, of the running) snapshot,
+// reported when it was this document's; whether a failure was reported.
+bool take_outcome(EditorState& state, bool wait) {
+    RecoveryWriter& w = writer();
+    const std::optional<RecoveryKey> key = w.job_key();
+    if (!key) return false;
+    const auto outcome = wait ? w.wait() : w.take_finished();
+    if (!outcome || *outcome || key->path != state.recovery_file) return false;
+    report(state, *outcome);
+    return true;
+}
+
+// The WP header's magic and the offset of its major version (2: WP 6.x).
+constexpr std::array<std::uint8_t, 4> kWpMagic{0xFF, 0x57, 0x50, 0x43};
+constexpr std::size_t kMajorVersionAt = 10;
+
+}  // namespace
+
 Document document_snapshot(const EditorState& state) { return fold_open_subdocument(state); }
 
+void start_recovery_snapshot(EditorState& state) {
+    poll_recovery_snapshot(state);
+    if (!wants_snapshot(state)) return;
+    if (writer().busy()) return;
+    writer().start(job_of(state));
+}
+
+bool poll_recovery_snapshot(EditorState& state) { return take_outcome(state, false); }
+
+void wait_for_recovery_snapshot(EditorState& state) { (void)take_outcome(state, true); }
+
+void wait_until_recovery_snapshot_written() { writer().wait_until_done(); }
+
 void write_recovery_snapshot(EditorState& state) {
-    if (!open_document(state).modified && !state.subdocument_edit) return;
-    auto encoded = encode_for_save(document_snapshot(state), state.document.file, SavePolicy::UnicodeAndOriginals);
-    if (!encoded) {
-        state.status = fmt::format("Recovery snapshot failed: {}", encoded.error().message());
+    if (!wants_snapshot(state)) return;
+    if (writer().writing_key() == key_of(state)) {
+        wait_for_recovery_snapshot(state);
         return;
     }
-    const Bytes bytes = wp_file_bytes(std::move(*encoded));
-    if (auto written = write_atomically(state.recovery_file, bytes); !written) {
-        state.status = fmt::format("Recovery snapshot failed: {}", written.error().message);
+    report(state, writer().write_now(job_of(state)));
+}
+
+void stop_recovery_writes(EditorState& state) {
+    if (writer().job_key() && writer().job_key()->path == state.recovery_file) writer().stop_writes();
+}
+
+bool document_file_is_wp6(const std::optional<std::filesystem::path>& path) {
+    if (!path) return false;
+    auto opened = open_for_reading(*path);
+    if (!opened) return false;
+    std::array<std::uint8_t, kMajorVersionAt + 1> header{};
+    std::size_t have = 0;
+    while (have < header.size()) {
+        const ssize_t got = ::read(opened->get(), header.data() + have, header.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        have += static_cast<std::size_t>(got);
     }
+    return std::equal(kWpMagic.begin(), kWpMagic.end(), header.begin()) && header[kMajorVersionAt] == 2;
 }
 
 }  // namespace vt

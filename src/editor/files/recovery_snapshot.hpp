@@ -2,6 +2,12 @@
 // snapshots and exports work on.
 #pragma once
 
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "base/bytes.hpp"
 #include "editor/core/editor_state.hpp"
 
 namespace vt {
@@ -9,8 +15,37 @@ namespace vt {
 // A copy of the open document as a whole.
 Document document_snapshot(const EditorState& state);
 
-// Writes the snapshot to `recovery_file` when the document is modified (or
-// a subdocument is open); a failure sets "Recovery snapshot failed: {}".
+// Starts writing the snapshot to `recovery_file` on the snapshot thread when
+// the document is modified (or a subdocument is open). The copy is taken
+// now: edits that follow are not in it. Nothing new starts while an earlier
+// snapshot is still being written.
+void start_recovery_snapshot(EditorState& state);
+
+// Takes the outcome of a snapshot written on the thread: a failure sets
+// "Recovery snapshot failed: {}" and gives true.
+bool poll_recovery_snapshot(EditorState& state);
+
+// Waits for a snapshot being written and takes its outcome, as
+// poll_recovery_snapshot.
+void wait_for_recovery_snapshot(EditorState& state);
+
+// Waits for a snapshot being written, leaving its outcome for the loop's
+// next poll_recovery_snapshot.
+void wait_until_recovery_snapshot_written();
+
+// Writes the snapshot now, before the editor ends, under the same condition:
+// a snapshot of this very document already being written is waited for,
+// any other is kept from writing after this one. A failure sets "Recovery
+// snapshot failed: {}".
 void write_recovery_snapshot(EditorState& state);
+
+// Whether the file at the path starts with a WP 6.x header; false when it is
+// missing, unreadable or anything else. A recovered snapshot takes its save
+// format from this, not from the snapshot's own header.
+bool document_file_is_wp6(const std::optional<std::filesystem::path>& path);
+
+// Keeps a snapshot of this document being written from writing (before
+// its file is removed after a save).
+void stop_recovery_writes(EditorState& state);
 
 }  // namespace vt

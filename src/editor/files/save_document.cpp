@@ -16,6 +16,8 @@
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/files/changed_stretch.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/open/markdown_path.hpp"
 
@@ -37,13 +39,22 @@ std::expected<void, std::string> remove_recovery(const std::filesystem::path& pa
 
 }  // namespace
 
-void adopt_saved_document(EditorState& state, LoadedDocument saved) {
-    const std::size_t count_before = open_document(state).elements.size();
+void adopt_saved_document(EditorState& state, LoadedDocument saved, std::optional<EditedStretch> changed) {
+    const Document& before = open_document(state);
+    const std::size_t count_before = before.elements.size();
     saved.document.modified = false;
     // Undo records hold element positions: they stay valid only while the
     // decoded list has as many elements as the one they were recorded on.
     if (saved.document.elements.size() != count_before) clear_history(state.history);
-    replace_open_document(state, std::move(saved));
+    if (changed && saved.document.initial_codes == before.initial_codes) {
+        // The caches keep what lies outside the changed stretch: a long
+        // document is not laid out and paginated again after every save.
+        const std::uint64_t revision = before.revision();
+        state.document = std::move(saved);
+        state.change_log.note(revision, open_document(state).revision(), *changed);
+    } else {
+        replace_open_document(state, std::move(saved));
+    }
     state.cursor = std::min(state.cursor, open_document(state).elements.size());
     if (state.block_anchor) state.block_anchor = std::min(*state.block_anchor, open_document(state).elements.size());
 }
@@ -81,6 +92,10 @@ std::expected<void, std::string> save_document(EditorState& state) {
         written = parsed->bytes;
     }
 
+    // Worked out before the write, so that nothing long is left between the
+    // file being in place and "Saved".
+    const EditedStretch changed = changed_stretch(current.elements, decoded->elements);
+
     std::optional<ByteView> expected;
     if (state.disk_bytes && path == state.disk_path) expected = ByteView(*state.disk_bytes);
     if (auto result = save_with_backup(path, written, expected); !result) {
@@ -90,10 +105,12 @@ std::expected<void, std::string> save_document(EditorState& state) {
     // The save is on disk: the editor takes the decoded document over.
     state.disk_bytes = std::move(written);
     state.disk_path = path;
-    adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)});
+    adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);
     if (!markdown) state.source_is_wp6 = target == SaveTarget::Wp60;
     state.save_format = 2;
 
+    // A snapshot still being written must not bring the file back.
+    stop_recovery_writes(state);
     auto cleaned = remove_recovery(state.recovery_file);
     if (cleaned && state.found_recovery_file) cleaned = remove_recovery(*state.found_recovery_file);
     if (!cleaned) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,12 @@ std::expected<void, std::string> save_document(EditorState& state);
 
 // The decoded form of a file just saved becomes the open document, not
 // modified, the cursor and block kept within it; the undo history is
-// cleared when its element count differs from the document saved.
-void adopt_saved_document(EditorState& state, LoadedDocument saved);
+// cleared when its element count differs from the document saved. With
+// the stretch where the two element lists differ (and the same initial
+// codes), the change is noted for the caches like an edit; otherwise the
+// document is replaced as a whole.
+void adopt_saved_document(EditorState& state, LoadedDocument saved,
+                          std::optional<EditedStretch> changed = std::nullopt);
 
 // save_document, reporting a failure as "Save failed: {}".
 void save_in_place(EditorState& state);

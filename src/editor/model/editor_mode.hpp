@@ -53,7 +53,12 @@ struct SaveAs {
 struct ExitPrompt {
     friend bool operator==(const ExitPrompt&, const ExitPrompt&) = default;
 };
+// The Print menu; while `replaces` is not empty, the question whether an
+// export of LaTeX and/or PDF may replace those files already there.
 struct PrintMenu {
+    std::vector<std::filesystem::path> replaces;
+    bool latex = false;
+    bool pdf = false;
     friend bool operator==(const PrintMenu&, const PrintMenu&) = default;
 };
 struct PrintPreview {

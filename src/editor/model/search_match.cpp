@@ -21,10 +21,24 @@ bool is_skippable_code(const Element& element) {
            std::holds_alternative<element_kind::Attribute>(element.kind);
 }
 
+// A typed space stands for the spaces a file may store as codes: a hard
+// space, and the soft return or soft page another program put where it
+// wrapped a line; a typed hyphen stands for a hard hyphen. Nothing else
+// matches a code but an equal code.
+bool typed_char_matches_code(char32_t typed, const Element& text) {
+    if (typed == U'-') return std::holds_alternative<element_kind::HardHyphen>(text.kind);
+    if (typed != U' ') return false;
+    if (std::holds_alternative<element_kind::HardSpace>(text.kind)) return true;
+    const auto* brk = std::get_if<element_kind::Break>(&text.kind);
+    return brk && (brk->kind == BreakKind::SoftReturn || brk->kind == BreakKind::SoftPage);
+}
+
 bool elements_match(const Element& pattern, const Element& text) {
     const auto* p = std::get_if<element_kind::Char>(&pattern.kind);
     const auto* t = std::get_if<element_kind::Char>(&text.kind);
-    if (p || t) return p && t && search_chars_match(p->scalar, t->scalar);
+    if (p && t) return search_chars_match(p->scalar, t->scalar);
+    if (p) return typed_char_matches_code(p->scalar, text);
+    if (t) return false;
     return pattern.kind == text.kind;
 }
 

@@ -11,6 +11,7 @@
 #include "editor/objects/layout_cell_pixels.hpp"
 #include "editor/objects/place_graphic.hpp"
 #include "editor/workers/equation_viewport.hpp"
+#include "terminal/image_transport/kitty_answered.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {
@@ -151,8 +152,12 @@ void draw_inline_objects(TerminalOutput& out, EditorState& state, const std::vec
                 command = kitty_place(id, columns, rect);
             } else {
                 id = worker.kitty_image_counter++;
-                command = kitty_transmit(state.kitty, image->png, KittyPlacement{id, columns, p.rows, rect},
-                                         KittyClock::now());
+                // An image the terminal dropped is sent again asking for the
+                // answer, which tells whether it can be shown at all.
+                const KittyPlacement placement{id, columns, p.rows, rect};
+                command = worker.kitty_refused.contains(key)
+                              ? kitty_transmit_answered(state.kitty, image->png, placement, KittyClock::now())
+                              : kitty_transmit(state.kitty, image->png, placement, KittyClock::now());
                 if (worker.object_kitty_ids.size() >= kRenderCacheLimit) evict_object_image(out, state);
                 worker.object_kitty_ids.insert_or_assign(key, id);
             }

@@ -7,6 +7,7 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/draw/cell_style.hpp"
 #include "editor/objects/place_graphic.hpp"
+#include "terminal/image_transport/kitty_answered.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
@@ -16,7 +17,8 @@ namespace {
 
 // The kitty command that shows the glyph: placed when the terminal holds
 // its image, else sent under a new id (the oldest glyph image giving way
-// when the terminal holds as many as it may).
+// when the terminal holds as many as it may), asking for the answer when
+// the terminal had dropped it.
 std::string glyph_kitty_command(TerminalOutput& out, EditorState& state, const GlyphRequest& request,
                                 const GlyphImage& image, std::uint32_t& id) {
     auto& ids = state.glyphs.glyph_kitty_ids;
@@ -30,8 +32,11 @@ std::string glyph_kitty_command(TerminalOutput& out, EditorState& state, const G
     }
     id = state.raster_worker.kitty_image_counter++;
     ids.emplace(request, id);
-    return kitty_transmit(state.kitty, image.png.png, KittyPlacement{id, request.columns, request.rows, std::nullopt},
-                          KittyClock::now());
+    const KittyPlacement placement{id, request.columns, request.rows, std::nullopt};
+    if (state.raster_worker.glyph_refused.contains(request)) {
+        return kitty_transmit_answered(state.kitty, image.png.png, placement, KittyClock::now());
+    }
+    return kitty_transmit(state.kitty, image.png.png, placement, KittyClock::now());
 }
 
 }  // namespace
@@ -76,7 +81,8 @@ void draw_legacy_glyphs(TerminalOutput& out, EditorState& state, const ScreenLay
             request.foreground = foreground;
             request.background = background;
             request.scale = cell.scale;
-            // A glyph the terminal refused twice keeps its text.
+            // A glyph the terminal refused right after sending it again keeps its
+            // text.
             if (backend == GraphicsBackend::Kitty && state.raster_worker.glyph_failed.contains(request)) continue;
             auto image = legacy_glyph_image(state.glyphs, request);
             if (!image) {

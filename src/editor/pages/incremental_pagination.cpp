@@ -31,28 +31,26 @@ std::size_t shifted(std::size_t index, std::ptrdiff_t delta) {
 
 void IncrementalPagination::rebuild(const Document& document) {
     const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0))};
-    PaginationPass pass = run_pagination(document.elements, start, {});
-    auto layout = std::make_shared<PageLayout>();
-    layout->pages.assign(std::move(pass.pages));
-    layout->positions.assign(std::move(pass.positions));
-    layout->wrap_points = std::move(pass.wrap_points);
-    layout_ = std::move(layout);
+    PaginationPass pass = run_pagination(document.elements, start, {}, false);
+    wrap_points_ = std::move(pass.wrap_points);
     segments_ = std::move(pass.segments);
+    element_count_ = document.elements.size();
+    known_ = segments_.size();
+    chain_ = 0;
     substituted_counts_.clear();
     overfull_count_ = 0;
     count_notes(segments_, 0, segments_.size(), 1);
-    publish_notes();
 }
 
 EditedStretch IncrementalPagination::update(const Document& document, const EditedStretch& edit) {
     if (edit.removed == 0 && edit.inserted == 0) return {};
-    const std::size_t old_count = layout_->pages.size() - 1;
+    const std::size_t old_count = element_count_;
     const std::size_t position = std::min(edit.position, old_count);
     const std::size_t old_end = std::min(position + edit.removed, old_count);
     const std::size_t new_end = position + edit.inserted;
     const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(new_end) - static_cast<std::ptrdiff_t>(old_end);
     const std::size_t new_count = document.elements.size();
-    if (shifted(old_count, delta) != new_count) {
+    if (segments_.empty() || shifted(old_count, delta) != new_count) {
         rebuild(document);
         return {0, old_count, new_count};
     }
@@ -66,27 +64,22 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     const std::size_t first_segment = static_cast<std::size_t>(resume - segments_.begin());
     const std::size_t first = resume->start.index;
 
-    // Stop at a line start after the edit that the old layout had in the
-    // same state.
+    // Stop at a line start after the edit that the old layout broke the
+    // same way.
     std::size_t candidate = first_segment + 1;
     const PaginationStop stop = [&](const LineStart& start) {
         if (start.index < new_end) return false;
         const std::size_t old_index = shifted(start.index, -delta);
         while (candidate < segments_.size() && segments_[candidate].start.index < old_index) ++candidate;
         return candidate < segments_.size() && segments_[candidate].start.index == old_index &&
-               segments_[candidate].start.same_state(start);
+               segments_[candidate].start.same_breaks(start);
     };
-    PaginationPass pass = run_pagination(document.elements, resume->start, stop);
-
-    if (layout_.use_count() > 1) layout_ = std::make_shared<PageLayout>(*layout_);
-    PageLayout& layout = *layout_;
+    PaginationPass pass = run_pagination(document.elements, resume->start, stop, false);
     const std::size_t old_stop = pass.met ? shifted(*pass.met, -delta) : old_count + 1;
-    layout.pages.splice(first, old_stop, std::move(pass.pages));
-    layout.positions.splice(first, old_stop, std::move(pass.positions));
 
     // Wrap points: those after the resumed line start up to where the pass
     // stopped are the pass's; later ones move with the elements.
-    std::vector<std::uint32_t>& wraps = layout.wrap_points;
+    std::vector<std::uint32_t>& wraps = wrap_points_;
     const auto wrap_from = std::upper_bound(wraps.begin(), wraps.end(), first);
     const auto wrap_to = std::upper_bound(wrap_from, wraps.end(), old_stop == old_count + 1 ? old_count : old_stop);
     // Where the wrap points differ, for a layout that breaks lines there.
@@ -122,10 +115,127 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     }
     count_notes(segments_, first_segment, segments_end, -1);
     count_notes(pass.segments, 0, pass.segments.size(), 1);
+    const std::size_t added = pass.segments.size();
     splice(segments_, first_segment, segments_end, pass.segments);
-    publish_notes();
+    element_count_ = new_count;
 
+    // The pages of the lines after the resumed one are assigned again; the
+    // kept lines after the met one still carry their pages to each other.
+    const std::size_t met_line = first_segment + added;
+    if (!pass.met) {
+        chain_ = segments_.size();
+    } else {
+        const std::size_t kept_chain = chain_ >= segments_end ? chain_ - segments_end + met_line : 0;
+        chain_ = std::max(met_line, kept_chain);
+    }
+    known_ = std::min(known_, first_segment + 1);
     return {low, shifted(high, -delta) - low, high - low};
+}
+
+std::size_t IncrementalPagination::line_of(std::size_t index) const {
+    const auto line = std::upper_bound(segments_.begin(), segments_.end(), index,
+                                       [](std::size_t p, const LineSegment& s) { return p < s.start.index; });
+    return line == segments_.begin() ? 0 : static_cast<std::size_t>(line - segments_.begin()) - 1;
+}
+
+void IncrementalPagination::assign_to(std::size_t line, std::size_t limit) {
+    const std::size_t count = segments_.size();
+    known_ = std::max<std::size_t>(known_, 1);
+    const std::size_t end = std::min({line, count, known_ + std::min(limit, count)});
+    for (std::size_t i = known_; i < end; ++i) {
+        const LineSegment& before = segments_[i - 1];
+        std::uint32_t page = before.start.page;
+        double y = before.start.y;
+        before.drop.apply(page, y);
+        LineStart& start = segments_[i].start;
+        if (i >= chain_ && start.page == page && start.y == y) {
+            known_ = count;
+            break;
+        }
+        start.page = page;
+        start.y = y;
+        known_ = i + 1;
+    }
+    // A page and y assigned anew no longer lead to the kept one after it:
+    // the chain starts after the last line assigned.
+    chain_ = known_ >= count ? 0 : std::max(chain_, known_);
+}
+
+bool IncrementalPagination::assign_slice() {
+    if (!pages_pending()) return false;
+    assign_to(segments_.size(), slice_lines_);
+    return true;
+}
+
+PaginationPass IncrementalPagination::lay_out_line(const ElementStore& elements, std::size_t line) const {
+    const PaginationStop stop = [](const LineStart&) { return true; };
+    return run_pagination(elements, segments_[line].start, stop, true);
+}
+
+PagePlace IncrementalPagination::place_at(const ElementStore& elements, std::size_t index) {
+    const std::size_t line = line_of(index);
+    assign_to(line + 1, segments_.size());
+    const PaginationPass pass = lay_out_line(elements, line);
+    if (pass.pages.empty()) return {};
+    const std::size_t at = std::min(index - std::min(index, pass.first), pass.pages.size() - 1);
+    return {pass.pages[at], pass.positions[at]};
+}
+
+std::optional<PagePlace> IncrementalPagination::place_within(const ElementStore& elements, std::size_t index,
+                                                             std::size_t slices) {
+    const std::size_t line = line_of(index);
+    if (line >= known_) assign_to(line + 1, slices * slice_lines_);
+    if (line >= known_) return std::nullopt;
+    return place_at(elements, index);
+}
+
+double IncrementalPagination::x_at(const ElementStore& elements, std::size_t index) const {
+    const PaginationPass pass = lay_out_line(elements, line_of(index));
+    if (pass.positions.empty()) return 0;
+    return pass.positions[std::min(index - std::min(index, pass.first), pass.positions.size() - 1)].x;
+}
+
+std::pair<std::size_t, std::size_t> IncrementalPagination::page_range(const ElementStore& elements,
+                                                                      std::size_t index) {
+    const std::size_t count = elements.size();
+    const std::size_t at = std::min(index, count);
+    const std::uint32_t page = place_at(elements, at).page;
+    std::size_t start = at;
+    for (std::size_t line = line_of(at);; --line) {
+        const PaginationPass pass = lay_out_line(elements, line);
+        while (start > pass.first && start - 1 - pass.first < pass.pages.size() &&
+               pass.pages[start - 1 - pass.first] == page) {
+            --start;
+        }
+        if (start > pass.first || line == 0) break;
+    }
+    std::size_t end = at;
+    for (std::size_t line = line_of(at); end < count && line < segments_.size(); ++line) {
+        assign_to(line + 1, segments_.size());
+        const PaginationPass pass = lay_out_line(elements, line);
+        const std::size_t line_end = pass.first + pass.pages.size();
+        while (end < line_end && end < count && pass.pages[end - pass.first] <= page) ++end;
+        if (end < line_end) break;
+    }
+    return {start, std::max(end, start)};
+}
+
+PageLayout IncrementalPagination::expand(const ElementStore& elements) {
+    assign_to(segments_.size(), segments_.size());
+    std::vector<std::uint32_t> pages;
+    std::vector<PagePosition> positions;
+    for (std::size_t line = 0; line < segments_.size(); ++line) {
+        PaginationPass pass = lay_out_line(elements, line);
+        pages.insert(pages.end(), pass.pages.begin(), pass.pages.end());
+        positions.insert(positions.end(), pass.positions.begin(), pass.positions.end());
+    }
+    PageLayout layout;
+    layout.pages.assign(std::move(pages));
+    layout.positions.assign(std::move(positions));
+    layout.wrap_points = wrap_points_;
+    layout.substituted = substituted_;
+    layout.overfull = overfull();
+    return layout;
 }
 
 void IncrementalPagination::count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end,
@@ -139,13 +249,8 @@ void IncrementalPagination::count_notes(const std::vector<LineSegment>& segments
         }
         if (segment.overfull) overfull_count_ = sign > 0 ? overfull_count_ + 1 : overfull_count_ - 1;
     }
-}
-
-void IncrementalPagination::publish_notes() {
-    PageLayout& layout = *layout_;
-    layout.substituted.clear();
-    for (const auto& [name, count] : substituted_counts_) layout.substituted.insert(name);
-    layout.overfull = overfull_count_ > 0;
+    substituted_.clear();
+    for (const auto& [name, count] : substituted_counts_) substituted_.insert(name);
 }
 
 }  // namespace vt

@@ -1,15 +1,23 @@
-// The page layout of a document kept between edits: an edit paginates again
-// from the last line start that nothing from the edit on can have changed,
-// with the state saved there, until a later line start is reached in the
-// same state as before the edit; what follows is kept, its element indexes
-// shifted. The substituted families and the overfull flag are gathered
-// from the line segments, so an edit that removes the only overfull word
-// clears the flag.
+// The pagination of a document kept between edits, one record per line.
+// An edit measures text again from the last line start that nothing from
+// the edit on can have changed, with the state saved there, until a later
+// line start breaks as before (the same element, format and style); the
+// later lines are kept, their element indexes shifted. The pages and y of
+// the line starts are then assigned again from the lines' kept drops (no
+// text measured), lazily: as far as a question needs, and the rest in
+// slices between frames; the assignment stops early where a line start
+// falls where it fell before. The pages and places of single elements are
+// found by laying out their line again from its start. The substituted
+// families and the overfull flag are gathered from the lines, so an edit
+// that removes the only overfull word clears the flag.
 #pragma once
 
+#include <cstdint>
 #include <map>
-#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/model/document.hpp"
@@ -19,8 +27,18 @@
 
 namespace vt {
 
+// The page of an element and its place on that page.
+struct PagePlace {
+    std::uint32_t page = 1;
+    PagePosition position;
+    friend bool operator==(const PagePlace&, const PagePlace&) = default;
+};
+
 class IncrementalPagination {
   public:
+    // How many line starts a slice of page assignment covers.
+    static constexpr std::size_t kSliceLines = 50000;
+
     // Paginates the whole document.
     void rebuild(const Document& document);
     // Paginates again what the edit (of the document last paginated, giving
@@ -29,22 +47,61 @@ class IncrementalPagination {
     // what a layout that breaks lines at the wrap points must lay out again.
     EditedStretch update(const Document& document, const EditedStretch& edit);
 
-    // The layout, shared; an update made while it is still held elsewhere
-    // works on a copy.
-    std::shared_ptr<const PageLayout> layout() const { return layout_; }
+    // Where a line was started because the word there did not fit, ascending.
+    const std::vector<std::uint32_t>& wrap_points() const { return wrap_points_; }
+    // Families asked for but drawn with another face, and faces that lacked
+    // a glyph ("{} (missing glyph)").
+    const std::set<std::string>& substituted() const { return substituted_; }
+    // A word wider than the text width was met.
+    bool overfull() const { return overfull_count_ > 0; }
     std::size_t segment_count() const { return segments_.size(); }
 
-  private:
-    // Counts the notes of the segments in (+1) or out (-1), and sets the
-    // layout's `substituted` and `overfull` from the counts.
-    void count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end, int sign);
-    void publish_notes();
+    // The exact page and place of element `index` (the element count: the
+    // document's end) of the document last paginated, assigning pages as far
+    // as it needs.
+    PagePlace place_at(const ElementStore& elements, std::size_t index);
+    // The same when pages are assigned as far as the element's line within
+    // at most `slices` slices, else none.
+    std::optional<PagePlace> place_within(const ElementStore& elements, std::size_t index, std::size_t slices);
+    // The element's x on its page, known whether or not its page is.
+    double x_at(const ElementStore& elements, std::size_t index) const;
+    // The elements [first, end) on the page of element `index`.
+    std::pair<std::size_t, std::size_t> page_range(const ElementStore& elements, std::size_t index);
+    // The whole layout, element by element (every page assigned).
+    PageLayout expand(const ElementStore& elements);
 
-    std::shared_ptr<PageLayout> layout_ = std::make_shared<PageLayout>();
+    // Assigns pages for one more slice of lines; false when nothing was left.
+    bool assign_slice();
+    bool pages_pending() const { return known_ < segments_.size(); }
+    // Whether the page of element `index` is assigned.
+    bool page_known(std::size_t index) const { return line_of(index) < known_; }
+    // Lines per slice (tests make it small).
+    void set_slice_lines(std::size_t lines) { slice_lines_ = lines == 0 ? 1 : lines; }
+
+  private:
+    std::size_t line_of(std::size_t index) const;
+    // Assigns pages up to line `line` (excluded), at most `limit` lines.
+    void assign_to(std::size_t line, std::size_t limit);
+    // The pages and places of the elements of line `line` from its start.
+    PaginationPass lay_out_line(const ElementStore& elements, std::size_t line) const;
+
+    // Counts the notes of the segments in (+1) or out (-1).
+    void count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end, int sign);
+
     std::vector<LineSegment> segments_;
+    std::size_t element_count_ = 0;
+    std::vector<std::uint32_t> wrap_points_;
+    std::set<std::string> substituted_;
     // How many segments note each substituted face, and an overfull word.
     std::map<std::string, std::size_t> substituted_counts_;
     std::size_t overfull_count_ = 0;
+    // The line starts [0, known_) have their page and y assigned. After
+    // `chain_`, each kept page and y is what the line before carries its
+    // own kept one to: once a newly assigned one at or after `chain_`
+    // equals the kept one, every later one is right.
+    std::size_t known_ = 0;
+    std::size_t chain_ = 0;
+    std::size_t slice_lines_ = kSliceLines;
 };
 
 }  // namespace vt

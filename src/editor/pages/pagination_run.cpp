@@ -58,9 +58,10 @@ struct FaceChoice {
 
 class Paginator {
   public:
-    Paginator(const ElementStore& elements, const LineStart& start, const PaginationStop& stop)
+    Paginator(const ElementStore& elements, const LineStart& start, const PaginationStop& stop, bool places)
         : elements_(elements),
           stop_(stop),
+          places_(places),
           state_(*start.format),
           format_(start.format),
           style_(start.style),
@@ -69,13 +70,13 @@ class Paginator {
           line_start_(start.index),
           reach_(start.reach) {
         pass_.first = start.index;
-        pass_.segments.push_back(LineSegment{start, {}, false});
+        pass_.segments.push_back(LineSegment{start, {}, false, {}});
     }
 
     PaginationPass run() {
         const std::size_t count = elements_.size();
         const std::size_t first = pass_.first;
-        pass_.pages.reserve(std::min<std::size_t>(count - std::min(first, count) + 1, 1u << 16));
+        if (places_) pass_.pages.reserve(std::min<std::size_t>(count - std::min(first, count) + 1, 1u << 16));
         std::size_t h = first;
         while (h < count && !pass_.met) {
             h = step(h);
@@ -105,7 +106,11 @@ class Paginator {
   private:
     const ElementStore& elements_;
     const PaginationStop& stop_;
+    const bool places_;
     PaginationPass pass_;
+    // Where the entries go when they are not kept.
+    std::uint32_t scratch_page_ = 0;
+    PagePosition scratch_position_;
     FormatState state_;
     // The format in force shared with the line starts, none once a code
     // has been applied since the last one.
@@ -123,14 +128,18 @@ class Paginator {
 
     // The entries of element k, made on demand.
     void slot(std::size_t k) {
+        if (!places_) return;
         const std::size_t at = k - pass_.first;
         if (at >= pass_.pages.size()) {
             pass_.pages.resize(at + 1, 1);
             pass_.positions.resize(at + 1);
         }
     }
-    std::uint32_t& pages(std::size_t k) { return pass_.pages[k - pass_.first]; }
-    PagePosition& positions(std::size_t k) { return pass_.positions[k - pass_.first]; }
+    std::uint32_t& pages(std::size_t k) { return places_ ? pass_.pages[k - pass_.first] : scratch_page_; }
+    PagePosition& positions(std::size_t k) {
+        return places_ ? pass_.positions[k - pass_.first] : scratch_position_;
+    }
+    LineDrop& drop() { return pass_.segments.back().drop; }
 
     // Element k is read (k at the count: the end was met).
     void read(std::size_t k) { reach_ = std::max(reach_, k + 1 + (k >= elements_.size() ? 1 : 0)); }
@@ -143,7 +152,7 @@ class Paginator {
             pass_.met = h;
             return;
         }
-        pass_.segments.push_back(LineSegment{std::move(start), {}, false});
+        pass_.segments.push_back(LineSegment{std::move(start), {}, false, {}});
     }
 
     void note_substituted(std::string name) {
@@ -241,7 +250,9 @@ class Paginator {
     // Moves the current line to a new page.
     void new_page_for_line(std::size_t through) {
         ++page_;
-        for (std::size_t k = line_start_; k < through; ++k) pages(k) = page_;
+        if (places_) {
+            for (std::size_t k = line_start_; k < through; ++k) pages(k) = page_;
+        }
         y_ = 0;
     }
 
@@ -264,6 +275,8 @@ class Paginator {
         if (starts_word && x_ > 0 && x_ + word > width_limit) {
             pass_.wrap_points.push_back(static_cast<std::uint32_t>(h));
             line_start_ = h;
+            drop().end = LineDrop::End::Down;
+            drop().advance = nan_max(pending_, lh);
             y_ += nan_max(pending_, lh);
             x_ = 0;
             pending_ = 0;
@@ -271,9 +284,16 @@ class Paginator {
             line_start(h);
             if (pass_.met) return h;
         }
+        drop().add_test(lh, text_height() * kUnits);
         if (y_ > 0 && y_ + lh > text_height() * kUnits) {
             new_page_for_line(end);
-            for (std::size_t k = line_start_; k < h; ++k) positions(k).y = top();
+            if (places_) {
+                for (std::size_t k = line_start_; k < h; ++k) positions(k).y = top();
+            }
+        }
+        if (!places_) {
+            finish_run(starts_word && word > width_limit, whitespace, face, text, lh, run_width);
+            return end;
         }
         const std::vector<double> offsets = character_offsets(face, text, size, style_);
         for (std::size_t k = h; k < end; ++k) {
@@ -282,19 +302,29 @@ class Paginator {
             pages(k) = page_;
             positions(k) = {left() + x_ + offset, y_ + top()};
         }
-        if (starts_word && word > width_limit) pass_.segments.back().overfull = true;
+        finish_run(starts_word && word > width_limit, whitespace, face, text, lh, run_width);
+        return end;
+    }
+
+    void finish_run(bool overfull, bool whitespace, const FontFace& face, const std::string& text, double lh,
+                    double run_width) {
+        if (overfull) pass_.segments.back().overfull = true;
         in_word_ = !whitespace;
         if (shape_text(face, text)->has_missing) note_substituted(face.family + " (missing glyph)");
         pending_ = nan_max(pending_, lh);
         x_ += run_width;
-        return end;
     }
 
     void step_break(std::size_t h, BreakKind kind, double lh) {
         pending_ = nan_max(pending_, lh);
+        drop().add_test(pending_, text_height() * kUnits);
+        drop().end = kind == BreakKind::HardPage ? LineDrop::End::Page : LineDrop::End::Down;
+        drop().advance = pending_;
         if (y_ > 0 && y_ + pending_ > text_height() * kUnits) {
             new_page_for_line(h);
-            for (std::size_t k = line_start_; k <= h; ++k) positions(k).y = top();
+            if (places_) {
+                for (std::size_t k = line_start_; k <= h; ++k) positions(k).y = top();
+            }
         }
         x_ = 0;
         line_start_ = h + 1;
@@ -311,6 +341,12 @@ class Paginator {
 
     // An equation or graphic on a line of its own, placed where it is set.
     void step_block(std::size_t h, double height, double lh) {
+        LineDrop& line = drop();
+        line.end = LineDrop::End::Block;
+        line.text_before_block = x_ > 0;
+        line.advance = nan_max(pending_, lh);
+        line.block_height = height;
+        line.block_room = text_height() * kUnits;
         if (x_ > 0) y_ += nan_max(pending_, lh);
         line_start_ = h + 1;
         if (y_ > 0 && y_ + height > text_height() * kUnits) {
@@ -381,8 +417,59 @@ class Paginator {
 
 }  // namespace
 
-PaginationPass run_pagination(const ElementStore& elements, const LineStart& start, const PaginationStop& stop) {
-    return Paginator(elements, start, stop).run();
+void LineDrop::add_test(double height, double room) {
+    const auto implies = [](std::pair<double, double> a, double h, double r) {
+        return a.first >= h && a.second <= r;  // false when a value is not a number
+    };
+    if (!has_test) {
+        test = {height, room};
+        has_test = true;
+        return;
+    }
+    if (implies(test, height, room)) return;
+    for (const auto& other : more_tests) {
+        if (implies(other, height, room)) return;
+    }
+    if (implies({height, room}, test.first, test.second)) {
+        test = {height, room};
+    } else {
+        more_tests.emplace_back(height, room);
+    }
+}
+
+void LineDrop::apply(std::uint32_t& page, double& y) const {
+    bool moves = false;
+    if (y > 0 && has_test) {
+        moves = y + test.first > test.second;
+        for (std::size_t k = 0; !moves && k < more_tests.size(); ++k) {
+            moves = y + more_tests[k].first > more_tests[k].second;
+        }
+    }
+    if (moves) {
+        ++page;
+        y = 0;
+    }
+    switch (end) {
+        case End::Last: break;
+        case End::Down: y += advance; break;
+        case End::Page:
+            ++page;
+            y = 0;
+            break;
+        case End::Block:
+            if (text_before_block) y += advance;
+            if (y > 0 && y + block_height > block_room) {
+                ++page;
+                y = 0;
+            }
+            y += block_height;
+            break;
+    }
+}
+
+PaginationPass run_pagination(const ElementStore& elements, const LineStart& start, const PaginationStop& stop,
+                              bool places) {
+    return Paginator(elements, start, stop, places).run();
 }
 
 }  // namespace vt

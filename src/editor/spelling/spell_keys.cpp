@@ -33,7 +33,7 @@ EditorMode range_key(EditorState& state, const KeyEvent& key, SpellCheckSession 
         return spell_check_range(state, std::move(session), start, end);
     }
     if (is_char(key, U'2')) {
-        const auto [start, end] = spell_page_range(*page_layout(state), count, session.origin);
+        const auto [start, end] = page_layout(state).page_range(elements, std::min(session.origin, count));
         return spell_check_range(state, std::move(session), start, end);
     }
     if (is_char(key, U'B') || is_char(key, U'b')) {

@@ -24,16 +24,4 @@ std::pair<std::size_t, std::size_t> spell_word_range(const ElementStore& element
     return {start, words.front().indexes.back() + 1};
 }
 
-std::pair<std::size_t, std::size_t> spell_page_range(const PageLayout& layout, std::size_t count, std::size_t origin) {
-    const PagedList<std::uint32_t>& pages = layout.pages;
-    const std::size_t at = std::min({origin, count, pages.empty() ? 0 : pages.size() - 1});
-    if (pages.empty()) return {0, count};
-    const std::uint32_t page = pages[at];
-    std::size_t start = at;
-    while (start > 0 && pages[start - 1] == page) --start;
-    std::size_t end = at;
-    while (end < count && end < pages.size() && pages[end] <= page) ++end;
-    return {start, std::max(end, start)};
-}
-
 }  // namespace vt

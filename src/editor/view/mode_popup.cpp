@@ -153,6 +153,13 @@ std::optional<PopupCursor> draw_mode_popup(const EditorState& state, TerminalOut
             } else if constexpr (std::is_same_v<M, mode::ExitPrompt>) {
                 popup("Exit", {"Save changes?  Y Yes   N No   C Cancel"});
             } else if constexpr (std::is_same_v<M, mode::PrintMenu>) {
+                if (!m.replaces.empty()) {
+                    std::vector<std::string> lines;
+                    for (const auto& path : m.replaces) lines.push_back(lossy(path));
+                    lines.emplace_back("Replace?  Y Yes   N No");
+                    popup("Replace existing file", lines);
+                    return std::nullopt;
+                }
                 popup("Print", {"1 PDF", "2 LaTeX", "3 Both", "6 View Document (PDF preview)", "F1 Cancel"});
             } else if constexpr (std::is_same_v<M, mode::SpellCheck>) {
                 popup(kSpellDialogTitle, spell_dialog_lines(m));

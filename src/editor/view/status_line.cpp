@@ -18,9 +18,9 @@ std::string document_name(const EditorState& state) {
     return utf8_lossy(state.file_path->native());
 }
 
-std::string_view warning(const PageLayout& pages) {
-    if (!pages.substituted.empty()) return " font substituted";
-    if (pages.overfull) return " overfull word";
+std::string_view warning(const PageNotes& notes) {
+    if (!notes.substituted.empty()) return " font substituted";
+    if (notes.overfull) return " overfull word";
     return "";
 }
 
@@ -37,20 +37,35 @@ std::string geometry(const TerminalFacts& facts) {
 
 }  // namespace
 
+std::string status_line_text(const EditorState& state, const StatusPlace& place, const PageNotes& notes) {
+    const auto page = place.page ? fmt::format("{}", *place.page) : std::string(kUnknownPage);
+    const auto top = place.page ? format_position(state.position_unit, place.y) : std::string(kUnknownPage);
+    return fmt::format("Pg {} {}  L{} T{}  {}  {}{}{} Pos {} {}", page,
+                       kLayoutModeNames[state.layout_mode == LayoutMode::Reflow ? 0 : 1],
+                       format_position(state.position_unit, place.x), top, state.status, document_name(state),
+                       state.document.document.modified ? "*" : "", warning(notes), state.cursor + 1,
+                       geometry(state.terminal));
+}
+
 std::string status_line_text(const EditorState& state, const PageLayout& pages) {
     const std::size_t index = std::min(state.cursor, state.document.document.elements.size());
     const std::uint32_t page = index < pages.pages.size() ? pages.pages[index] : 1;
     const PagePosition place = index < pages.positions.size() ? pages.positions[index] : PagePosition{};
-    return fmt::format("Pg {} {}  L{} T{}  {}  {}{}{} Pos {} {}", page,
-                       kLayoutModeNames[state.layout_mode == LayoutMode::Reflow ? 0 : 1],
-                       format_position(state.position_unit, place.x), format_position(state.position_unit, place.y),
-                       state.status, document_name(state), state.document.document.modified ? "*" : "", warning(pages),
-                       state.cursor + 1, geometry(state.terminal));
+    return status_line_text(state, StatusPlace{page, place.x, place.y}, PageNotes{pages.substituted, pages.overfull});
 }
 
 void draw_status_line(EditorState& state, TerminalOutput& out) {
-    const std::shared_ptr<const PageLayout> pages = page_layout(state);
-    draw_status_row(state, out, status_line_text(state, *pages));
+    IncrementalPagination& pagination = page_layout(state);
+    const ElementStore& elements = state.document.document.elements;
+    const std::size_t index = std::min(state.cursor, elements.size());
+    StatusPlace place;
+    if (const auto known = pagination.place_within(elements, index, 1)) {
+        place = {known->page, known->position.x, known->position.y};
+    } else {
+        place.x = pagination.x_at(elements, index);
+    }
+    const PageNotes notes{pagination.substituted(), pagination.overfull()};
+    draw_status_row(state, out, status_line_text(state, place, notes));
 }
 
 }  // namespace vt

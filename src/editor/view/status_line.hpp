@@ -2,7 +2,11 @@
 // warning, element number and the pixel geometry, drawn on the status row.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
@@ -10,13 +14,33 @@
 
 namespace vt {
 
-// "Pg {} {}  L{} T{}  {}  {}{}{} Pos {} {}" for the cursor's element, with
-// its place taken from the page layout (the document end when the cursor
-// lies past it).
+// Shown for the page and the place from the page's top while the
+// pagination has not reached the cursor.
+inline constexpr std::string_view kUnknownPage = "\u2026";
+
+// The cursor's page and place on it: x always, the page and y once known.
+struct StatusPlace {
+    std::optional<std::uint32_t> page;
+    double x = 0;
+    double y = 0;
+};
+
+// What the status line warns of.
+struct PageNotes {
+    const std::set<std::string>& substituted;
+    bool overfull = false;
+};
+
+// "Pg {} {}  L{} T{}  {}  {}{}{} Pos {} {}" for the cursor's element ("Pg …"
+// and "T…" while its page is not known).
+std::string status_line_text(const EditorState& state, const StatusPlace& place, const PageNotes& notes);
+// The same with the place taken from a whole page layout (the document end
+// when the cursor lies past it).
 std::string status_line_text(const EditorState& state, const PageLayout& pages);
 
-// The status line on the last row, with the page layout of the open
-// document (brought up to date first).
+// The status line on the last row, with the pagination of the open
+// document (brought up to date first; pages it has not assigned as far as
+// the cursor are assigned for at most one slice, else shown as unknown).
 void draw_status_line(EditorState& state, TerminalOutput& out);
 
 }  // namespace vt

@@ -80,11 +80,11 @@ struct RasterWorker {
     std::unordered_map<RenderKey, std::uint32_t, RenderKeyHash> object_kitty_ids;
     // Sixel and braille crops of object images; emptied whole when full.
     std::unordered_map<CropKey, SharedPayload, CropKeyHash> crop_payloads;
-    // Keys whose kitty image the terminal refused once; a second refusal
-    // ends their render as Failed.
+    // Keys whose image the terminal dropped: sent again asking for the answer
+    // (awaited while mapped to an id); refused in that answer, Failed.
     std::unordered_set<RenderKey, RenderKeyHash> kitty_refused;
-    // The same for legacy glyph images: refused once, and refused twice
-    // (never sent again, the character shows as text).
+    // The same for legacy glyph images; a glyph refused in that answer is
+    // never sent again (the character shows as text).
     std::unordered_set<GlyphRequest, GlyphRequestHash> glyph_refused;
     std::unordered_set<GlyphRequest, GlyphRequestHash> glyph_failed;
     std::optional<std::string> last_error;

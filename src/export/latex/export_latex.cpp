@@ -14,6 +14,7 @@
 #include "base/utf8.hpp"
 #include "document/formatting/format_state.hpp"
 #include "document/model/format_state_at.hpp"
+#include "document/model/line_breaks.hpp"
 #include "document/model/text_attribute.hpp"
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/font_declaration.hpp"
@@ -360,23 +361,17 @@ class LatexWriter {
 
     std::size_t write(std::size_t i, const ek::Break& value) {
         switch (value.kind) {
-            case BreakKind::HardPage:
+            case BreakKind::SoftReturn:
             case BreakKind::SoftPage:
+                // Where the program that wrote the file wrapped the line or
+                // broke the page: a space, the lines and pages break where
+                // TeX breaks them.
+                return write(i, ek::Char{U' '});
+            case BreakKind::HardPage:
                 leave_table();
                 close_attributes();
                 if (line_content_) body_ += "\\par\n";
                 body_ += "\\newpage\n";
-                reopen_attributes();
-                break;
-            case BreakKind::SoftReturn:
-                // A line break cannot stand inside a super- or subscript box.
-                close_attributes();
-                // \newline needs a paragraph to end: an indent or leading
-                // spaces mark the line as filled but start none.
-                if (!line_content_ || !paragraph_started_) body_ += "\\mbox{}";
-                // \newline ends its own scanning, so a following "*" or "["
-                // stays text.
-                body_ += "\\newline\n";
                 reopen_attributes();
                 break;
             case BreakKind::HardReturn:
@@ -515,6 +510,7 @@ class LatexWriter {
     }
 
     std::size_t write(std::size_t i, const ek::Code& value) {
+        if (acts_as_hard_return(document_.elements[i].kind)) return write(i, ek::Break{BreakKind::HardReturn});
         const Bytes& bytes = value.code->bytes;
         if (page_numbers_ && bytes.size() == 1 && bytes[0] == kPageNumberCharacter) {
             body_ += "\\thepage{}";

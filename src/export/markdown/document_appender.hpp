@@ -1,9 +1,15 @@
-// Appends to the end of a document through its public edits, gathering
-// consecutive text into one insertion. Appending text piece by piece gives
-// the same elements as appending it in one piece; gathering only saves the
-// per-insertion work when text arrives a character at a time.
+// Appends to the end of a document, gathering consecutive text into one
+// insertion. Appending text piece by piece gives the same elements as
+// appending it in one piece; gathering only saves the per-insertion work
+// when text arrives a character at a time.
+//
+// Printable ASCII and line feeds are stored as plain stretches of built
+// text (a byte a character, in blocks the appender fills and the document
+// keeps), the rest through the public edits: the elements are the same, the
+// memory a byte a character instead of an element.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,8 +37,14 @@ class DocumentAppender {
     void flush();
 
   private:
+    // Copies plain text into the current block (a new one when it is full)
+    // and appends it as built text.
+    void append_plain_text(std::string_view text);
+
     Document& document_;
     std::string pending_;
+    // Filled only past the bytes the document already points to.
+    std::shared_ptr<Bytes> block_;
 };
 
 }  // namespace vt

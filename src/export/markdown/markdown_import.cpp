@@ -34,6 +34,9 @@ std::optional<OpenFence> fence_opening(std::string_view trimmed) {
     if (trimmed.size() < 3 || !(trimmed.starts_with("```") || trimmed.starts_with("~~~"))) return std::nullopt;
     const std::string_view fence = fence_run(trimmed);
     const std::string_view info = trim_white_space(trimmed.substr(fence.size()));
+    // A backtick in the info string means the run closes on its own line:
+    // "```a```" is a code span, not a fence.
+    if (fence.front() == '`' && info.find('`') != std::string_view::npos) return std::nullopt;
     return OpenFence{fence, info == "latex" || info == "math"};
 }
 
@@ -42,6 +45,7 @@ Document import_valid(std::string_view text) {
     {
         DocumentAppender out(document);
         std::string pending;  // the lines since the last block, each with its line feed
+        pending.reserve(text.size() + 1);  // often the whole text: grown once
         std::optional<OpenFence> fence;
         std::size_t at = 0;
         while (at < text.size()) {

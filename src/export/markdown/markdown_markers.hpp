@@ -43,10 +43,12 @@ struct MarkerText {
 
 // The markers of bold, italics, underline and double underline (written as
 // underline); none for every other attribute, which export leaves out.
+// Italics take underscores, so that italics next to bold never make a run of
+// asterisks that reads back as something else ("**a _b_**").
 constexpr std::optional<MarkerText> export_marker(std::uint8_t attribute) {
     switch (text_attribute(attribute)) {
         case TextAttribute::Bold: return MarkerText{"**", "**"};
-        case TextAttribute::Italics: return MarkerText{"*", "*"};
+        case TextAttribute::Italics: return MarkerText{"_", "_"};
         case TextAttribute::DoubleUnderline:
         case TextAttribute::Underline: return MarkerText{"<u>", "</u>"};
         default: return std::nullopt;

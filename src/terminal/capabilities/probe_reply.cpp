@@ -14,6 +14,11 @@ std::optional<ProbeReply> parse_probe_reply(std::string_view sequence) {
         if (!answer || answer->image_id != kKittyProbeImageId) return std::nullopt;
         return ProbeReply{ProbeReplyKind::KittyQuery, answer->message == "OK"};
     }
+    if (sequence.size() > 4 && sequence.starts_with("\x1b[?") && sequence.ends_with('u')) {
+        const std::string_view flags = sequence.substr(3, sequence.size() - 4);
+        if (!std::all_of(flags.begin(), flags.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+        return ProbeReply{ProbeReplyKind::KeyboardFlags, true};
+    }
     if (sequence.size() > 3 && sequence.starts_with("\x1b[?") && sequence.ends_with('c')) {
         const std::string_view text = sequence.substr(3, sequence.size() - 4);
         if (!is_valid_utf8(text)) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "terminal/image_transport/kitty_answered.hpp"
 #include "terminal/objects/base64.hpp"
 
 namespace vt {
@@ -15,9 +16,9 @@ std::string size_keys(const KittyPlacement& placement) {
     return fmt::format("x={},y={},w={},h={},", s.x, s.y, s.width, s.height);
 }
 
-}  // namespace
-
-std::string kitty_transmit_direct(ByteView png, const KittyPlacement& placement) {
+// The direct transmission with the given q key: 1 answers errors only, 0
+// answers OK too.
+std::string transmit_direct(ByteView png, const KittyPlacement& placement, int quiet) {
     const std::string text = base64_encode(png);
     std::string out;
     out.reserve(text.size() + (text.size() / kKittyChunkBytes + 1) * 16 + 64);
@@ -26,8 +27,8 @@ std::string kitty_transmit_direct(ByteView png, const KittyPlacement& placement)
         const std::size_t length = std::min(kKittyChunkBytes, text.size() - start);
         const int more = start + length < text.size() ? 1 : 0;
         if (start == 0) {
-            fmt::format_to(std::back_inserter(out), "\x1b_Ga=T,f=100,t=d,q=1,C=1,i={},c={},{}m={};", placement.image_id,
-                           placement.columns, size_keys(placement), more);
+            fmt::format_to(std::back_inserter(out), "\x1b_Ga=T,f=100,t=d,q={},C=1,i={},c={},{}m={};", quiet,
+                           placement.image_id, placement.columns, size_keys(placement), more);
         } else {
             fmt::format_to(std::back_inserter(out), "\x1b_Gm={};", more);
         }
@@ -36,6 +37,16 @@ std::string kitty_transmit_direct(ByteView png, const KittyPlacement& placement)
         start += length;
     } while (start < text.size());
     return out;
+}
+
+}  // namespace
+
+std::string kitty_transmit_direct(ByteView png, const KittyPlacement& placement) {
+    return transmit_direct(png, placement, 1);
+}
+
+std::string kitty_transmit_direct_answered(ByteView png, const KittyPlacement& placement) {
+    return transmit_direct(png, placement, 0);
 }
 
 std::string kitty_transmit_by_reference(const KittyPayload& payload, const KittyPlacement& placement) {

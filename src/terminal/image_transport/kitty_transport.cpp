@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "terminal/image_transport/kitty_answered.hpp"
+
 namespace vt {
 
 namespace {
@@ -124,7 +126,12 @@ void expire_kitty_payloads(KittyTransport& transport, KittyInstant now) {
     std::erase_if(transport.pending, [now](const auto& entry) { return entry.second.deadline <= now; });
 }
 
-std::string kitty_transmit(KittyTransport& transport, ByteView png, const KittyPlacement& placement, KittyInstant now) {
+namespace {
+
+// By reference when the medium allows and the payload can be written, else
+// directly, answered OK as well when asked.
+std::string transmit(KittyTransport& transport, ByteView png, const KittyPlacement& placement, KittyInstant now,
+                     bool answered) {
     if (transport.medium != KittyMedium::Direct) {
         if (auto payload = prepare_kitty_payload(transport, transport.medium, png)) {
             std::string command = kitty_transmit_by_reference(*payload, placement);
@@ -132,7 +139,18 @@ std::string kitty_transmit(KittyTransport& transport, ByteView png, const KittyP
             return command;
         }
     }
-    return kitty_transmit_direct(png, placement);
+    return answered ? kitty_transmit_direct_answered(png, placement) : kitty_transmit_direct(png, placement);
+}
+
+}  // namespace
+
+std::string kitty_transmit(KittyTransport& transport, ByteView png, const KittyPlacement& placement, KittyInstant now) {
+    return transmit(transport, png, placement, now, false);
+}
+
+std::string kitty_transmit_answered(KittyTransport& transport, ByteView png, const KittyPlacement& placement,
+                                    KittyInstant now) {
+    return transmit(transport, png, placement, now, true);
 }
 
 }  // namespace vt

@@ -46,10 +46,11 @@ static std::optional<KeyEvent> u_key(std::uint32_t number) {
                                               KeyCode::Up,     KeyCode::Down,   KeyCode::PageUp, KeyCode::PageDown,
                                               KeyCode::Home,   KeyCode::End};
     switch (number) {
+        case 8:  // BS, when a terminal names Backspace by its other byte
+        case 127: return KeyEvent::key(KeyCode::Backspace);
         case 9: return KeyEvent::key(KeyCode::Tab);
         case 13: return KeyEvent::key(KeyCode::Enter);
         case 27: return KeyEvent::key(KeyCode::Esc);
-        case 127: return KeyEvent::key(KeyCode::Backspace);
         default: break;
     }
     if (number >= 57348 && number <= 57357) return KeyEvent::key(kFunctional[number - 57348]);
@@ -101,7 +102,18 @@ std::optional<KeyEvent> parse_csi_key(std::string_view sequence) {
         if (event_type == "2") kind = KeyEventKind::Repeat;
     }
 
-    auto key = key_of_final(sequence.back(), number);
+    std::optional<KeyEvent> key;
+    if (sequence.back() == '~' && number == 27 && has_modifier_field) {
+        // xterm's modifyOtherKeys form: 27, the modifiers, then the key's
+        // character in a field of its own, numbered as the "u" form's.
+        const std::string_view after = params.substr(field1.size() + 1 + field2.size());
+        if (after.empty()) return std::nullopt;
+        const auto code = parse_unsigned_decimal<std::uint32_t>(first_part(after.substr(1), ';'));
+        if (!code) return std::nullopt;
+        key = u_key(*code);
+    } else {
+        key = key_of_final(sequence.back(), number);
+    }
     if (!key) return std::nullopt;
     key->modifiers |= modifiers_from_wire(*modifier_number);
     key->kind = kind;

@@ -1,6 +1,8 @@
 // Keys sent as control sequences: the legacy xterm forms ("\x1b[1;5A",
-// "\x1b[15~", "\x1bOP") and the "u" form of the kitty keyboard protocol
-// ("\x1b[97;5:3u").
+// "\x1b[15~", "\x1bOP"), xterm's modifyOtherKeys form ("\x1b[27;5;13~",
+// Ctrl+Enter) and the "u" form of the kitty keyboard protocol
+// ("\x1b[97;5:3u"), which tmux also sends with its extended keys on
+// ("\x1b[13;5u"). Both give the same key events.
 #pragma once
 
 #include <optional>

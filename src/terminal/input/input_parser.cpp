@@ -3,7 +3,6 @@
 #include "base/utf8.hpp"
 #include "terminal/input/mouse_report.hpp"
 #include "terminal/input/sequence_items.hpp"
-#include "terminal/input/single_key.hpp"
 
 namespace vt {
 
@@ -53,7 +52,7 @@ std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now, ReplyDu
     if (pending_ == "\x1b") {
         pending_.clear();
         items.push_back(KeyEvent::key(KeyCode::Esc));
-    } else if (!pending_.empty() && parse_single_key(pending_).status == SingleKeyStatus::Incomplete) {
+    } else if (!pending_.empty() && parse_single_key(pending_, backspace_).status == SingleKeyStatus::Incomplete) {
         // A character whose remaining bytes never came.
         pending_.clear();
         items.push_back(Notice{std::string(kInvalidKeyByteNotice)});
@@ -70,7 +69,7 @@ void InputParser::give_up_string(InputInstant now, ReplyDue reply_due, std::vect
     if (!string_pending() || now - string_since_ < kLoneEscapeDelay) return;
     if (reply_due && now < *reply_due) return;
     // The opening is the Alt key it also is; what follows is read as keys.
-    items.push_back(parse_single_key(pending_).key);
+    items.push_back(parse_single_key(pending_, backspace_).key);
     pending_.erase(0, 2);
     end_.reset();
     walk(items);
@@ -171,7 +170,7 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
         return length;
     }
 
-    const SingleKeyStep key = parse_single_key(rest);
+    const SingleKeyStep key = parse_single_key(rest, backspace_);
     switch (key.status) {
         case SingleKeyStatus::Incomplete: end_.reset(); return std::nullopt;
         case SingleKeyStatus::Key: items.push_back(key.key); break;

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "terminal/input/sequence_end.hpp"
+#include "terminal/input/single_key.hpp"
 #include "terminal/input/terminal_input.hpp"
 
 namespace vt {
@@ -60,6 +61,9 @@ using ReplyDue = std::optional<InputInstant>;
 
 class InputParser {
   public:
+    // `backspace`: how the byte BS reads (see BackspaceByte).
+    explicit InputParser(BackspaceByte backspace = BackspaceByte::Either) : backspace_(backspace) {}
+
     // Adds the bytes of a read that arrived at `now` and gives the items they
     // complete, in input order. A slice longer than kTerminalReadSize is taken
     // as consecutive reads of that size.
@@ -92,6 +96,7 @@ class InputParser {
     std::optional<std::size_t> step(std::size_t position, std::vector<TerminalInput>& items);
     std::optional<std::size_t> long_sequence(std::size_t position, LongSequenceKind kind);
 
+    BackspaceByte backspace_;
     std::string pending_;
     std::optional<InputInstant> last_input_at_;
     // The end search of the incomplete long sequence at the start of pending_

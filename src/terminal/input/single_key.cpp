@@ -9,10 +9,12 @@ namespace vt {
 static constexpr unsigned char kEsc = 0x1B;
 
 // The control keys of one byte below 0x20 and DEL.
-static KeyEvent control_key(unsigned char b) {
+static KeyEvent control_key(unsigned char b, BackspaceByte backspace) {
     switch (b) {
         case 0: return KeyEvent::chr(U' ', kControl);
         case 8:
+            if (backspace == BackspaceByte::Delete) return KeyEvent::key(KeyCode::Backspace, kControl);
+            return KeyEvent::key(KeyCode::Backspace);
         case 127: return KeyEvent::key(KeyCode::Backspace);
         case 9: return KeyEvent::key(KeyCode::Tab);
         case 10:
@@ -38,14 +40,14 @@ static std::size_t character_length(unsigned char b) {
 
 static bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-SingleKeyStep parse_single_key(std::string_view rest) {
+SingleKeyStep parse_single_key(std::string_view rest, BackspaceByte backspace) {
     const std::size_t prefix = (!rest.empty() && static_cast<unsigned char>(rest[0]) == kEsc) ? 1 : 0;
     if (rest.size() <= prefix) return {};
     const KeyModifiers alt = prefix ? kAlt : 0;
     const auto b = static_cast<unsigned char>(rest[prefix]);
 
     if (b < 0x20 || b == 127) {
-        KeyEvent key = control_key(b);
+        KeyEvent key = control_key(b, backspace);
         key.modifiers |= alt;
         return {SingleKeyStatus::Key, key, prefix + 1};
     }

@@ -18,6 +18,12 @@ enum class SingleKeyStatus : std::uint8_t {
     InvalidByte,  // not a character: report it and skip `length` bytes
 };
 
+// How the byte BS (0x08) reads. Terminals send DEL (0x7F) or BS for
+// Backspace, the one the terminal's erase character names; xterm, whose
+// Backspace sends DEL, sends BS for Ctrl+Backspace. So BS is Ctrl+Backspace
+// where the erase character is DEL, and Backspace elsewhere.
+enum class BackspaceByte : std::uint8_t { Either, Delete };
+
 struct SingleKeyStep {
     SingleKeyStatus status = SingleKeyStatus::Incomplete;
     KeyEvent key;
@@ -30,7 +36,7 @@ struct SingleKeyStep {
 // the rest only while each byte that has come is a continuation byte. An
 // invalid character (a byte that cannot start one, a lead byte followed by
 // anything else, a complete but ill-formed sequence) skips the ESC prefix
-// and one byte only.
-SingleKeyStep parse_single_key(std::string_view rest);
+// and one byte only. With BackspaceByte::Delete, BS is Ctrl+Backspace.
+SingleKeyStep parse_single_key(std::string_view rest, BackspaceByte backspace = BackspaceByte::Either);
 
 }  // namespace vt

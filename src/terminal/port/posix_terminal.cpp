@@ -75,6 +75,8 @@ IoResult<void> PosixTerminal::enter_raw_mode() {
     ::cfmakeraw(&raw);
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return std::unexpected(IoError::last_os_error());
     saved_mode_ = mode;
+    erase_.reset();
+    if (mode.c_cc[VERASE] != _POSIX_VDISABLE) erase_ = mode.c_cc[VERASE];
     remember_terminal_mode(STDIN_FILENO, mode);
     return {};
 }

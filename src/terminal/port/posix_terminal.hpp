@@ -31,10 +31,12 @@ class PosixTerminal final : public TerminalPort {
     IoResult<WindowPixels> window_pixels() override;
     IoResult<void> enter_raw_mode() override;
     void leave_raw_mode() override;
+    std::optional<unsigned char> erase_character() const override { return erase_; }
 
   private:
     UniqueFd input_;
     std::optional<termios> saved_mode_;
+    std::optional<unsigned char> erase_;
 };
 
 // The output buffer: a write hands it over when it is full.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -43,6 +44,10 @@ class TerminalPort {
     // never fails.
     virtual IoResult<void> enter_raw_mode() = 0;
     virtual void leave_raw_mode() = 0;
+
+    // The erase character (VERASE) of the mode the terminal had when raw
+    // mode was entered; none when it is not known or disabled.
+    virtual std::optional<unsigned char> erase_character() const { return std::nullopt; }
 };
 
 // All time the editor reads: the monotonic clock and the loop's idle sleep.

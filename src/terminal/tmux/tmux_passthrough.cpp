@@ -28,9 +28,13 @@ std::string tmux_unwrap(std::string_view passthrough) {
     return inner;
 }
 
-std::string tmux_wrap(std::string_view sequence) {
+bool tmux_passthrough_on() {
     const char* value = std::getenv("RU51_TMUX_PASSTHROUGH");
-    if (value != nullptr && std::strcmp(value, "1") == 0) return tmux_passthrough(sequence);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::string tmux_wrap(std::string_view sequence) {
+    if (tmux_passthrough_on()) return tmux_passthrough(sequence);
     return std::string(sequence);
 }
 

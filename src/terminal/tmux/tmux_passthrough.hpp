@@ -15,8 +15,10 @@ std::string tmux_passthrough(std::string_view sequence);
 // collapsed to one. A string shorter than 10 bytes gives the empty text.
 std::string tmux_unwrap(std::string_view passthrough);
 
-// The wrapped form when RU51_TMUX_PASSTHROUGH is exactly "1", read at every
-// call; otherwise an unchanged copy.
+// Whether RU51_TMUX_PASSTHROUGH is exactly "1", read at every call.
+bool tmux_passthrough_on();
+
+// The wrapped form when the passthrough is on; otherwise an unchanged copy.
 std::string tmux_wrap(std::string_view sequence);
 
 }  // namespace vt

@@ -119,3 +119,64 @@ TEST(RecoveryFiles, FolderThatCannotBeListedIsAnError) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// The part of a snapshot's name before its stamp.
+std::string snapshot_prefix(const std::filesystem::path& snapshot) {
+    const std::string name = snapshot.filename().string();
+    const std::size_t at = name.rfind(".ru51-recovery-");
+    return at == std::string::npos ? name : name.substr(0, at + 15);
+}
+
+TEST(RecoveryFiles, LongNamesKeepSnapshotsWithinTheNameLimit) {
+    // A name of up to 209 bytes keeps its whole form; a longer one is cut
+    // and carries a hash of the whole name. The longest stamp (a 7-digit
+    // process id) always fits, and two names with a long common beginning
+    // never list each other's snapshots.
+    struct Case {
+        std::size_t length;
+        char last;
+        bool whole_name;
+    };
+    const Case cases[] = {{209, 'a', true}, {210, 'a', false}, {242, 'a', false}, {255, 'a', false}, {255, 'b', false}};
+    test::TempDir dir;
+    std::vector<std::string> snapshots;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.length - 1, 'n') + c.last;
+        SCOPED_TRACE(name.size());
+        const std::filesystem::path doc = dir.file(name);
+        const std::string prefix = snapshot_prefix(recovery_path(doc));
+        if (c.whole_name) {
+            EXPECT_EQ(prefix, "." + name + ".ru51-recovery-");
+        } else {
+            EXPECT_EQ(prefix.size(), 255u - 27 - 3);
+            EXPECT_EQ(prefix[prefix.size() - 15 - 17], '~');
+        }
+        const std::string snapshot = dir.file(prefix + "9999999999999999999-4194304.wp");
+        write_text(snapshot, name);
+        snapshots.push_back(snapshot);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = std::string(cases[i].length - 1, 'n') + cases[i].last;
+        auto listed = list_recovery_files(std::filesystem::path(dir.file(name)));
+        ASSERT_TRUE(listed.has_value()) << listed.error().message;
+        EXPECT_EQ(*listed, std::vector<std::filesystem::path>{snapshots[i]}) << name.size();
+    }
+}
+
+TEST(RecoveryFiles, ShortenedNameStillFindsASnapshotUnderTheWholeName) {
+    // A name between 210 and 212 bytes gave a whole-name snapshot to a run
+    // with a short process id; it is still offered.
+    test::TempDir dir;
+    const std::string name(211, 'w');
+    const std::string old = dir.file("." + name + ".ru51-recovery-1700000000000000000-42.wp");
+    write_text(old, "old run");
+    auto listed = list_recovery_files(std::filesystem::path(dir.file(name)));
+    ASSERT_TRUE(listed.has_value()) << listed.error().message;
+    EXPECT_EQ(*listed, std::vector<std::filesystem::path>{old});
+}
+
+}  // namespace
+}  // namespace vt

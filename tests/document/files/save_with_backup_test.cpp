@@ -271,6 +271,15 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
             if (scenario.backups_exist) {
                 EXPECT_EQ(read_text(backups + "/1-1.wp"), "older");
             }
+            // A save that failed with the document untouched leaves nothing
+            // of its own: no backup, no backup folder it made.
+            if (!replaced) {
+                if (scenario.backups_exist) {
+                    EXPECT_EQ(folder_entries(backups), std::vector<std::string>{"1-1.wp"});
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(backups));
+                }
+            }
             // A backup that was made holds the old bytes whole.
             if (std::filesystem::is_directory(backups)) {
                 for (const auto& name : folder_entries(backups)) {
@@ -282,7 +291,94 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
         }
     }
     // Every step of a save was made to fail at least once.
-    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::ReadAgain) + 1);
+    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::CheckWritable) + 1);
+}
+
+TEST(SaveWithBackup, FileTheUserMayNotWriteIsRefusedBeforeAnythingIsMade) {
+    // As root every file is writable: the check's answer comes through the
+    // seam, as the system would give it to another user.
+    for (const bool through_link : {false, true}) {
+        SCOPED_TRACE(through_link ? "through a link" : "the file itself");
+        test::TempDir dir;
+        const std::string doc = dir.file("doc.wp");
+        const std::string given = through_link ? dir.file("link.wp") : doc;
+        write_text(doc, "old");
+        if (through_link) std::filesystem::create_symlink("doc.wp", given);
+        std::vector<std::filesystem::path> checked;
+        ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+            if (step != FileStep::CheckWritable) return 0;
+            checked.push_back(path);
+            return EACCES;
+        });
+        auto saved = save_with_backup(given, view_of("new"), expect_bytes("old"));
+        ASSERT_FALSE(saved.has_value());
+        EXPECT_EQ(saved.error().kind, IoErrorKind::PermissionDenied);
+        EXPECT_EQ(saved.error().message, given + ": " + kNotWritableText);
+        // The check is made on the file the path finally names.
+        EXPECT_EQ(checked, std::vector<std::filesystem::path>{doc});
+        EXPECT_EQ(read_text(doc), "old");
+        EXPECT_EQ(folder_entries(dir.path()).size(), through_link ? 2u : 1u);
+    }
+    // A new document has no file to check.
+    test::TempDir dir;
+    ScopedFileStepHook hook([](FileStep step, const std::filesystem::path&) {
+        return step == FileStep::CheckWritable ? EACCES : 0;
+    });
+    EXPECT_TRUE(save_with_backup(dir.file("new.wp"), view_of("new"), std::nullopt).has_value());
+}
+
+TEST(SaveWithBackup, FullDiskDuringTheBackupLeavesNoEmptyFolder) {
+    test::TempDir dir;
+    const std::string doc = dir.file("doc.wp");
+    write_text(doc, "old");
+    ScopedFileStepHook hook([](FileStep step, const std::filesystem::path&) {
+        return step == FileStep::WriteData ? ENOSPC : 0;
+    });
+    auto saved = save_with_backup(doc, view_of("new"), expect_bytes("old"));
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), IoError::from_errno(ENOSPC));
+    EXPECT_EQ(folder_entries(dir.path()), kOnlyDoc);
+    EXPECT_EQ(read_text(doc), "old");
+}
+
+TEST(SaveWithBackup, LongNamesKeepTheBackupFolderWithinTheNameLimit) {
+    // Names up to 241 bytes keep ".{name}.ru51-backups"; longer ones are
+    // cut and carry a hash of the whole name, so two names with the same
+    // beginning keep their backups apart.
+    struct Case {
+        std::size_t length;
+        char last;
+        bool whole_name;
+    };
+    const Case cases[] = {{241, 'a', true}, {242, 'a', false}, {255, 'a', false}, {255, 'b', false}};
+    test::TempDir dir;
+    std::set<std::string> folders;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.length - 1, 'n') + c.last;
+        SCOPED_TRACE(name.size());
+        const std::string doc = dir.file(name);
+        write_text(doc, "old");
+        auto saved = save_with_backup(doc, view_of("new"), expect_bytes("old"));
+        ASSERT_TRUE(saved.has_value()) << saved.error().message;
+        ASSERT_TRUE(saved->has_value());
+        const std::string folder = (*saved)->parent_path().filename().string();
+        EXPECT_LE(folder.size(), 255u);
+        EXPECT_TRUE(folder.ends_with(".ru51-backups"));
+        if (c.whole_name) {
+            EXPECT_EQ(folder, "." + name + ".ru51-backups");
+        } else {
+            EXPECT_EQ(folder.size(), 255u);
+            EXPECT_EQ(folder.find('~'), 255u - 13 - 17);
+        }
+        EXPECT_EQ(read_text((*saved)->string()), "old");
+        EXPECT_EQ(read_text(doc), "new");
+        // A second save finds the same folder.
+        auto again = save_with_backup(doc, view_of("newer"), expect_bytes("new"));
+        ASSERT_TRUE(again.has_value()) << again.error().message;
+        EXPECT_EQ((*again)->parent_path(), (*saved)->parent_path());
+        folders.insert(folder);
+    }
+    EXPECT_EQ(folders.size(), std::size(cases));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ struct Session {
 
 TEST(UndoAfterSaveTest, UndoingIntoASavedRunSavesWhatTheScreenShows) {
     Session s;
-    s.type("\u20AC");
+    s.type("\u0E01");
     s.type("\u4E2D");
     s.type("\u6587");
     s.save_and_reopen();
@@ -60,22 +60,22 @@ TEST(UndoAfterSaveTest, UndoingIntoASavedRunSavesWhatTheScreenShows) {
     ASSERT_EQ(s.document.elements[1].run_group, s.document.elements[0].run_group);
 
     EXPECT_EQ(undo(s.history, s.document), (CursorState{std::nullopt, 2}));
-    EXPECT_EQ(elements_plain_text(s.document.elements), "\u20AC\u4E2D");
-    EXPECT_EQ(s.text_on_disk(), "\u20AC\u4E2D");
+    EXPECT_EQ(elements_plain_text(s.document.elements), "\u0E01\u4E2D");
+    EXPECT_EQ(s.text_on_disk(), "\u0E01\u4E2D");
 
     // Saving that, reopening, and going on through the same history.
     s.save_and_reopen();
-    EXPECT_EQ(elements_plain_text(s.document.elements), "\u20AC\u4E2D");
+    EXPECT_EQ(elements_plain_text(s.document.elements), "\u0E01\u4E2D");
     EXPECT_TRUE(undo(s.history, s.document));
-    EXPECT_EQ(s.text_on_disk(), "\u20AC");
+    EXPECT_EQ(s.text_on_disk(), "\u0E01");
     EXPECT_TRUE(redo(s.history, s.document));
     EXPECT_TRUE(redo(s.history, s.document));
-    EXPECT_EQ(s.text_on_disk(), "\u20AC\u4E2D\u6587");
+    EXPECT_EQ(s.text_on_disk(), "\u0E01\u4E2D\u6587");
 }
 
 TEST(UndoAfterSaveTest, RedoIntoASavedRunSavesWhatTheScreenShows) {
     Session s;
-    s.type("\u20AC\u4E2D");
+    s.type("\u0E01\u4E2D");
     s.type("\u6587", 1);
     EXPECT_TRUE(undo(s.history, s.document));
     s.save_and_reopen();
@@ -83,18 +83,18 @@ TEST(UndoAfterSaveTest, RedoIntoASavedRunSavesWhatTheScreenShows) {
     ASSERT_TRUE(s.document.elements[0].run_group.has_value());
     // The redone character goes in between the members of the stored run.
     EXPECT_EQ(redo(s.history, s.document), (CursorState{std::nullopt, 2}));
-    EXPECT_EQ(elements_plain_text(s.document.elements), "\u20AC\u6587\u4E2D");
-    EXPECT_EQ(s.text_on_disk(), "\u20AC\u6587\u4E2D");
+    EXPECT_EQ(elements_plain_text(s.document.elements), "\u0E01\u6587\u4E2D");
+    EXPECT_EQ(s.text_on_disk(), "\u0E01\u6587\u4E2D");
 
     // Undoing everything over a reopened file, and redoing the first key.
     s.save_and_reopen();
     EXPECT_TRUE(undo(s.history, s.document));
-    EXPECT_EQ(s.text_on_disk(), "\u20AC\u4E2D");
+    EXPECT_EQ(s.text_on_disk(), "\u0E01\u4E2D");
     EXPECT_TRUE(undo(s.history, s.document));
     EXPECT_EQ(s.text_on_disk(), "");
     s.save_and_reopen();
     EXPECT_TRUE(redo(s.history, s.document));
-    EXPECT_EQ(s.text_on_disk(), "\u20AC\u4E2D");
+    EXPECT_EQ(s.text_on_disk(), "\u0E01\u4E2D");
 }
 
 }  // namespace

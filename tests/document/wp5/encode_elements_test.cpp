@@ -75,17 +75,17 @@ TEST(EncodeElements, AttributesMapBackToWpNumbers) {
 
 TEST(EncodeElements, CharactersWithoutWpFormUnderEachPolicy) {
     std::vector<Element> elements =
-        new_elements({char_kind(U'a'), char_kind(U'b'), char_kind(U'c'), char_kind(U'\u20AC'), char_kind(U'\u20AC'),
-                      char_kind(U'\u20AC'), char_kind(U'd')});
+        new_elements({char_kind(U'a'), char_kind(U'b'), char_kind(U'c'), char_kind(U'\u0E01'), char_kind(U'\u0E01'),
+                      char_kind(U'\u0E01'), char_kind(U'd')});
     auto native = encode_elements(elements, kNative);
     ASSERT_FALSE(native);
     EXPECT_EQ(native.error().kind, SaveErrorKind::UnrepresentableCharacter);
     EXPECT_EQ(native.error().index, 3u);
-    EXPECT_EQ(native.error().character, U'\u20AC');
-    EXPECT_EQ(native.error().message(), "character '\u20AC' at element 3 has no strict WP 5.1 mapping");
+    EXPECT_EQ(native.error().character, U'\u0E01');
+    EXPECT_EQ(native.error().message(), "character '\u0E01' at element 3 has no strict WP 5.1 mapping");
 
     const Bytes unicode = encode_elements(elements, kUnicode).value();
-    const Bytes record = write_wpu8(1, "\u20AC\u20AC\u20AC").value();
+    const Bytes record = write_wpu8(1, "\u0E01\u0E01\u0E01").value();
     EXPECT_EQ(unicode, concat({ascii("abc"), record, ascii("d")}));
 }
 
@@ -115,13 +115,13 @@ TEST(EncodeElements, LongRunsSplitIntoRecords) {
 
 // A run ends at a character that keeps its bytes or has a WP form.
 TEST(EncodeElements, RunsStopAtKeptOrNativeCharacters) {
-    std::vector<Element> elements = new_elements({char_kind(U'\u20AC'), char_kind(U'\u20AC')});
-    elements.emplace_back(char_kind(U'\u20AC'), SourceBytes{'k'});
-    elements.emplace_back(char_kind(U'\u20AC'));
+    std::vector<Element> elements = new_elements({char_kind(U'\u0E01'), char_kind(U'\u0E01')});
+    elements.emplace_back(char_kind(U'\u0E01'), SourceBytes{'k'});
+    elements.emplace_back(char_kind(U'\u0E01'));
     elements.emplace_back(char_kind(U'\u00E9'));
-    elements.emplace_back(char_kind(U'\u20AC'));
-    const Bytes rec2 = write_wpu8(1, "\u20AC\u20AC").value();
-    const Bytes rec1 = write_wpu8(1, "\u20AC").value();
+    elements.emplace_back(char_kind(U'\u0E01'));
+    const Bytes rec2 = write_wpu8(1, "\u0E01\u0E01").value();
+    const Bytes rec1 = write_wpu8(1, "\u0E01").value();
     EXPECT_EQ(encode_elements(elements, kUnicode).value(),
               concat({rec2, ascii("k"), rec1, Bytes{0xC0, 0x29, 0x01, 0xC0}, rec1}));
 }
@@ -223,7 +223,7 @@ TEST(EncodeElements, NativeOnlyPolicySteps) {
     // without a WP form fails.
     const Document run = test::decode_area(write_wpu8(1, "a\u00E9").value());
     EXPECT_EQ(encode_elements(run.elements, kNative).value(), (Bytes{'a', 0xC0, 0x29, 0x01, 0xC0}));
-    const Document euro = test::decode_area(write_wpu8(1, "a\u20AC").value());
+    const Document euro = test::decode_area(write_wpu8(1, "a\u0E01").value());
     auto no_form = encode_elements(euro.elements, kNative);
     ASSERT_FALSE(no_form);
     EXPECT_EQ(no_form.error().index, 1u);

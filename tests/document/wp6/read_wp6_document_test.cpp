@@ -69,7 +69,8 @@ TEST(ReadWp6Document, EveryItemIsOneElementKeepingItsBytes) {
         {"other one-byte code", {0x05}, code_kind("WP6 05:00", {0x05})},
         {"fixed function", {0xFE, 0, 0, 0, 0, 0, 0, 0xFE}, code_kind("WP6 FE:00", {0xFE, 0, 0, 0, 0, 0, 0, 0xFE})},
         {"mapped extended character", {0xF0, 0x29, 0x01, 0xF0}, char_kind(U'\u00E9')},
-        {"unmapped extended character", {0xF0, 0x99, 0x07, 0xF0}, element_kind::UnmappedChar{7, 0x99}},
+        {"extended character of set 7", {0xF0, 0x99, 0x07, 0xF0}, char_kind(U'\u22C1')},
+        {"unmapped extended character", {0xF0, 0x05, 0x07, 0xF0}, element_kind::UnmappedChar{7, 0x05}},
         {"bold on", {0xF2, 0x0C, 0xF2}, attribute(true, 9, 12)},
         {"italics off", {0xF3, 0x08, 0xF3}, attribute(false, 7, 8)},
         {"attribute 32", {0xF2, 0x20, 0xF2}, attribute(true, 16, 32)},
@@ -392,7 +393,7 @@ TEST(ReadWp6Document, TheHandBuiltFixtures) {
         if (!std::holds_alternative<element_kind::Char>(e.kind)) labels += "[" + reveal_code_label(e) + "]";
     }
     EXPECT_EQ(labels,
-              "[Bold On][Bold Off][Italics On][Italics Off][HRt][Char 153/7][HRt][HSpace][S Hyphen][S Hyphen]"
+              "[Bold On][Bold Off][Italics On][Italics Off][HRt][HRt][HSpace][S Hyphen][S Hyphen]"
               "[Hard Hyphen][HRt][SRt][HPg][SPg][WP6 05:00][Attribute On][Attribute Off][WP6 F2:00][WP6 FE:00][HRt]");
     const Document pictures = open("wp6/pictures.wpd");
     ASSERT_EQ(pictures.elements.size(), 13u);

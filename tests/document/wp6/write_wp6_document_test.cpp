@@ -21,6 +21,7 @@
 #include "media/graphic/wpg1/wpg1_writer.hpp"
 #include "media/graphic/wpg2/wpg2_writer.hpp"
 #include "support/test_support.hpp"
+#include "support/wp_reader.hpp"
 #include "wp6_fixture.hpp"
 
 namespace vt {
@@ -80,10 +81,11 @@ TEST(WriteWp6Document, TypingKeepsThePrefixAndEveryOtherItem) {
     Loaded l = load_fixture("wp6/text.wpd");
     insert_text(l.document, 3, "X\t");
     const Bytes saved = save(l.document, l.file);
-    // "Hel" + X + the tab function + "lo...": only the area grows.
+    // "Hel" + X + the tab function to the first stop + "lo...": only the
+    // area grows.
     const std::size_t at = l.file.document_offset + 27 + 3;
     Bytes expected = l.bytes;
-    const Bytes inserted = {'X', 0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0};
+    const Bytes inserted = {'X', 0xE0, 0x11, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x08, 0x07, 0x0C, 0x00, 0xE0};
     expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
     set_u32le(&expected[20], static_cast<std::uint32_t>(expected.size()));
     EXPECT_EQ(saved, expected);
@@ -149,7 +151,8 @@ TEST(WriteWp6Document, EachElementKindHasItsForm) {
     element_kind::Attribute unknown_off{false, 16, 40};
     const std::vector<Case> cases = {
         {"ASCII", char_kind(U'~'), {'~'}},
-        {"tab", char_kind(U'\t'), {0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0}},
+        {"space", char_kind(U' '), {0x80}},
+        {"tab", char_kind(U'\t'), Bytes{0xE0, 0x11, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x08, 0x07, 0x0C, 0x00, 0xE0}},
         {"line feed", char_kind(U'\n'), {0xCC}},
         {"no-break space", char_kind(U'\u00A0'), {0x81}},
         {"WP character", char_kind(U'\u00E9'), {0xF0, 0x29, 0x01, 0xF0}},
@@ -177,10 +180,10 @@ TEST(WriteWp6Document, EachElementKindHasItsForm) {
          wp6_variable(0xD3, 0x05, Bytes{2})},
         {"left tab",
          format_kind_of(FormatCode{{0xC1, 0x02, 0, 0, 0, 0, 0, 0, 0xC1}, fk::TabAlign{0, true}}),
-         {0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0}},
+         Bytes{0xE0, 0x11, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x08, 0x07, 0x0C, 0x00, 0xE0}},
         {"left tab between the margins",
          format_kind_of(FormatCode{{}, fk::TabAlign{0, true, false, false, true, 5, 6, 7}}),
-         {0xE0, 0x11, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0xE0}},
+         Bytes{0xE0, 0x11, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x08, 0x07, 0x0C, 0x00, 0xE0}},
         {"Courier", format_kind_of(font_change_code("Courier", 600).value()),
          concat({wp6_variable(0xD4, 0x1A, Bytes{0x58, 0x02, 0, 0, 0, 0, 0x58, 0x02}, {1}),
                  wp6_variable(0xD4, 0x1B, Bytes{0x58, 0x02, 0, 0, 0, 0, 0x58, 0x02}, {1})})},
@@ -190,6 +193,51 @@ TEST(WriteWp6Document, EachElementKindHasItsForm) {
         d.elements.push_back(Element(c.kind));
         EXPECT_EQ(converted_area(d), c.bytes) << c.name;
     }
+}
+
+// Spaces are written as 0x80, as WP 6.x files hold them; a tab goes to the
+// next stop right of the text before it (ten characters an inch; without a
+// tab set every half inch from the left margin), in 1/1200 inch from the
+// paper's edge, and reads back as a tab.
+// The other reader reads the spaces and the tabs, and lays the lines out
+// without a negative indent.
+TEST(WriteWp6Document, SpacesAndTabsHaveTheFormOfRealFiles) {
+    const FormatCode margins = format_function_code(fk::LeftRightMargins{1800, 1200}).value();
+    const FormatCode left_tab{{0xC1, 0x02, 0, 0, 0, 0, 0, 0, 0xC1}, fk::TabAlign{0, true}};
+    Document d;
+    insert_text(d, 0, "Item\tQuantity\tPrice\tEach\nplain text\n\tindented\n");
+    insert_element(d, 0, format_kind_of(margins));
+    insert_element(d, d.elements.size(), format_kind_of(left_tab));
+    insert_text(d, d.elements.size(), "key");
+    const Bytes area = converted_area(d);
+    const auto tab = [](std::uint16_t stop) {
+        return Bytes{0xE0, 0x11, 0x0C, 0x00, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(stop & 0xFF),
+                     static_cast<std::uint8_t>(stop >> 8), 0x0C, 0x00, 0xE0};
+    };
+    const Bytes item_line = concat({test::ascii("Item"), tab(2400), test::ascii("Quantity"), tab(3600),
+                                    test::ascii("Price"), tab(4800), test::ascii("Each"), Bytes{0xCC}});
+    const Bytes rest = concat({test::ascii("plain"), Bytes{0x80}, test::ascii("text"), Bytes{0xCC}, tab(2400),
+                               test::ascii("indented"), Bytes{0xCC}, tab(2400), test::ascii("key")});
+    ASSERT_GT(area.size(), item_line.size() + rest.size());
+    EXPECT_EQ(Bytes(area.end() - static_cast<std::ptrdiff_t>(item_line.size() + rest.size()), area.end()),
+              concat({item_line, rest}));
+
+    const Bytes file = save(d, blank_ru51_file());
+    const Loaded back = load(file);
+    std::size_t tabs = 0;
+    back.document.elements.for_each_stored([&](std::size_t, const Element& e) {
+        const auto* f = std::get_if<element_kind::Format>(&e.kind);
+        tabs += f && std::holds_alternative<fk::TabAlign>(f->code->kind);
+        return true;
+    });
+    EXPECT_EQ(tabs, 5u);
+    const std::string text = test::wpd2text_of(file);
+    EXPECT_NE(text.find("Item\tQuantity\tPrice\tEach"), std::string::npos) << text;
+    EXPECT_NE(text.find("plain text"), std::string::npos) << text;
+    EXPECT_NE(text.find("indented"), std::string::npos) << text;
+    const std::string html = test::wpd2html_of(file);
+    EXPECT_EQ(html.find("indent:-"), std::string::npos) << html;
+    EXPECT_NE(html.find("Quantity"), std::string::npos) << html;
 }
 
 TEST(WriteWp6Document, FontsGetTheirPitchFromTheirName) {

@@ -8,9 +8,11 @@
 #include <cstdlib>
 
 #include "editor/app/startup_probes.hpp"
+#include "editor/app/terminal_setup.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/key_bytes.hpp"
 #include "support/test_support.hpp"
+#include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {
 namespace {
@@ -283,6 +285,106 @@ TEST(EventLoop, AnAltKeyThatOpensAControlStringLeavesTypingAlone) {
                 run.terminal().type(read);
             }
         }
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
+    }
+}
+
+TEST(EventLoop, KeyboardModeFollowsTheProbe) {
+    test::ScopedEnvironment env;
+    env.unset("RU51_TMUX_PASSTHROUGH");
+    struct Case {
+        ProbeProfile profile;
+        KeyboardMode mode;
+        int pauses;
+    };
+    const Case cases[] = {
+        // kitty answers the flags before the attributes: its flag pushed.
+        {ProbeProfile::Kitty, KeyboardMode::KittyFlags, 0},
+        // Attributes alone (xterm, tmux): modifyOtherKeys mode 1.
+        {ProbeProfile::Sixel, KeyboardMode::ModifyOtherKeys, 0},
+        {ProbeProfile::Tmux, KeyboardMode::ModifyOtherKeys, 0},
+        // No answer: nothing asked of the terminal, the probe given up.
+        {ProbeProfile::Silent, KeyboardMode::Legacy, 501},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::kProbeProfileNames[static_cast<std::size_t>(c.profile)]);
+        EditorRun run("", probing(c.profile));
+        run.terminal().pause(c.pauses);
+        (void)run.run();
+        const std::string& out = run.terminal().output();
+        // Asked once, just before the attributes query, which follows the
+        // kitty graphics query.
+        const std::string probes = std::string(kGraphicsQuery) + std::string(kKeyboardProbe);
+        ASSERT_NE(out.find(probes), std::string::npos);
+        EXPECT_EQ(out.find("\x1b[c"), out.rfind("\x1b[c"));
+        EXPECT_EQ(run.state().terminal.keyboard_mode, c.mode);
+        EXPECT_FALSE(run.state().terminal.keyboard_probe);
+        // Never both requests.
+        EXPECT_EQ(out.find(kKeyboardFlagsPush) != std::string::npos, c.mode == KeyboardMode::KittyFlags);
+        EXPECT_EQ(out.find(kModifyOtherKeysOn) != std::string::npos, c.mode == KeyboardMode::ModifyOtherKeys);
+        EXPECT_GT(out.find(kModifyOtherKeysOn), out.find(kKeyboardProbe));
+    }
+    {
+        SCOPED_TRACE("forced graphics: the keyboard probe goes alone");
+        EditorRun run("");
+        run.terminal().type("\x1b[?0u\x1b[?62c");
+        (void)run.run();
+        EXPECT_NE(run.terminal().output().find(kKeyboardProbe), std::string::npos);
+        EXPECT_EQ(run.state().terminal.keyboard_mode, KeyboardMode::KittyFlags);
+    }
+    {
+        SCOPED_TRACE("flags after the attributes come too late");
+        EditorRun run("");
+        run.terminal().type("\x1b[?62c");
+        run.terminal().type("\x1b[?0u");
+        (void)run.run();
+        EXPECT_EQ(run.state().terminal.keyboard_mode, KeyboardMode::ModifyOtherKeys);
+        EXPECT_EQ(run.terminal().output().find(kKeyboardFlagsPush), std::string::npos);
+    }
+}
+
+TEST(EventLoop, ThroughTheTmuxPassthroughTmuxAnswersTheKeyboardProbe) {
+    test::ScopedEnvironment env;
+    env.set("RU51_TMUX_PASSTHROUGH", "1");
+    env.set("LC_ALL", "C.UTF-8");
+    EditorRun run("", probing(ProbeProfile::Silent));
+    // tmux answers its own query at once; the outer xterm's answer to the
+    // wrapped one comes later.
+    run.terminal().type("\x1b[?1;2c");
+    run.terminal().type("\x1b[?63;1;4c");
+    (void)run.run();
+    const std::string& out = run.terminal().output();
+    const std::size_t keyboard = out.find(kKeyboardProbe);
+    ASSERT_NE(keyboard, std::string::npos);
+    EXPECT_LT(keyboard, out.find(tmux_passthrough(kGraphicsProbe)));
+    EXPECT_EQ(run.state().terminal.keyboard_mode, KeyboardMode::ModifyOtherKeys);
+    EXPECT_EQ(run.state().terminal.graphics_backend, GraphicsBackend::Sixel);
+}
+
+TEST(EventLoop, HardPageAndDeleteWordInEveryForm) {
+    struct Case {
+        const char* name;
+        std::optional<unsigned char> erase;
+        std::string bytes;
+        std::string document;
+    };
+    // Ctrl+Backspace deletes the word at the cursor, Backspace the
+    // character before it.
+    const Case cases[] = {
+        {"xterm Ctrl+Enter", 0x7F, "\x1b[27;5;13~", "one [HPg][|]two three"},
+        {"tmux and kitty Ctrl+Enter", 0x7F, "\x1b[13;5u", "one [HPg][|]two three"},
+        {"xterm Ctrl+Backspace: BS where erase is DEL", 0x7F, "\x08", "one [|]three"},
+        {"tmux and kitty Ctrl+Backspace", 0x7F, "\x1b[127;5u", "one [|]three"},
+        {"xterm Backspace", 0x7F, "\x7f", "one[|]two three"},
+        {"BS where it is the erase character", 0x08, "\x08", "one[|]two three"},
+        {"BS where the erase character is not known", std::nullopt, "\x08", "one[|]two three"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("one [|]two three");
+        run.terminal().set_erase_character(c.erase);
+        run.terminal().type(c.bytes);
         (void)run.run();
         EXPECT_EQ(run.document(), c.document);
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/fatal_error.hpp"
+#include "editor/app/startup_probes.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fake_terminal.hpp"
@@ -25,9 +26,10 @@ using test::FakeTerminal;
 using test::ProbeProfile;
 using test::RunSettings;
 
-const std::string kSetUp = "\x1b[?1049h|\x1b[?7l|\x1b[?2004h|" + std::string(kMouseModesOn) + "\x1b[?25l|\x1b[>1u|";
+const std::string kSetUp = "\x1b[?1049h|\x1b[?7l|\x1b[?2004h|" + std::string(kMouseModesOn) + "\x1b[?25l|";
+// Both keyboard modes turned off, whichever the probe chose.
 const std::string kRestoreAfterPush =
-    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
+    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u\x1b[>4m|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
     "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h|\x1b[?1049l||";
 const std::string kRestoreWithoutPush =
     "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
@@ -67,7 +69,8 @@ TEST(RunEditor, SetsUpAndRestoresTheTerminalInOrder) {
 TEST(RunEditor, TheRestoreWithdrawalGoesThroughTheTmuxPassthrough) {
     test::ScopedEnvironment tmux;
     tmux.set("RU51_TMUX_PASSTHROUGH", "1");
-    EXPECT_TRUE(restore_bytes(true).starts_with("\x1bPtmux;\x1b\x1b[?5522l\x1b\x1b]72;t=A\x1b\x1b\\\x1b\\\x1b[<1u"));
+    EXPECT_TRUE(
+        restore_bytes(true).starts_with("\x1bPtmux;\x1b\x1b[?5522l\x1b\x1b]72;t=A\x1b\x1b\\\x1b\\\x1b[<1u\x1b[>4m"));
 }
 
 TEST(RunEditor, FailuresOnTheWay) {
@@ -80,11 +83,16 @@ TEST(RunEditor, FailuresOnTheWay) {
         EXPECT_FALSE(run_editor(options(), fake.platform));
         EXPECT_EQ(fake.terminal.output(), "");
     }
-    {
-        SCOPED_TRACE("a refused push still pops");
+    for (const char* request : {"\x1b[>1u", "\x1b[>4;1m"}) {
+        SCOPED_TRACE("a refused keyboard request still turns the modes off");
         Fake fake;
-        fake.terminal.fail_write_containing("\x1b[>1u");
-        EXPECT_FALSE(run_editor(options(), fake.platform));
+        if (std::string_view(request) == "\x1b[>1u") fake.terminal.type("\x1b[?0u");
+        fake.terminal.type("\x1b[?1;2c");
+        fake.terminal.idle_when_done();
+        fake.terminal.fail_write_containing(request);
+        const auto result = run_editor(options(), fake.platform);
+        ASSERT_FALSE(result);
+        EXPECT_NE(fake.terminal.output().find(kKeyboardProbe), std::string::npos);
         EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
         EXPECT_FALSE(fake.terminal.raw_mode());
     }

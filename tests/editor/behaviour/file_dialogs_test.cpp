@@ -7,6 +7,7 @@
 #include "base/regular_file.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/model/element_kind.hpp"
+#include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "export/open/open_document.hpp"
@@ -238,10 +239,12 @@ TEST(FileDialogs, RecoverySnapshotsAndTheirQuestion) {
         EditorRun run("", on_file(path));
         run.keys("typed");
         (void)run.run();
-        // Thirty seconds on, the next pass writes the snapshot.
+        // Thirty seconds on, the next pass starts the snapshot, written on
+        // its own thread.
         run.clock().advance(std::chrono::seconds(30));
         run.keys("<Right>");
         (void)run.run();
+        wait_for_recovery_snapshot(run.state());
         snapshot = run.state().recovery_file;
         ASSERT_TRUE(std::filesystem::exists(snapshot));
     }
@@ -376,10 +379,12 @@ TEST(FileDialogs, LatexExportFromThePrintMenu) {
     TempDir dir;
     {
         SCOPED_TRACE("an untitled document exports as UNTITLED.tex in the current folder");
+        const std::string tex = (std::filesystem::current_path() / "UNTITLED.tex").string();
+        // One left by an earlier run would be asked about first.
+        std::filesystem::remove(tex);
         EditorRun run("hi[|]");
         run.keys("<Shift-F7>2");
         (void)run.run();
-        const std::string tex = (std::filesystem::current_path() / "UNTITLED.tex").string();
         // The blank document's own codes give a caveat.
         EXPECT_EQ(run.state().status, "Wrote " + tex + "; 1 export caveats (see LaTeX comments / compatibility.md)");
         EXPECT_TRUE(std::filesystem::exists(tex));

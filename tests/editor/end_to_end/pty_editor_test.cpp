@@ -13,7 +13,7 @@
 namespace vt::test {
 namespace {
 
-const std::string kSetUpBytes = "\x1b[?1049h\x1b[?7l\x1b[?2004h" + std::string(kMouseModesOn) + "\x1b[?25l\x1b[>1u";
+const std::string kSetUpBytes = "\x1b[?1049h\x1b[?7l\x1b[?2004h" + std::string(kMouseModesOn) + "\x1b[?25l";
 
 PtyOptions in_folder(const TempDir& dir, std::vector<std::string> args) {
     PtyOptions options;

@@ -1,8 +1,13 @@
 // The program inside tmux, which answers only the device attributes: the
-// graphics fallback follows the locale, resizes are reported, keys arrive.
+// graphics fallback follows the locale, resizes are reported, keys arrive,
+// and with tmux's extended keys on Ctrl-Enter and Ctrl-Backspace arrive as
+// themselves.
 #include <gtest/gtest.h>
 
+#include "editor/harness/fixture_notation.hpp"
 #include "editor/harness/tmux_session.hpp"
+#include "export/open/open_document.hpp"
+#include "support/test_support.hpp"
 
 namespace vt::test {
 namespace {
@@ -123,6 +128,25 @@ TEST(TmuxEditor, StatusLinePaneAndSearchPopup) {
     EXPECT_TRUE(session.wait_for_text("Untitled* Pos 12 ")) << testing::PrintToString(session.capture());
     session.send_keys({"F7"});
     EXPECT_TRUE(session.wait_for_text("Exit")) << testing::PrintToString(session.capture());
+}
+
+TEST(TmuxEditor, ExtendedKeysTypeHardPageAndDeleteWord) {
+    TempDir dir;
+    TmuxSession session({80, 24, {"edit", "doc.wp"}, {"LC_ALL=C.UTF-8"}, dir.path()});
+    session.command("set -s extended-keys on");
+    // The attributes answer that settles the graphics probe also turned
+    // tmux's extended keys on for the pane.
+    ASSERT_TRUE(session.wait_for_text("Equation rendering: Braille")) << testing::PrintToString(session.capture());
+    session.send_text("one two");
+    session.send_keys({"C-Left", "C-BSpace", "C-Enter"});
+    session.send_text("x");
+    session.send_keys({"C-s"});
+    ASSERT_TRUE(session.wait_for_text("Saved")) << testing::PrintToString(session.capture());
+    session.send_keys({"F7"});
+    EXPECT_EQ(session.wait_exit(), 0);
+    auto loaded = open_document(dir.file("doc.wp"));
+    ASSERT_TRUE(loaded) << loaded.error().message();
+    EXPECT_EQ(fixture_text(loaded->document), "one [HPg]x");
 }
 
 }  // namespace

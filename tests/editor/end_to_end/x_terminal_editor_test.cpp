@@ -3,24 +3,33 @@
 // acts once and capitals and accented letters type as pressed, the probe
 // settles on kitty images and a stored equation goes out as one; and xterm as
 // a VT340, whose device attributes list sixel, so the probe settles on
-// Sixel, and whose keys edit as they should.
+// Sixel, and whose keys edit as they should; and Ctrl-Enter and
+// Ctrl-Backspace typed in xterm and in tmux (extended keys on) inside xterm,
+// each checked in the document saved.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "editor/app/terminal_setup.hpp"
+#include "editor/harness/fixture_notation.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "editor/harness/screen_model.hpp"
+#include "export/open/open_document.hpp"
+#include "support/busy_machine.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt::test {
 namespace {
 
 // Runs the editor in the terminal with the keys; fails the test when the
 // session did not run to its end.
-void run_in_terminal(const std::string& mode, const TempDir& dir, const std::vector<std::string>& keys) {
-    std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' bash " +
+void run_in_terminal(const std::string& mode, const TempDir& dir, const std::vector<std::string>& keys,
+                     std::chrono::seconds limit = std::chrono::seconds(120)) {
+    std::string command = "timeout " + std::to_string(limit.count()) +
+                          " xvfb-run -a -s '-screen 0 1280x1024x24' bash " +
                           shell_quote(VT_SOURCE_DIR "/tests/tools/editor_in_terminal.sh") + " " + mode + " " +
                           shell_quote(program_path()) + " " + shell_quote(dir.path());
     for (const auto& key : keys) command += " " + shell_quote(key);
@@ -71,6 +80,38 @@ TEST(RealTerminalX, AStoredEquationShowsAsAKittyImage) {
     EXPECT_EQ(output_problems(log), std::vector<std::string>{});
 }
 
+// Scrolling through 220 equations and back, kitty drops images the editor
+// holds but does not show; each comes back, sent again (directly, so the
+// answer it asks for shows in the bytes), and none is left as its source's
+// placeholder or reported as an error.
+TEST(RealTerminalX, KittyDroppedEquationsComeBack) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "kitty"});
+    TempDir dir;
+    std::string markdown;
+    for (int i = 0; i < 220; ++i) {
+        markdown += "Line " + std::to_string(i) + ": $\\frac{x_{" + std::to_string(i) + "}+y}{2}$ end\n\n";
+    }
+    write_file(dir.file("doc.md"), ascii(markdown));
+    const std::string convert = shell_quote(program_path()) + " save-copy " + shell_quote(dir.file("doc.md")) + " " +
+                                shell_quote(dir.file("doc.wp")) + " > /dev/null";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    ScopedEnvironment environment;
+    environment.set("RU51_KITTY_MEDIUM", "inline");
+    std::vector<std::string> keys(70, "Next");
+    keys.insert(keys.end(), 70, "Prior");
+    run_in_terminal("kitty", dir, keys, kBusyMachineLimit);
+    const Bytes screen = read_file(dir.file("screen"));
+    const std::string text(screen.begin(), screen.end());
+    EXPECT_TRUE(text.starts_with("Line 0:")) << text;
+    EXPECT_EQ(text.find("\u25CA"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ENOENT"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Kitty image"), std::string::npos) << text;
+    const Bytes bytes = read_file(dir.file("log"));
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_NE(log.find("\x1b_Ga=T,f=100,t=d,q=0,"), std::string::npos) << "kitty dropped no image";
+    EXPECT_EQ(output_problems(log), std::vector<std::string>{});
+}
+
 TEST(RealTerminalX, EditsInXterm) {
     require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm"});
     TempDir dir;
@@ -92,6 +133,29 @@ TEST(RealTerminalX, EditsInXterm) {
     EXPECT_EQ(typed.row(0), "aB");
     EXPECT_EQ(typed.row(1), "d");
     EXPECT_NE(log.find("No further history", marked), std::string::npos);
+}
+
+TEST(RealTerminalX, HardPageAndDeleteWordInXtermAndTmux) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "tmux"});
+    for (const std::string mode : {"xterm", "tmux-in-xterm"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        // "one two", back a word, Ctrl-Backspace takes "two", Ctrl-Enter a
+        // hard page, "x", saved with Ctrl-S; F7 leaves.
+        run_in_terminal(mode, dir,
+                        {"o", "n", "e", "space", "t", "w", "o", "ctrl+Left", "ctrl+BackSpace", "ctrl+Return", "x",
+                         "ctrl+s", "F7"});
+        auto loaded = open_document(dir.file("doc.wp"));
+        ASSERT_TRUE(loaded) << loaded.error().message();
+        EXPECT_EQ(fixture_text(loaded->document), "one [HPg]x");
+        if (mode == "xterm") {
+            const Bytes bytes = read_file(dir.file("log"));
+            const std::string log(bytes.begin(), bytes.end());
+            EXPECT_NE(log.find(kModifyOtherKeysOn), std::string::npos);
+            EXPECT_EQ(log.find(kKeyboardFlagsPush), std::string::npos);
+            EXPECT_TRUE(log.ends_with(restore_bytes(true)));
+        }
+    }
 }
 
 }  // namespace

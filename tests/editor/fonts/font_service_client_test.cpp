@@ -10,6 +10,7 @@
 #include "editor/fonts/font_test_support.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt::test {
 namespace {

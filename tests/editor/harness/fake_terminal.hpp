@@ -88,6 +88,8 @@ class FakeTerminal final : public TerminalPort {
     // The write holding these bytes fails.
     void fail_write_containing(std::string bytes) { fail_containing_ = std::move(bytes); }
     void fail_raw_mode() { raw_mode_fails_ = true; }
+    // The erase character the terminal reports (none by default).
+    void set_erase_character(std::optional<unsigned char> erase) { erase_ = erase; }
     // Every kitty image transmitted from now on is answered with this error
     // ("ENOENT:..."), as a terminal that cannot read it would.
     void refuse_kitty_images(std::string error) { kitty_refusal_ = std::move(error); }
@@ -112,6 +114,7 @@ class FakeTerminal final : public TerminalPort {
     IoResult<WindowPixels> window_pixels() override;
     IoResult<void> enter_raw_mode() override;
     void leave_raw_mode() override { raw_ = false; }
+    std::optional<unsigned char> erase_character() const override { return erase_; }
 
   private:
     FakeClock& clock_;
@@ -132,6 +135,7 @@ class FakeTerminal final : public TerminalPort {
     int fail_grid_from_ = 0;
     std::string fail_containing_;
     bool raw_mode_fails_ = false;
+    std::optional<unsigned char> erase_;
     std::string kitty_refusal_;
     bool raw_ = false;
     int raw_entries_ = 0;

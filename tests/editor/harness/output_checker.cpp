@@ -50,7 +50,8 @@ bool allowed_csi(std::string_view body) {
     switch (final) {
         case 'H': return params.empty() || (params.find(';') != std::string_view::npos && all_digits(params, ';'));
         case 'm':
-            return one_of(params, {"0", "1", "3", "4", "4:2", "9", "22", "23", "24", "29", "73", "74", "75"}) ||
+            return one_of(params, {"0", "1", "3", "4", "4:2", "9", "22", "23", "24", "29", "73", "74", "75", ">4;1",
+                                   ">4"}) ||
                    colour(params);
         case 'K':
         case 'J': return params == "2";
@@ -66,7 +67,7 @@ bool allowed_csi(std::string_view body) {
         case 't': return params == "16" || params == "14";
         case 'c': return params.empty();
         case 'n': return params == "?6";
-        case 'u': return params == ">1" || params == "<1";
+        case 'u': return params == ">1" || params == "<1" || params == "?";
         case 'p': return params == "?5522$";
         default: return false;
     }

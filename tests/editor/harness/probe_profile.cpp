@@ -52,7 +52,8 @@ std::string ProbeResponder::answer(std::string_view written) {
         std::string_view which;
         for (std::string_view query :
              {std::string_view("\x1b[?6n"), std::string_view("\x1b_Gi=1464860673,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"),
-              std::string_view("\x1b[c"), std::string_view("\x1b[16t"), std::string_view("\x1b[14t"),
+              std::string_view("\x1b[?u"), std::string_view("\x1b[c"), std::string_view("\x1b[16t"),
+              std::string_view("\x1b[14t"),
               std::string_view("\x1b[?5522$p")}) {
             const std::size_t at = pending_.find(query);
             if (at < first) {
@@ -66,6 +67,8 @@ std::string ProbeResponder::answer(std::string_view written) {
             if (profile_ == ProbeProfile::Osc66 || profile_ == ProbeProfile::Kitty) replies += cursor_report();
         } else if (which.starts_with("\x1b_G")) {
             if (profile_ == ProbeProfile::Kitty) replies += "\x1b_Gi=1464860673;OK\x1b\\";
+        } else if (which == "\x1b[?u") {
+            if (profile_ == ProbeProfile::Kitty) replies += "\x1b[?0u";
         } else if (which == "\x1b[c") {
             if (profile_ == ProbeProfile::Tmux) replies += "\x1b[?1;2c";
             if (profile_ == ProbeProfile::Kitty) replies += "\x1b[?62;22c";

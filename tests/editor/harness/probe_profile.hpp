@@ -1,8 +1,9 @@
 // How a terminal answers the editor's probes, by profile:
 //   Silent  answers nothing;
 //   Tmux    the device attributes only ("\x1b[?1;2c", no sixel);
-//   Kitty   the graphics query OK, attributes, cell and window size in
-//           pixels, and clipboard mode 5522 as known;
+//   Kitty   the graphics query OK, the keyboard flags (0), attributes,
+//           cell and window size in pixels, and clipboard mode 5522 as
+//           known;
 //   Sixel   attributes listing 4 (sixel);
 //   Osc66   three cursor reports at columns 1, 3 and 5 (sized text works).
 // The responder reads what the editor wrote and gives the replies.

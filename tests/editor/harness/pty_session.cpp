@@ -20,6 +20,7 @@
 #include "editor/harness/key_bytes.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt::test {
 

@@ -67,6 +67,17 @@ TEST(MatchAt, CodesSkippedOnlyInsideAMatch) {
         {"ab[Bold On]", "ab", 0, 2, std::vector<std::size_t>{0, 1}, 2},
         {"a[Bold On]", "ab", 0, 99, std::nullopt, 0},
         {"WoRd", "word", 0, 99, std::vector<std::size_t>{0, 1, 2, 3}, 4},
+        // A typed hyphen finds a hard hyphen; a typed space a hard space and
+        // the soft breaks another program wrapped its lines at.
+        {"L5[Hard Hyphen]S1", "L5-S1", 0, 99, std::vector<std::size_t>{0, 1, 2, 3, 4}, 5},
+        {"a[HSpace]b", "a b", 0, 99, std::vector<std::size_t>{0, 1, 2}, 3},
+        {"Das[SRt]meldet", "Das meldet", 0, 99, std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10},
+        {"one[SPg]two", "e t", 2, 99, std::vector<std::size_t>{2, 3, 4}, 5},
+        {"a[HRt]b", "a b", 0, 99, std::nullopt, 0},
+        {"a[HPg]b", "a b", 0, 99, std::nullopt, 0},
+        {"a b", "a[HSpace]b", 0, 99, std::nullopt, 0},
+        {"a-b", "a-b", 0, 99, std::vector<std::size_t>{0, 1, 2}, 3},
+        {"a[S Hyphen]b", "a-b", 0, 99, std::nullopt, 0},
         {"word", "Word", 0, 99, std::nullopt, 0},
     };
     for (const Case& c : cases) {

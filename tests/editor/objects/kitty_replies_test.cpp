@@ -1,4 +1,6 @@
-// The terminal's refusals of object images: sent afresh once, then Failed;
+// The terminal's refusals of object images: sent afresh once, then Failed
+// when refused in the answer to that transmission; dropped and sent again
+// however often the terminal drops it;
 // a refused reference forgets the id in both maps; an answer that changes
 // nothing asks for no frame.
 #include "editor/objects/kitty_replies.hpp"
@@ -9,6 +11,12 @@
 
 namespace vt {
 namespace {
+
+std::size_t count_of(std::string_view text, std::string_view what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 struct Refusals {
     Refusals() {
@@ -49,6 +57,27 @@ TEST(KittyReplies, ARefusedImageIsSentAfreshOnceThenFails) {
     // No more transmissions, and the failed key is not queued again.
     EXPECT_EQ(r.draw().find("\x1b_G"), std::string::npos);
     EXPECT_FALSE(queue_raster_job(r.state.raster_worker, r.key, equation_from_source("x"), std::nullopt));
+}
+
+TEST(KittyReplies, AnImageTheTerminalDropsIsSentAgainHoweverOftenItHappens) {
+    Refusals r;
+    r.draw();
+    for (int round = 0; round < 4; ++round) {
+        const std::uint32_t dropped = r.state.raster_worker.object_kitty_ids.at(r.key);
+        const KittyReply refused{dropped, "ENOENT:Put command refers to non-existent image"};
+        EXPECT_TRUE(take_kitty_reply(r.state, refused));
+        // The refusal of a placement written before it is sent again
+        // changes nothing.
+        EXPECT_FALSE(take_kitty_reply(r.state, refused));
+        const std::string again = r.draw();
+        EXPECT_EQ(count_of(again, "\x1b_Ga=T,f=100,t=d,q=0,"), 1u) << round;
+        const std::uint32_t id = r.state.raster_worker.object_kitty_ids.at(r.key);
+        EXPECT_NE(id, dropped);
+        EXPECT_FALSE(take_kitty_reply(r.state, KittyReply{id, std::nullopt}));
+        EXPECT_NE(r.draw().find("\x1b_Ga=p,i=" + std::to_string(id) + ","), std::string::npos);
+    }
+    EXPECT_NE(rendered_image(r.state.raster_worker, r.key), nullptr);
+    EXPECT_EQ(r.state.status, "");
 }
 
 TEST(KittyReplies, AnAnswerForAnUnknownIdOrAnOkChangesNoRender) {

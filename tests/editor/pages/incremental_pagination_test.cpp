@@ -1,14 +1,19 @@
-// The kept page layout: after random edits (text, spaces, hard returns and
+// The kept pagination: after random edits (text, spaces, hard returns and
 // pages, font changes to present and missing families, margins, attributes,
-// equations, removals) an update gives exactly what paginating the whole
-// edited document gives, and the stretch it reports covers every wrap
-// point that moved. Then the editor's cache: it follows edits, is made
-// afresh when emptied, and works on a copy while a caller holds the layout.
+// equations, removals) and a table of edits to a long document, an update
+// gives exactly what paginating the whole edited document gives, whether
+// its pages were assigned in between or not, and the stretch it reports
+// covers every wrap point that moved. Pages are assigned lazily: single
+// places and page ranges are exact before the rest is assigned. Then the
+// editor's cache: it follows edits and is made afresh when emptied.
 #include "editor/pages/incremental_pagination.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+
+#include <fmt/format.h>
 
 #include "document/formatting/format_builders.hpp"
 #include "document/model/edits.hpp"
@@ -112,8 +117,9 @@ TEST(IncrementalPagination, MatchesAWholePaginationAfterRandomEdits) {
         std::mt19937 random(seed);
         Document document = random_document(random, 1500);
         IncrementalPagination pagination;
+        pagination.set_slice_lines(3);
         pagination.rebuild(document);
-        expect_same(*pagination.layout(), paginate(document), -1);
+        expect_same(pagination.expand(document.elements), paginate(document), -1);
         for (int step = 0; step < 200; ++step) {
             const std::size_t count = document.elements.size();
             EditedStretch edit;
@@ -125,10 +131,21 @@ TEST(IncrementalPagination, MatchesAWholePaginationAfterRandomEdits) {
             } else {
                 edit = insert_random(document, random() % (count + 1), random);
             }
-            const std::vector<std::uint32_t> wraps_before = pagination.layout()->wrap_points;
+            const std::vector<std::uint32_t> wraps_before = pagination.wrap_points();
             const EditedStretch covered = pagination.update(document, edit);
             const PageLayout fresh = paginate(document);
-            expect_same(*pagination.layout(), fresh, step);
+            // Every third step compares everything; the others ask for one
+            // place, or assign a slice, and leave the rest pending.
+            if (step % 3 == 0) {
+                expect_same(pagination.expand(document.elements), fresh, step);
+            } else if (step % 3 == 1) {
+                const std::size_t at = random() % (document.elements.size() + 1);
+                EXPECT_EQ(pagination.place_at(document.elements, at), (PagePlace{fresh.pages[at], fresh.positions[at]}))
+                    << step;
+            } else {
+                pagination.assign_slice();
+            }
+            EXPECT_EQ(pagination.wrap_points(), fresh.wrap_points) << step;
             expect_wraps_covered(wraps_before, fresh.wrap_points, covered, step);
             if (testing::Test::HasFailure()) return;
         }
@@ -140,11 +157,11 @@ TEST(IncrementalPagination, AnEditUndoingTheOnlyOverfullWordClearsTheFlag) {
     insert_text(document, 0, "short words " + std::string(200, 'm') + " and more");
     IncrementalPagination pagination;
     pagination.rebuild(document);
-    EXPECT_TRUE(pagination.layout()->overfull);
+    EXPECT_TRUE(pagination.overfull());
     for (int k = 0; k < 195; ++k) (void)remove_element(document, 12);
     pagination.update(document, {12, 195, 0});
-    EXPECT_FALSE(pagination.layout()->overfull);
-    EXPECT_EQ(*pagination.layout(), paginate(document));
+    EXPECT_FALSE(pagination.overfull());
+    EXPECT_EQ(pagination.expand(document.elements), paginate(document));
 }
 
 TEST(IncrementalPagination, AnEditStopsWhereTheLayoutMeetsItself) {
@@ -162,7 +179,108 @@ TEST(IncrementalPagination, AnEditStopsWhereTheLayoutMeetsItself) {
     const EditedStretch covered = pagination.update(document, {3, 0, 1});
     EXPECT_EQ(covered, (EditedStretch{3, 0, 1}));
     EXPECT_EQ(pagination.segment_count(), segments);
-    EXPECT_EQ(*pagination.layout(), paginate(document));
+    // One line's slice assigns every page: the first line start after the
+    // edit falls where it fell before.
+    pagination.set_slice_lines(1);
+    EXPECT_TRUE(pagination.assign_slice());
+    EXPECT_FALSE(pagination.pages_pending());
+    EXPECT_EQ(pagination.expand(document.elements), paginate(document));
+}
+
+// A long document of paragraphs with bold words and soft returns on short
+// pages.
+Document long_document(int paragraphs) {
+    Document document;
+    insert_element(document, 0, format_element(format_kind::TopBottomMargins{1200, 9000}));
+    for (int p = 0; p < paragraphs; ++p) {
+        const std::size_t at = document.elements.size();
+        insert_text(document, at, fmt::format("Paragraph {} has some words and ", p));
+        insert_element(document, document.elements.size(), element_kind::Attribute{true, 12, 0});
+        insert_text(document, document.elements.size(), "bold ones");
+        insert_element(document, document.elements.size(), element_kind::Attribute{false, 12, 0});
+        insert_text(document, document.elements.size(),
+                    " that run on long enough to wrap onto a second line of the page.\n");
+    }
+    return document;
+}
+
+TEST(IncrementalPagination, EditsThatMoveLinesInALongDocument) {
+    struct Case {
+        const char* name;
+        std::function<EditedStretch(Document&)> edit;
+    };
+    const auto text_at = [](std::size_t at, std::string text) {
+        return [at, text](Document& document) {
+            insert_text(document, at, text);
+            return EditedStretch{at, 0, text.size()};
+        };
+    };
+    const auto remove_at = [](std::size_t at, std::size_t count) {
+        return [at, count](Document& document) {
+            for (std::size_t k = 0; k < count; ++k) (void)remove_element(document, at);
+            return EditedStretch{at, count, 0};
+        };
+    };
+    const Case cases[] = {
+        {"Enter near the start", text_at(20, "\n")},
+        {"a word that wraps near the start", text_at(40, "wrapping ")},
+        {"the first break removed",
+         [](Document& document) {
+             std::size_t at = 0;
+             while (!std::holds_alternative<element_kind::Break>(document.elements[at].kind)) ++at;
+             (void)remove_element(document, at);
+             return EditedStretch{at, 1, 0};
+         }},
+        {"a hard page early", [](Document& document) {
+             insert_element(document, 30, element_kind::Break{BreakKind::HardPage});
+             return EditedStretch{30, 0, 1};
+         }},
+        {"a hundred lines pasted", text_at(200, std::string(100, '\n'))},
+        {"a block of lines cut", remove_at(150, 2000)},
+        {"a line deleted to its end", remove_at(10, 60)},
+        {"a word added near the end", text_at(60000, " more")},
+    };
+    Document document = long_document(600);
+    IncrementalPagination pagination;
+    pagination.set_slice_lines(50);
+    pagination.rebuild(document);
+    for (const Case& c : cases) {
+        pagination.update(document, c.edit(document));
+        const PageLayout fresh = paginate(document);
+        const std::size_t last = document.elements.size();
+        // The end's page is exact before the rest is assigned.
+        EXPECT_EQ(pagination.place_at(document.elements, last).page, fresh.pages[last]) << c.name;
+        expect_same(pagination.expand(document.elements), fresh, 0);
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(IncrementalPagination, PlacesArriveWithTheSlicesAndPageRangesAreExact) {
+    Document document = long_document(300);
+    IncrementalPagination pagination;
+    pagination.set_slice_lines(40);
+    pagination.rebuild(document);
+    insert_text(document, 5, "\n");
+    pagination.update(document, {5, 0, 1});
+    const PageLayout fresh = paginate(document);
+    const std::size_t last = document.elements.size();
+    EXPECT_TRUE(pagination.place_within(document.elements, 3, 1));
+    EXPECT_FALSE(pagination.place_within(document.elements, last, 1));
+    EXPECT_EQ(pagination.x_at(document.elements, last), fresh.positions[last].x);
+    std::size_t slices = 0;
+    while (pagination.assign_slice()) ++slices;
+    EXPECT_GT(slices, 3u);
+    EXPECT_EQ(pagination.place_within(document.elements, last, 0), (PagePlace{fresh.pages[last], fresh.positions[last]}));
+    // The page range of an element: from the first element on its page to
+    // the first on a later one.
+    for (const std::size_t at : {std::size_t{0}, last / 3, last / 2, last}) {
+        const auto [first, end] = pagination.page_range(document.elements, at);
+        const std::uint32_t page = fresh.pages[std::min(at, last)];
+        EXPECT_EQ(fresh.pages[first], page) << at;
+        EXPECT_TRUE(first == 0 || fresh.pages[first - 1] < page) << at;
+        EXPECT_TRUE(end == last || fresh.pages[end] > page) << at;
+        EXPECT_EQ(fresh.pages[end - 1 < first ? first : end - 1], page) << at;
+    }
 }
 
 EditorState editor_with(std::string_view text) {
@@ -171,15 +289,11 @@ EditorState editor_with(std::string_view text) {
     return state;
 }
 
-TEST(PageLayoutCache, FollowsEditsAndWorksOnACopyWhileHeld) {
+TEST(PageLayoutCache, FollowsEdits) {
     EditorState state = editor_with("first paragraph\nsecond one\n");
-    const std::shared_ptr<const PageLayout> held = page_layout(state);
-    EXPECT_EQ(page_layout(state), held);  // unchanged: the same layout
-    const PageLayout before = *held;
+    (void)page_layout(state);
     edit_insert_text(state, 3, "abc");
-    const std::shared_ptr<const PageLayout> after = page_layout(state);
-    EXPECT_EQ(*held, before);
-    EXPECT_EQ(*after, paginate(open_document(state)));
+    EXPECT_EQ(page_layout(state).expand(open_document(state).elements), paginate(open_document(state)));
     EXPECT_EQ(state.page_layout_cache.version, 1u);  // updated, not made afresh
 }
 
@@ -191,13 +305,13 @@ TEST(PageLayoutCache, EmptiedCacheAndReplacedDocumentPaginateAfresh) {
     EXPECT_EQ(state.page_layout_cache.version, 2u);
     // An edit behind the log's back (no note) is caught by the revision.
     insert_text(open_document(state), 0, "unlogged ");
-    EXPECT_EQ(*page_layout(state), paginate(open_document(state)));
+    EXPECT_EQ(page_layout(state).expand(open_document(state).elements), paginate(open_document(state)));
     EXPECT_EQ(state.page_layout_cache.version, 3u);
     // Initial codes changed without an element edit.
     auto code = format_function_code(format_kind::LeftRightMargins{3000, 3000});
     ASSERT_TRUE(code);
     open_document(state).initial_codes.push_back(std::move(*code));
-    EXPECT_EQ(*page_layout(state), paginate(open_document(state)));
+    EXPECT_EQ(page_layout(state).expand(open_document(state).elements), paginate(open_document(state)));
     EXPECT_EQ(state.page_layout_cache.version, 4u);
 }
 

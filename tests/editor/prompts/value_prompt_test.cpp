@@ -13,6 +13,7 @@
 #include "editor/transfers/object_transfer.hpp"
 #include "media/graphic/png_encoder.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt::test {
 namespace {

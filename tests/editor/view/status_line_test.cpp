@@ -118,5 +118,35 @@ TEST(StatusLine, FollowsTheCursorAcrossPagesAndIsCutToTheWidth) {
     EXPECT_TRUE(screen.back().ends_with("\u2026")) << screen.back();
 }
 
+TEST(StatusLine, ShowsAnUnknownPageUntilThePaginationReachesTheCursor) {
+    // 45 fixed lines to a page: after Enter at the start, the end's line is
+    // the 402nd, on page 9; pages are assigned 20 lines to a slice.
+    std::string fixture = "[|]";
+    for (int line = 0; line < 400; ++line) fixture += "line[HRt]";
+    EditorRun run(fixture + "end");
+    auto code = format_function_code(format_kind::LineHeight{240});
+    ASSERT_TRUE(code);
+    run.state().document.document.initial_codes.push_back(std::move(*code));
+    run.state().page_layout_cache.pagination.set_slice_lines(20);
+    run.keys("<Enter><Home><Home><Down>");
+    run.terminal().pause(40);
+    (void)run.run();
+    const EditorState& state = run.state();
+    const PageLayout fresh = paginate(state.document.document);
+    const std::set<std::string> none;
+    const std::string unknown = fit_display_text(
+        status_line_text(state, StatusPlace{std::nullopt, fresh.positions[state.cursor].x, 0}, PageNotes{none, false}),
+        80);
+    EXPECT_TRUE(unknown.starts_with("Pg \u2026 Reflow  L1.")) << unknown;
+    EXPECT_NE(unknown.find(" T\u2026  "), std::string::npos) << unknown;
+    const std::string& bytes = run.terminal().output();
+    const std::size_t shown = bytes.find(unknown);
+    EXPECT_NE(shown, std::string::npos);
+    const std::string exact = fit_display_text(status_line_text(state, fresh), 80);
+    EXPECT_TRUE(exact.starts_with("Pg 9 Reflow  L1.")) << exact;
+    EXPECT_EQ(run.screen().back(), exact);
+    EXPECT_NE(bytes.find(exact, shown), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vt

@@ -17,6 +17,7 @@
 #include "export/process/run_with_limit.hpp"
 #include "media/fonts/builtin_fonts.hpp"
 #include "media/fonts/font_registry.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {

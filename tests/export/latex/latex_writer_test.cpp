@@ -87,8 +87,9 @@ TEST(LatexWriter, Characters) {
 TEST(LatexWriter, ControlCharactersNeverReachTheText) {
     // A tab is a space; other C0 controls, DEL and C1 controls are dropped.
     EXPECT_EQ(body(DocBuilder().text("a\tb\x01\x1b\x7f").ch(0x85).text("c")), "a bc");
-    // They leave the line empty: a line break after them still needs \mbox{}.
-    EXPECT_EQ(body(DocBuilder().text("\t\x01").ch(0x9F).soft_return()), " \\mbox{}\\newline\n");
+    // They leave the line empty: a paragraph end after them still needs \mbox{}.
+    EXPECT_EQ(body(DocBuilder().text("\t\x01").ch(0x9F).hard_return()),
+              " \\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ");
     const std::string text = body(DocBuilder().ch(0).ch(0x0C).ch(0x9F));
     for (char c : text) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << int(c);
 }
@@ -114,10 +115,19 @@ TEST(LatexWriter, Breaks) {
     EXPECT_EQ(body(DocBuilder().hard_return().hard_return()), hard + hard);
     EXPECT_EQ(body(DocBuilder().text("a").hard_return().text("Plus b")),
               "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax Plus b");
-    // A soft return is \newline, so a following "*" or "[" stays text.
-    EXPECT_EQ(body(DocBuilder().text("a").soft_return().text("[b]").soft_return().text("*c")),
-              "a\\newline\n[b]\\newline\n*c");
-    EXPECT_EQ(body(DocBuilder().soft_return()), "\\mbox{}\\newline\n");
+    // A soft return or a soft page is the space where another program
+    // wrapped the line or broke the page: TeX breaks lines and pages itself.
+    EXPECT_EQ(body(DocBuilder().text("a").soft_return().text("[b]").soft_return().text("*c")), "a [b] *c");
+    EXPECT_EQ(body(DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two")),
+              "one two");
+    // HRt-SPg and the dormant hard return end the paragraph as a hard return.
+    EXPECT_EQ(body(DocBuilder()
+                       .text("a")
+                       .element(code_kind("HRt-SPg", {0x8C}))
+                       .text("b")
+                       .element(code_kind("Dormant HRt", {0x99}))
+                       .text("c")),
+              "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax b\\par\n\\leftskip=0pt\\rightskip=0pt\\relax c");
     EXPECT_EQ(body(DocBuilder().text("a").hard_page().hard_page()), "a\\par\n\\newpage\n\\newpage\n");
     EXPECT_EQ(body(DocBuilder()
                        .element(element_kind::HardSpace{})
@@ -127,8 +137,10 @@ TEST(LatexWriter, Breaks) {
                        .element(code_kind("x", {0xD4}))),
               "~\\mbox{-}\\-[WPChar 4:17]");
     // A soft hyphen leaves the line empty, a hard space fills it.
-    EXPECT_EQ(body(DocBuilder().element(element_kind::SoftHyphen{}).soft_return()), "\\-\\mbox{}\\newline\n");
-    EXPECT_EQ(body(DocBuilder().element(element_kind::HardSpace{}).soft_return()), "~\\newline\n");
+    EXPECT_EQ(body(DocBuilder().element(element_kind::SoftHyphen{}).hard_return()),
+              "\\-\\mbox{}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ");
+    EXPECT_EQ(body(DocBuilder().element(element_kind::HardSpace{}).hard_return()),
+              "~\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ");
 }
 
 TEST(LatexWriter, LeadingAfterHardReturns) {
@@ -165,9 +177,8 @@ TEST(LatexWriter, AttributeGroupsCloseAroundParagraphBreaksAndNotes) {
         "\\uuline{a}\\footnote[3]{n}\\uuline{b}");
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::EndIndent{}).text("b")),
               "\\textbf{}\\par\\leftskip=0pt\\rightskip=0pt\\relax \\textbf{b}");
-    // So does a soft return: a superscript cannot hold a line break.
-    EXPECT_EQ(body(DocBuilder().on(5).text("a").soft_return().text("b")),
-              "\\textsuperscript{a}\\newline\n\\textsuperscript{b}");
+    // A soft return is a space inside the group.
+    EXPECT_EQ(body(DocBuilder().on(5).text("a").soft_return().text("b")), "\\textsuperscript{a b}");
 }
 
 TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {
@@ -218,15 +229,14 @@ TEST(LatexWriter, TabsAndIndents) {
         "\\tabto{0in}");
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
               "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
-    // Dot leaders start the line: no \mbox{} before the next return.
+    // A soft return after dot leaders is a space.
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{false, true, 0, 0, 1800, 0}).soft_return()),
-              "\\dotfill{}\\leftskip=0.5in\\relax \\newline\n");
+              "\\dotfill{}\\leftskip=0.5in\\relax  ");
 }
 
-// \newline between paragraphs stops lualatex ("There's no line here to
-// end"): whatever stands before a soft return must have started a line, or
-// \mbox{} does.
-TEST(LatexWriter, SoftReturnsAlwaysHaveALineToEnd) {
+// A soft return is a space after whatever stands before it: no line break
+// is written that could find no line to end ("There's no line here to end").
+TEST(LatexWriter, SoftReturnsAfterEveryConstructAreSpaces) {
     const fk::TabAlign tab{0, false, false, false, false, 0, 2400, 0};
     const fk::TabAlign centre{3, false, false, false, false, 0, 0, 0};
     const fk::TabAlign relative{2, false, false, false, false, 0, 600, 0};
@@ -237,21 +247,21 @@ TEST(LatexWriter, SoftReturnsAlwaysHaveALineToEnd) {
         std::string expected;
     };
     const Case cases[] = {
-        {"indent", DocBuilder().format(indent).soft_return(), "\\leftskip=0.5in\\relax \\mbox{}\\newline\n"},
+        {"indent", DocBuilder().format(indent).soft_return(), "\\leftskip=0.5in\\relax  "},
         {"indent after a paragraph", DocBuilder().text("a").hard_return().format(indent).soft_return(),
-         "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\leftskip=0.5in\\relax \\mbox{}\\newline\n"},
+         "a\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\leftskip=0.5in\\relax  "},
         {"indent, then text", DocBuilder().format(indent).text("a").soft_return(),
-         "\\leftskip=0.5in\\relax a\\newline\n"},
-        {"spaces", DocBuilder().text("  ").soft_return(), "  \\mbox{}\\newline\n"},
-        {"space, then text", DocBuilder().text(" a").soft_return(), " a\\newline\n"},
-        {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in}\\newline\n"},
-        {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{}\\mbox{}\\newline\n"},
+         "\\leftskip=0.5in\\relax a "},
+        {"spaces", DocBuilder().text("  ").soft_return(), "   "},
+        {"space, then text", DocBuilder().text(" a").soft_return(), " a "},
+        {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in} "},
+        {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{} "},
         {"indent, then centre", DocBuilder().format(indent).format(centre).soft_return(),
-         "\\leftskip=0.5in\\relax \\hfill{}\\newline\n"},
-        {"relative tab", DocBuilder().format(relative).soft_return(), "\\hspace*{-0.5in}\\mbox{}\\newline\n"},
+         "\\leftskip=0.5in\\relax \\hfill{} "},
+        {"relative tab", DocBuilder().format(relative).soft_return(), "\\hspace*{-0.5in} "},
         // An environment boundary ends the paragraph the text had started.
         {"columns", DocBuilder().text("a").format(fk::Columns{true}).soft_return(),
-         "a\\begin{multicols}{2}\n\\mbox{}\\newline\n\n\\end{multicols}\n"},
+         "a\\begin{multicols}{2}\n \n\\end{multicols}\n"},
         {"table end",
          DocBuilder()
              .format(fk::TableDefinition{{1200}})
@@ -260,7 +270,7 @@ TEST(LatexWriter, SoftReturnsAlwaysHaveALineToEnd) {
              .format(fk::TableOff{})
              .soft_return(),
          "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
-         "\\mbox{}\\newline\n"},
+         " "},
     };
     for (const Case& c : cases) {
         Document document = c.document.build();
@@ -363,7 +373,7 @@ TEST(LatexWriter, NotesAndHeaders) {
     // An empty nested document gives an empty argument.
     EXPECT_EQ(body(DocBuilder().note(SubdocumentKind::Footnote, 2, Document{})), "\\footnote[2]{}");
     EXPECT_EQ(body(DocBuilder().note(SubdocumentKind::Footnote, 7, DocBuilder().text("e").build()).soft_return()),
-              "\\footnote[7]{e}\\newline\n");
+              "\\footnote[7]{e} ");
     // Only a top-level endnote brings \theendnotes.
     const Document inner =
         DocBuilder()

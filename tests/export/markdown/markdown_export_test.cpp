@@ -37,8 +37,22 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x~").build(),
          "\\~~~\n \u00a0\\~~~ x~"},
         {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
-        {"breaks of every kind", DocBuilder().text("a").hard_return().soft_return().hard_page().text("b").build(),
-         "a\n\n\nb"},
+        // A soft break is the space another program wrapped its line at.
+        {"breaks of every kind",
+         DocBuilder().text("a").hard_return().text("b").soft_return().text("c").hard_page().text("d").build(),
+         "a\nb c\nd"},
+        {"soft page is a space", DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two").build(),
+         "one two"},
+        {"codes that end a line as a hard return",
+         DocBuilder()
+             .text("a")
+             .element(code_kind("HRt-SPg", Bytes{0x8C}))
+             .text("b")
+             .element(code_kind("Dormant HRt", Bytes{0x99}))
+             .text("c")
+             .build(),
+         "a\nb\nc"},
+        {"tabs", DocBuilder().text("Item").format(format_kind::TabAlign{}).text("Quantity").format(format_kind::TabAlign{}).text("Price").build(), "Item\tQuantity\tPrice"},
         {"hard space, hard hyphen, soft hyphen",
          DocBuilder()
              .text("a")
@@ -66,15 +80,35 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"subdocument left out", with_subdocument(), "ab"},
         {"bold, italics, underline",
          DocBuilder().on(9).text("b").off(9).on(7).text("i").off(7).on(11).text("u").off(11).build(),
-         "**b***i*<u>u</u>"},
+         "**b**_i_<u>u</u>"},
         {"double underline as underline", DocBuilder().on(8).text("d").off(8).build(), "<u>d</u>"},
         {"other attributes left out", DocBuilder().on(14).on(10).text("r").off(10).off(14).build(), "r"},
-        {"the marker example", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(), "**a*****b*******"},
-        {"what is open at the end is closed", DocBuilder().on(11).on(9).text("x").build(), "<u></u><u>**x**</u>"},
-        {"an attribute off that is not on still closes and reopens",
-         DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**a****b**"},
+        // Markers nest, open just before their text and close just after
+        // it: white space stays outside, a run without text gets none.
+        {"italics inside bold", DocBuilder().on(9).text("a ").on(7).text("b").off(7).off(9).build(), "**a _b_**"},
+        {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(),
+         "**a_b_**"},
+        {"overlapping runs", DocBuilder().on(9).text("a").on(7).text("b").off(9).text("c").off(7).build(),
+         "**a_b_**_c_"},
+        {"spaces outside the markers",
+         DocBuilder().on(9).text("BACKGROUND: ").off(9).text("Text ").on(7).text(" x ").off(7).text("y").build(),
+         "**BACKGROUND:** Text  _x_ y"},
+        {"what is open at the end is closed", DocBuilder().on(11).on(9).text("x").build(), "<u>**x**</u>"},
+        {"an attribute off that is not on changes nothing",
+         DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**ab**"},
         {"a second on of the same attribute moves it last", DocBuilder().on(9).on(7).on(9).text("x").build(),
-         "*************x***"},
+         "_**x**_"},
+        {"a run ended and begun again over a space", DocBuilder().on(11).text("a").off(11).text(" ").on(11).text("b").build(),
+         "<u>a</u> <u>b</u>"},
+        {"a run ended and begun again at once", DocBuilder().on(9).text("a").off(9).on(9).text("b").build(), "**ab**"},
+        {"a run without text writes no markers", DocBuilder().text("a").on(9).text(" ").off(9).text("b").build(),
+         "a b"},
+        // An empty line closes every marker; they open again after it.
+        {"bold across an empty line",
+         DocBuilder().text("a").on(9).text("b").hard_return().hard_return().text("c").off(9).text(" d").build(),
+         "a**b**\n\n**c** d"},
+        {"bold across a line break", DocBuilder().on(9).text("a").hard_return().text("b").off(9).build(),
+         "**a\nb**"},
         {"no final line feed added", DocBuilder().text("a").hard_return().build(), "a\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/wp5/encode/encode_elements.hpp"
 #include "export/markdown/element_dump.hpp"
 #include "export/markdown/markdown_import.hpp"
 #include "export/markdown/markdown_inline.hpp"
@@ -56,6 +57,9 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"a tilde fence is not closed by backticks", "~~~\na\n```\n", "a" + kBr + "```" + kBr},
         {"indented opening and closing", "  ```\n code\n\t```\n", " code" + kBr},
         {"two backticks open no fence", "``\nx\n``", kBr + "x" + kBr},
+        // Backticks that close on their own line are a code span.
+        {"three backticks closed on the line are a code span", "```a```\nb", "a" + kBr + "b"},
+        {"a tilde fence may hold backticks in its info", "~~~ x`y\na\n~~~", "a"},
         {"latex fence", "```latex\nx^2\n```\n", equation_dump("x^2")},
         {"math fence, info trimmed", "```  math \n \\alpha + 1 \n```\n", equation_dump("\\alpha + 1")},
         {"math fence holding several lines", "~~~math\na\n+ b\n~~~", equation_dump("a\n+ b")},
@@ -181,6 +185,29 @@ TEST(MarkdownImport, InvalidUtf8IsReadAsReplacementCharacters) {
     Document document;
     parse_markdown_inline(document, "\xc3", 0);
     EXPECT_EQ(dump_elements(document), "\uFFFD");
+}
+
+// Printable ASCII is kept a byte a character; the elements, what a save
+// writes of them and its finding that the text is not the file's own are
+// those of the same elements stored one by one.
+TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "Plain words, **bold** and caf\u00e9 ~ " + std::to_string(i) + "\n";
+    const Document imported = import_markdown(text);
+    const ElementStore one_by_one(imported.elements.to_vector());
+    EXPECT_EQ(imported.elements, one_by_one);
+    EXPECT_LT(imported.elements.piece_count() * 5, imported.elements.size());
+    EXPECT_FALSE(imported.modified);
+
+    for (const SavePolicy policy : {SavePolicy::NativeOnly, SavePolicy::UnicodeAndOriginals}) {
+        EXPECT_EQ(encode_elements(imported.elements, policy), encode_elements(one_by_one, policy));
+    }
+    // Even a document of nothing but plain text is not the file's own.
+    for (const char* markdown : {"only ascii", "a\nb"}) {
+        const SaveScan scan = encode_and_scan(import_markdown(markdown).elements, SavePolicy::NativeOnly);
+        EXPECT_TRUE(scan.edited) << markdown;
+        ASSERT_TRUE(scan.area.has_value()) << markdown;
+    }
 }
 
 TEST(MarkdownImport, FenceRunIsTheRunOfTheFirstCharacter) {

@@ -36,6 +36,15 @@ std::size_t find_unescaped(std::string_view rest, std::string_view closer) {
     }
 }
 
+// A line of backticks whose run is closed again on the same line is a code
+// span, not a fence.
+bool closes_on_its_line(std::string_view t) {
+    if (t[0] != '`') return false;
+    std::size_t run = 1;
+    while (run < t.size() && t[run] == '`') ++run;
+    return t.substr(run).find('`') != std::string_view::npos;
+}
+
 bool is_ascii_punctuation(char c) {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
 }
@@ -202,13 +211,13 @@ Document reference_import_markdown(std::string_view text) {
                 pending += line;
                 pending += '\n';
             }
-        } else if (t.size() >= 3 && (t.starts_with("```") || t.starts_with("~~~"))) {
+        } else if (t.size() >= 3 && (t.starts_with("```") || t.starts_with("~~~")) && !closes_on_its_line(t)) {
             reference_parse_markdown_inline(document, pending, 0);
             pending.clear();
             std::size_t run = 1;
             while (run < t.size() && t[run] == t[0]) ++run;
-            fence = std::string(t.substr(0, run));
             const std::string_view info = trim_white_space(t.substr(run));
+            fence = std::string(t.substr(0, run));
             math_fence = info == "latex" || info == "math";
         } else {
             pending += line;

@@ -13,6 +13,7 @@
 #include "export/markdown/markdown_inline.hpp"
 #include "export/markdown/markdown_reference.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "document/model/line_breaks.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/markdown/markdown_import.hpp"
@@ -26,14 +27,17 @@ std::string equation_latex(const EquationPreview& preview) {
 
 // The document as Markdown keeps it, one entry per element: what an element
 // becomes on the way out and back in (a hard space and a hard hyphen become
-// characters, every break a hard return, double underline underline, a
-// picture its omission text; soft hyphens, codes and other attributes go).
+// characters, a soft break a space, every other break a hard return, double
+// underline underline, a picture its omission text; soft hyphens, codes and
+// other attributes go).
 std::vector<std::string> kept(const Document& document) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < document.elements.size(); ++i) {
         const ElementKind& kind = document.elements[i].kind;
         if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
             out.push_back(utf8_of(c->scalar));
+        } else if (is_soft_break(kind)) {
+            out.push_back(" ");
         } else if (std::holds_alternative<element_kind::Break>(kind)) {
             out.push_back("<break>");
         } else if (std::holds_alternative<element_kind::HardSpace>(kind)) {
@@ -126,7 +130,7 @@ TEST(MarkdownRoundTrip, EveryConstructComesBack) {
             << i;
     }
     // A second trip changes nothing more.
-    EXPECT_EQ(kept(import_markdown(export_markdown(back))), kept(original));
+    EXPECT_EQ(kept(import_markdown(export_markdown(back))), kept(original)) << export_markdown(back);
 }
 
 }  // namespace

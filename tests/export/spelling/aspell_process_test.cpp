@@ -182,10 +182,11 @@ TEST_F(AspellProcessTest, AddingAWord) {
 TEST_F(AspellProcessTest, NoReplyWithinFiveSecondsTimesOut) {
     EXPECT_EQ(SpellSettings{}.exchange_limit, 5s);
     EXPECT_EQ(spell_settings_from_env().exchange_limit, 5s);
-    SpellSettings settings = stub.settings("slow");
-    settings.exchange_limit = SpellSettings{}.exchange_limit;
-    auto process = start_aspell(settings, cancel);
+    // The start-up exchange gets the loaded machine's time; the limit under
+    // test is the one of the exchange that never gets its reply.
+    auto process = start_aspell(stub.settings("slow"), cancel);
     ASSERT_TRUE(process.has_value()) << process.error().message();
+    process->exchange_limit = SpellSettings{}.exchange_limit;
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(error_of(check(*process, {"hello"})), "Aspell response timed out");
     const auto took = std::chrono::steady_clock::now() - began;

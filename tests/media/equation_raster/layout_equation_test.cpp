@@ -80,7 +80,7 @@ TEST(LayoutEquation, EveryKindAtTheRoot) {
         {N::Aligned{empty(), EquationAlignment::Right}, 64, 128, 109, {}},
         {N::Accent{empty(), EquationAccent::Hat}, 64, 170, 151, items({rule(0, 26, 32, 0), rule(32, 0, 63, 26)})},
         {N::Delimited{"[", "]", empty()}, 192, 128, 109,
-         items({StretchedGlyphItem{U'[', 0, 0, 32, 128}, StretchedGlyphItem{U']', 128, 0, 32, 128}})},
+         items({StretchedGlyphItem{U'[', 7, 0, 18, 128}, StretchedGlyphItem{U']', 135, 0, 18, 128}})},
         {N::Stack{{empty(), empty()}}, 64, 272, 168, {}},
         {N::Matrix{{{empty()}, {empty(), empty(), empty()}}}, 320, 272, 168, {}},
     };
@@ -225,17 +225,28 @@ TEST(LayoutEquation, TheTwelveAccents) {
 }
 
 TEST(LayoutEquation, Delimiters) {
-    // Height 128 and ascent 109 at en 64; rules 4 thick.
-    const std::vector<std::pair<std::string, std::vector<LayoutItem>>> cases = {
+    // Height 128 and ascent 109 at en 64; rules 4 thick. Parentheses,
+    // braces and the slash fill the left half of the box; bars, brackets and
+    // angles keep their glyph's width at the size (a bar 5, a bracket 18, an
+    // angle 82, which widens its box to 82 + 32), centred in that half when
+    // narrower.
+    struct Case {
+        std::string name;
+        std::vector<LayoutItem> items;
+        std::int32_t width = 64;
+    };
+    const std::vector<Case> cases = {
         {"(", items({StretchedGlyphItem{U'(', 0, 0, 32, 128}})},
         {"}", items({StretchedGlyphItem{U'}', 0, 0, 32, 128}})},
         {"/", items({StretchedGlyphItem{U'/', 0, 0, 32, 128}})},
-        {"|", items({StretchedGlyphItem{U'|', 0, 0, 32, 128}})},
-        {"line", items({StretchedGlyphItem{U'|', 0, 0, 32, 128}})},
         {"LBRACE", items({StretchedGlyphItem{U'{', 0, 0, 32, 128}})},
         {"rbrace", items({StretchedGlyphItem{U'}', 0, 0, 32, 128}})},
-        {"LANGLE", items({StretchedGlyphItem{U'<', 0, 0, 32, 128}})},
-        {"rangle", items({StretchedGlyphItem{U'>', 0, 0, 32, 128}})},
+        {"|", items({StretchedGlyphItem{U'|', 13, 0, 5, 128}})},
+        {"line", items({StretchedGlyphItem{U'|', 13, 0, 5, 128}})},
+        {"[", items({StretchedGlyphItem{U'[', 7, 0, 18, 128}})},
+        {"]", items({StretchedGlyphItem{U']', 7, 0, 18, 128}})},
+        {"LANGLE", items({StretchedGlyphItem{U'<', 0, 0, 82, 128}}), 114},
+        {"rangle", items({StretchedGlyphItem{U'>', 0, 0, 82, 128}}), 114},
         {"||", items({rule(21, 0, 21, 127), rule(42, 0, 42, 127)})},
         {"\u2016", items({rule(21, 0, 21, 127), rule(42, 0, 42, 127)})},
         {"DLine", items({rule(21, 0, 21, 127), rule(42, 0, 42, 127)})},
@@ -244,13 +255,15 @@ TEST(LayoutEquation, Delimiters) {
         {"LFLOOR", items({rule(0, 0, 0, 127), rule(0, 127, 63, 127)})},
         {"rfloor", items({rule(63, 0, 63, 127), rule(0, 127, 63, 127)})},
     };
-    for (const auto& [name, expected] : cases) {
-        const LayoutBox box = delimiter_box(name, 128, 109, 64, 128);
-        EXPECT_EQ(box.items, expected) << name;
-        EXPECT_EQ(box.width, 64) << name;
-        EXPECT_EQ(box.height, 128) << name;
-        EXPECT_EQ(box.ascent, 109) << name;
+    for (const Case& c : cases) {
+        const LayoutBox box = delimiter_box(c.name, 128, 109, 64, 128);
+        EXPECT_EQ(box.items, c.items) << c.name;
+        EXPECT_EQ(box.width, c.width) << c.name;
+        EXPECT_EQ(box.height, 128) << c.name;
+        EXPECT_EQ(box.ascent, 109) << c.name;
     }
+    // At half the size a bar keeps the glyph's width at that size.
+    EXPECT_EQ(delimiter_box("|", 128, 109, 32, 64).items, items({StretchedGlyphItem{U'|', 6, 0, 3, 128}}));
     for (const char* name : {".", "<", ">", "langle(", "", "?", "\u27E8"}) {
         const LayoutBox box = delimiter_box(name, 128, 109, 64, 128);
         EXPECT_TRUE(box.items.empty()) << name;

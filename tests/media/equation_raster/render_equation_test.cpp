@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -213,6 +215,77 @@ TEST(RenderEquation, GalleryDrawsEveryConstruct) {
         ASSERT_FALSE(box.empty()) << name;
         EXPECT_GE(*std::max_element(c.pixels.begin(), c.pixels.end()), 224) << name;
         if (dir) test::write_file(std::string(dir) + "/" + name + ".png", viewable(c));
+    }
+}
+
+// The ink of the columns [x0, x1]: its width in pixels, each column counting
+// its fullest pixel (so that anti-aliased edges count the part they cover),
+// and the rows it spans.
+struct ColumnInk {
+    double width = 0;
+    std::uint32_t rows = 0;
+};
+ColumnInk column_ink(const Coverage& c, std::uint32_t x0, std::uint32_t x1) {
+    ColumnInk ink;
+    std::uint32_t top = UINT32_MAX, bottom = 0;
+    for (std::uint32_t x = x0; x <= x1; ++x) {
+        std::uint8_t fullest = 0;
+        for (std::uint32_t y = 0; y < c.height; ++y) {
+            if (c.at(x, y) == 0) continue;
+            fullest = std::max(fullest, c.at(x, y));
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        ink.width += fullest / 255.0;
+    }
+    ink.rows = top > bottom ? 0 : bottom - top + 1;
+    return ink;
+}
+
+bool column_inked(const Coverage& c, std::uint32_t x) {
+    for (std::uint32_t y = 0; y < c.height; ++y) {
+        if (c.at(x, y) != 0) return true;
+    }
+    return false;
+}
+
+// Bars, brackets and angles around a tall body keep the width of their
+// glyph drawn alone (its stroke width) and only grow in height.
+TEST(RenderEquation, BarsBracketsAndAnglesStretchInHeightOnly) {
+    struct Case {
+        const char* delimiter;
+        const char* glyph;  // the same glyph drawn as a character
+        bool left;
+    };
+    const Case cases[] = {{"|", "|", true},  {"|", "|", false},     {"LINE", "|", true},   {"[", "[", true},
+                          {"]", "]", false}, {"LANGLE", "<", true}, {"RANGLE", ">", false}};
+    constexpr std::uint16_t kCw = 32, kCh = 64;
+    for (const Case& c : cases) {
+        const std::string body = "~ {a OVER b} OVER {c OVER d} ~";
+        const std::string source = c.left ? fmt::format("LEFT {} {} RIGHT .", c.delimiter, body)
+                                          : fmt::format("LEFT . {} RIGHT {}", body, c.delimiter);
+        const auto stretched = render(source.c_str(), kCw, kCh);
+        const auto alone = render(c.glyph, kCw, kCh);
+        ASSERT_TRUE(stretched.has_value() && alone.has_value()) << source;
+        const Coverage s = coverage_of(*stretched);
+        const Coverage a = coverage_of(*alone);
+        const PixelBox s_box = ink_box(s);
+        const PixelBox a_box = ink_box(a);
+        ASSERT_FALSE(s_box.empty() || a_box.empty()) << source;
+        // The delimiter's columns: from the ink's edge to the first blank
+        // column.
+        std::uint32_t x0 = s_box.x0, x1 = s_box.x1;
+        if (c.left) {
+            x1 = x0;
+            while (x1 < s_box.x1 && column_inked(s, x1 + 1)) ++x1;
+        } else {
+            x0 = x1;
+            while (x0 > s_box.x0 && column_inked(s, x0 - 1)) --x0;
+        }
+        const ColumnInk drawn = column_ink(s, x0, x1);
+        const ColumnInk own = column_ink(a, a_box.x0, a_box.x1);
+        EXPECT_NEAR(drawn.width, own.width, 1.0) << source;
+        EXPECT_GT(drawn.rows, own.rows * 3 / 2) << source;
     }
 }
 

@@ -62,6 +62,16 @@ TEST(ProbeReply, DeviceAttributes) {
     }
 }
 
+TEST(ProbeReply, KeyboardFlags) {
+    for (const char* flags : {"\x1b[?0u", "\x1b[?1u", "\x1b[?31u"}) {
+        EXPECT_EQ(parse_probe_reply(flags), (ProbeReply{ProbeReplyKind::KeyboardFlags, true})) << flags;
+    }
+    // The query itself, a key of the "u" form, other shapes: no reply.
+    for (const char* bad : {"\x1b[?u", "\x1b[97;5u", "\x1b[?1;2u", "\x1b[>1u", "\x1b[?1xu"}) {
+        EXPECT_EQ(parse_probe_reply(bad), std::nullopt) << bad;
+    }
+}
+
 TEST(ProbeReply, KittyQueryBeforeKittyReplies) {
     EXPECT_EQ(parse_probe_reply("\x1b_Gi=1464860673;OK\x1b\\"), (ProbeReply{ProbeReplyKind::KittyQuery, true}));
     EXPECT_EQ(parse_probe_reply("\x1b_Gi=1464860673;ENOENT\x1b\\"), (ProbeReply{ProbeReplyKind::KittyQuery, false}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "terminal/image_transport/kitty_answered.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
 #include "terminal/objects/base64.hpp"
 
@@ -36,6 +37,10 @@ TEST(KittyCommands, DirectTransmissionInChunks) {
     EXPECT_EQ(commands[1], "\x1b_Gm=1;" + base64.substr(4096, 4096) + "\x1b\\");
     EXPECT_EQ(commands[2], "\x1b_Gm=0;" + base64.substr(8192) + "\x1b\\");
     EXPECT_EQ(base64.substr(8192).size(), 1808u);
+    // Answered OK as well: q=0 in the first chunk, the rest the same.
+    auto answered = commands;
+    answered[0].replace(answered[0].find("q=1"), 3, "q=0");
+    EXPECT_EQ(split_commands(kitty_transmit_direct_answered(png, kWhole)), answered);
 }
 
 TEST(KittyCommands, DirectTransmissionEdges) {

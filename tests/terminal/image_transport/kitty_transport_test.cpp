@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/test_support.hpp"
+#include "terminal/image_transport/kitty_answered.hpp"
 #include "terminal/image_transport/kitty_transport.hpp"
 #include "terminal/objects/base64.hpp"
 
@@ -171,12 +172,17 @@ TEST_F(KittyTransportTest, ReferenceFailureMeansDirectForGood) {
     EXPECT_EQ(transport.medium, KittyMedium::Direct);
     EXPECT_EQ(kitty_transmit(transport, png, kImage, kStart + 2s), kitty_transmit_direct(png, kImage));
     EXPECT_FALSE(transport.pending.contains(kImage.image_id));
+    // A transmission that asks for the answer goes directly too, with q=0.
+    EXPECT_EQ(kitty_transmit_answered(transport, png, kImage, kStart + 3s),
+              kitty_transmit_direct_answered(png, kImage));
 }
 
 TEST_F(KittyTransportTest, OkForAReferenceRemovesThePayload) {
     KittyTransport transport;
     transport.medium = KittyMedium::SharedMemory;
-    kitty_transmit(transport, Bytes{9, 9}, kImage, kStart);
+    // Answered or not, a reference is answered in every case.
+    const std::string answered = kitty_transmit_answered(transport, Bytes{9, 9}, kImage, kStart);
+    EXPECT_EQ(answered, kitty_transmit_by_reference(transport.pending.at(kImage.image_id).payload, kImage));
     const std::string path = location(transport.pending.at(kImage.image_id).payload);
     EXPECT_EQ(test::read_file(path), (Bytes{9, 9}));
     EXPECT_EQ(handle_kitty_reply(transport, kOk(kImage.image_id)), KittyReplyOutcome{});

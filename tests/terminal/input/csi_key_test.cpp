@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "terminal/input/csi_key.hpp"
 
@@ -96,6 +97,36 @@ TEST(CsiKey, KittyUForm) {
         {"1114112", ""},
     };
     for (const auto& [params, key] : cases) EXPECT_EQ(key_of("\x1b[" + params + "u"), key) << params;
+}
+
+// The keys a terminal has no byte for, in each long form: xterm's
+// modifyOtherKeys (27, modifiers, key), the "u" form tmux sends with its
+// extended keys on, and kitty's. Each gives the same key event.
+TEST(CsiKey, ModifyOtherKeysAndExtendedKeys) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        // xterm, tmux or kitty, key
+        {"27;5;13~", "13;5u", "Ctrl+Enter"},
+        {"27;5;127~", "127;5u", "Ctrl+Backspace"},
+        {"27;5;8~", "8;5u", "Ctrl+Backspace"},
+        {"27;2;13~", "13;2u", "Shift+Enter"},
+        {"27;3;13~", "13;3u", "Alt+Enter"},
+        {"27;5;9~", "9;5u", "Ctrl+Tab"},
+        {"27;5;27~", "27;5u", "Ctrl+Esc"},
+        {"27;5;50~", "50;5u", "Ctrl+Char \"2\""},
+        {"27;6;83~", "83;6u", "Ctrl+Shift+Char \"S\""},
+        {"27;3;97~", "97;3u", "Alt+Char \"a\""},
+        {"27;5;233~", "233;5u", "Ctrl+Char \"\xc3\xa9\""},
+    };
+    for (const auto& [xterm, tmux, key] : cases) {
+        EXPECT_EQ(key_of("\x1b[" + xterm), key) << xterm;
+        EXPECT_EQ(key_of("\x1b[" + tmux), key) << tmux;
+    }
+    // Not keys: no key field, an empty or bad one, a code past Unicode.
+    for (const char* bad : {"27;5~", "27;5;~", "27;5;x~", "27;5;1114112~", "27;;13~"}) {
+        EXPECT_EQ(key_of(std::string("\x1b[") + bad), "") << bad;
+    }
+    // 27 without a modifier field is still an unknown tilde key.
+    EXPECT_EQ(key_of("\x1b[27~"), "");
 }
 
 }  // namespace

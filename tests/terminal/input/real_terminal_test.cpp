@@ -18,6 +18,7 @@
 #include "terminal/input/input_parser.hpp"
 #include "terminal/objects/osc52.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "terminal/input/single_key.hpp"
 
@@ -13,6 +14,24 @@ struct KeyCase {
     std::string key;  // describe_key of the key, for Key
     std::size_t length;
 };
+
+TEST(SingleKey, BackspaceBytes) {
+    // Where the erase character is DEL, BS is what Ctrl+Backspace sends.
+    const std::tuple<std::string, BackspaceByte, std::string> cases[] = {
+        {"\x08", BackspaceByte::Either, "Backspace"},
+        {"\x7f", BackspaceByte::Either, "Backspace"},
+        {"\x08", BackspaceByte::Delete, "Ctrl+Backspace"},
+        {"\x7f", BackspaceByte::Delete, "Backspace"},
+        {"\x1b\x08", BackspaceByte::Delete, "Ctrl+Alt+Backspace"},
+        {"\x1b\x7f", BackspaceByte::Delete, "Alt+Backspace"},
+    };
+    for (const auto& [bytes, backspace, key] : cases) {
+        const SingleKeyStep step = parse_single_key(bytes, backspace);
+        EXPECT_EQ(step.status, SingleKeyStatus::Key) << testing::PrintToString(bytes);
+        EXPECT_EQ(describe_key(step.key), key) << testing::PrintToString(bytes);
+        EXPECT_EQ(step.length, bytes.size());
+    }
+}
 
 TEST(SingleKey, Table) {
     const KeyCase cases[] = {

@@ -93,6 +93,13 @@ class Encoder {
             if (element == nullptr) {
                 // Plain elements are written as their kept bytes under both
                 // policies: they are reused, and none is checked or rewritten.
+                // Built text keeps none, but its characters are written as
+                // those same bytes; it is not the file's own.
+                if (scan_ && !elements_[index].source_bytes.has_value()) {
+                    stopped_edited = true;
+                    next = index;
+                    return false;
+                }
                 out_.insert(out_.end(), plain.begin(), plain.end());
                 next = index + plain.size();
                 return true;

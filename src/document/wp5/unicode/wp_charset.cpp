@@ -1,7 +1,11 @@
 #include "document/wp5/unicode/wp_charset.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
+
+#include "document/wp5/unicode/wp5_charset_rows.hpp"
 
 namespace vt {
 namespace {
@@ -78,13 +82,9 @@ constexpr std::array<Row, 11> kRows = {{
     {10, 70, kSet10At70},
 }};
 
-}  // namespace
-
-std::optional<char32_t> wp_char_to_unicode(std::uint8_t set, std::uint8_t number) {
-    if (set == 0) {
-        if (number >= 32 && number <= 126) return static_cast<char32_t>(number);
-        return std::nullopt;
-    }
+// The scalar of the rows above, which keep the values files and this
+// program have always read for their pairs.
+std::optional<char32_t> kept_row_scalar(std::uint8_t set, std::uint8_t number) {
     if (set == 1 && number >= kLatinFirst && number < kLatinFirst + kLatinRow.size())
         return kLatinRow[number - kLatinFirst];
     for (const Row& row : kRows) {
@@ -95,6 +95,45 @@ std::optional<char32_t> wp_char_to_unicode(std::uint8_t set, std::uint8_t number
     return std::nullopt;
 }
 
+struct Reverse {
+    char32_t scalar;
+    WpChar wp;
+};
+
+// Every pair of the full sets that reads as its own scalar (the rows above
+// take precedence) by scalar; among pairs of one scalar the search order
+// (sets 1, 3 to 11, then 2; numbers rising) is kept, so the first comes
+// first. Set 2 comes last: its marks stand for characters that the other
+// sets hold as they print.
+const std::vector<Reverse>& reverse_index() {
+    static const std::vector<Reverse> index = [] {
+        std::vector<Reverse> out;
+        for (std::uint8_t set : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2}) {
+            const auto row = wp5_charset_row(set);
+            for (std::size_t n = 0; n < row.size(); ++n) {
+                if (row[n] == 0 || kept_row_scalar(set, static_cast<std::uint8_t>(n))) continue;
+                out.push_back({row[n], WpChar{set, static_cast<std::uint8_t>(n)}});
+            }
+        }
+        std::ranges::stable_sort(out, {}, &Reverse::scalar);
+        return out;
+    }();
+    return index;
+}
+
+}  // namespace
+
+std::optional<char32_t> wp_char_to_unicode(std::uint8_t set, std::uint8_t number) {
+    if (set == 0) {
+        if (number >= 32 && number <= 126) return static_cast<char32_t>(number);
+        return std::nullopt;
+    }
+    if (auto kept = kept_row_scalar(set, number)) return kept;
+    const auto row = wp5_charset_row(set);
+    if (number < row.size() && row[number] != 0) return row[number];
+    return std::nullopt;
+}
+
 std::optional<WpChar> unicode_to_wp_char(char32_t scalar) {
     for (std::size_t i = 0; i < kLatinRow.size(); ++i)
         if (kLatinRow[i] == scalar) return WpChar{1, static_cast<std::uint8_t>(kLatinFirst + i)};
@@ -102,6 +141,9 @@ std::optional<WpChar> unicode_to_wp_char(char32_t scalar) {
         for (std::size_t i = 0; i < row.scalars.size(); ++i)
             if (row.scalars[i] == scalar) return WpChar{row.set, static_cast<std::uint8_t>(row.first + i)};
     }
+    const auto& index = reverse_index();
+    auto at = std::ranges::lower_bound(index, scalar, {}, &Reverse::scalar);
+    if (at != index.end() && at->scalar == scalar) return at->wp;
     return std::nullopt;
 }
 

@@ -16,11 +16,14 @@ struct WpChar {
     friend bool operator==(const WpChar&, const WpChar&) = default;
 };
 
-// The scalar of a WP character, or none when the pair has no mapping.
+// The scalar of a WP character, or none when the pair has no mapping. The
+// WP 5.1 sets 1 to 11 are covered number by number; a few pairs of sets 1
+// and 8 keep the scalars this program has always read for them.
 std::optional<char32_t> wp_char_to_unicode(std::uint8_t set, std::uint8_t number);
 
-// The WP character of a scalar outside ASCII. Where two numbers share one
-// scalar the first is given.
+// The WP character of a scalar outside ASCII: a pair that reads back as
+// the scalar. Where several do, the same one is always given (the kept
+// rows first, then sets 1, 3 to 11 and 2 in number order).
 std::optional<WpChar> unicode_to_wp_char(char32_t scalar);
 
 // The WP 5.1 code-stream bytes for a scalar: a single byte for ASCII and the

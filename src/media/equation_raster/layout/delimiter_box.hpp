@@ -12,7 +12,9 @@ namespace vt {
 
 // One delimiter as tall as height with the given ascent. Names are compared
 // after upper-casing ASCII letters. A stretched glyph fills only the left
-// half of its en-wide box.
+// half of its en-wide box: parentheses, braces and the slash fill that half,
+// bars, brackets and angles keep their glyph's own width at the size (and
+// so their stroke width) and grow in height only.
 LayoutBox delimiter_box(std::string_view name, std::int32_t height, std::int32_t ascent, std::int32_t en,
                         std::int32_t size);
 

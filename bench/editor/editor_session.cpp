@@ -1,0 +1,725 @@
+// The editor as a user meets it: whole processes of the release program in a
+// pseudo-terminal, on generated documents of several sizes. For each
+// document it reports, next to `inspect` of the same file (time and peak
+// memory), the editor's time to its first screen, its peak memory then and
+// over the session, and for each kind of key the median, 95th percentile and
+// maximum time from the key to the end of the frame it causes.
+//
+// A frame erases every row ("\x1b[2K") and ends by showing or hiding the
+// cursor ("\x1b[?25h" / "\x1b[?25l"); the first such end after the key is
+// the key's time. After each key the bench waits until the output has been
+// quiet for a while, so that the next key starts from rest. The "page" time
+// is when the first frame whose status line names its page (no "Pg …")
+// ended: it differs from the key's time only while the pages are still being
+// worked out.
+//
+// The answers a terminal gives to the editor's start-up questions (cursor
+// reports, device attributes) are given; nothing else is.
+//
+// Run with --help for the options. Not a test: it judges nothing.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/file/wp_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// How long a key waits for the status line to name its page once its frames
+// have stopped.
+constexpr std::chrono::seconds kPageWait{10};
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// ---------------------------------------------------------------- options
+
+struct Options {
+    std::vector<std::string> sizes = {"5p", "500p", "20m"};
+    std::string markdown = "5m";  // empty: none
+    int keys = 30;
+    int quiet_ms = 30;
+    int columns = 100;
+    int rows = 30;
+    int key_timeout_s = 300;
+    fs::path program;
+    bool keep = false;
+};
+
+constexpr const char* kHelp = R"(usage: bench_editor_session [options]
+
+Opens generated documents in the editor (release build, whole processes in a
+pseudo-terminal) and prints, next to `inspect` of the same file, the time to
+the first screen, the peak memory, and p50 / p95 / max milliseconds from each
+key to the end of its frame.
+
+Documents: WP 5.1 files of paragraphs with bold words and soft returns, and a
+Markdown file opened directly (imported on open).
+
+  --sizes=LIST      WP 5.1 documents, comma separated: Np for N pages (about
+                    3,000 bytes a page) or Nm for N MiB (default 5p,500p,20m)
+  --large           the full set: 5p,500p,20m,100m and Markdown of 50m
+                    (also VT_BENCH_LARGE=1 in the environment)
+  --markdown=SIZE   the Markdown document's size (default 5m; 0 for none)
+  --keys=N          keys of each kind (default 30; 200 or more for figures
+                    worth quoting; also VT_BENCH_KEYS)
+  --quiet=MS        output silence that ends a key (default 30)
+  --size=COLSxROWS  terminal size (default 100x30)
+  --program=PATH    the editor (default: velloc-tessaron of this build)
+  --keep            keep the generated documents (their folder is printed)
+
+Keys, in this order: typing (letters and spaces, so lines wrap), Backspace,
+Delete, Enter, Ctrl-End (delete to the end of the line, a Down between),
+Undo, Redo, cut and paste of a block of 100 lines (Alt-F4, 100 Down,
+Ctrl-Del; Shift-Ins), PgDn, Home Home Down, Down (the status line's
+position). Edits happen near the start of the document, where every later
+page moves.
+)";
+
+bool take_value(std::string_view arg, std::string_view name, std::string& value) {
+    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
+    value = std::string(arg.substr(name.size() + 1));
+    return true;
+}
+
+std::vector<std::string> split(const std::string& list) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        if (comma > at) out.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return out;
+}
+
+std::optional<Options> parse_options(int argc, char** argv) {
+    Options options;
+    options.program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron";
+    if (const char* large = std::getenv("VT_BENCH_LARGE"); large && std::string_view(large) == "1") {
+        options.sizes = {"5p", "500p", "20m", "100m"};
+        options.markdown = "50m";
+    }
+    if (const char* keys = std::getenv("VT_BENCH_KEYS")) options.keys = std::atoi(keys);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::string value;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        } else if (arg == "--large") {
+            options.sizes = {"5p", "500p", "20m", "100m"};
+            options.markdown = "50m";
+        } else if (arg == "--keep") {
+            options.keep = true;
+        } else if (take_value(arg, "--sizes", value)) {
+            options.sizes = split(value);
+        } else if (take_value(arg, "--markdown", value)) {
+            options.markdown = value == "0" ? "" : value;
+        } else if (take_value(arg, "--keys", value)) {
+            options.keys = std::atoi(value.c_str());
+        } else if (take_value(arg, "--quiet", value)) {
+            options.quiet_ms = std::atoi(value.c_str());
+        } else if (take_value(arg, "--size", value)) {
+            if (std::sscanf(value.c_str(), "%dx%d", &options.columns, &options.rows) != 2) return std::nullopt;
+        } else if (take_value(arg, "--program", value)) {
+            options.program = value;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n%s", argv[i], kHelp);
+            return std::nullopt;
+        }
+    }
+    if (options.keys < 1 || options.quiet_ms < 1 || options.columns < 20 || options.rows < 5) return std::nullopt;
+    return options;
+}
+
+// Bytes of "5p" (pages of about 3,000 bytes) or "20m" (MiB).
+std::optional<std::size_t> size_bytes(const std::string& size) {
+    if (size.size() < 2) return std::nullopt;
+    const std::size_t n = std::strtoull(size.c_str(), nullptr, 10);
+    if (n == 0) return std::nullopt;
+    if (size.back() == 'p') return n * 3000;
+    if (size.back() == 'm') return n << 20;
+    return std::nullopt;
+}
+
+// -------------------------------------------------------------- documents
+
+// Paragraphs of words: a bold word now and then, a soft return after every
+// dozen words, a hard return ending each paragraph of six lines.
+vt::Bytes wp_area(std::size_t size) {
+    vt::Bytes area;
+    area.reserve(size + 4096);
+    std::uint32_t seed = 7;
+    int word = 0;
+    while (area.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t length = 2 + (seed >> 16) % 8;
+        const bool bold = word % 17 == 16;
+        if (bold) area.insert(area.end(), {0xC3, 0x0C, 0xC3});
+        for (std::size_t i = 0; i < length; ++i) area.push_back(static_cast<std::uint8_t>('a' + (seed >> i) % 26));
+        if (bold) area.insert(area.end(), {0xC4, 0x0C, 0xC4});
+        ++word;
+        if (word % 72 == 0) {
+            area.push_back(0x0A);
+        } else if (word % 12 == 0) {
+            area.push_back(0x0D);
+        } else {
+            area.push_back(' ');
+        }
+    }
+    area.push_back(0x0A);
+    return area;
+}
+
+std::string markdown_text(std::size_t size) {
+    std::mt19937 random(5);
+    const std::vector<std::string> words = {"the",  "quick", "brown",  "fox",      "jumps",
+                                            "over", "lazy",  "Velloc", "Tessaron", "caf\u00e9"};
+    const std::vector<std::string> pieces = {"*italic words*", "**bold words**", "`code span`",
+                                             "[a link](https://example.org/x)"};
+    std::string text;
+    text.reserve(size + 4096);
+    std::size_t paragraph = 0;
+    while (text.size() < size) {
+        if (paragraph % 20 == 0) text += "## Section " + std::to_string(paragraph / 20) + "\n\n";
+        for (int line = 0; line < 4; ++line) {
+            for (int w = 0; w < 12; ++w) {
+                text += random() % 10 == 0 ? pieces[random() % pieces.size()] : words[random() % words.size()];
+                text += ' ';
+            }
+            text += '\n';
+        }
+        text += '\n';
+        ++paragraph;
+    }
+    return text;
+}
+
+void write_file(const fs::path& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+fs::path make_wp_document(const fs::path& folder, const std::string& size) {
+    const fs::path path = folder / ("doc-" + size + ".wp");
+    vt::WpFile file = vt::blank_ru51_file();
+    if (!vt::set_document_area(file, wp_area(*size_bytes(size)))) {
+        std::fprintf(stderr, "cannot build the %s document\n", size.c_str());
+        std::exit(1);
+    }
+    const vt::Bytes bytes = vt::wp_file_bytes(file);
+    write_file(path, bytes.data(), bytes.size());
+    return path;
+}
+
+fs::path make_markdown_document(const fs::path& folder, const std::string& size) {
+    const fs::path path = folder / ("doc-" + size + ".md");
+    const std::string text = markdown_text(*size_bytes(size));
+    write_file(path, text.data(), text.size());
+    return path;
+}
+
+// ---------------------------------------------------------------- inspect
+
+struct Run {
+    double ms = 0;
+    long peak_kib = 0;
+};
+
+Run run_inspect(const fs::path& program, const fs::path& file) {
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execl(program.c_str(), program.c_str(), "inspect", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    const auto end = Clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "inspect %s failed with status %d\n", file.c_str(), status);
+    }
+    return Run{ms_between(start, end), usage.ru_maxrss};
+}
+
+// ---------------------------------------------------------- the session
+
+long vm_hwm_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// The editor in a pseudo-terminal, with its output read as it comes.
+class Session {
+  public:
+    Session(const Options& options, const fs::path& file, const fs::path& home) {
+        struct winsize size {};
+        size.ws_col = static_cast<unsigned short>(options.columns);
+        size.ws_row = static_cast<unsigned short>(options.rows);
+        size.ws_xpixel = static_cast<unsigned short>(options.columns * 10);
+        size.ws_ypixel = static_cast<unsigned short>(options.rows * 20);
+        start_ = Clock::now();
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ < 0) {
+            std::perror("forkpty");
+            std::exit(1);
+        }
+        if (pid_ == 0) {
+            ::setenv("TERM", "xterm-256color", 1);
+            ::setenv("HOME", home.c_str(), 1);
+            for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+                ::setenv(name, home.c_str(), 1);
+            }
+            ::unsetenv("TMUX");
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::execl(options.program.c_str(), options.program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() {
+        if (pid_ > 0) finish();
+        if (master_ >= 0) ::close(master_);
+    }
+
+    Clock::time_point started() const { return start_; }
+    pid_t pid() const { return pid_; }
+
+    void send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+            if (n > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                return;
+            } else {
+                read_for(1);
+            }
+        }
+    }
+
+    // What happened from a moment on: the end of the first frame and of the
+    // first frame that names its page.
+    struct Outcome {
+        std::optional<Clock::time_point> first_frame;
+        std::optional<Clock::time_point> page_frame;
+        bool ended = false;
+    };
+
+    // Reads until a frame has ended after `from` and the output has been
+    // quiet for `quiet`, or until `limit` has passed.
+    Outcome wait_frame(Clock::time_point from, std::chrono::milliseconds quiet, std::chrono::seconds limit) {
+        frames_.clear();
+        const auto deadline = from + limit;
+        for (;;) {
+            const auto now = Clock::now();
+            if (now >= deadline || ended_) break;
+            const bool have = !frames_.empty();
+            const auto until = have ? std::min(deadline, last_output_ + quiet) : deadline;
+            if (have && now >= last_output_ + quiet) {
+                // Still waiting for the page while it is being worked out.
+                if (!frames_.back().page_known && now < from + kPageWait) {
+                    read_for(20);
+                    continue;
+                }
+                break;
+            }
+            read_for(static_cast<int>(std::max<double>(1, ms_between(now, until))));
+        }
+        Outcome outcome;
+        outcome.ended = ended_;
+        for (const Frame& f : frames_) {
+            if (!outcome.first_frame) outcome.first_frame = f.end;
+            if (f.page_known && !outcome.page_frame) outcome.page_frame = f.end;
+        }
+        return outcome;
+    }
+
+    // Reads and drops output until it has been quiet for `quiet`.
+    void settle(std::chrono::milliseconds quiet) {
+        while (!ended_ && Clock::now() < last_output_ + quiet) {
+            read_for(static_cast<int>(std::max<double>(1, ms_between(Clock::now(), last_output_ + quiet))));
+        }
+    }
+
+    // Ends the editor; gives its peak memory over the session.
+    long finish() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(pid_, &status, 0, &usage);
+        pid_ = -1;
+        return usage.ru_maxrss;
+    }
+
+  private:
+    struct Frame {
+        Clock::time_point end;
+        bool page_known = true;
+    };
+
+    void read_for(int timeout_ms) {
+        pollfd pfd{master_, POLLIN, 0};
+        if (::poll(&pfd, 1, timeout_ms) <= 0) return;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0) {
+                if (n == 0 || (errno != EAGAIN && errno != EINTR)) ended_ = true;
+                return;
+            }
+            last_output_ = Clock::now();
+            scan(std::string_view(buffer, static_cast<std::size_t>(n)));
+        }
+    }
+
+    // Looks for the frame's marks and the start-up questions; a mark may
+    // be cut between reads, so the tail of the last read is kept.
+    void scan(std::string_view bytes) {
+        tail_ += bytes;
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t escape = tail_.find('\x1b', at);
+            if (escape == std::string::npos) {
+                if (in_frame_) frame_text_ += std::string_view(tail_).substr(at);
+                tail_.clear();
+                return;
+            }
+            if (in_frame_) frame_text_ += std::string_view(tail_).substr(at, escape - at);
+            const std::string_view rest = std::string_view(tail_).substr(escape);
+            if (rest.size() < 8 && !complete_sequence(rest)) {
+                tail_.erase(0, escape);
+                return;
+            }
+            at = escape + 1;
+            if (rest.starts_with("\x1b[2K")) {
+                in_frame_ = true;
+            } else if (rest.starts_with("\x1b[?25h") || rest.starts_with("\x1b[?25l")) {
+                if (in_frame_) {
+                    frames_.push_back(Frame{last_output_, frame_text_.find("Pg \u2026") == std::string::npos});
+                    in_frame_ = false;
+                    frame_text_.clear();
+                }
+            } else if (rest.starts_with("\x1b[?6n")) {
+                send_answer("\x1b[?1;1R");
+            } else if (rest.starts_with("\x1b[c")) {
+                send_answer("\x1b[?62;22c");
+            }
+        }
+    }
+
+    static bool complete_sequence(std::string_view rest) {
+        // A CSI sequence ends with a byte 0x40..0x7E after its parameters.
+        if (rest.size() < 2) return false;
+        if (rest[1] != '[') return true;
+        for (std::size_t i = 2; i < rest.size(); ++i) {
+            if (rest[i] >= 0x40 && rest[i] <= 0x7E) return true;
+        }
+        return false;
+    }
+
+    void send_answer(std::string_view answer) { (void)!::write(master_, answer.data(), answer.size()); }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    Clock::time_point start_;
+    Clock::time_point last_output_;
+    std::string tail_;
+    bool in_frame_ = false;
+    std::string frame_text_;
+    std::vector<Frame> frames_;
+    bool ended_ = false;
+};
+
+// ---------------------------------------------------------------- figures
+
+struct KeyFigures {
+    std::string name;
+    std::vector<double> frame_ms;
+    std::vector<double> page_ms;
+    int missed = 0;  // keys without a frame before the limit
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+struct DocumentFigures {
+    std::string name;
+    std::uintmax_t bytes = 0;
+    Run inspect;
+    double first_screen_ms = 0;
+    long first_screen_kib = 0;
+    long session_peak_kib = 0;
+    bool failed = false;
+    std::vector<KeyFigures> keys;
+};
+
+class KeyRunner {
+  public:
+    KeyRunner(Session& session, const Options& options) : session_(session), options_(options) {}
+
+    // Sends unmeasured keys and lets their frames pass.
+    void move(std::string_view bytes) {
+        session_.send(bytes);
+        (void)session_.wait_frame(Clock::now(), quiet(), limit());
+    }
+
+    // Sends one measured key.
+    void measure(KeyFigures& figures, std::string_view bytes) {
+        const auto sent = Clock::now();
+        session_.send(bytes);
+        const Session::Outcome outcome = session_.wait_frame(sent, quiet(), limit());
+        if (!outcome.first_frame) {
+            ++figures.missed;
+            return;
+        }
+        figures.frame_ms.push_back(ms_between(sent, *outcome.first_frame));
+        if (outcome.page_frame) figures.page_ms.push_back(ms_between(sent, *outcome.page_frame));
+    }
+
+  private:
+    std::chrono::milliseconds quiet() const { return std::chrono::milliseconds(options_.quiet_ms); }
+    std::chrono::seconds limit() const { return std::chrono::seconds(options_.key_timeout_s); }
+
+    Session& session_;
+    const Options& options_;
+};
+
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kHome = "\x1b[H";
+
+void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
+    KeyRunner runner(session, options);
+    const int n = options.keys;
+    doc.keys.reserve(16);  // the references below stay valid
+    auto kind = [&](const char* name) -> KeyFigures& {
+        doc.keys.push_back(KeyFigures{name, {}, {}, 0});
+        return doc.keys.back();
+    };
+    // Into the text, a few lines down.
+    for (int i = 0; i < 3; ++i) runner.move(kDown);
+
+    const std::string_view typed = "lorem ipsum dolor sit amet ";
+    {
+        KeyFigures& f = kind("typing");
+        for (int i = 0; i < n; ++i) runner.measure(f, typed.substr(static_cast<std::size_t>(i) % typed.size(), 1));
+    }
+    {
+        KeyFigures& f = kind("Backspace");
+        for (int i = 0; i < n; ++i) runner.measure(f, "\x7f");
+    }
+    {
+        KeyFigures& f = kind("Delete");
+        for (int i = 0; i < n; ++i) runner.measure(f, "\x1b[3~");
+    }
+    {
+        KeyFigures& f = kind("Enter");
+        for (int i = 0; i < n; ++i) runner.measure(f, "\r");
+    }
+    {
+        KeyFigures& f = kind("Ctrl-End");
+        for (int i = 0; i < n; ++i) {
+            runner.measure(f, "\x1b[1;5F");
+            runner.move(kDown);
+        }
+    }
+    {
+        KeyFigures& f = kind("Undo");
+        for (int i = 0; i < n; ++i) runner.measure(f, "\x1a");
+    }
+    {
+        KeyFigures& f = kind("Redo");
+        for (int i = 0; i < n; ++i) runner.measure(f, "\x19");
+    }
+    {
+        KeyFigures& cut = kind("cut 100 lines");
+        KeyFigures& paste = kind("paste 100 lines");
+        std::string hundred_down;
+        for (int i = 0; i < 100; ++i) hundred_down += kDown;
+        for (int i = 0; i < n; ++i) {
+            runner.move(std::string(kHome) + std::string(kHome));
+            runner.move("\x1b[1;3S");  // Alt-F4: Block
+            runner.move(hundred_down);
+            runner.measure(cut, "\x1b[3;5~");    // Ctrl-Del
+            runner.measure(paste, "\x1b[2;2~");  // Shift-Ins
+        }
+    }
+    {
+        KeyFigures& f = kind("PgDn");
+        for (int i = 0; i < n; ++i) runner.measure(f, "\x1b[6~");
+    }
+    {
+        KeyFigures& f = kind("Home Home Down");
+        for (int i = 0; i < n; ++i) runner.measure(f, std::string(kHome) + std::string(kHome) + std::string(kDown));
+    }
+    {
+        KeyFigures& f = kind("Down");
+        for (int i = 0; i < n; ++i) runner.measure(f, kDown);
+    }
+}
+
+DocumentFigures run_document(const Options& options, const fs::path& file, const fs::path& home) {
+    DocumentFigures doc;
+    doc.name = file.filename().string();
+    doc.bytes = fs::file_size(file);
+    doc.inspect = run_inspect(options.program, file);
+
+    Session session(options, file, home);
+    const auto first = session.wait_frame(session.started(), std::chrono::milliseconds(options.quiet_ms),
+                                          std::chrono::seconds(options.key_timeout_s * 4));
+    if (!first.first_frame) {
+        std::fprintf(stderr, "%s: no first screen\n", doc.name.c_str());
+        doc.failed = true;
+        return doc;
+    }
+    doc.first_screen_ms = ms_between(session.started(), *first.first_frame);
+    doc.first_screen_kib = vm_hwm_kib(session.pid());
+    run_keys(session, options, doc);
+    doc.session_peak_kib = session.finish();
+    return doc;
+}
+
+double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+void print_document(const DocumentFigures& doc) {
+    std::printf("\n%s (%.1f MiB)\n", doc.name.c_str(), static_cast<double>(doc.bytes) / (1 << 20));
+    std::printf("  inspect       %9.0f ms  %7.0f MiB peak\n", doc.inspect.ms, mib(doc.inspect.peak_kib));
+    if (doc.failed) {
+        std::printf("  editor        no first screen\n");
+        return;
+    }
+    std::printf("  first screen  %9.0f ms  %7.0f MiB peak (%.2fx inspect's time, %.2fx its memory)\n",
+                doc.first_screen_ms, mib(doc.first_screen_kib), doc.first_screen_ms / std::max(1.0, doc.inspect.ms),
+                mib(doc.first_screen_kib) / std::max(1.0, mib(doc.inspect.peak_kib)));
+    std::printf("  session peak  %9s     %7.0f MiB\n", "", mib(doc.session_peak_kib));
+    std::printf("  %-16s %5s %9s %9s %9s   %9s %9s %s\n", "key (ms)", "n", "p50", "p95", "max", "page p95", "page max",
+                "");
+    for (const KeyFigures& k : doc.keys) {
+        std::printf("  %-16s %5zu %9.1f %9.1f %9.1f   %9.1f %9.1f %s\n", k.name.c_str(), k.frame_ms.size(),
+                    percentile(k.frame_ms, 0.5), percentile(k.frame_ms, 0.95), percentile(k.frame_ms, 1.0),
+                    percentile(k.page_ms, 0.95), percentile(k.page_ms, 1.0),
+                    k.missed ? (std::to_string(k.missed) + " without a frame").c_str() : "");
+    }
+}
+
+// Keys as rows, documents as columns: p95 / max.
+void print_summary(const std::vector<DocumentFigures>& docs) {
+    std::printf("\nsummary: p95 / max ms from key to the end of its frame\n  %-16s", "");
+    for (const DocumentFigures& d : docs) std::printf(" %19s", d.name.c_str());
+    std::printf("\n  %-16s", "inspect ms / MiB");
+    for (const DocumentFigures& d : docs) std::printf(" %9.0f / %7.0f", d.inspect.ms, mib(d.inspect.peak_kib));
+    std::printf("\n  %-16s", "first screen");
+    for (const DocumentFigures& d : docs) std::printf(" %9.0f / %7.0f", d.first_screen_ms, mib(d.first_screen_kib));
+    std::printf("\n");
+    if (docs.empty()) return;
+    for (std::size_t k = 0; k < docs.front().keys.size(); ++k) {
+        std::printf("  %-16s", docs.front().keys[k].name.c_str());
+        for (const DocumentFigures& d : docs) {
+            if (k < d.keys.size()) {
+                std::printf(" %9.1f / %7.1f", percentile(d.keys[k].frame_ms, 0.95), percentile(d.keys[k].frame_ms, 1));
+            } else {
+                std::printf(" %19s", "-");
+            }
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> parsed = parse_options(argc, argv);
+    if (!parsed) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    const Options& options = *parsed;
+    if (!fs::exists(options.program)) {
+        std::fprintf(stderr, "no editor at %s\n", options.program.c_str());
+        return 1;
+    }
+    for (const std::string& size : options.sizes) {
+        if (!size_bytes(size)) {
+            std::fprintf(stderr, "bad size %s\n", size.c_str());
+            return 2;
+        }
+    }
+    if (!options.markdown.empty() && !size_bytes(options.markdown)) {
+        std::fprintf(stderr, "bad Markdown size %s\n", options.markdown.c_str());
+        return 2;
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+
+    char pattern[] = "/tmp/vt-editor-session-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path folder = pattern;
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+
+    std::vector<fs::path> files;
+    for (const std::string& size : options.sizes) files.push_back(make_wp_document(folder, size));
+    if (!options.markdown.empty()) files.push_back(make_markdown_document(folder, options.markdown));
+
+    std::printf("editor %s, %dx%d, %d keys of each kind, quiet %d ms\n", options.program.c_str(), options.columns,
+                options.rows, options.keys, options.quiet_ms);
+    std::vector<DocumentFigures> docs;
+    for (const fs::path& file : files) {
+        docs.push_back(run_document(options, file, home));
+        print_document(docs.back());
+        std::fflush(stdout);
+    }
+    print_summary(docs);
+
+    if (options.keep) {
+        std::printf("\ndocuments kept in %s\n", folder.c_str());
+    } else {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    return 0;
+}

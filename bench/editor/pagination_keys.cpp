@@ -1,0 +1,141 @@
+// What a key that changes the number of lines costs, frame included (the
+// status line with the cursor's page): Enter, and a character typed into a
+// word so that words wrap onto the next line now and then, in the middle of
+// documents of 500 pages and of 20 MB decoded from WP bytes (paragraphs of
+// words with bold pairs and soft returns). Each benchmark reports the
+// median, the 95th percentile and the maximum of single keys (p50_ms,
+// p95_ms, max_ms): the goal is the same figures at both sizes. The pages
+// the edit moved are assigned afterwards in slices between frames; the
+// `slices` benchmark reports the longest slice (max_ms) and the slices one
+// Enter leaves (slices).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
+
+#include "document/wp5/decode/decode_document.hpp"
+#include "editor/caches/current_page_layout.hpp"
+#include "editor/commands/dispatch_key.hpp"
+#include "editor/files/load_editor_document.hpp"
+#include "editor/view/render_frame.hpp"
+#include "terminal/theme/theme.hpp"
+
+namespace vt {
+namespace {
+
+// Paragraphs of 80 to 200 words with a bold word now and then and a soft
+// return every dozen words, until the text holds `bytes` bytes.
+Document paragraphs(std::size_t bytes) {
+    Bytes area;
+    area.reserve(bytes + 4096);
+    std::uint32_t seed = 11;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    while (area.size() < bytes) {
+        const std::size_t words = 80 + next() % 120;
+        for (std::size_t word = 0; word < words; ++word) {
+            const std::size_t length = 2 + next() % 8;
+            const bool bold = word % 17 == 16;
+            if (bold) area.insert(area.end(), {0xC3, 0x0C, 0xC3});
+            for (std::size_t i = 0; i < length; ++i) area.push_back(static_cast<std::uint8_t>('a' + next() % 26));
+            if (bold) area.insert(area.end(), {0xC4, 0x0C, 0xC4});
+            area.push_back(word % 12 == 11 ? 0x0D : ' ');
+        }
+        area.push_back(0x0A);
+    }
+    return decode_code_stream(area, {}, 0);
+}
+
+constexpr std::size_t kPage = 3000;
+
+const Document& cached(std::size_t bytes) {
+    static std::map<std::size_t, Document> documents;
+    auto it = documents.find(bytes);
+    if (it == documents.end()) it = documents.emplace(bytes, paragraphs(bytes)).first;
+    return it->second;
+}
+
+EditorState editor_on(std::size_t bytes) {
+    EditorState state;
+    state.document = *blank_editor_document();
+    state.document.document = cached(bytes);
+    state.terminal.term_width = 80;
+    state.terminal.term_height = 24;
+    state.theme = *theme_preset("amber");
+    state.status = "Ready";
+    state.cursor = state.document.document.elements.size() / 2;
+    benchmark::DoNotOptimize(render_frame(state));
+    return state;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report(benchmark::State& state, std::vector<double>& times, std::size_t elements) {
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double q) {
+        return times.empty() ? 0.0 : times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))];
+    };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["max_ms"] = times.empty() ? 0.0 : times.back();
+    state.counters["elements"] = static_cast<double>(elements);
+}
+
+// Assigns the pages still pending as the loop does between frames.
+void settle(EditorState& editor) {
+    while (editor.page_layout_cache.pagination.assign_slice()) {
+    }
+}
+
+void key(benchmark::State& state, KeyEvent event) {
+    EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        dispatch_key(editor, event);
+        auto frame = render_frame(editor);
+        benchmark::DoNotOptimize(frame);
+        times.push_back(ms_since(start));
+        state.PauseTiming();
+        settle(editor);
+        state.ResumeTiming();
+    }
+    report(state, times, editor.document.document.elements.size());
+}
+
+void BM_Enter(benchmark::State& state) { key(state, KeyEvent::key(KeyCode::Enter)); }
+void BM_TypeWrapping(benchmark::State& state) { key(state, KeyEvent::chr(U'x')); }
+
+void BM_Slices(benchmark::State& state) {
+    EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
+    std::vector<double> times;
+    double slices = 0;
+    for (auto _ : state) {
+        dispatch_key(editor, KeyEvent::key(KeyCode::Enter));
+        benchmark::DoNotOptimize(render_frame(editor));
+        while (true) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!editor.page_layout_cache.pagination.assign_slice()) break;
+            times.push_back(ms_since(start));
+            ++slices;
+        }
+    }
+    report(state, times, editor.document.document.elements.size());
+    state.counters["slices"] = slices / static_cast<double>(state.iterations());
+}
+
+constexpr std::int64_t k500Pages = 500 * kPage;
+constexpr std::int64_t k20MB = 20'000'000;
+
+BENCHMARK(BM_Enter)->Arg(k500Pages)->Arg(k20MB)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeWrapping)->Arg(k500Pages)->Arg(k20MB)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slices)->Arg(k500Pages)->Arg(k20MB)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,27 @@
+#include "document/model/line_breaks.hpp"
+
+#include "document/model/document.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr std::uint8_t kHardReturnSoftPage = 0x8C;
+constexpr std::uint8_t kDormantHardReturn = 0x99;
+
+}  // namespace
+
+bool is_soft_break(const ElementKind& kind) {
+    const auto* brk = std::get_if<element_kind::Break>(&kind);
+    return brk && (brk->kind == BreakKind::SoftReturn || brk->kind == BreakKind::SoftPage);
+}
+
+bool acts_as_hard_return(const ElementKind& kind) {
+    if (const auto* brk = std::get_if<element_kind::Break>(&kind)) return brk->kind == BreakKind::HardReturn;
+    const auto* code = std::get_if<element_kind::Code>(&kind);
+    if (!code) return false;
+    const Bytes& bytes = code->code->bytes;
+    return bytes.size() == 1 && (bytes[0] == kHardReturnSoftPage || bytes[0] == kDormantHardReturn);
+}
+
+}  // namespace vt

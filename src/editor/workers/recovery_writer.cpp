@@ -1,0 +1,141 @@
+#include "editor/workers/recovery_writer.hpp"
+
+#include <variant>
+#include <vector>
+
+#include "document/files/atomic_write.hpp"
+#include "document/wp5/encode/encode_for_save.hpp"
+#include "editor/workers/worker_thread.hpp"
+
+namespace vt {
+
+struct RecoveryWriter::Shared {
+    RecoveryKey key;
+    std::mutex lock;
+    bool done = false;
+    // Set under the write lock: the job may no longer write.
+    bool stopped = false;
+    std::optional<RecoveryOutcome> outcome;
+    // The job's copy of the document, handed back when done.
+    Document document;
+};
+
+namespace {
+
+// The document without the codes kept from a WP 6.0 file that WP 5.1 has no
+// form for (a snapshot keeps the text and every edit before them).
+Document without_wp6_only_codes(const Document& document) {
+    Document kept = document;
+    std::vector<Element> elements;
+    elements.reserve(document.elements.size());
+    for (const Element& element : document.elements) {
+        if (element.origin == 1 && std::holds_alternative<element_kind::Code>(element.kind)) continue;
+        elements.push_back(element);
+    }
+    kept.elements = std::move(elements);
+    return kept;
+}
+
+RecoveryOutcome encode_and_write(const Document& document, WpFile file, const std::filesystem::path& path,
+                                 std::mutex& write_lock, const bool* stopped) {
+    auto bytes = encode_recovery_snapshot(document, file);
+    if (!bytes) return std::unexpected(bytes.error());
+    std::lock_guard guard(write_lock);
+    if (stopped && *stopped) return {};
+    if (auto written = write_atomically(path, *bytes); !written) return std::unexpected(written.error().message);
+    return {};
+}
+
+}  // namespace
+
+std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file) {
+    auto encoded = encode_for_save(document, file, SavePolicy::UnicodeAndOriginals);
+    // WP 6.0 has no form for some elements (notes, headers, equations):
+    // WP 5.1 holds every element, so the snapshot falls back to it.
+    if (!encoded && file.major_version != 0) {
+        encoded = save_as_format(document, file, SaveTarget::Wp51, SavePolicy::UnicodeAndOriginals);
+        // WP 6.0 codes without a WP 5.1 form are left out rather than the
+        // whole snapshot.
+        if (!encoded) {
+            encoded = save_as_format(without_wp6_only_codes(document), file, SaveTarget::Wp51,
+                                     SavePolicy::UnicodeAndOriginals);
+        }
+    }
+    if (!encoded) return std::unexpected(encoded.error().message());
+    return wp_file_bytes(std::move(*encoded));
+}
+
+RecoveryOutcome write_recovery_job(RecoveryJob job) {
+    std::mutex lock;
+    return encode_and_write(job.document, std::move(job.file), job.key.path, lock, nullptr);
+}
+
+RecoveryWriter::RecoveryWriter() : write_lock_(std::make_shared<std::mutex>()) {}
+
+RecoveryWriter::~RecoveryWriter() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::optional<RecoveryKey> RecoveryWriter::job_key() const {
+    if (!job_) return std::nullopt;
+    return job_->key;
+}
+
+std::optional<RecoveryKey> RecoveryWriter::writing_key() const {
+    if (!job_) return std::nullopt;
+    std::lock_guard guard(*write_lock_);
+    if (job_->stopped) return std::nullopt;
+    return job_->key;
+}
+
+void RecoveryWriter::start(RecoveryJob job) {
+    auto shared = std::make_shared<Shared>();
+    shared->key = job.key;
+    shared->document = std::move(job.document);
+    job_ = shared;
+    auto body = [shared, write_lock = write_lock_, file = std::move(job.file)]() mutable {
+        // `stopped` is read under the write lock only.
+        auto outcome = encode_and_write(shared->document, std::move(file), shared->key.path, *write_lock,
+                                        &shared->stopped);
+        std::lock_guard guard(shared->lock);
+        shared->outcome = std::move(outcome);
+        shared->done = true;
+    };
+    thread_ = spawn_worker("vt-recovery", std::move(body));
+}
+
+std::optional<RecoveryOutcome> RecoveryWriter::take_finished() {
+    if (!job_) return std::nullopt;
+    {
+        std::lock_guard guard(job_->lock);
+        if (!job_->done) return std::nullopt;
+    }
+    return wait();
+}
+
+std::optional<RecoveryOutcome> RecoveryWriter::wait() {
+    if (!job_) return std::nullopt;
+    if (thread_.joinable()) thread_.join();
+    // The thread is gone: the job's state, and its copy of the document,
+    // are this thread's alone now.
+    const std::shared_ptr<Shared> job = std::move(job_);
+    if (job->stopped || !job->outcome) return std::nullopt;
+    return std::move(*job->outcome);
+}
+
+void RecoveryWriter::wait_until_done() {
+    if (job_ && thread_.joinable()) thread_.join();
+}
+
+void RecoveryWriter::stop_writes() {
+    if (!job_) return;
+    std::lock_guard guard(*write_lock_);
+    job_->stopped = true;
+}
+
+RecoveryOutcome RecoveryWriter::write_now(RecoveryJob job) {
+    stop_writes();
+    return encode_and_write(job.document, std::move(job.file), job.key.path, *write_lock_, nullptr);
+}
+
+}  // namespace vt

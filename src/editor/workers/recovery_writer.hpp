@@ -1,0 +1,91 @@
+// Recovery snapshots written on a thread of their own, so that encoding and
+// writing a long document never holds up the editor. A job carries its own
+// copy of the document (a copy of the element store shares its leaves, so
+// taking one costs little) and of the file it is encoded on. The copy comes
+// back with the outcome and is dropped by the thread that takes it, so the
+// shared leaves are only ever released where they are edited.
+//
+// Writes are ordered: a write on the calling thread (`write_now`) or
+// `stop_writes` keeps a job already running from writing after them.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "document/model/document.hpp"
+#include "document/wp5/file/wp_file.hpp"
+
+namespace vt {
+
+// Which state of the open document a snapshot holds.
+struct RecoveryKey {
+    std::uint64_t generation = 0;
+    std::uint64_t revision = 0;
+    std::filesystem::path path;
+    friend bool operator==(const RecoveryKey&, const RecoveryKey&) = default;
+};
+
+struct RecoveryJob {
+    Document document;
+    WpFile file;
+    RecoveryKey key;
+};
+
+// Success, or the error text of the encoding or the write.
+using RecoveryOutcome = std::expected<void, std::string>;
+
+// The bytes of a snapshot: the document in the format of its file, or as
+// WP 5.1 (which holds notes, headers and equations) when a WP 6.0 file
+// cannot hold it; codes kept from the WP 6.0 file that WP 5.1 has no form
+// for are then left out of the snapshot.
+std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file);
+
+// Encodes the job's document on its file (Unicode and objects allowed) and
+// writes it atomically to the key's path.
+RecoveryOutcome write_recovery_job(RecoveryJob job);
+
+class RecoveryWriter {
+  public:
+    RecoveryWriter();
+    // Waits for the running job.
+    ~RecoveryWriter();
+    RecoveryWriter(const RecoveryWriter&) = delete;
+    RecoveryWriter& operator=(const RecoveryWriter&) = delete;
+
+    // Whether a job was started whose outcome has not been taken yet.
+    bool busy() const { return job_ != nullptr; }
+    // The key of that job.
+    std::optional<RecoveryKey> job_key() const;
+    // The key of that job while it may still write.
+    std::optional<RecoveryKey> writing_key() const;
+
+    // Starts a job on a new thread; the writer must not be busy.
+    void start(RecoveryJob job);
+    // The outcome of a finished job, once; none while it runs or when
+    // there is none. A job kept from writing has no outcome.
+    std::optional<RecoveryOutcome> take_finished();
+    // Waits for the job to finish and gives its outcome, as take_finished.
+    std::optional<RecoveryOutcome> wait();
+    // Waits for the job to finish, its outcome left for take_finished.
+    void wait_until_done();
+    // Keeps the running job from writing; returns once it cannot write any
+    // more (after a write already under way has ended).
+    void stop_writes();
+    // Writes a job on the calling thread, the running job kept from
+    // writing after it.
+    RecoveryOutcome write_now(RecoveryJob job);
+
+  private:
+    struct Shared;
+    std::shared_ptr<std::mutex> write_lock_;
+    std::shared_ptr<Shared> job_;
+    std::thread thread_;
+};
+
+}  // namespace vt

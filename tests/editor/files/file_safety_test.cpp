@@ -1,0 +1,197 @@
+// Saves and recovery snapshots through the event loop: a file the user may
+// not write is refused (the access check answered through the file-step
+// seam, as the tests run as root), WP 6.0 documents holding what WP 6.0
+// cannot hold still get snapshots, a snapshot that fails says so at once,
+// and long names keep their snapshots and backups.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "document/files/file_step_hook.hpp"
+#include "document/files/save_with_backup.hpp"
+#include "document/model/element_kind.hpp"
+#include "editor/files/recovery_snapshot.hpp"
+#include "editor/harness/editor_run.hpp"
+#include "support/test_support.hpp"
+
+namespace vt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunSettings loaded(const std::string& path) {
+    RunSettings settings;
+    settings.path = path;
+    settings.load_file = true;
+    return settings;
+}
+
+std::string screen_text(const EditorRun& run) {
+    std::string text;
+    for (const std::string& row : run.screen()) text += row + "\n";
+    return text;
+}
+
+// Types the keys, then lets thirty seconds pass so that the next pass
+// writes a snapshot.
+// The snapshot is written on its own thread: the next passes of the loop
+// take its outcome once it is written.
+void type_then_snapshot(EditorRun& run, std::string_view keys) {
+    run.keys(keys);
+    run.terminal().then([&] { run.clock().advance(std::chrono::seconds(30)); });
+    run.terminal().pause(2);
+    run.terminal().then([] { wait_until_recovery_snapshot_written(); });
+    run.terminal().pause(2);
+}
+
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileSafety, AFileTheUserMayNotWriteIsNotSaved) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    write_file(path, original);
+    ScopedFileStepHook hook([](FileStep step, const fs::path&) { return step == FileStep::CheckWritable ? EACCES : 0; });
+    EditorRun run("", loaded(path));
+    const std::string refusal = "Save failed: " + path + ": " + kNotWritableText;
+    run.keys("x<Ctrl-s>");
+    run.terminal().then([&] {
+        EXPECT_EQ(run.state().status, refusal);
+        EXPECT_TRUE(run.state().document.document.modified);
+    });
+    // Exit, Y: the save is refused again and the editor stays.
+    run.keys("<F7>y");
+    run.terminal().then([&] {
+        EXPECT_EQ(run.state().status, refusal);
+        EXPECT_FALSE(run.state().quit);
+        EXPECT_TRUE(is_normal(run.state().mode));
+    });
+    // Save As to another name works.
+    run.keys("<F10>" + dir.file("copy.wp") + "<Enter>");
+    EXPECT_FALSE(run.run().has_value());
+    EXPECT_EQ(run.state().status, "Saved " + dir.file("copy.wp") + " (WP 5.1)");
+    EXPECT_EQ(read_file(path), original);
+    EXPECT_TRUE(fs::exists(dir.file("copy.wp")));
+    EXPECT_FALSE(fs::exists(dir.file(".doc.wp.ru51-backups")));
+}
+
+TEST(FileSafety, Wp6DocumentsWithNotesGetWp51SnapshotsAndKeepTheirFormat) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wpd");
+    write_file(path, read_file(data_path("wp6/text.wpd")));
+    fs::path snapshot;
+    {
+        EditorRun run("", loaded(path));
+        ASSERT_TRUE(run.state().source_is_wp6);
+        type_then_snapshot(run, "<Ctrl-F7>11note<F7>");
+        (void)run.run();
+        EXPECT_EQ(run.state().status.find("Recovery snapshot failed"), std::string::npos) << run.state().status;
+        snapshot = run.state().recovery_file;
+        const Bytes bytes = read_file(snapshot.string());
+        ASSERT_GT(bytes.size(), 16u);
+        EXPECT_EQ(bytes[10], 0) << "a WP 5.x header";
+    }
+    struct Case {
+        const char* name;
+        bool document_there;
+        const char* status;  // the start of the status after Ctrl-S
+    };
+    const Case cases[] = {
+        // The document's own file is WP 6.0: so is the save, with its own refusal.
+        {"WP 6.0 on disk", true, "Save failed: WP 6.0 conversion at element"},
+        // Without the file the save is WP 5.1.
+        {"no file on disk", false, "Saved "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.document_there) fs::remove(path);
+        EditorRun run("", loaded(path));
+        ASSERT_TRUE(std::holds_alternative<mode::Recovery>(run.state().mode));
+        run.keys("r");
+        run.terminal().then([&] {
+            EXPECT_EQ(run.state().source_is_wp6, c.document_there);
+            // The note came back with the snapshot.
+            std::size_t notes = 0;
+            for (const Element& element : run.state().document.document.elements) {
+                if (std::holds_alternative<element_kind::Subdocument>(element.kind)) ++notes;
+            }
+            EXPECT_EQ(notes, 1u);
+        });
+        run.keys("<Ctrl-s>");
+        (void)run.run();
+        EXPECT_TRUE(run.state().status.starts_with(c.status)) << run.state().status;
+        if (c.document_there) {
+            EXPECT_EQ(read_file(path), read_file(data_path("wp6/text.wpd")));
+            EXPECT_TRUE(fs::exists(snapshot));
+        } else {
+            EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
+            EXPECT_EQ(read_file(path)[10], 0);
+            EXPECT_FALSE(fs::exists(snapshot));
+        }
+    }
+}
+
+TEST(FileSafety, ASnapshotThatCannotBeWrittenIsShownAtOnce) {
+    TempDir dir;
+    EditorRun run("");
+    run.state().recovery_file = dir.file("missing/snapshot.wp");
+    type_then_snapshot(run, "x");
+    run.terminal().then([&] {
+        // No key came after the snapshot: the failure is on the screen already.
+        EXPECT_NE(screen_text(run).find("Recovery snapshot failed"), std::string::npos) << screen_text(run);
+    });
+    (void)run.run();
+}
+
+TEST(FileSafety, LongNamesKeepTheirSnapshotsAndBackups) {
+    // At the limit of the whole form, past it, the longest name, and one
+    // that shares all but its last byte with it.
+    const std::vector<std::string> names = {std::string(206, 'n') + ".wp", std::string(239, 'n') + ".wp",
+                                            std::string(252, 'n') + ".wp", std::string(251, 'n') + "b.wp"};
+    TempDir dir;
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    std::vector<fs::path> snapshots;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        write_file(dir.file(name), original);
+        EditorRun run("", loaded(dir.file(name)));
+        EXPECT_FALSE(std::holds_alternative<mode::Recovery>(run.state().mode));
+        type_then_snapshot(run, "x");
+        (void)run.run();
+        EXPECT_EQ(run.state().status.find("failed"), std::string::npos) << run.state().status;
+        snapshots.push_back(run.state().recovery_file);
+        EXPECT_TRUE(fs::exists(snapshots.back()));
+        EXPECT_LE(snapshots.back().filename().string().size(), 255u);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].size());
+        const std::string path = dir.file(names[i]);
+        EditorRun run("", loaded(path));
+        // Each is offered its own snapshot only.
+        const auto* offer = std::get_if<mode::Recovery>(&run.state().mode);
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->snapshot, snapshots[i]);
+        run.keys("r<Ctrl-s>");
+        (void)run.run();
+        EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
+        EXPECT_FALSE(fs::exists(snapshots[i]));
+    }
+    // Every save kept a backup in a folder of its own.
+    std::size_t folders = 0;
+    for (const std::string& entry : entries(dir.path())) {
+        if (!entry.ends_with(".ru51-backups")) continue;
+        ++folders;
+        EXPECT_EQ(entries(dir.file(entry)).size(), 1u) << entry;
+    }
+    EXPECT_EQ(folders, names.size());
+}
+
+}  // namespace
+}  // namespace vt::test

@@ -1,0 +1,135 @@
+// Recovery snapshots written on their own thread: what a snapshot holds when
+// edits follow its start, the order of snapshots, failures, and the
+// clean-up after a save that a snapshot still being written must not undo.
+#include "editor/files/recovery_snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "editor/core/document_edits.hpp"
+#include "editor/harness/editor_run.hpp"
+#include "editor/harness/fixture_notation.hpp"
+#include "export/open/open_document.hpp"
+#include "support/busy_machine.hpp"
+#include "support/test_support.hpp"
+
+namespace vt::test {
+namespace {
+
+RunSettings at(const std::string& path) {
+    RunSettings settings;
+    settings.path = path;
+    return settings;
+}
+
+// The text of the snapshot file, in the fixture notation.
+std::string snapshot_text(const std::filesystem::path& path) {
+    auto loaded = open_document(path);
+    if (!loaded) return "<" + loaded.error().message() + ">";
+    return fixture_text(loaded->document);
+}
+
+// A long document: many leaves, shared with the snapshot while it is
+// written.
+std::string long_text() {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "line of text ";
+    return text;
+}
+
+void edit(EditorState& state, std::size_t at, std::string_view text) {
+    edit_insert_text(state, at, text);
+    open_document(state).modified = true;
+}
+
+TEST(RecoverySnapshot, HoldsTheDocumentAsItWasWhenStarted) {
+    TempDir dir;
+    const std::string text = long_text();
+    EditorRun run(text, at(dir.file("doc.wp")));
+    EditorState& state = run.state();
+    edit(state, 0, "A");
+    start_recovery_snapshot(state);
+    // Edits while it is written change the open document only.
+    edit(state, 0, "B");
+    edit(state, open_document(state).elements.size(), "Z");
+    state.status = "Ready";
+    wait_for_recovery_snapshot(state);
+    EXPECT_EQ(state.status, "Ready");
+    EXPECT_EQ(snapshot_text(state.recovery_file), "A" + text);
+    EXPECT_EQ(fixture_text(open_document(state)), "BA" + text + "Z");
+}
+
+TEST(RecoverySnapshot, WhenTheEditorEnds) {
+    struct Case {
+        const char* name;
+        bool edit_after_start;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"the snapshot of this very document under way is waited for", false, "Aabc"},
+        {"a snapshot of an older state gives way to the newest", true, "BAabc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        EditorRun run("abc", at(dir.file("doc.wp")));
+        EditorState& state = run.state();
+        edit(state, 0, "A");
+        start_recovery_snapshot(state);
+        if (c.edit_after_start) edit(state, 0, "B");
+        write_recovery_snapshot(state);
+        // Whatever the older job still does, it never writes after that.
+        wait_for_recovery_snapshot(state);
+        EXPECT_EQ(snapshot_text(state.recovery_file), c.expected);
+        EXPECT_FALSE(state.status.starts_with("Recovery snapshot failed")) << state.status;
+    }
+}
+
+TEST(RecoverySnapshot, NothingForAnUnmodifiedDocument) {
+    TempDir dir;
+    EditorRun run("abc", at(dir.file("doc.wp")));
+    start_recovery_snapshot(run.state());
+    write_recovery_snapshot(run.state());
+    EXPECT_FALSE(std::filesystem::exists(run.state().recovery_file));
+}
+
+TEST(RecoverySnapshot, AFailureReachesTheStatusLine) {
+    TempDir dir;
+    EditorRun run("abc", at(dir.file("doc.wp")));
+    EditorState& state = run.state();
+    state.recovery_file = dir.file("missing/.doc.wp.ru51-recovery-1-1.wp");
+    edit(state, 0, "A");
+    start_recovery_snapshot(state);
+    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+    bool reported = false;
+    while (!reported && std::chrono::steady_clock::now() < deadline) {
+        reported = poll_recovery_snapshot(state);
+        if (!reported) std::this_thread::yield();
+    }
+    ASSERT_TRUE(reported);
+    EXPECT_TRUE(state.status.starts_with("Recovery snapshot failed: ")) << state.status;
+    // Taken once.
+    EXPECT_FALSE(poll_recovery_snapshot(state));
+}
+
+TEST(RecoverySnapshot, ASaveRemovesItEvenWhileOneIsWritten) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    EditorRun run(long_text(), at(path));
+    EditorState& state = run.state();
+    edit(state, 0, "A");
+    const std::filesystem::path snapshot = state.recovery_file;
+    start_recovery_snapshot(state);
+    run.keys("<Ctrl-s>");
+    (void)run.run();
+    EXPECT_EQ(state.status, "Saved " + path + " (WP 5.1)");
+    wait_for_recovery_snapshot(state);
+    EXPECT_FALSE(std::filesystem::exists(snapshot));
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace vt::test
