@@ -94,7 +94,8 @@ Markdown file opened directly (imported on open).
 Keys, in this order: typing (letters and spaces, so lines wrap), Backspace,
 Delete, Enter, Ctrl-End (delete to the end of the line, a Down between),
 Undo, Redo, cut and paste of a block of 100 lines (Alt-F4, 100 Down,
-Ctrl-Del; Shift-Ins), PgDn, Home Home Down, Down (the status line's
+Ctrl-Del; Shift-Ins), a bracketed paste of 1 MiB of text (a few times,
+each undone unmeasured), PgDn, Home Home Down, Down (the status line's
 position). Edits happen near the start of the document, where every later
 page moves.
 )";
@@ -584,6 +585,22 @@ void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
             runner.move(hundred_down);
             runner.measure(cut, "\x1b[3;5~");    // Ctrl-Del
             runner.measure(paste, "\x1b[2;2~");  // Shift-Ins
+        }
+    }
+    {
+        // What a terminal sends for a paste of 1 MiB of plain text: words,
+        // and a line end after every dozen.
+        std::string paste = "\x1b[200~";
+        const std::string_view words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod ";
+        while (paste.size() < (1u << 20)) {
+            paste += words;
+            paste += '\r';
+        }
+        paste += "\x1b[201~";
+        KeyFigures& f = kind("paste 1 MiB");
+        for (int i = 0; i < std::min(n, 5); ++i) {
+            runner.measure(f, paste);
+            runner.move("\x1a");  // Undo
         }
     }
     {

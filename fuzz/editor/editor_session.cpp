@@ -26,7 +26,7 @@ namespace {
 class ScriptedClock final : public Clock {
   public:
     InputInstant now() override { return now_; }
-    void sleep_for(std::chrono::milliseconds duration) override { now_ += duration; }
+    void advance(std::chrono::milliseconds duration) { now_ += duration; }
 
   private:
     InputInstant now_{};
@@ -36,7 +36,8 @@ class ScriptedClock final : public Clock {
 // keeps only the last stretch of what was written.
 class ScriptedTerminal final : public TerminalPort {
   public:
-    ScriptedTerminal(std::deque<std::string> chunks, GridSize grid) : chunks_(std::move(chunks)), grid_(grid) {}
+    ScriptedTerminal(std::deque<std::string> chunks, GridSize grid, ScriptedClock& clock)
+        : chunks_(std::move(chunks)), grid_(grid), clock_(clock) {}
 
     IoResult<void> write(std::string_view bytes) override {
         if (output_.size() > (1u << 20)) output_.clear();
@@ -56,6 +57,11 @@ class ScriptedTerminal final : public TerminalPort {
         if (count == 0) return {0, EAGAIN};
         return {count, 0};
     }
+    // A wait lasts its whole limit (10 ms without one): timed rules run.
+    IoResult<void> wait_for_input(std::optional<std::chrono::milliseconds> timeout) override {
+        clock_.advance(timeout.value_or(std::chrono::milliseconds(10)));
+        return {};
+    }
     IoResult<GridSize> grid_size() override { return grid_; }
     IoResult<WindowPixels> window_pixels() override { return WindowPixels{0, 0}; }
     IoResult<void> enter_raw_mode() override { return {}; }
@@ -66,6 +72,7 @@ class ScriptedTerminal final : public TerminalPort {
   private:
     std::deque<std::string> chunks_;
     GridSize grid_;
+    ScriptedClock& clock_;
     std::string output_;
 };
 
@@ -123,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             chunks.back().push_back(static_cast<char>(data[i]));
         }
     }
-    ScriptedTerminal terminal(std::move(chunks), {columns, rows});
     ScriptedClock clock;
+    ScriptedTerminal terminal(std::move(chunks), {columns, rows}, clock);
     NoSignals signals;
     EditorPlatform platform{terminal, clock, signals, false};
     const auto result = event_loop(state, platform);

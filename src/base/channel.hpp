@@ -6,6 +6,10 @@
 // channel for the receiver once it has taken what is still queued; dropping
 // the receiver makes every later send fail, and the values still queued are
 // dropped with the last end. Both ends are move-only.
+//
+// Every value sent, and a sender's end, wakes the main loop
+// (base/loop_wake.hpp), which takes the results of its workers only when it
+// is awake.
 #pragma once
 
 #include <chrono>
@@ -16,6 +20,8 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+
+#include "base/loop_wake.hpp"
 
 namespace vt {
 
@@ -71,31 +77,41 @@ class Sender {
 
     // Queues the value when there is room, without waiting.
     SendResult try_send(T value) {
-        std::lock_guard lock(state_->mutex);
-        if (!state_->receiver_alive) return SendResult::Disconnected;
-        if (state_->full()) return SendResult::Full;
-        state_->queue.push_back(std::move(value));
-        state_->changed.notify_all();
+        {
+            std::lock_guard lock(state_->mutex);
+            if (!state_->receiver_alive) return SendResult::Disconnected;
+            if (state_->full()) return SendResult::Full;
+            state_->queue.push_back(std::move(value));
+            state_->changed.notify_all();
+        }
+        wake_loop();
         return SendResult::Sent;
     }
 
     // Queues the value, waiting for room; Disconnected when the receiver is
     // gone or goes while this waits.
     SendResult send(T value) {
-        std::unique_lock lock(state_->mutex);
-        state_->changed.wait(lock, [&] { return !state_->receiver_alive || !state_->full(); });
-        if (!state_->receiver_alive) return SendResult::Disconnected;
-        state_->queue.push_back(std::move(value));
-        state_->changed.notify_all();
+        {
+            std::unique_lock lock(state_->mutex);
+            state_->changed.wait(lock, [&] { return !state_->receiver_alive || !state_->full(); });
+            if (!state_->receiver_alive) return SendResult::Disconnected;
+            state_->queue.push_back(std::move(value));
+            state_->changed.notify_all();
+        }
+        wake_loop();
         return SendResult::Sent;
     }
 
   private:
+    // The loop is woken as well: a worker that went away is news for it.
     void close() {
         if (!state_) return;
-        std::lock_guard lock(state_->mutex);
-        state_->sender_alive = false;
-        state_->changed.notify_all();
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->sender_alive = false;
+            state_->changed.notify_all();
+        }
+        wake_loop();
     }
 
     std::shared_ptr<channel_detail::State<T>> state_;

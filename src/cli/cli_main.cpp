@@ -7,14 +7,12 @@
 #include "base/text_display.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/standard_output.hpp"
-#include "media/fonts/cartridges.hpp"
 
 namespace vt {
 
 int cli_main(int argc, char** argv) {
-    // Before anything else, for every run, help and --version included.
-    load_font_cartridges();
-
+    // The local font cartridges are registered when the fonts are first
+    // used (media/fonts/font_registry.hpp): help and --version load none.
     ArgumentList arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 

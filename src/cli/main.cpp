@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "base/abandoned_work.hpp"
 #include "base/fatal_error.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/standard_output.hpp"
@@ -11,7 +12,11 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     vt::hold_closed_standard_descriptors();
     try {
-        return vt::cli_main(argc, argv);
+        const int status = vt::cli_main(argc, argv);
+        // A load cut short by a signal may still be running: the static
+        // objects it uses are not destroyed under it.
+        if (vt::work_abandoned()) vt::end_process(status);
+        return status;
     } catch (const vt::FatalError& error) {
         // The stack is unwound: the terminal is back as it was.
         std::fprintf(stderr, "%s\n", error.what());

@@ -39,8 +39,47 @@ std::vector<Element> text_to_elements(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Texts from this size on are inserted as plain stretches (a paste).
+constexpr std::size_t kPlainInsertFrom = 4096;
+
+// The elements text_to_elements gives, as a store: runs of printable ASCII
+// and line feeds are stretches of one shared copy of the text, as imported
+// text is kept; any other character is an element of its own.
+ElementStore text_to_store(std::string_view text) {
+    const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
+    const auto bytes = std::make_shared<const Bytes>(valid.begin(), valid.end());
+    const auto plain = [](char c) { return is_plain_byte(static_cast<std::uint8_t>(c), kBuiltTextOrigin); };
+    ElementStore store;
+    std::size_t at = 0;
+    while (at < valid.size()) {
+        std::size_t end = at;
+        while (end < valid.size() && plain(valid[end])) ++end;
+        if (end > at) {
+            store.append_plain(bytes, ByteView(bytes->data() + at, end - at), kBuiltTextOrigin);
+            at = end;
+            continue;
+        }
+        const auto decoded = decode_utf8_at(valid, at);
+        if (!decoded) break;  // cannot happen for valid text
+        at += decoded->length;
+        store.push_back(Element(char_kind(decoded->scalar)));
+    }
+    return store;
+}
+
+}  // namespace
+
 void insert_text(Document& document, std::size_t index, std::string_view text) {
     detach_run_at(document.elements, index);
+    if (text.size() >= kPlainInsertFrom) {
+        const ElementStore inserted = text_to_store(text);
+        if (inserted.size() == 0) return;
+        document.elements.insert(clamp_index(document.elements, index), inserted);
+        document.modified = true;
+        return;
+    }
     std::vector<Element> inserted = text_to_elements(text);
     if (inserted.empty()) return;
     document.elements.insert(clamp_index(document.elements, index), std::move(inserted));

@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <csignal>
 
+#include "base/loop_wake.hpp"
 #include "editor/app/awaited_reply.hpp"
+#include "editor/app/loop_timers.hpp"
 #include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
+#include "editor/app/signal_end.hpp"
 #include "editor/app/startup_probes.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
@@ -27,19 +30,9 @@ namespace vt {
 
 namespace {
 
-inline constexpr std::chrono::seconds kSnapshotInterval{30};
 inline constexpr std::string_view kOscPasteTimedOut = "OSC paste timed out or was denied by terminal policy";
 
 EditorError io_error(IoError error) { return EditorError::from_io(std::move(error)); }
-
-// The error a watched signal ends the run with.
-EditorError signal_error(int number) {
-    if (number == SIGHUP) return io_error(IoError{IoErrorKind::UnexpectedEof, "terminal disconnected"});
-    std::string_view name = watched_signal_name(number);
-    const std::string text =
-        name.empty() ? fmt::format("terminated by signal {}", number) : fmt::format("terminated by signal {}", name);
-    return io_error(IoError{IoErrorKind::Interrupted, text});
-}
 
 class Pass {
   public:
@@ -205,6 +198,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         return std::unexpected(io_error(sent.error()));
     }
 
+    // Made before any worker can send: its wake-up is then never lost.
+    (void)loop_wake_fd();
     bool redraw = true;
     while (true) {
         if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
@@ -267,6 +262,13 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
             return std::unexpected(terminal_failure(keyboard.error(), platform));
         }
         redraw = pass.changed();
+
+        // Nothing to draw and no slice left: sleep until input, a worker's
+        // result, a signal or the next timer.
+        if (!redraw && !background_work_pending(state)) {
+            auto waited = wait_for_terminal_input(parser, device, next_loop_timer(state), awaited_reply_due(state));
+            if (!waited) return std::unexpected(terminal_failure(waited.error(), platform));
+        }
     }
 }
 

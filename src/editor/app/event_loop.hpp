@@ -1,9 +1,12 @@
 // The editor's only loop, on the main thread: the start-up probes, then
 // passes until the user leaves or the terminal fails. Each pass draws a
 // frame when something changed, checks the terminal's size and the
-// timers, reads the terminal once (sleeping 10 ms when nothing waits),
-// handles what arrived, and resolves the probes. The quit flag and the
-// watched signals are tested before every pass.
+// timers, reads the terminal once without waiting, handles what arrived,
+// takes the workers' results and resolves the probes. A pass that changed
+// nothing ends in a sleep until input comes, a worker's result or a signal
+// wakes the loop, or the next timer is due (loop_timers.hpp): an idle editor
+// does not wake otherwise. The quit flag and the watched signals are tested
+// before every pass.
 #pragma once
 
 #include "editor/app/editor_platform.hpp"

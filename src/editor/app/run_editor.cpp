@@ -9,6 +9,7 @@
 #include "editor/app/event_loop.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/terminal_setup.hpp"
+#include "editor/app/watched_load.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "export/open/markdown_path.hpp"
@@ -102,7 +103,12 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     const std::optional<std::filesystem::path> path =
         options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
-    auto document = load_editor_document(path);
+    auto document = load_watching_signals(
+        [path] {
+            delay_load_for_tests();
+            return load_editor_document(path);
+        },
+        platform.signals);
     if (!document) return std::unexpected(document.error());
 
     if (auto set_up = set_up_terminal(platform.port); !set_up) {

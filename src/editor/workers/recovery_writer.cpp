@@ -3,6 +3,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/loop_wake.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "editor/workers/worker_thread.hpp"
@@ -97,9 +98,14 @@ void RecoveryWriter::start(RecoveryJob job) {
         // `stopped` is read under the write lock only.
         auto outcome = encode_and_write(shared->document, std::move(file), shared->key.path, *write_lock,
                                         &shared->stopped);
-        std::lock_guard guard(shared->lock);
-        shared->outcome = std::move(outcome);
-        shared->done = true;
+        {
+            std::lock_guard guard(shared->lock);
+            shared->outcome = std::move(outcome);
+            shared->done = true;
+        }
+        // The loop takes the outcome (and drops the copy) without waiting
+        // for its next key.
+        wake_loop();
     };
     thread_ = spawn_worker("vt-recovery", std::move(body));
 }

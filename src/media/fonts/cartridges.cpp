@@ -7,12 +7,13 @@
 
 namespace vt {
 
-void load_font_cartridges() {
-    FontRegistry& registry = FontRegistry::global();
+void scan_font_cartridges(FontRegistry& registry) {
     registry.scan_font_dir(font_cache_dir(), true);
     if (const char* private_dir = std::getenv("RU51_PRIVATE_FONT_DIR")) {
         registry.scan_font_dir(private_dir, false);
     }
 }
+
+void load_font_cartridges() { scan_font_cartridges(FontRegistry::global()); }
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include "base/ascii.hpp"
 #include "base/regular_file.hpp"
 #include "media/fonts/builtin_fonts.hpp"
+#include "media/fonts/cartridges.hpp"
 #include "media/fonts/font_dir_listing.hpp"
 #include "media/fonts/font_file.hpp"
 #include "media/fonts/validate_font.hpp"
@@ -49,9 +50,15 @@ FontRegistry::FontRegistry() : faces_(builtin_font_faces()) {}
 FontRegistry::FontRegistry(std::vector<SharedFontFace> initial) : faces_(std::move(initial)) {}
 
 FontRegistry& FontRegistry::global() {
-    // Initialised exactly once even when several threads arrive together.
-    static FontRegistry registry;
-    return registry;
+    // Made exactly once, with the local cartridges, even when several threads
+    // arrive together; never destroyed, so that a thread still running at
+    // the process's end never sees it go.
+    static FontRegistry* const registry = [] {
+        auto* made = new FontRegistry();
+        scan_font_cartridges(*made);
+        return made;
+    }();
+    return *registry;
 }
 
 IoResult<std::string> FontRegistry::register_local_font(const std::filesystem::path& path) {

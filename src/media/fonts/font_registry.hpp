@@ -42,7 +42,8 @@ class FontRegistry {
     // for the resolution fallbacks).
     explicit FontRegistry(std::vector<SharedFontFace> initial);
 
-    // The process-wide registry, created on first use.
+    // The process-wide registry, created on first use with the local font
+    // cartridges (media/fonts/cartridges.hpp).
     static FontRegistry& global();
 
     // Reads, validates and registers one font file with its sidecars (see

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <thread>
+
+#include "base/loop_wake.hpp"
 
 namespace vt {
 
@@ -13,20 +15,30 @@ DeviceRead FdInputDevice::read_some(std::span<char> buffer) {
     return {static_cast<std::size_t>(n), 0};
 }
 
-void FdInputDevice::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+IoResult<void> FdInputDevice::wait(std::optional<std::chrono::milliseconds> timeout) {
+    auto waited = wait_readable_or_woken(fd_.get(), timeout);
+    if (!waited) return std::unexpected(std::move(waited.error()));
+    return {};
+}
 
 IoResult<std::vector<TerminalInput>> read_terminal_input(InputParser& parser, InputDevice& device, ReplyDue reply_due) {
     char buffer[kTerminalReadSize];
     const DeviceRead got = device.read_some(buffer);
-    if (got.error == EAGAIN) {
-        device.sleep_for(kIdleReadSleep);
-        return parser.escape_timeout(device.now(), reply_due);
-    }
+    if (got.error == EAGAIN) return parser.escape_timeout(device.now(), reply_due);
     if (got.error == EINTR) return std::vector<TerminalInput>{};
     if (got.error != 0) return std::unexpected(IoError::from_errno(got.error));
     if (got.count == 0) return std::unexpected(IoError{IoErrorKind::UnexpectedEof, "terminal disconnected"});
     return parser.parse_terminal_bytes(std::string_view(buffer, std::min(got.count, sizeof buffer)), device.now(),
                                        reply_due);
+}
+
+IoResult<void> wait_for_terminal_input(const InputParser& parser, InputDevice& device,
+                                       std::optional<InputInstant> deadline, ReplyDue reply_due) {
+    if (const auto own = parser.next_deadline(reply_due)) deadline = deadline ? std::min(*deadline, *own) : *own;
+    if (!deadline) return device.wait(std::nullopt);
+    const auto left = *deadline - device.now();
+    if (left <= InputClock::duration::zero()) return device.wait(std::chrono::milliseconds(0));
+    return device.wait(std::chrono::ceil<std::chrono::milliseconds>(left));
 }
 
 }  // namespace vt

@@ -1,10 +1,12 @@
-// The seam between the input parser and the terminal: one read at a time, a
-// short sleep when nothing is waiting, and the clock. The editor reads its
-// terminal through FdInputDevice; tests put a scripted device in its place.
+// The seam between the input parser and the terminal: one read at a time
+// that never waits, a wait for input with a time limit, and the clock. The
+// editor reads its terminal through FdInputDevice; tests put a scripted
+// device in its place.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,16 +28,18 @@ class InputDevice {
   public:
     virtual ~InputDevice() = default;
     virtual DeviceRead read_some(std::span<char> buffer) = 0;
-    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
+    // Sleeps until input is waiting, the loop is woken (base/loop_wake.hpp)
+    // or the timeout has passed (none: no limit).
+    virtual IoResult<void> wait(std::optional<std::chrono::milliseconds> timeout) = 0;
     virtual InputInstant now() = 0;
 };
 
-// A non-blocking terminal descriptor, the monotonic clock and a real sleep.
+// A non-blocking terminal descriptor, the monotonic clock and a real wait.
 class FdInputDevice final : public InputDevice {
   public:
     explicit FdInputDevice(UniqueFd fd) : fd_(std::move(fd)) {}
     DeviceRead read_some(std::span<char> buffer) override;
-    void sleep_for(std::chrono::milliseconds duration) override;
+    IoResult<void> wait(std::optional<std::chrono::milliseconds> timeout) override;
     InputInstant now() override { return InputClock::now(); }
     int fd() const { return fd_.get(); }
 
@@ -43,14 +47,20 @@ class FdInputDevice final : public InputDevice {
     UniqueFd fd_;
 };
 
-inline constexpr std::chrono::milliseconds kIdleReadSleep{10};
-
-// One read of up to kTerminalReadSize bytes, parsed. Nothing waiting sleeps
-// kIdleReadSleep and then gives what the lone-Escape rule gives; an
-// interrupted read gives nothing at once; end of input is the error
-// "terminal disconnected" (unexpected end of input); other errors are the
-// system's. `reply_due` is the deadline of the reply the program awaits.
+// One read of up to kTerminalReadSize bytes, parsed; it never waits. Nothing
+// waiting gives what the lone-Escape rule gives at this instant; an
+// interrupted read gives nothing; end of input is the error "terminal
+// disconnected" (unexpected end of input); other errors are the system's.
+// `reply_due` is the deadline of the reply the program awaits.
 IoResult<std::vector<TerminalInput>> read_terminal_input(InputParser& parser, InputDevice& device,
                                                          ReplyDue reply_due = std::nullopt);
+
+// Sleeps until input is waiting, the loop is woken, the parser has something
+// to give up on time (a lone Escape, a control string, an unfinished
+// character) or `deadline` has come (none: the caller has no timer). The
+// instant is rounded up to the next millisecond, so that the wait never ends
+// before it.
+IoResult<void> wait_for_terminal_input(const InputParser& parser, InputDevice& device,
+                                       std::optional<InputInstant> deadline, ReplyDue reply_due = std::nullopt);
 
 }  // namespace vt

@@ -1,5 +1,7 @@
 #include "terminal/input/input_parser.hpp"
 
+#include <algorithm>
+
 #include "base/utf8.hpp"
 #include "terminal/input/mouse_report.hpp"
 #include "terminal/input/sequence_items.hpp"
@@ -58,6 +60,22 @@ std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now, ReplyDu
         items.push_back(Notice{std::string(kInvalidKeyByteNotice)});
     }
     return items;
+}
+
+std::optional<InputInstant> InputParser::next_deadline(ReplyDue reply_due) const {
+    std::optional<InputInstant> first;
+    const auto at = [&](InputInstant instant) { first = first ? std::min(*first, instant) : instant; };
+    if (string_pending()) {
+        const InputInstant waited = string_since_ + kLoneEscapeDelay;
+        at(reply_due ? std::max(waited, *reply_due) : waited);
+    }
+    if (last_input_at_) {
+        if (discarding_) at(*last_input_at_ + kDiscardRelease);
+        if (!pending_.empty() && parse_single_key(pending_, backspace_).status == SingleKeyStatus::Incomplete) {
+            at(*last_input_at_ + kLoneEscapeDelay);
+        }
+    }
+    return first;
 }
 
 bool InputParser::string_pending() const {

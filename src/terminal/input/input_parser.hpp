@@ -76,6 +76,11 @@ class InputParser {
     // rules above say.
     std::vector<TerminalInput> escape_timeout(InputInstant now, ReplyDue reply_due = std::nullopt);
 
+    // The first instant at which escape_timeout has something to do (an
+    // item to give, a string to give up, a discarding to end); none while
+    // nothing pending waits on time.
+    std::optional<InputInstant> next_deadline(ReplyDue reply_due = std::nullopt) const;
+
     // When the last bytes arrived; none before the first read with bytes.
     std::optional<InputInstant> last_input_at() const { return last_input_at_; }
     // The bytes of an incomplete sequence waiting for the rest.

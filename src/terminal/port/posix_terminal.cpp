@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/loop_wake.hpp"
 #include "base/write_fd.hpp"
 #include "terminal/geometry/controlling_tty.hpp"
 #include "terminal/port/signal_watch.hpp"
@@ -45,6 +46,12 @@ DeviceRead PosixTerminal::read_some(std::span<char> buffer) {
     const ssize_t n = ::read(input_.get(), buffer.data(), buffer.size());
     if (n < 0) return {0, errno};
     return {static_cast<std::size_t>(n), 0};
+}
+
+IoResult<void> PosixTerminal::wait_for_input(std::optional<std::chrono::milliseconds> timeout) {
+    auto waited = wait_readable_or_woken(input_.get(), timeout);
+    if (!waited) return std::unexpected(std::move(waited.error()));
+    return {};
 }
 
 // The driver's window size, asked of standard output and then of standard

@@ -27,6 +27,7 @@ class PosixTerminal final : public TerminalPort {
     IoResult<void> open_input() override;
     void close_input() override;
     DeviceRead read_some(std::span<char> buffer) override;
+    IoResult<void> wait_for_input(std::optional<std::chrono::milliseconds> timeout) override;
     IoResult<GridSize> grid_size() override;
     IoResult<WindowPixels> window_pixels() override;
     IoResult<void> enter_raw_mode() override;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/loop_wake.hpp"
+
 namespace vt {
 
 namespace {
@@ -24,9 +26,14 @@ struct Saved {
     int number;
     struct sigaction action;
 };
-std::array<Saved, kWatchedSignals.size() + kFatalSignals.size()> g_saved{};
+std::array<Saved, kWatchedSignals.size() + kFatalSignals.size() + 1> g_saved{};
 
-extern "C" void on_watched_signal(int number) { g_pending = number; }
+extern "C" void on_watched_signal(int number) {
+    g_pending = number;
+    wake_loop();
+}
+
+extern "C" void on_window_change(int) { wake_loop(); }
 
 extern "C" void on_fatal_signal(int number) {
     const int saved_errno = errno;
@@ -48,6 +55,8 @@ std::string_view watched_signal_name(int number) {
 
 SignalWatch::SignalWatch() {
     g_pending = 0;
+    // Made before any handler can write to it.
+    (void)loop_wake_fd();
     std::size_t slot = 0;
     for (const auto& entry : kWatchedSignals) {
         struct sigaction action {};
@@ -55,6 +64,15 @@ SignalWatch::SignalWatch() {
         sigemptyset(&action.sa_mask);
         g_saved[slot].number = entry.number;
         ::sigaction(entry.number, &action, &g_saved[slot].action);
+        ++slot;
+    }
+    {
+        struct sigaction action {};
+        action.sa_handler = on_window_change;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        g_saved[slot].number = SIGWINCH;
+        ::sigaction(SIGWINCH, &action, &g_saved[slot].action);
         ++slot;
     }
     for (int number : kFatalSignals) {

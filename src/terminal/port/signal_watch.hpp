@@ -1,6 +1,7 @@
 // Signals while the editor runs. Hang-up, terminate, interrupt and quit only
-// set a flag that the event loop polls, so the run ends through its ordinary
-// way out. Fatal signals (a crash, an abort) first put the terminal back,
+// set a flag and wake the event loop (base/loop_wake.hpp), which tests the
+// flag, so the run ends through its ordinary way out; a window-size change
+// only wakes the loop, which then reads the new size. Fatal signals (a crash, an abort) first put the terminal back,
 // writing only what was prepared beforehand (async-signal-safe), and then
 // end the process as the signal does.
 #pragma once

@@ -1,8 +1,10 @@
 // The one way the editor reaches its terminal: output written and flushed,
-// input read without waiting, the size in cells and pixels, raw mode. The
-// program uses PosixTerminal; tests put a scripted terminal in its place.
+// input read without waiting and waited for with a time limit, the size in
+// cells and pixels, raw mode. The program uses PosixTerminal; tests put a
+// scripted terminal in its place.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,10 +32,13 @@ class TerminalPort {
     virtual IoResult<void> flush() = 0;
 
     // Input: a descriptor of its own, opened for the event loop and closed
-    // when it ends; reads never wait.
+    // when it ends; reads never wait. The wait sleeps until input is
+    // waiting, the loop is woken (base/loop_wake.hpp) or the timeout has
+    // passed (none: no limit).
     virtual IoResult<void> open_input() = 0;
     virtual void close_input() = 0;
     virtual DeviceRead read_some(std::span<char> buffer) = 0;
+    virtual IoResult<void> wait_for_input(std::optional<std::chrono::milliseconds> timeout) = 0;
 
     // The size in character cells, and the window's size in pixels (either
     // pixel value may be 0 when the terminal does not tell).
@@ -50,19 +55,16 @@ class TerminalPort {
     virtual std::optional<unsigned char> erase_character() const { return std::nullopt; }
 };
 
-// All time the editor reads: the monotonic clock and the loop's idle sleep.
+// All time the editor reads: the monotonic clock.
 class Clock {
   public:
     virtual ~Clock() = default;
     virtual InputInstant now() = 0;
-    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
 };
 
-// The monotonic clock and a real sleep.
 class SteadyClock final : public Clock {
   public:
     InputInstant now() override { return InputClock::now(); }
-    void sleep_for(std::chrono::milliseconds duration) override;
 };
 
 // The input side of a port with a clock, as the input reader wants it.
@@ -70,7 +72,9 @@ class PortInputDevice final : public InputDevice {
   public:
     PortInputDevice(TerminalPort& port, Clock& clock) : port_(port), clock_(clock) {}
     DeviceRead read_some(std::span<char> buffer) override { return port_.read_some(buffer); }
-    void sleep_for(std::chrono::milliseconds duration) override { clock_.sleep_for(duration); }
+    IoResult<void> wait(std::optional<std::chrono::milliseconds> timeout) override {
+        return port_.wait_for_input(timeout);
+    }
     InputInstant now() override { return clock_.now(); }
 
   private:

@@ -144,6 +144,28 @@ TEST(InsertText, OneElementPerScalarWithLineFeedsAsHardReturns) {
     EXPECT_EQ(d.elements.front().kind, char_kind(U'\uFFFD'));
 }
 
+// A long text (a paste) gives the same elements, kept as a few stretches of
+// the text rather than an element a character.
+TEST(InsertText, ALongTextIsKeptAsStretchesWithTheSameElements) {
+    std::string text;
+    while (text.size() < 20'000) text += "Words and spaces,\ta tab\r\n\xC3\xA9t\xC3\xA9 \xFF then\nmore ";
+    const std::vector<Element> expected = text_to_elements(text);
+    Document d;
+    insert_text(d, 0, "xy");
+    insert_text(d, 1, text);
+    ASSERT_EQ(d.elements.size(), expected.size() + 2);
+    EXPECT_EQ(d.elements[0].kind, char_kind(U'x'));
+    EXPECT_EQ(d.elements[expected.size() + 1].kind, char_kind(U'y'));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Element& e = d.elements[i + 1];
+        ASSERT_EQ(e.kind, expected[i].kind) << i;
+        EXPECT_FALSE(has_bytes_or_group(e)) << i;
+        EXPECT_EQ(e.origin, 0) << i;
+    }
+    EXPECT_LT(d.elements.piece_count(), expected.size() / 4);
+    EXPECT_TRUE(d.modified);
+}
+
 TEST(InsertText, EmptyTextLeavesModifiedButStillDissolvesACutRun) {
     Document d = document_with_run();
     insert_text(d, 3, "");

@@ -240,6 +240,63 @@ TEST(EventLoop, OnlyChangesDrawFrames) {
     EXPECT_EQ(frames(keys), 3u);
 }
 
+// An idle pass sleeps until the nearest timer, or without a limit when there
+// is none; a key is handled without any wait before it.
+TEST(EventLoop, SleepsUntilTheNearestTimer) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        RunSettings settings;
+        std::string keys;
+        std::optional<milliseconds> wait;  // the first wait's limit
+    };
+    // A terminal that answers the keyboard probe at once, so that its timer
+    // does not come first.
+    RunSettings answering;
+    answering.profile = ProbeProfile::Tmux;
+    const std::vector<Case> cases{
+        {"nothing timed", answering, "", std::nullopt},
+        {"a lone Escape", answering, "\x1b", milliseconds(200)},
+        {"the recovery snapshot of a modified document", answering, "a", milliseconds(30'000)},
+        {"the OSC 52 paste reply", answering, "<Shift-Insert>", milliseconds(3000)},
+        {"the keyboard probe", {}, "", milliseconds(5000)},
+        {"the graphics probe", probing(ProbeProfile::Silent), "", milliseconds(1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("", c.settings);
+        if (c.keys == "\x1b") {
+            run.terminal().type(c.keys);
+        } else {
+            run.keys(c.keys);
+        }
+        run.terminal().pause();
+        (void)run.run();
+        ASSERT_FALSE(run.terminal().waits().empty());
+        EXPECT_EQ(run.terminal().waits().front(), c.wait);
+    }
+    EditorRun typing("");
+    const InputInstant start = typing.clock().now();
+    typing.keys("abc");
+    (void)typing.run();
+    EXPECT_EQ(typing.document(), "abc[|]");
+    EXPECT_EQ(typing.clock().now(), start) << "no time passed between the keys";
+}
+
+// While pages are left to assign, the loop does not sleep: slices run pass
+// after pass with no input coming, and only then does the idle loop wait.
+TEST(EventLoop, PagesLeftToAssignKeepTheLoopAwake) {
+    std::string fixture = "[|]";
+    for (int i = 0; i < 400; ++i) fixture += "A paragraph of its own.\n";
+    EditorRun run(fixture);
+    run.state().page_layout_cache.pagination.set_slice_lines(1);
+    run.terminal().idle_when_done();
+    (void)run.run();
+    EXPECT_FALSE(run.state().page_layout_cache.pagination.pages_pending());
+    ASSERT_FALSE(run.terminal().waits().empty());
+    EXPECT_EQ(run.terminal().waits().back(), std::nullopt);
+}
+
 TEST(EventLoop, KeyReleasesDoNothing) {
     EditorRun run("");
     run.terminal().type("\x1b[97u");

@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/pty_session.hpp"
@@ -148,6 +151,64 @@ TEST(PtyEditor, ADocumentThatDoesNotLoadLeavesTheTerminalAlone) {
     EXPECT_EQ(exit.status, 1);
     EXPECT_EQ(session.standard_error(), "velloc-tessaron: file is 5 bytes; a WP 5.x header needs at least 16\n");
     EXPECT_EQ(session.output(), "");
+}
+
+// Whether the process has a thread of that name.
+bool has_thread(pid_t pid, std::string_view name) {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) return true;
+    }
+    return false;
+}
+
+// A signal while the document loads (held back for the test) ends the
+// program at once, before anything is drawn, with the terminal's modes as
+// they were. Ctrl-C, an interrupt while the terminal is not raw yet, ends
+// it as an interrupt does: by the signal, without a message.
+TEST(PtyEditor, SignalsEndTheProgramWhileTheDocumentLoads) {
+    struct Case {
+        const char* name;
+        std::function<void(PtySession&)> send;
+        std::string error;  // empty: ended by SIGINT
+    };
+    const Case cases[] = {
+        {"SIGTERM", [](PtySession& s) { s.signal(SIGTERM); }, "terminated by signal SIGTERM"},
+        {"Ctrl-C", [](PtySession& s) { s.send("\x03"); }, ""},
+        {"hang-up", [](PtySession& s) { s.hang_up(); }, "terminal disconnected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PtyOptions options = in_folder(dir, {"edit", "notes.wp"});
+        options.env.push_back("RU51_LOAD_DELAY_MS=" + std::to_string(std::chrono::milliseconds(kEventWait).count()));
+        PtySession session(options);
+        const std::optional<termios> before = session.terminal_modes();
+        ASSERT_TRUE(before);
+        const auto give_up = std::chrono::steady_clock::now() + kEventWait;
+        while (!has_thread(session.pid(), "document-load") && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(has_thread(session.pid(), "document-load"));
+        c.send(session);
+        const PtyExit exit = session.wait_exit(kPromptly);
+        if (c.error.empty()) {
+            EXPECT_EQ(exit.signal, SIGINT);
+            EXPECT_EQ(session.standard_error(), "");
+        } else {
+            EXPECT_EQ(exit.status, 1);
+            EXPECT_EQ(session.standard_error(), "velloc-tessaron: " + c.error + "\n");
+        }
+        EXPECT_EQ(session.output().find("\x1b[?1049h"), std::string::npos) << "the editor's screen was set up";
+        if (const auto after = session.terminal_modes()) {
+            EXPECT_EQ(after->c_lflag, before->c_lflag);
+            EXPECT_EQ(after->c_iflag, before->c_iflag);
+            EXPECT_EQ(after->c_oflag, before->c_oflag);
+        }
+        EXPECT_TRUE(snapshots_in(dir).empty());
+    }
 }
 
 TEST(PtyEditor, ProbesAnsweredByProfile) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,15 @@ void FakeTerminal::type_all(const std::vector<std::string>& chunks) {
     for (const auto& chunk : chunks) type(chunk);
 }
 
-void FakeTerminal::pause(int reads) {
-    for (int i = 0; i < reads; ++i) steps_.push_back(InputStep::of(InputStep::Pause));
+void FakeTerminal::pause(int count) {
+    for (int i = 0; i < count; ++i) pause_for(kPauseLength);
+}
+
+void FakeTerminal::reach_front() {
+    if (steps_.empty() || !steps_.front().before) return;
+    // Taken out first: the action may add steps.
+    auto action = std::exchange(steps_.front().before, {});
+    action();
 }
 
 void FakeTerminal::resize(GridSize grid) {
@@ -81,20 +89,53 @@ DeviceRead FakeTerminal::read_some(std::span<char> buffer) {
         replies_.erase(0, n);
         return {n, 0};
     }
-    if (steps_.empty()) return end_when_done_ ? DeviceRead{0, 0} : DeviceRead{0, EAGAIN};
+    if (steps_.empty()) return end_when_done_ || slept_for_ever_ ? DeviceRead{0, 0} : DeviceRead{0, EAGAIN};
+    reach_front();
+    if (steps_.front().kind == InputStep::Pause) {
+        constexpr int kReadsWithoutWaitLimit = 100'000;
+        if (++reads_without_wait_ < kReadsWithoutWaitLimit) return {0, EAGAIN};
+        ADD_FAILURE() << "the loop reads on without ever waiting";
+        steps_.clear();
+        return {0, 0};
+    }
     InputStep step = std::move(steps_.front());
     steps_.pop_front();
-    if (step.before) step.before();
     switch (step.kind) {
-        case InputStep::Pause: return {0, EAGAIN};
         case InputStep::End: return {0, 0};
         case InputStep::Error: return {0, step.error};
+        case InputStep::Pause:
         case InputStep::Bytes: break;
     }
     const std::size_t n = std::min(buffer.size(), step.bytes.size());
     std::memcpy(buffer.data(), step.bytes.data(), n);
     if (n < step.bytes.size()) steps_.push_front(InputStep::of(InputStep::Bytes, step.bytes.substr(n)));
     return {n, 0};
+}
+
+IoResult<void> FakeTerminal::wait_for_input(std::optional<std::chrono::milliseconds> timeout) {
+    waits_.push_back(timeout);
+    reads_without_wait_ = 0;
+    if (!replies_.empty()) return {};
+    if (steps_.empty()) {
+        if (end_when_done_) return {};
+        if (timeout) {
+            clock_.advance(*timeout);
+        } else {
+            slept_for_ever_ = true;
+        }
+        return {};
+    }
+    reach_front();
+    InputStep& step = steps_.front();
+    if (step.kind != InputStep::Pause) return {};
+    if (timeout && *timeout < step.pause) {
+        clock_.advance(*timeout);
+        step.pause -= *timeout;
+        return {};
+    }
+    clock_.advance(step.pause);
+    steps_.pop_front();
+    return {};
 }
 
 IoResult<GridSize> FakeTerminal::grid_size() {

@@ -1,7 +1,9 @@
 // A scripted terminal and clock for editor tests: input arrives in chunks,
-// one per read; output is recorded with the points where it was flushed;
-// probes are answered by profile; sizes, raw mode and failures are set by
-// the test. Sleeping advances the fake clock, so timed rules run at once.
+// one per read, with pauses between them; output is recorded with the
+// points where it was flushed; probes are answered by profile; sizes, raw
+// mode and failures are set by the test. Waiting for input moves the fake
+// clock through the pauses, so timed rules run at once, and every wait's
+// time limit is kept for the test to see.
 #pragma once
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/loop_wake.hpp"
 #include "editor/harness/probe_profile.hpp"
 #include "terminal/port/signal_watch.hpp"
 #include "terminal/port/terminal_port.hpp"
@@ -20,41 +23,54 @@ namespace vt::test {
 class FakeClock final : public Clock {
   public:
     InputInstant now() override { return now_; }
-    void sleep_for(std::chrono::milliseconds duration) override { now_ += duration; }
     void advance(std::chrono::milliseconds duration) { now_ += duration; }
 
   private:
     InputInstant now_{std::chrono::seconds(1000)};
 };
 
-// Signals a test raises by hand.
+// Signals a test raises by hand; raising one wakes the loop, as the real
+// handlers do.
 class FakeSignals final : public SignalSource {
   public:
     std::optional<int> pending() override { return pending_; }
-    void raise(int number) { pending_ = number; }
+    void raise(int number) {
+        pending_ = number;
+        wake_loop();
+    }
 
   private:
     std::optional<int> pending_;
 };
 
-// What one read gives: bytes, nothing waiting (a pause), end of input, or
-// an error number; `before` runs first (to raise a signal, resize, ...).
+// One step of the script: bytes, end of input or an error number for the
+// next read; or a pause, a stretch of time in which nothing comes (reads find
+// nothing waiting; the loop's waits pass it, each at most up to its time
+// limit). `before` runs when a read or a wait first reaches the step (to
+// raise a signal, resize, serve a worker, ...); a pause of no time that only
+// carries it ends the wait that reaches it, as a worker's wake-up does.
 struct InputStep {
     enum Kind { Bytes, Pause, End, Error };
     std::string bytes;
     Kind kind = Bytes;
     int error = 0;
     std::function<void()> before;
+    std::chrono::milliseconds pause{0};
 
-    static InputStep of(Kind kind, std::string bytes = {}, int error = 0, std::function<void()> before = {}) {
+    static InputStep of(Kind kind, std::string bytes = {}, int error = 0, std::function<void()> before = {},
+                        std::chrono::milliseconds pause = {}) {
         InputStep step;
         step.kind = kind;
         step.bytes = std::move(bytes);
         step.error = error;
         step.before = std::move(before);
+        step.pause = pause;
         return step;
     }
 };
+
+// How long one pause() lasts.
+inline constexpr std::chrono::milliseconds kPauseLength{10};
 
 class FakeTerminal final : public TerminalPort {
   public:
@@ -68,14 +84,22 @@ class FakeTerminal final : public TerminalPort {
     // Input.
     void type(std::string chunk) { steps_.push_back(InputStep::of(InputStep::Bytes, std::move(chunk))); }
     void type_all(const std::vector<std::string>& chunks);
-    void pause(int reads = 1);
+    // `count` pauses of kPauseLength each.
+    void pause(int count = 1);
+    void pause_for(std::chrono::milliseconds length) {
+        steps_.push_back(InputStep::of(InputStep::Pause, {}, 0, {}, length));
+    }
     void end_input() { steps_.push_back(InputStep::of(InputStep::End)); }
     void fail_input(int error) { steps_.push_back(InputStep::of(InputStep::Error, {}, error)); }
     void then(std::function<void()> action) {
         steps_.push_back(InputStep::of(InputStep::Pause, {}, 0, std::move(action)));
     }
-    // Once the script is used up: end of input (default) or nothing waiting.
+    // Once the script is used up: end of input (default) or nothing waiting,
+    // where a wait without a time limit, which would sleep for ever, ends the
+    // input instead.
     void idle_when_done() { end_when_done_ = false; }
+    // The time limit of every wait so far, in order (none: no limit).
+    const std::vector<std::optional<std::chrono::milliseconds>>& waits() const { return waits_; }
 
     // Geometry.
     void resize(GridSize grid);
@@ -110,6 +134,7 @@ class FakeTerminal final : public TerminalPort {
     IoResult<void> open_input() override;
     void close_input() override { input_open_ = false; }
     DeviceRead read_some(std::span<char> buffer) override;
+    IoResult<void> wait_for_input(std::optional<std::chrono::milliseconds> timeout) override;
     IoResult<GridSize> grid_size() override;
     IoResult<WindowPixels> window_pixels() override;
     IoResult<void> enter_raw_mode() override;
@@ -121,9 +146,17 @@ class FakeTerminal final : public TerminalPort {
     ProbeResponder responder_;
     GridSize grid_;
     std::optional<WindowPixels> window_pixels_;
+    // Runs the action of the step in front, once.
+    void reach_front();
+
     std::deque<InputStep> steps_;
     std::string replies_;
     bool end_when_done_ = true;
+    bool slept_for_ever_ = false;
+    std::vector<std::optional<std::chrono::milliseconds>> waits_;
+    // Reads that found a pause since the last wait: a loop that never waits
+    // would read the same pause for ever.
+    int reads_without_wait_ = 0;
     std::string output_;
     std::string marked_;
     std::string unflushed_;

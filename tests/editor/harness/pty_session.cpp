@@ -195,6 +195,12 @@ void PtySession::hang_up() {
 
 void PtySession::signal(int number) { ::kill(child_, number); }
 
+std::optional<termios> PtySession::terminal_modes() const {
+    termios modes{};
+    if (master_ < 0 || ::tcgetattr(master_, &modes) != 0) return std::nullopt;
+    return modes;
+}
+
 std::string PtySession::standard_error() const {
     std::ifstream in(error_file_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

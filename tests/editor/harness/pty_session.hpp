@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -59,6 +60,9 @@ class PtySession {
     void resize(std::uint16_t columns, std::uint16_t rows);
     void hang_up();
     void signal(int number);
+    pid_t pid() const { return child_; }
+    // The terminal's modes as the program left them; none after a hang-up.
+    std::optional<termios> terminal_modes() const;
 
     const std::string& output() const { return output_; }
     std::string standard_error() const;
