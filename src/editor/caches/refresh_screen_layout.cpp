@@ -1,9 +1,11 @@
 #include "editor/caches/refresh_screen_layout.hpp"
 
+#include "document/model/format_state_at.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/objects/inline_objects.hpp"
 #include "editor/objects/layout_cell_pixels.hpp"
+#include "editor/pages/measure_text.hpp"
 
 namespace vt {
 
@@ -55,11 +57,12 @@ const ScreenLayout& refresh_screen_layout(EditorState& state) {
         settings.renders = &*renders;
     }
     const ChangeLog* log = &state.change_log;
+    const Document& document = open_document(state);
     if (pages) {
         settings.wrap_points = pages->wrap_points();
+        settings.page_cell = average_char_width(format_state_at(document, 0));
         log = &state.page_layout_cache.wrap_changes;
     }
-    const Document& document = open_document(state);
     std::optional<EditedStretch> stretch;
     if (!state.whole_document_paths && cache.key && same_but_revision(*cache.key, key)) {
         stretch = log->since(cache.key->revision, key.revision);

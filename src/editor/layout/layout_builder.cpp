@@ -1,6 +1,7 @@
 #include "editor/layout/layout_builder.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -18,7 +19,8 @@ namespace {
 
 namespace fk = format_kind;
 
-// Literal mode hands characters this limit, so that nothing wraps.
+// Literal mode hands characters this limit outside tables, so that nothing
+// wraps.
 constexpr std::uint32_t kLiteralCharLimit = 0x3FFFFFFF;
 constexpr char32_t kObjectChar = 0x25CA;
 constexpr char32_t kTableBorder = 0x2502;
@@ -33,6 +35,21 @@ bool is_blank(const Element& element) { return is_whitespace_char(element) || is
 
 std::uint32_t clamp32(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// The columns of the page's text width at the format's margins, in cells of
+// the given width (1/7200 inch).
+std::uint32_t page_columns(const FormatState& format, double cell) {
+    const std::uint32_t margins = std::uint32_t{format.left_margin} + format.right_margin;
+    const std::uint32_t text = format.paper_width > margins ? format.paper_width - margins : 1;
+    const double columns = std::floor(text * 6.0 / std::max(cell, 1.0));
+    return static_cast<std::uint32_t>(std::clamp(columns, 1.0, 65535.0));
+}
+
+// The width lines are laid out in: the terminal's in Reflow mode, the
+// page's in Literal mode.
+std::uint32_t layout_width_for(const LayoutSettings& settings, const FormatState& format) {
+    return settings.mode == LayoutMode::Literal ? page_columns(format, settings.page_cell) : settings.layout_width();
 }
 
 // Codes that leave the format in force as it is.
@@ -56,7 +73,6 @@ class Builder {
     Builder(const Document& document, const LayoutSettings& settings, std::size_t first, const LayoutEntry& entry)
         : elements_(document.elements),
           settings_(settings),
-          width_(settings.layout_width()),
           literal_(settings.mode == LayoutMode::Literal) {
         start_chunk(first, entry);
         wrap_at_ = std::lower_bound(settings.wrap_points.begin(), settings.wrap_points.end(), first);
@@ -103,6 +119,7 @@ class Builder {
         limit_ = entry.limit;
         style_ = entry.style;
         format_ = entry.format;
+        width_ = layout_width_for(settings_, *format_);
         last_table_code_ = entry.last_table_code;
         max_read_ = first + entry.reach_ahead;
         row_ = 0;
@@ -186,8 +203,12 @@ class Builder {
         if (reached >= limit) new_line(justification);
     }
 
+    // Literal mode breaks lines where the page does, except inside a table
+    // (the page leaves tables to the screen): there text wraps in its cell.
+    bool page_breaks_lines() const { return literal_ && table_widths_.empty(); }
+
     void place_text(std::u32string_view text, std::uint32_t element) {
-        const std::uint32_t limit = literal_ ? kLiteralCharLimit : limit_;
+        const std::uint32_t limit = page_breaks_lines() ? kLiteralCharLimit : limit_;
         for (char32_t c : text) place_char(c, element, limit);
     }
 
@@ -233,7 +254,7 @@ class Builder {
     // changes nothing (no step in between moves the layout) and lets the
     // new line begin a chunk.
     void wrap_before(std::size_t next, const Element& previous) {
-        if (literal_ || next >= elements_.size() || !is_blank(previous)) return;
+        if (page_breaks_lines() || next >= elements_.size() || !is_blank(previous)) return;
         // Codes that place nothing may stand between the blank and the word.
         StyleFlags style = style_;
         std::size_t start = next;
@@ -266,7 +287,8 @@ class Builder {
         styles_.push_back(style_);
         if (literal_) {
             while (wrap_at_ != settings_.wrap_points.end() && *wrap_at_ < i) ++wrap_at_;
-            if (wrap_at_ != settings_.wrap_points.end() && *wrap_at_ == i && column_ > indent_) {
+            if (wrap_at_ != settings_.wrap_points.end() && *wrap_at_ == i && column_ > indent_ &&
+                table_widths_.empty()) {
                 new_line(justification_in_force());
                 fresh_ = false;
             }
@@ -324,7 +346,10 @@ class Builder {
         if (!keeps_format_state(code.kind)) {
             auto next = std::make_shared<FormatState>(*format_);
             apply_format_code(*next, code);
-            if (!(*next == *format_)) format_ = std::move(next);
+            if (!(*next == *format_)) {
+                format_ = std::move(next);
+                width_ = layout_width_for(settings_, *format_);
+            }
         }
         lines_[row_].justification = justification_in_force();
         std::visit([&](const auto& kind) { format_code(i, rel, kind); }, code.kind);
@@ -396,20 +421,25 @@ class Builder {
 
     void format_code(std::size_t i, std::uint32_t rel, const fk::TabAlign& tab) {
         const FormatState& format = *format_;
-        std::uint32_t target = tab.align_type == 0 && tab.auto_ && tab.position == 0
-                                   ? next_tab_column(format, column_, limit_)
-                                   : map_tab_position(format, tab.position, limit_);
+        const bool automatic = tab.align_type == 0 && tab.auto_ && tab.position == 0;
+        std::uint32_t target =
+            automatic ? next_tab_column(format, column_, limit_) : map_tab_position(format, tab.position, limit_);
         const auto aligned = [&](std::optional<char32_t> until = std::nullopt) {
             const Lookahead text = aligned_text_cells(elements_, i + 1, style_, settings_.text_sizing, until);
             note_read(text.read_end);
             return clamp32(text.cells);
         };
+        // Where right-aligned text ends: on the page (where lines do not wrap
+        // at the limit) text flush right at the margin fills the line; on
+        // the terminal it stops a column short, so the line does not wrap.
+        const std::uint32_t end =
+            automatic || !page_breaks_lines() ? target : map_tab_end(format, tab.position, limit_);
         if ((tab.align_type == 0 || tab.align_type == 1) && tab.right) {
-            target = saturating_sub(target, aligned());
+            target = saturating_sub(end, aligned());
         } else if (tab.align_type == 1) {
             // The text up to the alignment character ends at the stop; with
             // none it is flush right there.
-            target = saturating_sub(target, aligned(kAlignmentChar));
+            target = saturating_sub(end, aligned(kAlignmentChar));
         } else if (tab.align_type == 3) {
             if (tab.margins) target = limit_ / 2;
             target = saturating_sub(target, aligned() / 2);
@@ -464,8 +494,9 @@ class Builder {
 
     const ElementStore& elements_;
     const LayoutSettings& settings_;
-    const std::uint32_t width_;
     const bool literal_;
+    // The full width of a line under the format in force.
+    std::uint32_t width_ = 1;
     std::span<const std::uint32_t>::iterator wrap_at_;
 
     std::size_t chunk_first_ = 0;
@@ -495,8 +526,8 @@ class Builder {
 
 LayoutEntry initial_layout_entry(const Document& document, const LayoutSettings& settings) {
     LayoutEntry entry;
-    entry.limit = settings.layout_width();
     entry.format = std::make_shared<const FormatState>(format_state_at(document, 0));
+    entry.limit = layout_width_for(settings, *entry.format);
     entry.row_justification = entry.format->justification;
     entry.row_limit = entry.limit;
     return entry;

@@ -21,6 +21,11 @@ struct LayoutSettings {
     // Literal mode: the elements before which the page layout breaks a
     // line, ascending.
     std::span<const std::uint32_t> wrap_points;
+    // Literal mode: the width on the page of one cell, in 1/7200 inch (a
+    // tenth of an inch unless the document's font says otherwise). Lines,
+    // tabs, indents, alignment and tables are placed on the page's text
+    // width counted in these cells.
+    double page_cell = 720;
 
     std::uint32_t layout_width() const { return width == 0 ? 1 : width; }
 };

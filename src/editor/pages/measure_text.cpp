@@ -5,6 +5,7 @@
 
 #include "base/utf8.hpp"
 #include "editor/layout/char_cells.hpp"
+#include "media/fonts/font_registry.hpp"
 #include "media/fonts/shape_text.hpp"
 
 namespace vt {
@@ -94,6 +95,20 @@ std::vector<double> character_offsets(const FontFace& face, std::string_view tex
     }
     offsets.push_back(origin * scale);
     return offsets;
+}
+
+double average_char_width(const FormatState& format) {
+    static constexpr std::string_view kSample = "abcdefghijklmnopqrstuvwxyz ";
+    std::optional<std::string> family;
+    std::uint8_t flags = 0;
+    std::uint16_t size = 600;
+    if (format.font) {
+        family = format.font->name;
+        flags = format.font->flags;
+        size = std::max<std::uint16_t>(format.font->size, 1);
+    }
+    const ResolvedFace resolved = resolve_font_face(family, (flags & 0x80) != 0, (flags & 0x08) != 0);
+    return measure_text_width(*resolved.face, kSample, size, 0) / static_cast<double>(kSample.size());
 }
 
 }  // namespace vt

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/formatting/format_state.hpp"
 #include "editor/layout/style_flags.hpp"
 #include "media/fonts/font_face.hpp"
 
@@ -24,5 +25,9 @@ double measure_text_width(const FontFace& face, std::string_view text, std::uint
 // end), scaled by the style as the width is.
 std::vector<double> character_offsets(const FontFace& face, std::string_view text, std::uint16_t size,
                                       StyleFlags style);
+
+// The width of an average character of the format's font on the page, in
+// 1/7200 inch: the mean advance of the lower-case letters and the space.
+double average_char_width(const FormatState& format);
 
 }  // namespace vt

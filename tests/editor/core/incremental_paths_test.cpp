@@ -6,8 +6,10 @@
 
 #include <random>
 
+#include "document/model/format_state_at.hpp"
 #include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/harness/editor_run.hpp"
+#include "editor/pages/measure_text.hpp"
 #include "editor/pages/paginate.hpp"
 
 namespace vt {
@@ -107,7 +109,10 @@ void run_seed(unsigned seed, std::uint16_t width, LayoutMode mode = LayoutMode::
         settings.width = width;
         settings.mode = mode;
         const PageLayout pages = paginate(fast.state().document.document);
-        if (mode == LayoutMode::Literal) settings.wrap_points = pages.wrap_points;
+        if (mode == LayoutMode::Literal) {
+            settings.wrap_points = pages.wrap_points;
+            settings.page_cell = average_char_width(format_state_at(fast.state().document.document, 0));
+        }
         fresh.rebuild(fast.state().document.document, settings);
         EXPECT_EQ(kept, fresh.flatten());
         EXPECT_EQ(fast.screen(), slow.screen());

@@ -1,12 +1,14 @@
 // The program itself under a pseudo-terminal: the exact set-up and restore
 // bytes, editing as a user types, the probes, a resize, and the ways a run
-// ends (Exit, a hang-up, SIGTERM, a crash).
+// ends (Exit, a hang-up, SIGTERM, a crash), and a real file wrapped between
+// words at 100 columns.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "editor/app/terminal_setup.hpp"
@@ -251,6 +253,31 @@ TEST(PtyEditor, OpensACorpusDocument) {
     PtySession session(in_folder(dir, {"sample.wp"}));
     ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
     EXPECT_TRUE(session.wait_for_text("Sluwe Sjaantje sloeg de slome slager")) << session.screen_text();
+    session.keys("<F7>");
+    EXPECT_EQ(session.wait_exit().status, 0);
+}
+
+TEST(PtyEditor, AWpFiveFileWrapsBetweenWordsAtAHundredColumns) {
+    TempDir dir;
+    write_file(dir.file("sample.wp"), read_file(data_path("corpus/testWordPerfect_50.doc")));
+    PtyOptions options = in_folder(dir, {"sample.wp"});
+    options.columns = 100;
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("Sluwe Sjaantje sloeg de slome slager.")) << session.screen_text();
+    // The text repeats six words: every row of it starts and ends with one.
+    const std::string words = " Sluwe Sjaantje sloeg de slome slager slager. ";
+    std::istringstream screen(session.screen_text());
+    std::string row;
+    while (std::getline(screen, row)) {
+        if (row.find("Sluwe") == std::string::npos && row.find("slager") == std::string::npos) continue;
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        const std::size_t first_start = row.find_first_not_of(' ');
+        const std::string first = row.substr(first_start, row.find(' ', first_start) - first_start);
+        const std::string last = row.substr(row.rfind(' ') + 1);
+        EXPECT_NE(words.find(" " + first + " "), std::string::npos) << row;
+        EXPECT_NE(words.find(" " + last + " "), std::string::npos) << row;
+    }
     session.keys("<F7>");
     EXPECT_EQ(session.wait_exit().status, 0);
 }

@@ -1,11 +1,15 @@
 // The Literal layout through the editor's state: lines break where the page
-// breaks them and nowhere else, and the screen scrolls sideways to keep the
-// cursor in view.
+// breaks them and nowhere else, everything is placed on the page's width
+// counted in cells of the document's font, and the screen scrolls sideways
+// to keep the cursor in view.
 #include <gtest/gtest.h>
 
+#include "document/model/format_state_at.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/caches/refresh_screen_layout.hpp"
+#include "editor/core/document_edits.hpp"
 #include "editor/harness/editor_run.hpp"
+#include "editor/pages/measure_text.hpp"
 #include "editor/view/render_frame.hpp"
 
 namespace vt {
@@ -83,6 +87,79 @@ TEST(LiteralLayout, ScrolledRowsShowTheirTailOnTheScreen) {
     while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     while (!expected.empty() && expected.back() == ' ') expected.pop_back();
     EXPECT_EQ(shown, expected);
+}
+
+// The screen rows of a document in the Literal layout on a wide terminal,
+// without trailing blanks, and the page's width in cells.
+struct LiteralScreen {
+    std::vector<std::string> rows;
+    std::uint32_t page_columns = 0;
+};
+
+LiteralScreen literal_screen(const std::string& fixture) {
+    EditorRun run(fixture, test::sized(160, 30));
+    run.state().layout_mode = LayoutMode::Literal;
+    (void)run.run();
+    LiteralScreen out;
+    const double cell = average_char_width(format_state_at(open_document(run.state()), 0));
+    out.page_columns = static_cast<std::uint32_t>(6.5 * 7200 / cell);
+    for (std::string row : run.screen()) {
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        out.rows.push_back(row);
+    }
+    return out;
+}
+
+std::string blanks(std::uint32_t count) { return std::string(count, ' '); }
+
+TEST(LiteralLayout, PlacesCentredFlushRightAndIndentedTextOnThePage) {
+    const std::string title = "A Letter Concerning Terminal Word Processing";
+    struct Case {
+        const char* name;
+        std::string fixture;
+        // The first row from the page's width in cells.
+        std::function<std::string(std::uint32_t)> first_row;
+    };
+    const Case cases[] = {
+        {"centred title", "[Center]" + title + "[HRt]next",
+         [&](std::uint32_t w) { return blanks((w - static_cast<std::uint32_t>(title.size())) / 2) + title; }},
+        {"flush right", "[Flsh Rgt]Page 2[HRt]next", [](std::uint32_t w) { return blanks(w - 6) + "Page 2"; }},
+        // An inch into 6.5.
+        {"indent", "[Indent: 2\"]ab[HRt]next", [](std::uint32_t w) { return blanks(w * 1200 / 7800) + "ab"; }},
+        // A soft return is a space on the page too.
+        {"soft return", "the[SRt]appellate[HRt]next", [](std::uint32_t) { return std::string("the appellate"); }},
+        {"hard return at a page end", "ab[HRt-SPg]next", [](std::uint32_t) { return std::string("ab"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LiteralScreen screen = literal_screen(c.fixture);
+        ASSERT_GT(screen.page_columns, 40u);
+        ASSERT_GE(screen.rows.size(), 2u);
+        EXPECT_EQ(screen.rows[0], c.first_row(screen.page_columns));
+        EXPECT_EQ(screen.rows[1], "next");
+    }
+}
+
+TEST(LiteralLayout, TableTextWrapsInsideItsCell) {
+    // Text wraps inside its cell; the second cell starts after its border.
+    const std::string text = "Cell one has a long text that wraps inside its cell";
+    const LiteralScreen table =
+        literal_screen("[Tbl Def 1200 1200][Row][Cell 0]" + text + "[Cell 1]Two[Table Off]after");
+    const std::uint32_t border = table.page_columns / 2 - 1;
+    const std::string bar = "\u2502";
+    ASSERT_GE(table.rows.size(), 3u);
+    EXPECT_EQ(table.rows[0].find(bar + "Two"), border) << table.rows[0];
+    std::string joined;
+    std::size_t row = 0;
+    for (; row < table.rows.size() && table.rows[row] != "after"; ++row) {
+        std::string left = table.rows[row].substr(0, std::min<std::size_t>(border, table.rows[row].size()));
+        EXPECT_EQ(table.rows[row].find(bar), row == 0 ? std::size_t{border} : std::string::npos) << table.rows[row];
+        while (!left.empty() && left.back() == ' ') left.pop_back();
+        joined += (joined.empty() ? "" : " ") + left;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_GT(row, 1u);
+    EXPECT_LT(row, table.rows.size());
 }
 
 }  // namespace
