@@ -120,8 +120,10 @@ TEST(AtomicWrite, EmptyContentsAndLargeContents) {
 
 TEST(AtomicWrite, StretchesAreWrittenOneAfterAnother) {
     test::TempDir dir;
+    const std::string head = "head ";
     const std::string big(1 << 20, 'y');
-    const ByteView stretches[] = {view_of("head "), ByteView{}, view_of(big), view_of(" tail")};
+    const std::string tail = " tail";
+    const ByteView stretches[] = {view_of(head), ByteView{}, view_of(big), view_of(tail)};
     ASSERT_TRUE(write_atomically(dir.file("joined"), stretches).has_value());
     EXPECT_EQ(read_text(dir.file("joined")), "head " + big + " tail");
     ASSERT_TRUE(write_atomically(dir.file("none"), std::span<const ByteView>{}).has_value());

@@ -328,7 +328,7 @@ TEST(EncodeForSave, UndecodableNativePictureSavesBackAsRead) {
     const WpFile shown = file_with_pictures({wpg1_picture(20)});
     for (const auto& [at, value] : {std::pair<std::size_t, std::uint8_t>{10, 0x5C}, {0, 0x00}}) {
         SCOPED_TRACE(at);
-        Bytes bytes = shown.bytes;
+        Bytes bytes(shown.bytes.begin(), shown.bytes.end());
         for (const PrefixIndexEntry& entry : shown.index.entries) {
             if (entry.packet_type == kNativeGraphicsPacket) bytes.at(entry.offset + 2 + 4 + at) = value;
         }
