@@ -85,6 +85,9 @@ int child_main(const std::string& mode, const fs::path& input, const fs::path& o
     if (mode == "save_one_edit") insert_text(*document, document->elements.size() / 2, "x");
     auto saved = encode_for_save(*document, std::move(*file), SavePolicy::UnicodeAndOriginals);
     if (!saved) return 5;
+    // As save-copy does: the document shares the file's buffer, so it goes
+    // first and the buffer is handed over rather than copied.
+    *document = Document{};
     const Bytes bytes = wp_file_bytes(std::move(*saved));
     if (!save_with_backup(output, bytes, std::nullopt)) return 6;
     return 0;

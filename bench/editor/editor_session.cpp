@@ -22,6 +22,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -97,7 +98,9 @@ Undo, Redo, cut and paste of a block of 100 lines (Alt-F4, 100 Down,
 Ctrl-Del; Shift-Ins), a bracketed paste of 1 MiB of text (a few times,
 each undone unmeasured), PgDn, Home Home Down, Down (the status line's
 position). Edits happen near the start of the document, where every later
-page moves.
+page moves. Then Ctrl-S (the time to the file renamed into place and to
+"Saved" on the screen), and quitting the modified document without saving
+(F7 N, the time to the end of the process).
 )";
 
 bool take_value(std::string_view arg, std::string_view name, std::string& value) {
@@ -374,6 +377,28 @@ class Session {
         return outcome;
     }
 
+    // Reads until `done` holds (asked after every read) or `limit` has
+    // passed; gives whether it held.
+    template <class Done>
+    bool wait_until(Done done, std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (!done()) {
+            if (Clock::now() >= deadline || ended_) return done();
+            read_for(1);
+        }
+        return true;
+    }
+
+    // Whether a frame that ended since the last call showed `text`.
+    bool frame_showed(std::string_view text) {
+        const bool seen = std::any_of(frames_.begin(), frames_.end(),
+                                      [&](const Frame& f) { return f.text.find(text) != std::string::npos; });
+        frames_.clear();
+        return seen;
+    }
+
+    bool ended() const { return ended_; }
+
     // Reads and drops output until it has been quiet for `quiet`.
     void settle(std::chrono::milliseconds quiet) {
         while (!ended_ && Clock::now() < last_output_ + quiet) {
@@ -395,6 +420,7 @@ class Session {
     struct Frame {
         Clock::time_point end;
         bool page_known = true;
+        std::string text;
     };
 
     void read_for(int timeout_ms) {
@@ -435,7 +461,8 @@ class Session {
                 in_frame_ = true;
             } else if (rest.starts_with("\x1b[?25h") || rest.starts_with("\x1b[?25l")) {
                 if (in_frame_) {
-                    frames_.push_back(Frame{last_output_, frame_text_.find("Pg \u2026") == std::string::npos});
+                    frames_.push_back(
+                        Frame{last_output_, frame_text_.find("Pg \u2026") == std::string::npos, frame_text_});
                     in_frame_ = false;
                     frame_text_.clear();
                 }
@@ -495,6 +522,12 @@ struct DocumentFigures {
     long session_peak_kib = 0;
     bool failed = false;
     std::vector<KeyFigures> keys;
+    // Ctrl-S: to the file renamed into place, and to "Saved" on the screen;
+    // F7 N on a modified document: to the end of the process. Negative when
+    // not seen.
+    double save_rename_ms = -1;
+    double save_shown_ms = -1;
+    double quit_ms = -1;
 };
 
 class KeyRunner {
@@ -617,6 +650,39 @@ void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
     }
 }
 
+ino_t inode_of(const fs::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Saves in place, then quits a modified document without saving.
+void run_save_and_quit(Session& session, const Options& options, const fs::path& file, DocumentFigures& doc) {
+    const std::chrono::seconds limit(options.key_timeout_s * 4);
+    session.settle(std::chrono::milliseconds(options.quiet_ms));
+    (void)session.frame_showed("");
+    const ino_t before = inode_of(file);
+    const auto sent = Clock::now();
+    session.send("\x13");  // Ctrl-S
+    std::optional<Clock::time_point> renamed;
+    std::optional<Clock::time_point> shown;
+    session.wait_until(
+        [&] {
+            if (!renamed && inode_of(file) != before) renamed = Clock::now();
+            if (!shown && session.frame_showed("Saved")) shown = Clock::now();
+            return renamed && shown;
+        },
+        limit);
+    if (renamed) doc.save_rename_ms = ms_between(sent, *renamed);
+    if (shown) doc.save_shown_ms = ms_between(sent, *shown);
+
+    KeyRunner runner(session, options);
+    runner.move("x");          // modified again
+    runner.move("\x1b[18~");  // F7: the exit question
+    const auto quit = Clock::now();
+    session.send("n");
+    if (session.wait_until([] { return false; }, limit) || session.ended()) doc.quit_ms = ms_between(quit, Clock::now());
+}
+
 DocumentFigures run_document(const Options& options, const fs::path& file, const fs::path& home) {
     DocumentFigures doc;
     doc.name = file.filename().string();
@@ -634,6 +700,7 @@ DocumentFigures run_document(const Options& options, const fs::path& file, const
     doc.first_screen_ms = ms_between(session.started(), *first.first_frame);
     doc.first_screen_kib = vm_hwm_kib(session.pid());
     run_keys(session, options, doc);
+    run_save_and_quit(session, options, file, doc);
     doc.session_peak_kib = session.finish();
     return doc;
 }
@@ -653,6 +720,9 @@ void print_document(const DocumentFigures& doc) {
     std::printf("  session peak  %9s     %7.0f MiB\n", "", mib(doc.session_peak_kib));
     std::printf("  %-16s %5s %9s %9s %9s   %9s %9s %s\n", "key (ms)", "n", "p50", "p95", "max", "page p95", "page max",
                 "");
+    std::printf("  Ctrl-S        %9.0f ms to the rename, %.0f ms to \"Saved\"\n", doc.save_rename_ms,
+                doc.save_shown_ms);
+    std::printf("  F7 N (quit)   %9.0f ms to the end of the process\n", doc.quit_ms);
     for (const KeyFigures& k : doc.keys) {
         std::printf("  %-16s %5zu %9.1f %9.1f %9.1f   %9.1f %9.1f %s\n", k.name.c_str(), k.frame_ms.size(),
                     percentile(k.frame_ms, 0.5), percentile(k.frame_ms, 0.95), percentile(k.frame_ms, 1.0),

@@ -97,8 +97,8 @@ fs::path document_file(std::size_t mib) {
 EditorState editor_on(const fs::path& path) {
     EditorState state;
     state.document = load_editor_document(path).value();
-    const Bytes& bytes = state.document.file.bytes;
-    state.disk_bytes = bytes;
+    const FileBytes& bytes = state.document.file.bytes;
+    state.disk_bytes = Bytes(bytes.begin(), bytes.end());
     state.disk_path = path;
     state.file_path = path;
     state.recovery_file = recovery_path(path);

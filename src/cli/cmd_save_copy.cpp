@@ -26,6 +26,9 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
         // Any other name gets the native format of the document's own file.
         auto saved = encode_for_save(loaded->document, std::move(loaded->file), SavePolicy::UnicodeAndOriginals);
         if (!saved) return command_error(saved.error().message());
+        // The document shares the file's buffer: let it go first, so that the
+        // file's bytes are handed over instead of copied.
+        loaded->document = Document{};
         bytes = wp_file_bytes(std::move(*saved));
     }
 

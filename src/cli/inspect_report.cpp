@@ -78,7 +78,7 @@ std::expected<std::vector<std::string>, std::string> inspect_report(const std::s
     // document has millions of them.
     CodeCounts codes;
     if (wp5) {
-        auto area = document_area(file);
+        auto area = document_area_view(file);
         if (!area) return std::unexpected(area.error().message());
         codes = count_codes(*area);
     }

@@ -30,7 +30,7 @@ std::vector<std::string> report(const LoadedDocument& loaded) {
 // header at `index_at`.
 LoadedDocument wp6_file(std::size_t size, std::uint16_t index_at) {
     LoadedDocument loaded;
-    loaded.file.bytes.assign(size, 0);
+    loaded.file.bytes = Bytes(size, 0);
     loaded.file.major_version = 2;
     loaded.file.minor_version = 1;
     loaded.file.product_type = 1;
@@ -93,8 +93,10 @@ TEST(InspectReport, WpSixLineReadsTheIndexCountOnlyInsideTheFile) {
     for (const auto& c : cases) {
         LoadedDocument loaded = wp6_file(c.size, c.index_at);
         if (static_cast<std::size_t>(c.index_at) + 4 <= c.size) {
-            loaded.file.bytes[c.index_at + 2] = static_cast<std::uint8_t>(c.word);
-            loaded.file.bytes[c.index_at + 3] = static_cast<std::uint8_t>(c.word >> 8);
+            Bytes bytes(loaded.file.bytes.begin(), loaded.file.bytes.end());
+            bytes[c.index_at + 2] = static_cast<std::uint8_t>(c.word);
+            bytes[c.index_at + 3] = static_cast<std::uint8_t>(c.word >> 8);
+            loaded.file.bytes = std::move(bytes);
         }
         const auto lines = report(loaded);
         ASSERT_EQ(lines.size(), 18u + (c.warned ? 1 : 0)) << c.size << "/" << c.index_at;

@@ -52,9 +52,12 @@ class TemporaryFile {
     bool kept_ = false;
 };
 
-IoResult<void> write_all(int fd, const std::filesystem::path& path, ByteView bytes) {
+IoResult<void> write_all(int fd, const std::filesystem::path& path, std::span<const ByteView> stretches) {
     if (auto injected = injected_file_failure(FileStep::WriteData, path)) return std::unexpected(*injected);
-    return vt::write_all(fd, bytes);
+    for (const ByteView bytes : stretches) {
+        if (auto written = vt::write_all(fd, bytes); !written) return written;
+    }
+    return {};
 }
 
 // Renames without replacing: renameat2's no-replace flag, or where the file
@@ -67,7 +70,8 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
     return 0;
 }
 
-IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView bytes, bool replace, mode_t mode) {
+IoResult<void> write_atomically_to(const std::filesystem::path& target, std::span<const ByteView> bytes, bool replace,
+                                   mode_t mode) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
@@ -114,11 +118,15 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, ByteView
 }  // namespace
 
 IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes) {
-    return write_atomically_to(target, bytes, true, 0600);
+    return write_atomically_to(target, std::span<const ByteView>(&bytes, 1), true, 0600);
+}
+
+IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches) {
+    return write_atomically_to(target, stretches, true, 0600);
 }
 
 IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes, mode_t mode) {
-    return write_atomically_to(target, bytes, false, mode);
+    return write_atomically_to(target, std::span<const ByteView>(&bytes, 1), false, mode);
 }
 
 }  // namespace vt

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <span>
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
@@ -21,6 +22,8 @@ namespace vt {
 // untouched; only a failed folder sync is reported after the target was
 // replaced.
 IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes);
+// The same for a file made of stretches of bytes written one after another.
+IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches);
 
 // The same for a target that must not exist: a name that exists (a dangling
 // symbolic link too) is the system's already-exists error before anything

@@ -89,7 +89,7 @@ std::expected<void, std::string> save_document(EditorState& state) {
         const std::string text = export_markdown(current);
         written.assign(text.begin(), text.end());
     } else {
-        written = parsed->bytes;
+        written.assign(parsed->bytes.begin(), parsed->bytes.end());
     }
 
     // Worked out before the write, so that nothing long is left between the

@@ -37,19 +37,27 @@ Document without_wp6_only_codes(const Document& document) {
     return kept;
 }
 
+std::expected<WpFile, std::string> encode_recovery_file(const Document& document, const WpFile& file);
+
 RecoveryOutcome encode_and_write(const Document& document, WpFile file, const std::filesystem::path& path,
                                  std::mutex& write_lock, const bool* stopped) {
-    auto bytes = encode_recovery_snapshot(document, file);
-    if (!bytes) return std::unexpected(bytes.error());
+    auto encoded = encode_recovery_file(document, file);
+    if (!encoded) return std::unexpected(encoded.error());
+    // Written from the file's own stretches where it can be, without
+    // building the whole file once more.
+    std::optional<Bytes> built;
+    auto stretches = wp_file_stretches(*encoded);
+    if (!stretches) {
+        built = wp_file_bytes(std::move(*encoded));
+        stretches = std::vector<ByteView>{ByteView(*built)};
+    }
     std::lock_guard guard(write_lock);
     if (stopped && *stopped) return {};
-    if (auto written = write_atomically(path, *bytes); !written) return std::unexpected(written.error().message);
+    if (auto written = write_atomically(path, *stretches); !written) return std::unexpected(written.error().message);
     return {};
 }
 
-}  // namespace
-
-std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file) {
+std::expected<WpFile, std::string> encode_recovery_file(const Document& document, const WpFile& file) {
     auto encoded = encode_for_save(document, file, SavePolicy::UnicodeAndOriginals);
     // WP 6.0 has no form for some elements (notes, headers, equations):
     // WP 5.1 holds every element, so the snapshot falls back to it.
@@ -63,6 +71,14 @@ std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& docum
         }
     }
     if (!encoded) return std::unexpected(encoded.error().message());
+    return std::move(*encoded);
+}
+
+}  // namespace
+
+std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file) {
+    auto encoded = encode_recovery_file(document, file);
+    if (!encoded) return std::unexpected(std::move(encoded.error()));
     return wp_file_bytes(std::move(*encoded));
 }
 

@@ -118,6 +118,18 @@ TEST(AtomicWrite, EmptyContentsAndLargeContents) {
     EXPECT_EQ(read_text(dir.file("big")), big);
 }
 
+TEST(AtomicWrite, StretchesAreWrittenOneAfterAnother) {
+    test::TempDir dir;
+    const std::string head = "head ";
+    const std::string big(1 << 20, 'y');
+    const std::string tail = " tail";
+    const ByteView stretches[] = {view_of(head), ByteView{}, view_of(big), view_of(tail)};
+    ASSERT_TRUE(write_atomically(dir.file("joined"), stretches).has_value());
+    EXPECT_EQ(read_text(dir.file("joined")), "head " + big + " tail");
+    ASSERT_TRUE(write_atomically(dir.file("none"), std::span<const ByteView>{}).has_value());
+    EXPECT_EQ(read_text(dir.file("none")), "");
+}
+
 TEST(AtomicWrite, PathWithoutFileNameIsRefused) {
     test::TempDir dir;
     test::ScopedWorkingFolder here(dir.path());

@@ -102,7 +102,7 @@ TEST(DecodePrefix, PicturesBindDepthFirst) {
                                                 std::make_shared<const Bytes>(wpg1(20))};
     const PrefixPacket packets[] = {{kNativeGraphicsPacket, write_native_graphics(natives).value()}};
     WpFile file = rewrite_prefix(blank_ru51_file(), packets, {}).value();
-    Bytes bytes = file.bytes;
+    Bytes bytes(file.bytes.begin(), file.bytes.end());
     bytes.insert(bytes.end(), area.begin(), area.end());
     file = parse_wp_file(bytes).value();
 

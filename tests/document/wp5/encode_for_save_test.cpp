@@ -107,6 +107,51 @@ TEST(EncodeForSave, EditedCorpusFileSavesAndReopensTheSame) {
     }
 }
 
+// The document decoded from a file holds the file's own buffer; saving it
+// unchanged hands that buffer back untouched, while a list whose kept bytes
+// were rearranged (no element lost its bytes) is written as it now stands.
+TEST(EncodeForSave, UnchangedDocumentIsWrittenFromTheFileItself) {
+    const Bytes bytes = test::read_file(test::data_path("corpus/testWordPerfect_51_52.doc"));
+    const WpFile file = parse_wp_file(bytes).value();
+    const Document read = decode_document(file).value();
+    EXPECT_FALSE(file.bytes.sole_holder()) << "the document shares the file's buffer";
+    const std::size_t n = read.elements.size();
+    ASSERT_GT(n, 40u);
+    struct Case {
+        const char* name;
+        std::size_t from, to, at;  // [from, to) moved to `at` of what is left
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"as read", 0, 0, 0, true},
+        {"moved back where it was", 10, 20, 10, true},
+        {"first elements moved to the end", 0, 5, n - 5, false},
+        {"last elements moved to the start", n - 5, n, 0, false},
+        {"middle stretch moved", n / 2, n / 2 + 10, 3, false},
+    };
+    for (const Case& c : cases) {
+        Document d = read;
+        ElementStore moved = d.elements.slice(c.from, c.to);
+        d.elements.erase(c.from, c.to);
+        d.elements.insert(c.at, moved);
+        auto saved = encode_for_save(d, file, kUnicode);
+        ASSERT_TRUE(saved) << c.name;
+        EXPECT_EQ(!saved->replacement, c.unchanged) << c.name;
+        if (c.unchanged) {
+            EXPECT_EQ(saved->bytes.data(), file.bytes.data()) << c.name << ": no copy";
+            EXPECT_EQ(wp_file_bytes(*saved), bytes) << c.name;
+        }
+        // Either way the file reads back as the document.
+        const WpFile back = parse_wp_file(wp_file_bytes(*saved)).value();
+        EXPECT_EQ(labels(decode_document(back).value().elements), labels(d.elements)) << c.name;
+        auto stretches = wp_file_stretches(*saved);
+        ASSERT_TRUE(stretches) << c.name;
+        Bytes joined;
+        for (ByteView part : *stretches) joined.insert(joined.end(), part.begin(), part.end());
+        EXPECT_EQ(joined, wp_file_bytes(*saved)) << c.name;
+    }
+}
+
 TEST(EncodeForSave, InitialCodesAreNeverWritten) {
     // A file with an initial-codes packet holding a margin code.
     const FormatCode margins = *format_function_code(format_kind::LeftRightMargins{300, 400});
@@ -216,7 +261,7 @@ WpFile keep_boxes(const WpFile& file, std::size_t boxes) {
 
 // The file with one byte of its original-image packet changed.
 WpFile with_packet_byte(const WpFile& file, std::size_t at, std::uint8_t value) {
-    Bytes bytes = file.bytes;
+    Bytes bytes(file.bytes.begin(), file.bytes.end());
     for (const PrefixIndexEntry& entry : file.index.entries) {
         if (entry.packet_type == kOriginalImagePacket) bytes.at(entry.offset + at) = value;
     }
@@ -283,7 +328,7 @@ TEST(EncodeForSave, UndecodableNativePictureSavesBackAsRead) {
     const WpFile shown = file_with_pictures({wpg1_picture(20)});
     for (const auto& [at, value] : {std::pair<std::size_t, std::uint8_t>{10, 0x5C}, {0, 0x00}}) {
         SCOPED_TRACE(at);
-        Bytes bytes = shown.bytes;
+        Bytes bytes(shown.bytes.begin(), shown.bytes.end());
         for (const PrefixIndexEntry& entry : shown.index.entries) {
             if (entry.packet_type == kNativeGraphicsPacket) bytes.at(entry.offset + 2 + 4 + at) = value;
         }

@@ -170,7 +170,7 @@ TEST(WriteWp6Header, AnUnchangedTableKeepsTheSourcePrefix) {
     EXPECT_EQ(changed.replacement, test::ascii("longer"));
 
     WpFile cut = file;
-    cut.bytes.resize(file.document_offset - 1);
+    cut.bytes.assign(file.bytes.begin(), file.bytes.begin() + (file.document_offset - 1));
     Wp6Resources table = read_wp6_packets(file).value();
     table.source = cut;
     EXPECT_EQ(write_wp6_header(table, {}).error(),

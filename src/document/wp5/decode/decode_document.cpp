@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -263,13 +264,17 @@ Document decode_tokens(std::span<const CodeToken> tokens, std::span<const Catalo
     return document;
 }
 
-Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth) {
+Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth,
+                            const PlainSource& owner) {
     ElementDecoder decoder(fonts, depth);
     const std::array<bool, 256>& plain = decoded_plain_bytes();
-    // Plain stretches point into one shared copy of the stream.
-    const PlainSource source = std::make_shared<const Bytes>(stream.begin(), stream.end());
-    const std::uint8_t* const bytes = source->data();
-    const std::size_t size = source->size();
+    // Plain stretches point into one shared buffer holding the stream.
+    const bool owned = owner && !stream.empty() && stream.size() <= owner->size() &&
+                       std::less_equal<>()(owner->data(), stream.data()) &&
+                       std::less_equal<>()(stream.data() + stream.size(), owner->data() + owner->size());
+    const PlainSource source = owned ? owner : std::make_shared<const Bytes>(stream.begin(), stream.end());
+    const std::uint8_t* const bytes = owned ? stream.data() : source->data();
+    const std::size_t size = stream.size();
     std::size_t pos = 0;
     while (pos < size) {
         if (plain[bytes[pos]]) {
@@ -310,7 +315,9 @@ std::expected<Document, WpFileError> decode_document(const WpFile& file) {
     if (!area) return std::unexpected(area.error());
     const std::vector<CatalogFont> fonts = catalog_fonts(file);
     std::vector<FormatCode> initial = decode_initial_codes(fonts, file);
-    Document document = decode_code_stream(*area, fonts, 0);
+    // The document's plain stretches share the file's own buffer, unless a
+    // replacement area stands for the file's.
+    Document document = decode_code_stream(*area, fonts, 0, file.replacement ? nullptr : file.bytes.shared());
     document.initial_codes = std::move(initial);
     bind_pictures(file, document.elements);
     document.modified = false;

@@ -30,6 +30,9 @@ std::expected<Document, WpFileError> decode_document(const WpFile& file);
 Document decode_tokens(std::span<const CodeToken> tokens, std::span<const CatalogFont> fonts, std::uint32_t depth);
 
 // The same for a whole code stream, without holding all its tokens at once.
-Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth);
+// The plain stretches point into `owner` when it holds the stream, else into
+// a copy of the stream.
+Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth,
+                            const PlainSource& owner = nullptr);
 
 }  // namespace vt

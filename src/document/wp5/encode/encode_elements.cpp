@@ -79,13 +79,18 @@ std::uint8_t wp_attribute_byte(const element_kind::Attribute& a) {
 
 class Encoder {
   public:
-    Encoder(const ElementStore& elements, SavePolicy policy, SaveScan* scan = nullptr)
-        : elements_(elements), policy_(policy), boxes_(elements), scan_(scan) {}
+    Encoder(const ElementStore& elements, SavePolicy policy, SaveScan* scan = nullptr,
+            std::optional<ByteView> stored = std::nullopt)
+        : elements_(elements), policy_(policy), boxes_(elements), scan_(scan), stored_(stored) {
+        // Only a scan under this policy writes nothing but kept bytes until
+        // it stops (and nothing at all after).
+        comparing_ = scan_ && stored_ && policy_ == SavePolicy::UnicodeAndOriginals;
+    }
 
     std::expected<Bytes, SaveError> run() {
         // Mostly one byte per element; a longer stream grows as it goes
         // (cheaper than a pass over every element to size it exactly).
-        out_.reserve(elements_.size() + elements_.size() / 8);
+        if (!comparing_) out_.reserve(elements_.size() + elements_.size() / 8);
         std::size_t next = 0;  // elements before it are written
         std::optional<SaveError> failure;
         bool stopped_edited = false;
@@ -100,7 +105,7 @@ class Encoder {
                     next = index;
                     return false;
                 }
-                out_.insert(out_.end(), plain.begin(), plain.end());
+                put(plain);
                 next = index + plain.size();
                 return true;
             }
@@ -131,10 +136,45 @@ class Encoder {
             if (scan_) scan_rest(next + 1);
             return std::unexpected(std::move(*failure));
         }
+        if (comparing_) {
+            if (matched_ == stored_->size()) {
+                scan_->same_as_stored = true;
+                return Bytes{};
+            }
+            stop_comparing();
+        }
         return std::move(out_);
     }
 
   private:
+    // Writes bytes of the stream. While the stream so far equals the stored
+    // one it is only compared with it: kept bytes that lie at that very place
+    // of the stored stream (plain stretches of the file read) need not even
+    // be compared.
+    void put(ByteView bytes) {
+        if (comparing_) {
+            const ByteView stored = *stored_;
+            const std::size_t left = stored.size() - matched_;
+            if (bytes.size() <= left &&
+                (bytes.data() == stored.data() + matched_ ||
+                 std::equal(bytes.begin(), bytes.end(), stored.begin() + static_cast<std::ptrdiff_t>(matched_)))) {
+                matched_ += bytes.size();
+                return;
+            }
+            stop_comparing();
+        }
+        append(out_, bytes);
+    }
+
+    // The stream so far is the stored one's start: from here on it is built.
+    void stop_comparing() {
+        if (!comparing_) return;
+        comparing_ = false;
+        const ByteView stored = *stored_;
+        out_.reserve(std::max(stored.size(), elements_.size() + elements_.size() / 8));
+        out_.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(matched_));
+    }
+
     void add_pictures(const Element& element) {
         if (const auto* graphic = std::get_if<element_kind::Graphic>(&element.kind)) {
             scan_->pictures.push_back(*graphic->image);
@@ -169,10 +209,11 @@ class Encoder {
             if (*done) return i + 1;
         }
         if (is_reused(element)) {
-            append(out_, element.source_bytes.view());
+            put(element.source_bytes.view());
             if (std::holds_alternative<element_kind::Equation>(element.kind)) boxes_.advance();
             return i + 1;
         }
+        stop_comparing();
         return encode_kind(i);
     }
 
@@ -312,6 +353,9 @@ class Encoder {
     SavePolicy policy_;
     BoxCounter boxes_;
     SaveScan* scan_;
+    std::optional<ByteView> stored_;
+    bool comparing_ = false;
+    std::size_t matched_ = 0;  // stored bytes the stream has equalled so far
     Bytes out_;
 };
 
@@ -321,9 +365,9 @@ std::expected<Bytes, SaveError> encode_elements(const ElementStore& elements, Sa
     return Encoder(elements, policy).run();
 }
 
-SaveScan encode_and_scan(const ElementStore& elements, SavePolicy policy) {
+SaveScan encode_and_scan(const ElementStore& elements, SavePolicy policy, std::optional<ByteView> stored) {
     SaveScan scan;
-    scan.area = Encoder(elements, policy, &scan).run();
+    scan.area = Encoder(elements, policy, &scan, stored).run();
     return scan;
 }
 

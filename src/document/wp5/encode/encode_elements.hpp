@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,12 +33,19 @@ std::expected<Bytes, SaveError> encode_elements(const ElementStore& elements, Sa
 // documents in depth-first order, and, unless `edited`, what
 // `encode_elements` gives for the list. An edited list is not encoded (the
 // save encodes an amended copy of it).
+//
+// Given the stored code stream, an unedited list is compared with it as it
+// is encoded: when the two are the same, `same_as_stored` is set and `area`
+// left empty, so that writing back an unchanged document builds no copy of
+// it.
 struct SaveScan {
     bool edited = false;
+    bool same_as_stored = false;
     std::vector<OriginalImage> pictures;
     std::expected<Bytes, SaveError> area;
 };
-SaveScan encode_and_scan(const ElementStore& elements, SavePolicy policy);
+SaveScan encode_and_scan(const ElementStore& elements, SavePolicy policy,
+                         std::optional<ByteView> stored = std::nullopt);
 
 // The 125-byte WP 5.1 box function (0xDA subcode 0) that shows a picture at
 // its display size; the decoder binds it to the next native picture.

@@ -162,6 +162,13 @@ std::expected<void, SaveError> check_header_kept(const std::optional<Bytes>& hea
                     after.document_offset, kWpHeaderSize)));
 }
 
+// Whether the file's document area still holds `area`'s bytes (the prefix
+// steps of a save copy the area when they rebuild the file).
+bool unchanged_area(const WpFile& file, ByteView area) {
+    auto now = document_area_view(file);
+    return now && (now->data() == area.data() ? now->size() == area.size() : std::ranges::equal(*now, area));
+}
+
 }  // namespace
 
 std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFile file, SavePolicy policy) {
@@ -173,6 +180,13 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFil
     if (policy == SavePolicy::UnicodeAndOriginals && packet_in_file(file, kOriginalImagePacket) != nullptr) {
         as_read = file;
     }
+    // The stored code stream, kept alive for the comparison below: an
+    // unedited document that encodes to it exactly is written from it.
+    const std::shared_ptr<const Bytes> read_buffer = file.bytes.shared();
+    std::optional<ByteView> stored_area;
+    if (!file.replacement) {
+        if (auto area = document_area_view(file)) stored_area = *area;
+    }
     WpFile f = std::move(file);
 
     // Fonts named by new or edited codes join the prefix catalogue, which
@@ -181,7 +195,7 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFil
     // shares its leaves until one is changed, so only the leaves holding
     // such codes are copied). The pass that finds out also encodes an
     // unedited list, so that a long document is read once, not twice.
-    SaveScan scan = encode_and_scan(document.elements, policy);
+    SaveScan scan = encode_and_scan(document.elements, policy, stored_area);
     const bool edited = scan.edited;
     std::vector<OriginalImage>& pictures = scan.pictures;
     // Typing changes no code: the copy is made only when a new or edited
@@ -250,6 +264,12 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFil
         }
     }
 
+    if (!edited && scan.same_as_stored && !f.replacement && unchanged_area(f, *stored_area)) {
+        // The file's own code stream stands: nothing to set.
+        if (auto kept = check_header_kept(header, f); !kept) return std::unexpected(std::move(kept.error()));
+        return f;
+    }
+    if (!edited && scan.same_as_stored) scan.area = Bytes(stored_area->begin(), stored_area->end());
     auto area = edited ? encode_elements(elements, policy) : std::move(scan.area);
     if (!area) return std::unexpected(std::move(area.error()));
     if (auto set = set_document_area(f, std::move(*area)); !set) return file_error(set.error());

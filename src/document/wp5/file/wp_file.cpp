@@ -66,7 +66,7 @@ std::expected<void, WpFileError> set_document_area(WpFile& file, Bytes area) {
 }
 
 Bytes wp_file_bytes(const WpFile& file) {
-    if (!file.replacement) return file.bytes;
+    if (!file.replacement) return Bytes(file.bytes.begin(), file.bytes.end());
     const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
     Bytes out;
     out.reserve(kept + file.replacement->size());
@@ -80,15 +80,24 @@ Bytes wp_file_bytes(const WpFile& file) {
 }
 
 Bytes wp_file_bytes(WpFile&& file) {
-    if (!file.replacement || file.major_version == 2) return wp_file_bytes(static_cast<const WpFile&>(file));
-    Bytes out = std::move(file.bytes);
+    if (!file.replacement) return std::move(file.bytes).take();
+    // A buffer the document still shares gives only its prefix.
+    if (file.major_version == 2 || !file.bytes.sole_holder()) return wp_file_bytes(static_cast<const WpFile&>(file));
+    Bytes out = std::move(file.bytes).take();
     out.resize(std::min<std::size_t>(out.size(), file.document_offset));
     out.insert(out.end(), file.replacement->begin(), file.replacement->end());
     return out;
 }
 
+std::optional<std::vector<ByteView>> wp_file_stretches(const WpFile& file) {
+    if (!file.replacement) return std::vector<ByteView>{file.bytes.view()};
+    if (file.major_version == 2) return std::nullopt;
+    const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
+    return std::vector<ByteView>{file.bytes.view().first(kept), ByteView(*file.replacement)};
+}
+
 bool same_file_bytes(const WpFile& file, ByteView bytes) {
-    if (!file.replacement) return std::ranges::equal(ByteView(file.bytes), bytes);
+    if (!file.replacement) return std::ranges::equal(file.bytes.view(), bytes);
     if (file.major_version == 2) return std::ranges::equal(ByteView(wp_file_bytes(file)), bytes);
     const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
     return bytes.size() == kept + file.replacement->size() &&

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "document/wp5/file/file_bytes.hpp"
 #include "document/wp5/file/wp5_header_error.hpp"
 #include "document/wp5/file/wp_file_error.hpp"
 #include "document/wp5/prefix/prefix_index.hpp"
@@ -25,8 +26,8 @@ namespace vt {
 struct WpFile {
     // The walked prefix index; empty for files whose major version is not 0.
     PrefixIndex index;
-    // The whole file as read.
-    Bytes bytes;
+    // The whole file as read, shared with the document decoded from it.
+    FileBytes bytes;
     // Stands in for the document area once a save has encoded new codes.
     std::optional<Bytes> replacement;
     // Header fields, read once when the value is built; not kept in step with
@@ -65,6 +66,12 @@ Bytes wp_file_bytes(const WpFile& file);
 // The same, reusing the file's own buffer (already in memory, and as long as
 // the file) instead of building a new one.
 Bytes wp_file_bytes(WpFile&& file);
+
+// The same as the stretches already in memory that it is made of, one after
+// another (the stored bytes, or the stored prefix and the replacement), to
+// write it without building it; none for a WP 6.x file with a replacement,
+// whose header changes. Valid while the file is unchanged.
+std::optional<std::vector<ByteView>> wp_file_stretches(const WpFile& file);
 
 // Whether wp_file_bytes(file) would equal `bytes`, without building it.
 bool same_file_bytes(const WpFile& file, ByteView bytes);
