@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <memory>
@@ -74,8 +75,9 @@ TEST(WatchedLoad, ASignalEndsTheWaitForALoadThatHolds) {
             [gate] {
                 gate->set(&Gate::started);
                 (void)gate->wait(&Gate::released);
+                auto document = blank_editor_document();
                 gate->set(&Gate::finished);
-                return blank_editor_document();
+                return document;
             },
             signals);
         raiser.join();
@@ -84,6 +86,13 @@ TEST(WatchedLoad, ASignalEndsTheWaitForALoadThatHolds) {
         EXPECT_TRUE(work_abandoned());
         gate->set(&Gate::released);
         EXPECT_TRUE(gate->wait(&Gate::finished));
+        // The abandoned thread is done once it has let go of its copy of the
+        // load; nothing of it may outlive the test.
+        const auto deadline = std::chrono::steady_clock::now() + test::kEventWait;
+        while (gate.use_count() > 1 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(gate.use_count(), 1);
     }
 }
 
