@@ -41,8 +41,9 @@ void apply(EditorState& state, bool undoing) {
 void recompute_modified(EditorState& state) {
     const auto encoded = encode_elements(open_document(state).elements, SavePolicy::UnicodeAndOriginals);
     if (!encoded) return;
-    const auto area = document_area(state.document.file);
-    if (area && *area == *encoded) open_document(state).modified = false;
+    // A view, not a copy: the area of a long document is megabytes.
+    const auto area = document_area_view(state.document.file);
+    if (area && std::ranges::equal(*area, *encoded)) open_document(state).modified = false;
 }
 
 void undo_command(EditorState& state) { apply(state, true); }
