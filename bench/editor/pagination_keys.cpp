@@ -89,7 +89,7 @@ void report(benchmark::State& state, std::vector<double>& times, std::size_t ele
 
 // Assigns the pages still pending as the loop does between frames.
 void settle(EditorState& editor) {
-    while (editor.page_layout_cache.pagination.assign_slice()) {
+    while (editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) {
     }
 }
 
@@ -121,7 +121,7 @@ void BM_Slices(benchmark::State& state) {
         benchmark::DoNotOptimize(render_frame(editor));
         while (true) {
             const auto start = std::chrono::steady_clock::now();
-            if (!editor.page_layout_cache.pagination.assign_slice()) break;
+            if (!editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) break;
             times.push_back(ms_since(start));
             ++slices;
         }

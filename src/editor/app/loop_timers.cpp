@@ -24,8 +24,4 @@ std::optional<InputInstant> next_loop_timer(const EditorState& state) {
     return first;
 }
 
-bool background_work_pending(const EditorState& state) {
-    return state.page_layout_cache.key && state.page_layout_cache.pagination.pages_pending();
-}
-
 }  // namespace vt

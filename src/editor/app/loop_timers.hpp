@@ -22,8 +22,4 @@ inline constexpr std::chrono::seconds kSnapshotInterval{30};
 // may sleep until input comes.
 std::optional<InputInstant> next_loop_timer(const EditorState& state);
 
-// Whether slices of background work are left, so that the loop only looks
-// for input and goes on.
-bool background_work_pending(const EditorState& state);
-
 }  // namespace vt

@@ -1,6 +1,7 @@
 #include "editor/caches/current_page_layout.hpp"
 
 #include "document/model/format_state_at.hpp"
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/core/document_edits.hpp"
 
 namespace vt {
@@ -28,10 +29,18 @@ IncrementalPagination& page_layout(EditorState& state) {
 
 bool assign_pending_pages(EditorState& state) {
     IncrementalPagination& pagination = state.page_layout_cache.pagination;
-    if (!state.page_layout_cache.key || !pagination.pages_pending()) return false;
+    if (!state.page_layout_cache.key || !pagination.pages_pending()) {
+        (void)lay_out_pending(state);
+        return false;
+    }
     const bool known = pagination.page_known(state.cursor);
-    pagination.assign_slice();
+    pagination.assign_slice(open_document(state).elements);
     return !known && pagination.page_known(state.cursor);
+}
+
+bool background_work_pending(const EditorState& state) {
+    return (state.page_layout_cache.key && state.page_layout_cache.pagination.pages_pending()) ||
+           (state.layout_cache.key && state.layout_cache.layout.pending());
 }
 
 void empty_page_layout_cache(EditorState& state) {

@@ -3,7 +3,7 @@
 // to date from the change log after edits, made afresh when the document
 // was replaced, its initial codes changed or the cache was emptied. Pages
 // it has not assigned yet are assigned in slices between frames, or at
-// once by whatever asks for them.
+// once by whatever asks for them; text not yet measured likewise.
 #pragma once
 
 #include "editor/core/editor_state.hpp"
@@ -13,9 +13,13 @@ namespace vt {
 
 IncrementalPagination& page_layout(EditorState& state);
 
-// Assigns one slice of the pages still pending. True when the page of the
-// cursor became known with it (the status line changes).
+// The work left between frames, one slice per call: the pages still to be
+// measured and assigned, then the screen layout still to be laid out. True
+// when the page of the cursor became known with it (the status line
+// changes).
 bool assign_pending_pages(EditorState& state);
+// Whether such work is left (the loop then does not wait for input).
+bool background_work_pending(const EditorState& state);
 
 // Forgets the kept layout (the fonts changed: a cartridge was loaded); the
 // next request paginates the whole document.

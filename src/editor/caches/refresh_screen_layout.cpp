@@ -32,19 +32,9 @@ bool same_but_revision(LayoutCacheKey a, const LayoutCacheKey& b) {
     return a == b;
 }
 
-}  // namespace
-
-const ScreenLayout& refresh_screen_layout(EditorState& state) {
-    LayoutCache& cache = state.layout_cache;
-    LayoutCacheKey key = key_of(state);
-    // Literal mode breaks lines where the page layout does: an update lays
-    // out again what the edits and the wrap points they moved cover.
-    const IncrementalPagination* pages = nullptr;
-    if (key.mode == LayoutMode::Literal) {
-        pages = &page_layout(state);
-        key.pages_version = state.page_layout_cache.version;
-    }
-    if (cache.key && *cache.key == key) return cache.layout;
+// Lays out with the settings of the key: `then` is called with them.
+template <class F>
+void with_settings(EditorState& state, const LayoutCacheKey& key, IncrementalPagination* pages, F&& then) {
     LayoutSettings settings;
     settings.width = key.width;
     settings.mode = key.mode;
@@ -56,24 +46,80 @@ const ScreenLayout& refresh_screen_layout(EditorState& state) {
                         ObjectColors{key.backend, key.object_text, key.object_canvas});
         settings.renders = &*renders;
     }
-    const ChangeLog* log = &state.change_log;
-    const Document& document = open_document(state);
     if (pages) {
-        settings.wrap_points = pages->wrap_points();
+        const Document& document = open_document(state);
+        settings.wrap_points = pages->wrap_points(document.elements);
         settings.page_cell = average_char_width(format_state_at(document, 0));
-        log = &state.page_layout_cache.wrap_changes;
     }
+    then(settings);
+}
+
+// Lays out as far as the cursor and a few screens past the view.
+void cover_view(EditorState& state, const LayoutCacheKey& key, IncrementalPagination* pages) {
+    ScreenLayout& layout = state.layout_cache.layout;
+    const std::size_t cursor = state.cursor;
+    const auto screens = static_cast<std::uint32_t>(state.terminal.term_height) * 3u;
+    if (!layout.pending() || (cursor < layout.element_count() &&
+                              std::max(state.top_row, layout.position(cursor).row) + screens < layout.line_count())) {
+        return;
+    }
+    with_settings(state, key, pages, [&](const LayoutSettings& settings) {
+        const Document& document = open_document(state);
+        layout.extend(document, settings, cursor, 0);
+        layout.extend(document, settings, cursor, std::max(state.top_row, layout.position(cursor).row) + screens);
+    });
+}
+
+}  // namespace
+
+const ScreenLayout& refresh_screen_layout(EditorState& state) {
+    LayoutCache& cache = state.layout_cache;
+    LayoutCacheKey key = key_of(state);
+    // Literal mode breaks lines where the page layout does: an update lays
+    // out again what the edits and the wrap points they moved cover.
+    IncrementalPagination* pages = nullptr;
+    if (key.mode == LayoutMode::Literal) {
+        pages = &page_layout(state);
+        key.pages_version = state.page_layout_cache.version;
+    }
+    if (cache.key && *cache.key == key) {
+        cover_view(state, key, pages);
+        return cache.layout;
+    }
+    const ChangeLog* log = pages ? &state.page_layout_cache.wrap_changes : &state.change_log;
+    const Document& document = open_document(state);
     std::optional<EditedStretch> stretch;
     if (!state.whole_document_paths && cache.key && same_but_revision(*cache.key, key)) {
         stretch = log->since(cache.key->revision, key.revision);
     }
-    if (stretch) {
-        cache.layout.update(document, settings, *stretch);
-    } else {
-        cache.layout.rebuild(document, settings);
-    }
+    with_settings(state, key, pages, [&](const LayoutSettings& settings) {
+        if (stretch) {
+            cache.layout.update(document, settings, *stretch);
+        } else {
+            cache.layout.set_chunks_per_batch(ScreenLayout::kChunksPerBatch);
+            cache.layout.rebuild(document, settings);
+        }
+    });
     cache.key = key;
+    cover_view(state, key, pages);
     return cache.layout;
+}
+
+bool lay_out_pending(EditorState& state) {
+    LayoutCache& cache = state.layout_cache;
+    if (!cache.key || !cache.layout.pending()) return false;
+    LayoutCacheKey key = key_of(state);
+    IncrementalPagination* pages = nullptr;
+    if (key.mode == LayoutMode::Literal) {
+        pages = &page_layout(state);
+        key.pages_version = state.page_layout_cache.version;
+    }
+    // Only a layout still current is carried on.
+    if (!(*cache.key == key)) return false;
+    with_settings(state, key, pages, [&](const LayoutSettings& settings) {
+        cache.layout.extend_batch(open_document(state), settings);
+    });
+    return true;
 }
 
 }  // namespace vt

@@ -1,7 +1,8 @@
 // The screen layout of the open document as the editor's settings ask for
 // it, kept between calls: unchanged inputs give the kept layout, an edit
 // noted in the change log lays out only what it touched, anything else lays
-// the document out afresh.
+// the document out afresh. It is laid out as far as the cursor and a few
+// screens past the view; the rest in batches between frames.
 #pragma once
 
 #include "editor/core/editor_state.hpp"
@@ -10,5 +11,9 @@
 namespace vt {
 
 const ScreenLayout& refresh_screen_layout(EditorState& state);
+
+// Lays out one more batch of what is not laid out yet; false when nothing
+// was left (or the layout is no longer current: the next frame makes it).
+bool lay_out_pending(EditorState& state);
 
 }  // namespace vt

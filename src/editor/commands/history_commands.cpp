@@ -39,10 +39,12 @@ void apply(EditorState& state, bool undoing) {
 }  // namespace
 
 void recompute_modified(EditorState& state) {
-    const auto encoded = encode_elements(open_document(state).elements, SavePolicy::UnicodeAndOriginals);
-    if (!encoded) return;
-    const auto area = document_area(state.document.file);
-    if (area && *area == *encoded) open_document(state).modified = false;
+    // Compared as it is encoded, against a view of the area: nothing of the
+    // size of the document is copied, and a difference ends the comparison.
+    const auto area = document_area_view(state.document.file);
+    if (area && encodes_as(open_document(state).elements, SavePolicy::UnicodeAndOriginals, *area)) {
+        open_document(state).modified = false;
+    }
 }
 
 void undo_command(EditorState& state) { apply(state, true); }

@@ -14,38 +14,87 @@ ScreenLayout::ScreenLayout() {
 }
 
 void ScreenLayout::rebuild(const Document& document, const LayoutSettings& settings) {
-    ChunkRun run = lay_out_chunks(document, settings, 0, initial_layout_entry(document, settings), {});
+    std::size_t made = 0;
+    std::optional<LayoutEntry> cut;
+    const ChunkStop stop = [&](std::size_t, const LayoutEntry& entry) {
+        if (++made < chunks_per_batch_) return false;
+        cut = entry;
+        return true;
+    };
+    ChunkRun run = lay_out_chunks(document, settings, 0, initial_layout_entry(document, settings), stop);
     replace_blocks(0, blocks_.size(), std::move(run.chunks));
+    tail_ = std::move(cut);
+}
+
+bool ScreenLayout::extend_batch(const Document& document, const LayoutSettings& settings) {
+    if (!tail_) return false;
+    std::size_t made = 0;
+    std::optional<LayoutEntry> cut;
+    const ChunkStop stop = [&](std::size_t, const LayoutEntry& entry) {
+        if (++made < chunks_per_batch_) return false;
+        cut = entry;
+        return true;
+    };
+    ChunkRun run = lay_out_chunks(document, settings, element_count(), *tail_, stop);
+    // The last block takes the new chunks, so that blocks stay full.
+    const std::size_t last = blocks_.size() - 1;
+    ChunkList chunks = blocks_[last].chunks;
+    chunks.insert(chunks.end(), run.chunks.begin(), run.chunks.end());
+    replace_blocks(last, blocks_.size(), std::move(chunks));
+    tail_ = std::move(cut);
+    return true;
+}
+
+void ScreenLayout::extend(const Document& document, const LayoutSettings& settings, std::size_t index,
+                          std::uint32_t row) {
+    while (tail_ && (index >= element_count() || row >= line_count())) extend_batch(document, settings);
 }
 
 void ScreenLayout::update(const Document& document, const LayoutSettings& settings, const EditedStretch& edit) {
     if (edit.removed == 0 && edit.inserted == 0) return;
     const std::size_t old_count = element_count();
-    const std::size_t position = std::min(edit.position, old_count);
-    const std::size_t old_end = std::min(position + edit.removed, old_count);
+    // With an open tail the document goes on past the laid-out elements.
+    const std::size_t position = tail_ ? edit.position : std::min(edit.position, old_count);
+    const std::size_t old_end = tail_ ? position + edit.removed : std::min(position + edit.removed, old_count);
     const std::size_t new_end = position + edit.inserted;
     const auto delta = static_cast<std::ptrdiff_t>(new_end) - static_cast<std::ptrdiff_t>(old_end);
+    // An edit past everything laid out and past what was read ahead there
+    // changes nothing laid out.
+    if (tail_ && position >= old_count + tail_->reach_ahead) return;
 
     // The latest chunk whose start state the edit cannot have touched: it
     // starts at or before the edit and nothing laid out before it read
     // elements from the edit on.
-    Place restart = place_of_element(position);
+    Place restart = place_of_element(std::min(position, old_count));
     while (restart.first_element + chunk_at(restart).entry.reach_ahead > position && previous(restart)) {}
     const bool at_start = restart.block == 0 && restart.index == 0;
     const LayoutEntry entry = at_start ? initial_layout_entry(document, settings) : chunk_at(restart).entry;
 
     // Stop where the new layout meets an old chunk at the same place after
-    // the edit in the same state: from there on nothing differs.
+    // the edit in the same state: from there on nothing differs. Past the
+    // old laid-out part, or after a batch of chunks, the place reached
+    // becomes the open tail.
     Place candidate = restart;
     bool more = true;
     std::optional<Place> met;
+    std::optional<LayoutEntry> cut;
+    std::size_t made = 0;
+    const bool had_tail = tail_.has_value();
     const ChunkStop stop = [&](std::size_t at, const LayoutEntry& state) {
-        if (at < new_end) return false;
-        const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - delta);
-        while (more && candidate.first_element < old_at) more = next(candidate);
-        if (!more || candidate.first_element != old_at) return false;
-        if (!chunk_at(candidate).entry.same_as(state)) return false;
-        met = candidate;
+        if (at >= new_end) {
+            const auto old_at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) - delta);
+            if (had_tail && old_at >= old_count) {
+                cut = state;
+                return true;
+            }
+            while (more && candidate.first_element < old_at) more = next(candidate);
+            if (more && candidate.first_element == old_at && chunk_at(candidate).entry.same_as(state)) {
+                met = candidate;
+                return true;
+            }
+        }
+        if (++made < chunks_per_batch_) return false;
+        cut = state;
         return true;
     };
     ChunkRun run = lay_out_chunks(document, settings, restart.first_element, entry, stop);
@@ -58,6 +107,8 @@ void ScreenLayout::update(const Document& document, const LayoutSettings& settin
         const Block& last = blocks_[met->block];
         chunks.insert(chunks.end(), last.chunks.begin() + static_cast<std::ptrdiff_t>(met->index), last.chunks.end());
         end_block = met->block + 1;
+    } else {
+        tail_ = std::move(cut);
     }
     replace_blocks(restart.block, end_block, std::move(chunks));
 }
@@ -157,6 +208,7 @@ bool ScreenLayout::previous(Place& place) const {
 }
 
 LayoutPosition ScreenLayout::position(std::size_t index) const {
+    if (tail_ && index >= element_count()) return {line_count(), 0};
     index = std::min(index, element_count());
     const Place place = place_of_element(index);
     const LayoutPosition rel = chunk_at(place).positions[index - place.first_element];
@@ -164,6 +216,7 @@ LayoutPosition ScreenLayout::position(std::size_t index) const {
 }
 
 StyleFlags ScreenLayout::style(std::size_t index) const {
+    if (tail_ && index >= element_count()) return tail_->style;
     const Place place = place_of_element(index);
     return chunk_at(place).styles[index - place.first_element];
 }
@@ -268,7 +321,7 @@ FlatLayout ScreenLayout::flatten() const {
             flat.placements.push_back(std::move(placement));
         }
     } while (next(place));
-    flat.positions.push_back(position(element_count()));
+    if (!tail_) flat.positions.push_back(position(element_count()));
     return flat;
 }
 

@@ -5,6 +5,15 @@
 // so that finding a place and replacing a few chunks cost the same in a
 // long document as in a short one.
 //
+// The layout can be made lazily, in batches of chunks (by default a batch
+// is the whole document): a rebuild lays out the first batch only and
+// keeps the state where it stopped (the open tail); `extend` lays out more
+// as far as an element or a row asks, a chunk batch at a time. An edit lays
+// out a bounded number of chunks: where the new chunks have not met the old
+// ones by then, the place reached becomes the open tail. While the tail is
+// open, element_count() and line_count() cover the laid-out part only and
+// the position of a later element is the row past the last one laid out.
+//
 // It answers what the screen, the cursor moves and the mouse ask: the
 // position of an element (its row and column), the cells of a screen row,
 // the style in force after an element, the object blocks of a row. A flat
@@ -13,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -54,11 +64,18 @@ class ScreenLayout {
     // An empty document's layout: one empty line, the end at (0, 0).
     ScreenLayout();
 
-    // Lays the whole document out.
+    // Lays the document out afresh, its first chunk batch only.
     void rebuild(const Document& document, const LayoutSettings& settings);
     // Lays out again what an edit can have changed; `document` is the edited
     // one and the settings are those of the last build.
     void update(const Document& document, const LayoutSettings& settings, const EditedStretch& edit);
+    // Lays out more until element `index` and row `row` are laid out (or the
+    // document's end is); same document and settings as the last build.
+    void extend(const Document& document, const LayoutSettings& settings, std::size_t index, std::uint32_t row);
+    // Lays out one more chunk batch; false when nothing was left.
+    bool extend_batch(const Document& document, const LayoutSettings& settings);
+    // Whether part of the document is not laid out yet.
+    bool pending() const { return tail_.has_value(); }
 
     std::size_t element_count() const { return block_elements_.back(); }
     std::uint32_t line_count() const { return block_rows_.back(); }
@@ -97,6 +114,11 @@ class ScreenLayout {
     std::size_t chunk_count() const;
 
     static constexpr std::size_t kChunksPerBlock = 64;
+    // How many chunks a batch of laying out (a rebuild, an extension, the
+    // most an edit lays out) covers in the editor.
+    static constexpr std::size_t kChunksPerBatch = 16;
+    // Lays out in batches of that many chunks from the next rebuild or edit on.
+    void set_chunks_per_batch(std::size_t chunks) { chunks_per_batch_ = chunks == 0 ? 1 : chunks; }
 
   private:
     struct Block {
@@ -137,6 +159,10 @@ class ScreenLayout {
     void replace_blocks(std::size_t first_block, std::size_t end_block, ChunkList chunks);
 
     std::vector<Block> blocks_;
+    // The state where laying out stopped, at element_count(), when the
+    // document goes on past it.
+    std::optional<LayoutEntry> tail_;
+    std::size_t chunks_per_batch_ = SIZE_MAX;
     // The most rows any object block has had (it only grows), which bounds
     // how far above a row a block covering it can start.
     std::uint32_t tallest_placement_ = 0;

@@ -31,15 +31,51 @@ std::size_t shifted(std::size_t index, std::ptrdiff_t delta) {
 
 void IncrementalPagination::rebuild(const Document& document) {
     const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0))};
-    PaginationPass pass = run_pagination(document.elements, start, {}, false);
-    wrap_points_ = std::move(pass.wrap_points);
-    segments_ = std::move(pass.segments);
+    segments_.assign(1, LineSegment{start, {}, false, {}});
+    tail_open_ = true;
+    wrap_points_.clear();
     element_count_ = document.elements.size();
-    known_ = segments_.size();
+    known_ = 1;
     chain_ = 0;
     substituted_counts_.clear();
+    substituted_.clear();
     overfull_count_ = 0;
-    count_notes(segments_, 0, segments_.size(), 1);
+    measure_tail(document.elements, std::nullopt, measure_lines_);
+}
+
+void IncrementalPagination::measure_tail(const ElementStore& elements, std::optional<std::size_t> index,
+                                         std::size_t lines) {
+    if (!tail_open_) return;
+    // The lines measured from the tail carry its page on: when it is
+    // assigned, so are they.
+    const bool tail_known = known_ >= segments_.size();
+    std::size_t past = 0;
+    std::optional<LineStart> cut;
+    const PaginationStop stop = [&](const LineStart& start) {
+        if (index && start.index <= *index) return false;
+        if (++past < lines) return false;
+        cut = start;
+        return true;
+    };
+    PaginationPass pass = run_pagination(elements, segments_.back().start, stop, false);
+    segments_.pop_back();
+    count_notes(pass.segments, 0, pass.segments.size(), 1);
+    wrap_points_.insert(wrap_points_.end(), pass.wrap_points.begin(), pass.wrap_points.end());
+    segments_.insert(segments_.end(), std::make_move_iterator(pass.segments.begin()),
+                     std::make_move_iterator(pass.segments.end()));
+    tail_open_ = cut.has_value();
+    if (cut) segments_.push_back(LineSegment{std::move(*cut), {}, false, {}});
+    if (tail_known) known_ = segments_.size();
+}
+
+void IncrementalPagination::measure_to(const ElementStore& elements, std::size_t index) {
+    if (!tail_open_ || index < segments_.back().start.index) return;
+    measure_tail(elements, index, kLinesPastAsked);
+}
+
+const std::vector<std::uint32_t>& IncrementalPagination::wrap_points(const ElementStore& elements) {
+    measure_tail(elements, elements.size(), 1);
+    return wrap_points_;
 }
 
 EditedStretch IncrementalPagination::update(const Document& document, const EditedStretch& edit) {
@@ -63,18 +99,55 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     while (resume != segments_.begin() && resume->start.reach > position) --resume;
     const std::size_t first_segment = static_cast<std::size_t>(resume - segments_.begin());
     const std::size_t first = resume->start.index;
+    // Nothing measured can have changed: the edit lies in the open tail.
+    if (tail_open_ && first_segment + 1 == segments_.size()) {
+        element_count_ = new_count;
+        return {position, old_end - position, new_end - position};
+    }
 
     // Stop at a line start after the edit that the old layout broke the
-    // same way.
+    // same way. Past the lines measured before, or after a bounded number
+    // of lines, the line start reached becomes the open tail instead.
     std::size_t candidate = first_segment + 1;
+    const std::size_t old_tail = tail_open_ ? segments_.back().start.index : old_count + 1;
+    std::size_t past = 0;
+    std::optional<LineStart> cut;
     const PaginationStop stop = [&](const LineStart& start) {
-        if (start.index < new_end) return false;
-        const std::size_t old_index = shifted(start.index, -delta);
-        while (candidate < segments_.size() && segments_[candidate].start.index < old_index) ++candidate;
-        return candidate < segments_.size() && segments_[candidate].start.index == old_index &&
-               segments_[candidate].start.same_breaks(start);
+        if (start.index >= new_end) {
+            const std::size_t old_index = shifted(start.index, -delta);
+            while (candidate < segments_.size() && segments_[candidate].start.index < old_index) ++candidate;
+            if (candidate < segments_.size() && segments_[candidate].start.index == old_index &&
+                segments_[candidate].start.same_breaks(start)) {
+                return true;
+            }
+            if (old_index >= old_tail) {
+                cut = start;
+                return true;
+            }
+        }
+        if (++past < measure_lines_) return false;
+        cut = start;
+        return true;
     };
     PaginationPass pass = run_pagination(document.elements, resume->start, stop, false);
+    if (cut) {
+        // Everything after the resumed line start is the pass's, up to the
+        // new open tail.
+        const auto wrap_from = std::upper_bound(wrap_points_.begin(), wrap_points_.end(), first);
+        wrap_points_.erase(wrap_from, wrap_points_.end());
+        wrap_points_.insert(wrap_points_.end(), pass.wrap_points.begin(), pass.wrap_points.end());
+        count_notes(segments_, first_segment, segments_.size(), -1);
+        count_notes(pass.segments, 0, pass.segments.size(), 1);
+        segments_.resize(first_segment);
+        segments_.insert(segments_.end(), std::make_move_iterator(pass.segments.begin()),
+                         std::make_move_iterator(pass.segments.end()));
+        segments_.push_back(LineSegment{std::move(*cut), {}, false, {}});
+        tail_open_ = true;
+        element_count_ = new_count;
+        chain_ = segments_.size();
+        known_ = std::min(known_, first_segment + 1);
+        return {first, old_count - first, new_count - first};
+    }
     const std::size_t old_stop = pass.met ? shifted(*pass.met, -delta) : old_count + 1;
 
     // Wrap points: those after the resumed line start up to where the pass
@@ -123,6 +196,7 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     // kept lines after the met one still carry their pages to each other.
     const std::size_t met_line = first_segment + added;
     if (!pass.met) {
+        tail_open_ = false;
         chain_ = segments_.size();
     } else {
         const std::size_t kept_chain = chain_ >= segments_end ? chain_ - segments_end + met_line : 0;
@@ -161,9 +235,13 @@ void IncrementalPagination::assign_to(std::size_t line, std::size_t limit) {
     chain_ = known_ >= count ? 0 : std::max(chain_, known_);
 }
 
-bool IncrementalPagination::assign_slice() {
+bool IncrementalPagination::assign_slice(const ElementStore& elements) {
     if (!pages_pending()) return false;
-    assign_to(segments_.size(), slice_lines_);
+    if (known_ < segments_.size()) {
+        assign_to(segments_.size(), slice_lines_);
+    } else {
+        measure_tail(elements, std::nullopt, measure_lines_);
+    }
     return true;
 }
 
@@ -173,6 +251,7 @@ PaginationPass IncrementalPagination::lay_out_line(const ElementStore& elements,
 }
 
 PagePlace IncrementalPagination::place_at(const ElementStore& elements, std::size_t index) {
+    measure_to(elements, index);
     const std::size_t line = line_of(index);
     assign_to(line + 1, segments_.size());
     const PaginationPass pass = lay_out_line(elements, line);
@@ -183,13 +262,15 @@ PagePlace IncrementalPagination::place_at(const ElementStore& elements, std::siz
 
 std::optional<PagePlace> IncrementalPagination::place_within(const ElementStore& elements, std::size_t index,
                                                              std::size_t slices) {
+    measure_to(elements, index);
     const std::size_t line = line_of(index);
     if (line >= known_) assign_to(line + 1, slices * slice_lines_);
     if (line >= known_) return std::nullopt;
     return place_at(elements, index);
 }
 
-double IncrementalPagination::x_at(const ElementStore& elements, std::size_t index) const {
+double IncrementalPagination::x_at(const ElementStore& elements, std::size_t index) {
+    measure_to(elements, index);
     const PaginationPass pass = lay_out_line(elements, line_of(index));
     if (pass.positions.empty()) return 0;
     return pass.positions[std::min(index - std::min(index, pass.first), pass.positions.size() - 1)].x;
@@ -211,6 +292,7 @@ std::pair<std::size_t, std::size_t> IncrementalPagination::page_range(const Elem
     }
     std::size_t end = at;
     for (std::size_t line = line_of(at); end < count && line < segments_.size(); ++line) {
+        if (tail_open_ && line + 1 >= segments_.size()) measure_tail(elements, std::nullopt, measure_lines_);
         assign_to(line + 1, segments_.size());
         const PaginationPass pass = lay_out_line(elements, line);
         const std::size_t line_end = pass.first + pass.pages.size();
@@ -221,6 +303,7 @@ std::pair<std::size_t, std::size_t> IncrementalPagination::page_range(const Elem
 }
 
 PageLayout IncrementalPagination::expand(const ElementStore& elements) {
+    measure_tail(elements, elements.size(), 1);
     assign_to(segments_.size(), segments_.size());
     std::vector<std::uint32_t> pages;
     std::vector<PagePosition> positions;

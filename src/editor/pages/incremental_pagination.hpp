@@ -10,6 +10,16 @@
 // found by laying out their line again from its start. The substituted
 // families and the overfull flag are gathered from the lines, so an edit
 // that removes the only overfull word clears the flag.
+//
+// Text is measured lazily too: a rebuild measures the first lines only and
+// keeps the line start where it stopped (the open tail); the rest is
+// measured in slices between frames, or at once as far as a question about
+// a later element needs. An edit measures at most a bounded number of lines
+// past itself: where the lines have not met their old breaks by then, the
+// line start reached becomes the open tail and the rest is measured again
+// in slices. Until everything is measured, the wrap points, substituted
+// families and overfull flag cover the measured lines only (`wrap_points`
+// measures the rest first).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +48,10 @@ class IncrementalPagination {
   public:
     // How many line starts a slice of page assignment covers.
     static constexpr std::size_t kSliceLines = 50000;
+    // How many lines a slice of text measurement covers, and how many lines
+    // past an edit (or past an element asked about) are measured at once.
+    static constexpr std::size_t kMeasureLines = 300;
+    static constexpr std::size_t kLinesPastAsked = 200;
 
     // Paginates the whole document.
     void rebuild(const Document& document);
@@ -47,14 +61,24 @@ class IncrementalPagination {
     // what a layout that breaks lines at the wrap points must lay out again.
     EditedStretch update(const Document& document, const EditedStretch& edit);
 
-    // Where a line was started because the word there did not fit, ascending.
-    const std::vector<std::uint32_t>& wrap_points() const { return wrap_points_; }
+    // Where a line was started because the word there did not fit,
+    // ascending, over the whole document (measuring what is left first).
+    const std::vector<std::uint32_t>& wrap_points(const ElementStore& elements);
+    // Those of the lines measured so far.
+    const std::vector<std::uint32_t>& measured_wrap_points() const { return wrap_points_; }
     // Families asked for but drawn with another face, and faces that lacked
     // a glyph ("{} (missing glyph)").
     const std::set<std::string>& substituted() const { return substituted_; }
     // A word wider than the text width was met.
     bool overfull() const { return overfull_count_ > 0; }
     std::size_t segment_count() const { return segments_.size(); }
+    // Whether lines are left to measure, and where they begin (the element
+    // count plus one when none are).
+    bool measuring_pending() const { return tail_open_; }
+    std::size_t measured_end() const { return tail_open_ ? segments_.back().start.index : element_count_ + 1; }
+    // Measures the lines up to the one holding element `index` and a few
+    // past it.
+    void measure_to(const ElementStore& elements, std::size_t index);
 
     // The exact page and place of element `index` (the element count: the
     // document's end) of the document last paginated, assigning pages as far
@@ -63,20 +87,24 @@ class IncrementalPagination {
     // The same when pages are assigned as far as the element's line within
     // at most `slices` slices, else none.
     std::optional<PagePlace> place_within(const ElementStore& elements, std::size_t index, std::size_t slices);
-    // The element's x on its page, known whether or not its page is.
-    double x_at(const ElementStore& elements, std::size_t index) const;
+    // The element's x on its page, known whether or not its page is
+    // (measuring the lines up to it).
+    double x_at(const ElementStore& elements, std::size_t index);
     // The elements [first, end) on the page of element `index`.
     std::pair<std::size_t, std::size_t> page_range(const ElementStore& elements, std::size_t index);
     // The whole layout, element by element (every page assigned).
     PageLayout expand(const ElementStore& elements);
 
-    // Assigns pages for one more slice of lines; false when nothing was left.
-    bool assign_slice();
-    bool pages_pending() const { return known_ < segments_.size(); }
+    // Assigns pages for one more slice of lines, or when every measured line
+    // has its page, measures one more slice of lines; false when nothing was
+    // left.
+    bool assign_slice(const ElementStore& elements);
+    bool pages_pending() const { return tail_open_ || known_ < segments_.size(); }
     // Whether the page of element `index` is assigned.
-    bool page_known(std::size_t index) const { return line_of(index) < known_; }
-    // Lines per slice (tests make it small).
+    bool page_known(std::size_t index) const { return index < measured_end() && line_of(index) < known_; }
+    // Lines per slice (tests make them small).
     void set_slice_lines(std::size_t lines) { slice_lines_ = lines == 0 ? 1 : lines; }
+    void set_measure_lines(std::size_t lines) { measure_lines_ = lines == 0 ? 1 : lines; }
 
   private:
     std::size_t line_of(std::size_t index) const;
@@ -84,11 +112,17 @@ class IncrementalPagination {
     void assign_to(std::size_t line, std::size_t limit);
     // The pages and places of the elements of line `line` from its start.
     PaginationPass lay_out_line(const ElementStore& elements, std::size_t line) const;
+    // Measures from the open tail on until at least `lines` lines past the
+    // one holding element `index` (none: no element) are measured.
+    void measure_tail(const ElementStore& elements, std::optional<std::size_t> index, std::size_t lines);
 
     // Counts the notes of the segments in (+1) or out (-1).
     void count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end, int sign);
 
+    // The measured lines; with an open tail the last one holds only the
+    // start of the first line not measured yet.
     std::vector<LineSegment> segments_;
+    bool tail_open_ = false;
     std::size_t element_count_ = 0;
     std::vector<std::uint32_t> wrap_points_;
     std::set<std::string> substituted_;
@@ -102,6 +136,7 @@ class IncrementalPagination {
     std::size_t known_ = 0;
     std::size_t chain_ = 0;
     std::size_t slice_lines_ = kSliceLines;
+    std::size_t measure_lines_ = kMeasureLines;
 };
 
 }  // namespace vt

@@ -27,6 +27,28 @@ TEST(EncodeElements, EmptyListGivesNoBytes) {
     EXPECT_EQ(encode_elements({}, kNative).value(), Bytes{});
 }
 
+TEST(EncodeElements, EncodesAsComparesWithoutKeeping) {
+    // Kept text around an attribute that lost its bytes.
+    Document d = test::decode_area(concat({ascii("abc "), Bytes{0xC3, 0x0C, 0xC3}, ascii("def"), Bytes{0xC4, 0x0C, 0xC4}}));
+    d.elements.modify(4).source_bytes.reset();
+    const ElementStore& elements = d.elements;
+    const Bytes encoded = encode_elements(elements, kUnicode).value();
+    ASSERT_GE(encoded.size(), 3u);
+    EXPECT_TRUE(encodes_as(elements, kUnicode, encoded));
+    const auto changed = [&](std::size_t at) {
+        Bytes b = encoded;
+        b[at] ^= 0x01;
+        return b;
+    };
+    Bytes longer = encoded;
+    longer.push_back(0x20);
+    const Bytes shorter(encoded.begin(), encoded.end() - 1);
+    for (const Bytes& other : {changed(0), changed(encoded.size() / 2), changed(encoded.size() - 1), longer, shorter})
+        EXPECT_FALSE(encodes_as(elements, kUnicode, other));
+    EXPECT_TRUE(encodes_as({}, kUnicode, {}));
+    EXPECT_FALSE(encodes_as({}, kUnicode, encoded));
+}
+
 TEST(EncodeElements, KeptBytesAreWrittenVerbatim) {
     std::vector<Element> elements;
     elements.emplace_back(char_kind(U'x'), SourceBytes{0x41});     // bytes win over the kind

@@ -1,8 +1,12 @@
 // An edit laid out from where it begins until the layout meets its old state
-// gives exactly what laying the whole edited document out gives.
+// gives exactly what laying the whole edited document out gives; laid out
+// lazily in small batches, the part laid out is the whole layout's start
+// and the layout extended to the end is the whole layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "document/model/edits.hpp"
 #include "editor/harness/fixture_notation.hpp"
@@ -65,13 +69,29 @@ Document random_document(std::mt19937& random, std::size_t pieces) {
     return test::fixture_document(notation);
 }
 
-void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size_t pieces = 60) {
+// The lazily laid-out part is the start of the whole layout.
+void expect_start_of(const ScreenLayout& lazy, const FlatLayout& whole, const std::string& where) {
+    const FlatLayout part = lazy.flatten();
+    ASSERT_LE(part.lines.size(), whole.lines.size()) << where;
+    ASSERT_LE(part.positions.size(), whole.positions.size()) << where;
+    EXPECT_TRUE(std::equal(part.lines.begin(), part.lines.end(), whole.lines.begin())) << where;
+    EXPECT_TRUE(std::equal(part.positions.begin(), part.positions.end(), whole.positions.begin())) << where;
+    EXPECT_TRUE(std::equal(part.styles.begin(), part.styles.end(), whole.styles.begin())) << where;
+    if (lazy.pending()) {
+        EXPECT_EQ(lazy.position(lazy.element_count()).row, lazy.line_count()) << where;
+    }
+}
+
+// `batch`: lay out lazily in batches of that many chunks (0: whole).
+void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size_t pieces = 60,
+                 std::size_t batch = 0) {
     std::mt19937 random(seed);
     Document document = random_document(random, pieces);
     LayoutSettings settings;
     settings.width = width;
     settings.text_sizing = text_sizing;
     ScreenLayout incremental;
+    if (batch > 0) incremental.set_chunks_per_batch(batch);
     incremental.rebuild(document, settings);
     for (int step = 0; step < 60; ++step) {
         const std::size_t size = document.elements.size();
@@ -93,6 +113,17 @@ void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size
         ScreenLayout whole;
         whole.rebuild(document, settings);
         const FlatLayout flat = whole.flatten();
+        if (batch > 0) {
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            // Part laid out after the edit, a batch or two more, or all.
+            ASSERT_NO_FATAL_FAILURE(expect_start_of(incremental, flat, where));
+            if (step % 3 == 0) (void)incremental.extend_batch(document, settings);
+            if (step % 3 == 1) incremental.extend(document, settings, random() % (document.elements.size() + 1), 0);
+            ASSERT_NO_FATAL_FAILURE(expect_start_of(incremental, flat, where));
+            if (step % 3 != 2) continue;
+            incremental.extend(document, settings, document.elements.size(), whole.line_count());
+            EXPECT_FALSE(incremental.pending()) << where;
+        }
         ASSERT_EQ(incremental.flatten(), flat)
             << "seed " << seed << " step " << step << ": " << test::fixture_text(document);
         const std::uint32_t lines = whole.line_count();
@@ -112,6 +143,11 @@ TEST(IncrementalLayout, MatchesTheWholeLayoutAfterRandomEdits) {
     // Documents of several hundred chunks, kept in several blocks.
     check_edits(false, 20, 77, 1500);
     check_edits(true, 25, 78, 1500);
+    // Laid out lazily, a few chunks at a time.
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        check_edits(false, 20 + seed * 5, seed + 200, 400, 3);
+        check_edits(true, 30, seed + 300, 400, 2);
+    }
 }
 
 TEST(IncrementalLayout, AnEditFarFromTheEndLaysOutOnlyNearby) {

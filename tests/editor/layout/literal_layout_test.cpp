@@ -28,7 +28,7 @@ TEST(LiteralLayout, LinesBreakAtThePageWrapPointsOnly) {
     EditorState& state = run.state();
     state.layout_mode = LayoutMode::Literal;
     (void)run.run();
-    const std::vector<std::uint32_t> wraps = page_layout(state).wrap_points();
+    const std::vector<std::uint32_t> wraps = page_layout(state).wrap_points(open_document(state).elements);
     ASSERT_GE(wraps.size(), 2u);
     const FlatLayout layout = refresh_screen_layout(state).flatten();
     // One line per wrap point, the paragraph's first, and the line after
@@ -49,7 +49,7 @@ TEST(LiteralLayout, TheScreenScrollsSidewaysToTheCursor) {
     EditorState& state = run.state();
     state.layout_mode = LayoutMode::Literal;
     (void)run.run();
-    const std::uint32_t first_wrap = page_layout(state).wrap_points().at(0);
+    const std::uint32_t first_wrap = page_layout(state).wrap_points(open_document(state).elements).at(0);
     // The last character of the first line.
     state.cursor = first_wrap - 2;
     ASSERT_TRUE(render_frame(state));

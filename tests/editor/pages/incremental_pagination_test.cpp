@@ -4,7 +4,9 @@
 // gives exactly what paginating the whole edited document gives, whether
 // its pages were assigned in between or not, and the stretch it reports
 // covers every wrap point that moved. Pages are assigned lazily: single
-// places and page ranges are exact before the rest is assigned. Then the
+// places and page ranges are exact before the rest is assigned. Text is
+// measured lazily too: what was measured is exact, and after every slice
+// the whole is. Then the
 // editor's cache: it follows edits and is made afresh when emptied.
 #include "editor/pages/incremental_pagination.hpp"
 
@@ -151,7 +153,7 @@ TEST(IncrementalPagination, MatchesAWholePaginationAfterRandomEdits) {
             } else {
                 edit = insert_random(document, random() % (count + 1), random);
             }
-            const std::vector<std::uint32_t> wraps_before = pagination.wrap_points();
+            const std::vector<std::uint32_t> wraps_before = pagination.wrap_points(document.elements);
             const EditedStretch covered = pagination.update(document, edit);
             const PageLayout fresh = paginate(document);
             // Every third step compares everything; the others ask for one
@@ -163,10 +165,61 @@ TEST(IncrementalPagination, MatchesAWholePaginationAfterRandomEdits) {
                 EXPECT_EQ(pagination.place_at(document.elements, at), (PagePlace{fresh.pages[at], fresh.positions[at]}))
                     << step;
             } else {
-                pagination.assign_slice();
+                pagination.assign_slice(document.elements);
             }
-            EXPECT_EQ(pagination.wrap_points(), fresh.wrap_points) << step;
+            EXPECT_EQ(pagination.wrap_points(document.elements), fresh.wrap_points) << step;
             expect_wraps_covered(wraps_before, fresh.wrap_points, covered, step);
+            if (testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+TEST(IncrementalPagination, LazyMeasuringMatchesAWholePagination) {
+    for (const std::uint32_t seed : {11u, 12u, 13u}) {
+        std::mt19937 random(seed);
+        Document document = random_document(random, 1500);
+        IncrementalPagination pagination;
+        pagination.set_measure_lines(4);
+        pagination.set_slice_lines(3);
+        pagination.rebuild(document);
+        EXPECT_TRUE(pagination.measuring_pending());
+        for (int step = 0; step < 150; ++step) {
+            const std::size_t count = document.elements.size();
+            EditedStretch edit;
+            if (random() % 2 == 0 && count > 0) {
+                const std::size_t at = random() % count;
+                const std::size_t removed = std::min<std::size_t>(1 + random() % 12, count - at);
+                for (std::size_t k = 0; k < removed; ++k) (void)remove_element(document, at);
+                edit = {at, removed, 0};
+            } else {
+                edit = insert_random(document, random() % (count + 1), random);
+            }
+            pagination.update(document, edit);
+            const PageLayout fresh = paginate(document);
+            // The wrap points measured are the whole pagination's before
+            // where measuring stopped (a wrap there included).
+            std::vector<std::uint32_t> measured;
+            for (const std::uint32_t w : fresh.wrap_points) {
+                if (w <= pagination.measured_end()) measured.push_back(w);
+            }
+            EXPECT_EQ(pagination.measured_wrap_points(), measured) << step;
+            // A few slices, a place (measured as far as it needs), or every
+            // slice left.
+            if (step % 3 == 0) {
+                for (int k = 0; k < 3; ++k) pagination.assign_slice(document.elements);
+            } else if (step % 3 == 1) {
+                const std::size_t at = random() % (document.elements.size() + 1);
+                EXPECT_EQ(pagination.place_at(document.elements, at), (PagePlace{fresh.pages[at], fresh.positions[at]}))
+                    << step;
+            } else {
+                while (pagination.assign_slice(document.elements)) {
+                }
+                EXPECT_FALSE(pagination.measuring_pending()) << step;
+                EXPECT_EQ(pagination.measured_wrap_points(), fresh.wrap_points) << step;
+                EXPECT_EQ(pagination.substituted(), fresh.substituted) << step;
+                EXPECT_EQ(pagination.overfull(), fresh.overfull) << step;
+                expect_same(pagination.expand(document.elements), fresh, step);
+            }
             if (testing::Test::HasFailure()) return;
         }
     }
@@ -202,7 +255,7 @@ TEST(IncrementalPagination, AnEditStopsWhereTheLayoutMeetsItself) {
     // One line's slice assigns every page: the first line start after the
     // edit falls where it fell before.
     pagination.set_slice_lines(1);
-    EXPECT_TRUE(pagination.assign_slice());
+    EXPECT_TRUE(pagination.assign_slice(document.elements));
     EXPECT_FALSE(pagination.pages_pending());
     EXPECT_EQ(pagination.expand(document.elements), paginate(document));
 }
@@ -288,7 +341,7 @@ TEST(IncrementalPagination, PlacesArriveWithTheSlicesAndPageRangesAreExact) {
     EXPECT_FALSE(pagination.place_within(document.elements, last, 1));
     EXPECT_EQ(pagination.x_at(document.elements, last), fresh.positions[last].x);
     std::size_t slices = 0;
-    while (pagination.assign_slice()) ++slices;
+    while (pagination.assign_slice(document.elements)) ++slices;
     EXPECT_GT(slices, 3u);
     EXPECT_EQ(pagination.place_within(document.elements, last, 0), (PagePlace{fresh.pages[last], fresh.positions[last]}));
     // The page range of an element: from the first element on its page to

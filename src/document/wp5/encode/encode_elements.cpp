@@ -87,6 +87,38 @@ class Encoder {
         comparing_ = scan_ && stored_ && policy_ == SavePolicy::UnicodeAndOriginals;
     }
 
+    // Compares what would be written with `expected` as it goes instead of
+    // keeping it, and stops at the first difference.
+    bool matches(ByteView expected) {
+        std::size_t at = 0;
+        const auto take = [&](ByteView bytes) {
+            if (bytes.size() > expected.size() - at || !std::ranges::equal(bytes, expected.subspan(at, bytes.size())))
+                return false;
+            at += bytes.size();
+            return true;
+        };
+        std::size_t next = 0;
+        bool same = true;
+        elements_.for_each_piece(0, [&](std::size_t index, ByteView plain, const Element* element) {
+            if (element == nullptr) {
+                same = take(plain);
+                next = index + plain.size();
+                return same;
+            }
+            if (index < next) return true;
+            auto after = encode_at(index);
+            if (!after) {
+                same = false;
+                return false;
+            }
+            next = *after;
+            same = take(out_);
+            out_.clear();
+            return same;
+        });
+        return same && at == expected.size();
+    }
+
     std::expected<Bytes, SaveError> run() {
         // Mostly one byte per element; a longer stream grows as it goes
         // (cheaper than a pass over every element to size it exactly).
@@ -363,6 +395,10 @@ class Encoder {
 
 std::expected<Bytes, SaveError> encode_elements(const ElementStore& elements, SavePolicy policy) {
     return Encoder(elements, policy).run();
+}
+
+bool encodes_as(const ElementStore& elements, SavePolicy policy, ByteView expected) {
+    return Encoder(elements, policy).matches(expected);
 }
 
 SaveScan encode_and_scan(const ElementStore& elements, SavePolicy policy, std::optional<ByteView> stored) {

@@ -27,6 +27,9 @@ inline constexpr std::size_t kWpu8RunLimit = 65'511;
 // Boxes are numbered from 1 + the largest box number (bytes 4-5) found in
 // the kept bytes of the list's box functions (0xDA), or from 1.
 std::expected<Bytes, SaveError> encode_elements(const ElementStore& elements, SavePolicy policy);
+// Whether `encode_elements` would give exactly `expected` (false where it
+// fails), without keeping the stream: it stops at the first difference.
+bool encodes_as(const ElementStore& elements, SavePolicy policy, ByteView expected);
 
 // One pass over a list for a save: whether any element lost its kept bytes or
 // came from WP 6.0 (`edited`), the pictures of its graphics boxes and nested
