@@ -13,29 +13,35 @@ ScreenLayout::ScreenLayout() {
     replace_blocks(0, 0, ChunkList{std::move(chunk)});
 }
 
-void ScreenLayout::rebuild(const Document& document, const LayoutSettings& settings) {
+namespace {
+
+// Lays out at most `batch` chunks from `first` in state `entry`; where it
+// stops early, `cut` takes the state there.
+ChunkRun lay_out_batch(const Document& document, const LayoutSettings& settings, std::size_t first,
+                       const LayoutEntry& entry, std::size_t batch, std::optional<LayoutEntry>& cut) {
     std::size_t made = 0;
-    std::optional<LayoutEntry> cut;
-    const ChunkStop stop = [&](std::size_t, const LayoutEntry& entry) {
-        if (++made < chunks_per_batch_) return false;
-        cut = entry;
+    const ChunkStop stop = [&](std::size_t, const LayoutEntry& state) {
+        if (++made < batch) return false;
+        cut = state;
         return true;
     };
-    ChunkRun run = lay_out_chunks(document, settings, 0, initial_layout_entry(document, settings), stop);
+    return lay_out_chunks(document, settings, first, entry, stop);
+}
+
+}  // namespace
+
+void ScreenLayout::rebuild(const Document& document, const LayoutSettings& settings) {
+    std::optional<LayoutEntry> cut;
+    ChunkRun run =
+        lay_out_batch(document, settings, 0, initial_layout_entry(document, settings), chunks_per_batch_, cut);
     replace_blocks(0, blocks_.size(), std::move(run.chunks));
     tail_ = std::move(cut);
 }
 
 bool ScreenLayout::extend_batch(const Document& document, const LayoutSettings& settings) {
     if (!tail_) return false;
-    std::size_t made = 0;
     std::optional<LayoutEntry> cut;
-    const ChunkStop stop = [&](std::size_t, const LayoutEntry& entry) {
-        if (++made < chunks_per_batch_) return false;
-        cut = entry;
-        return true;
-    };
-    ChunkRun run = lay_out_chunks(document, settings, element_count(), *tail_, stop);
+    ChunkRun run = lay_out_batch(document, settings, element_count(), *tail_, chunks_per_batch_, cut);
     // The last block takes the new chunks, so that blocks stay full.
     const std::size_t last = blocks_.size() - 1;
     ChunkList chunks = blocks_[last].chunks;

@@ -109,6 +109,18 @@ Document random_document(std::mt19937& random, std::size_t pieces) {
     return document;
 }
 
+// Removes up to a dozen elements or inserts a random piece, at a random place.
+EditedStretch random_edit(Document& document, std::mt19937& random) {
+    const std::size_t count = document.elements.size();
+    if (random() % 2 == 0 && count > 0) {
+        const std::size_t at = random() % count;
+        const std::size_t removed = std::min<std::size_t>(1 + random() % 12, count - at);
+        for (std::size_t k = 0; k < removed; ++k) (void)remove_element(document, at);
+        return {at, removed, 0};
+    }
+    return insert_random(document, random() % (count + 1), random);
+}
+
 void expect_same(const PageLayout& kept, const PageLayout& fresh, int step) {
     ASSERT_EQ(kept.pages.size(), fresh.pages.size()) << step;
     EXPECT_EQ(kept.pages, fresh.pages) << step;
@@ -143,16 +155,7 @@ TEST(IncrementalPagination, MatchesAWholePaginationAfterRandomEdits) {
         pagination.rebuild(document);
         expect_same(pagination.expand(document.elements), paginate(document), -1);
         for (int step = 0; step < 200; ++step) {
-            const std::size_t count = document.elements.size();
-            EditedStretch edit;
-            if (random() % 2 == 0 && count > 0) {
-                const std::size_t at = random() % count;
-                const std::size_t removed = std::min<std::size_t>(1 + random() % 12, count - at);
-                for (std::size_t k = 0; k < removed; ++k) (void)remove_element(document, at);
-                edit = {at, removed, 0};
-            } else {
-                edit = insert_random(document, random() % (count + 1), random);
-            }
+            const EditedStretch edit = random_edit(document, random);
             const std::vector<std::uint32_t> wraps_before = pagination.wrap_points(document.elements);
             const EditedStretch covered = pagination.update(document, edit);
             const PageLayout fresh = paginate(document);
@@ -184,16 +187,7 @@ TEST(IncrementalPagination, LazyMeasuringMatchesAWholePagination) {
         pagination.rebuild(document);
         EXPECT_TRUE(pagination.measuring_pending());
         for (int step = 0; step < 150; ++step) {
-            const std::size_t count = document.elements.size();
-            EditedStretch edit;
-            if (random() % 2 == 0 && count > 0) {
-                const std::size_t at = random() % count;
-                const std::size_t removed = std::min<std::size_t>(1 + random() % 12, count - at);
-                for (std::size_t k = 0; k < removed; ++k) (void)remove_element(document, at);
-                edit = {at, removed, 0};
-            } else {
-                edit = insert_random(document, random() % (count + 1), random);
-            }
+            const EditedStretch edit = random_edit(document, random);
             pagination.update(document, edit);
             const PageLayout fresh = paginate(document);
             // The wrap points measured are the whole pagination's before
