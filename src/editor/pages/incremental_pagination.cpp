@@ -30,7 +30,7 @@ std::size_t shifted(std::size_t index, std::ptrdiff_t delta) {
 }  // namespace
 
 void IncrementalPagination::rebuild(const Document& document) {
-    const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0))};
+    const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0)), 0.0, 0.0};
     segments_.assign(1, LineSegment{start, {}, false, {}});
     tail_open_ = true;
     wrap_points_.clear();

@@ -8,7 +8,7 @@
 namespace vt {
 
 PageLayout paginate(const Document& document) {
-    const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0))};
+    const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0)), 0.0, 0.0};
     PaginationPass pass = run_pagination(document.elements, start, {}, true);
     PageLayout layout;
     layout.pages.assign(std::move(pass.pages));

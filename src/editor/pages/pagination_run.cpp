@@ -71,9 +71,12 @@ class Paginator {
           state_(*start.format),
           format_(start.format),
           style_(start.style),
+          x_(start.indent),
           y_(start.y),
           page_(start.page),
           line_start_(start.index),
+          indent_(start.indent),
+          right_indent_(start.right_indent),
           reach_(start.reach) {
         pass_.first = start.index;
         pass_.segments.push_back(LineSegment{start, {}, false, {}});
@@ -127,6 +130,10 @@ class Paginator {
     std::uint32_t page_ = 1;
     std::size_t line_start_ = 0;
     double pending_ = 0;
+    // Where wrapped lines start and what is taken from the right of the
+    // text width, until a hard return or an End Indent code.
+    double indent_ = 0;
+    double right_indent_ = 0;
     bool in_word_ = false;
     bool line_began_ = false;
     std::size_t reach_ = 0;
@@ -150,10 +157,11 @@ class Paginator {
     // Element k is read (k at the count: the end was met).
     void read(std::size_t k) { reach_ = std::max(reach_, k + 1 + (k >= elements_.size() ? 1 : 0)); }
 
-    // A line begins at h with x, the pending height and the in-word flag at 0.
+    // A line begins at h with x at the indent, the pending height and the
+    // in-word flag at 0.
     void line_start(std::size_t h) {
         if (!format_) format_ = std::make_shared<const FormatState>(state_);
-        LineStart start{h, reach_, page_, y_, style_, format_};
+        LineStart start{h, reach_, page_, y_, style_, format_, indent_, right_indent_};
         if (stop_ && stop_(start)) {
             pass_.met = h;
             return;
@@ -172,6 +180,10 @@ class Paginator {
         return std::max(clamped_difference(state_.paper_width, std::uint32_t{state_.left_margin} + state_.right_margin),
                         1.0);
     }
+    // Where words wrap on the current line (1/7200 inch from the left
+    // margin): the text width less a left and right indent, never left of
+    // the indent.
+    double wrap_limit() const { return std::max(text_width() * kUnits - right_indent_, indent_); }
     double text_height() const {
         return std::max(
             clamped_difference(state_.paper_height, std::uint32_t{state_.top_margin} + state_.bottom_margin), 1.0);
@@ -333,14 +345,14 @@ class Paginator {
         read(end);
         if (end > h) slot(end - 1);
         const double run_width = measure_text_width(face, text, size, style_);
-        const double width_limit = text_width() * kUnits;
-        if (starts_word && x_ > 0 && x_ + word > width_limit) {
+        const double width_limit = wrap_limit();
+        if (starts_word && x_ > indent_ && x_ + word > width_limit) {
             pass_.wrap_points.push_back(static_cast<std::uint32_t>(h));
             line_start_ = h;
             drop().end = LineDrop::End::Down;
             drop().advance = nan_max(pending_, lh);
             y_ += nan_max(pending_, lh);
-            x_ = 0;
+            x_ = indent_;
             pending_ = 0;
             in_word_ = false;
             line_start(h);
@@ -353,8 +365,9 @@ class Paginator {
                 for (std::size_t k = line_start_; k < h; ++k) positions(k).y = top();
             }
         }
+        const bool overfull = starts_word && word > width_limit - indent_;
         if (!places_) {
-            finish_run(starts_word && word > width_limit, whitespace, face, text, lh, run_width);
+            finish_run(overfull, whitespace, face, text, lh, run_width);
             return end;
         }
         const std::vector<double> offsets = character_offsets(face, text, size, style_);
@@ -364,7 +377,7 @@ class Paginator {
             pages(k) = page_;
             positions(k) = {left() + x_ + offset, y_ + top()};
         }
-        finish_run(starts_word && word > width_limit, whitespace, face, text, lh, run_width);
+        finish_run(overfull, whitespace, face, text, lh, run_width);
         return end;
     }
 
@@ -389,6 +402,8 @@ class Paginator {
             }
         }
         x_ = 0;
+        indent_ = 0;
+        right_indent_ = 0;
         line_start_ = h + 1;
         in_word_ = false;
         if (kind == BreakKind::HardPage) {
@@ -401,15 +416,17 @@ class Paginator {
         line_began_ = true;
     }
 
-    // An equation or graphic on a line of its own, placed where it is set.
+    // An equation or graphic on a line of its own, placed where it is set;
+    // the line after it starts at the indent.
     void step_block(std::size_t h, double height, double lh) {
         LineDrop& line = drop();
+        const bool text_before = x_ > indent_;
         line.end = LineDrop::End::Block;
-        line.text_before_block = x_ > 0;
+        line.text_before_block = text_before;
         line.advance = nan_max(pending_, lh);
         line.block_height = height;
         line.block_room = text_height() * kUnits;
-        if (x_ > 0) y_ += nan_max(pending_, lh);
+        if (text_before) y_ += nan_max(pending_, lh);
         line_start_ = h + 1;
         if (y_ > 0 && y_ + height > text_height() * kUnits) {
             ++page_;
@@ -417,7 +434,7 @@ class Paginator {
         }
         positions(h) = {left(), y_ + top()};
         y_ += height;
-        x_ = 0;
+        x_ = indent_;
         pending_ = 0;
         in_word_ = false;
         line_began_ = true;
@@ -439,8 +456,13 @@ class Paginator {
             }
             in_word_ = false;
         } else if (const auto* indent = std::get_if<fk::Indent>(&code.kind)) {
-            x_ = clamped_difference(indent->position, state_.left_margin) * kUnits;
+            indent_ = clamped_difference(indent->position, state_.left_margin) * kUnits;
+            right_indent_ = indent->both_sides ? indent_ : 0.0;
+            x_ = indent_;
             in_word_ = false;
+        } else if (std::holds_alternative<fk::EndIndent>(code.kind)) {
+            indent_ = 0;
+            right_indent_ = 0;
         }
         apply_format_code(state_, code);
         format_.reset();

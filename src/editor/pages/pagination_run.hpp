@@ -2,9 +2,11 @@
 // line start with the state saved there and stopping at the end or where
 // the caller recognises a line start it already knows. Every line start
 // the pass meets is saved with what the pagination carried into it, so a
-// later pass can resume there: the page, y, the style, the format in force
-// (x, the pending line height and the in-word flag are always 0 there) and
-// how far reading ahead had gone before it. Where a line breaks depends on
+// later pass can resume there: the page, y, the style, the format in force,
+// the indent of the paragraph (where its wrapped lines start, and how much
+// a left and right indent takes from the right; x is the indent there, the
+// pending line height and the in-word flag are always 0) and how far
+// reading ahead had gone before it. Where a line breaks depends on
 // the format and style at its start only; the page and y carried to the
 // next line start are a function of those at its own start that the line
 // keeps as a `LineDrop`, so later pages can be assigned again without
@@ -42,11 +44,17 @@ struct LineStart {
     double y = 0;
     StyleFlags style = 0;
     std::shared_ptr<const FormatState> format;
+    // Where the paragraph's lines start after a wrap, and what a left and
+    // right indent takes from the right of the text width (1/7200 inch);
+    // a hard return ends both.
+    double indent = 0;
+    double right_indent = 0;
 
     // Whether the lines from here on break the same way as from the other
     // line start, given the same elements (the page and y do not matter).
     bool same_breaks(const LineStart& other) const {
-        return style == other.style && (format == other.format || *format == *other.format);
+        return style == other.style && indent == other.indent && right_indent == other.right_indent &&
+               (format == other.format || *format == *other.format);
     }
 };
 
@@ -74,6 +82,7 @@ struct LineDrop {
     void add_test(double height, double room);
     // The page and y at the next line start from those at this one.
     void apply(std::uint32_t& page, double& y) const;
+    friend bool operator==(const LineDrop&, const LineDrop&) = default;
 };
 
 // A line start and what the pagination noted from there to the next one.

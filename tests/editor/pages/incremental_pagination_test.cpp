@@ -1,6 +1,7 @@
 // The kept pagination: after random edits (text, spaces, hard returns and
-// pages, soft breaks and kept codes that end a line, tabs, font changes to
-// present and missing families, margins, attributes, equations, removals) and a table of edits to a long document, an update
+// pages, soft breaks and kept codes that end a line, tabs, indents and their
+// ends, font changes to present and missing families, margins, attributes,
+// equations, removals) and a table of edits to a long document, an update
 // gives exactly what paginating the whole edited document gives, whether
 // its pages were assigned in between or not, and the stretch it reports
 // covers every wrap point that moved. Pages are assigned lazily: single
@@ -86,6 +87,24 @@ EditedStretch insert_random(Document& document, std::size_t index, std::mt19937&
                 format_element(format_kind::LeftRightMargins{static_cast<std::uint16_t>(600 + random() % 3000), 1200}));
             break;
         case 6: insert_element(document, index, element_kind::HardSpace{}); break;
+        case 10: {
+            // An indent (left, or left and right) or its end.
+            const auto position = static_cast<std::uint16_t>(1200 + random() % 6000);
+            const auto kind = random() % 3;
+            if (kind == 2) {
+                const Bytes raw = {0xC6};
+                auto code = decode_format_bytes({}, ByteView(raw));
+                if (!code) {
+                    ADD_FAILURE() << "end indent code does not decode";
+                    break;
+                }
+                insert_element(document, index, format_kind_of(std::move(*code)));
+            } else {
+                insert_element(document, index,
+                               format_kind_of(indent_code(FormatState{}, position, static_cast<std::uint8_t>(kind))));
+            }
+            break;
+        }
         case 7: insert_text(document, index, std::string(60 + random() % 60, 'w')); break;
         case 8:
             insert_element(document, index,

@@ -238,5 +238,57 @@ TEST(Paginate, AlignedTabsEndTheirTextAtTheStop) {
     }
 }
 
+TEST(Paginate, WrappedLinesOfAnIndentedParagraphKeepTheIndent) {
+    // Words of a few lengths, long enough for several lines.
+    std::string words;
+    for (std::size_t word = 0; word < 60; ++word) words += std::string(2 + word % 7, 'w') + " ";
+    const auto margins = [](std::uint16_t left, std::uint16_t right) {
+        auto code = format_function_code(format_kind::LeftRightMargins{left, right});
+        EXPECT_TRUE(code);
+        return Element(format_kind_of(code.value_or(FormatCode{})));
+    };
+    struct Case {
+        const char* name;
+        std::string indented;  // the indent code first
+        Element same_wraps;    // a margin code in its place that wraps the words alike
+        double indent;         // where the wrapped lines start, from the left margin
+    };
+    const Case cases[] = {
+        {"indent", "[Indent: 2\"]" + words, margins(2400, 1200), 7200},
+        {"left and right indent", "[L/R Indent: 2\"]" + words, margins(2400, 2400), 7200},
+        // A soft return is a space: the indent goes on after it.
+        {"indent over a soft return", "[Indent: 2\"]" + words + "[SRt]" + words, margins(2400, 1200), 7200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document indented = with_line_height(fixture_document(c.indented));
+        Document narrower = indented;
+        narrower.elements.erase(0, 1);
+        narrower.elements.insert(0, c.same_wraps);
+        const PageLayout layout = paginate(indented);
+        ASSERT_GT(layout.wrap_points.size(), 2u);
+        EXPECT_EQ(layout.wrap_points, paginate(narrower).wrap_points);
+        EXPECT_FALSE(layout.overfull);
+        for (const std::uint32_t wrap : layout.wrap_points) {
+            EXPECT_DOUBLE_EQ(layout.positions[wrap].x, kMargin + c.indent) << wrap;
+        }
+    }
+    // A hard return ends the indent, and so does an End Indent code (from
+    // the next line on): the lines after them start at the margin.
+    for (const char* end : {"[HRt]", "[End Indent]"}) {
+        SCOPED_TRACE(end);
+        const std::string first = "[Indent: 2\"]" + words;
+        const PageLayout layout = paginate(with_line_height(fixture_document(first + end + words)));
+        const std::size_t second = fixture_document(first + end).elements.size();
+        std::size_t later = 0;
+        for (const std::uint32_t wrap : layout.wrap_points) {
+            if (wrap <= second) continue;
+            EXPECT_DOUBLE_EQ(layout.positions[wrap].x, kMargin) << wrap;
+            ++later;
+        }
+        EXPECT_GT(later, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace vt
