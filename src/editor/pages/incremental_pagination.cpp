@@ -9,6 +9,9 @@ namespace vt {
 
 namespace {
 
+// How many lines one pass of measuring holds before they are recorded.
+constexpr std::size_t kPassLines = 4096;
+
 // Puts `source` in place of v[from, to).
 template <class T>
 void splice(std::vector<T>& v, std::size_t from, std::size_t to, std::vector<T>& source) {
@@ -27,11 +30,18 @@ std::size_t shifted(std::size_t index, std::ptrdiff_t delta) {
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index) + delta);
 }
 
+// The line start alone, as the open tail keeps it.
+std::vector<LineSegment> tail_at(LineStart start) {
+    std::vector<LineSegment> tail;
+    tail.push_back(LineSegment{std::move(start), {}, false, {}});
+    return tail;
+}
+
 }  // namespace
 
 void IncrementalPagination::rebuild(const Document& document) {
-    const LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0)), 0.0, 0.0};
-    segments_.assign(1, LineSegment{start, {}, false, {}});
+    LineStart start{0, 0, 1, 0.0, 0, std::make_shared<const FormatState>(format_state_at(document, 0)), 0.0, 0.0};
+    lines_.replace(0, lines_.size(), tail_at(std::move(start)));
     tail_open_ = true;
     wrap_points_.clear();
     element_count_ = document.elements.size();
@@ -48,28 +58,39 @@ void IncrementalPagination::measure_tail(const ElementStore& elements, std::opti
     if (!tail_open_) return;
     // The lines measured from the tail carry its page on: when it is
     // assigned, so are they.
-    const bool tail_known = known_ >= segments_.size();
+    const bool tail_known = known_ >= lines_.size();
     std::size_t past = 0;
-    std::optional<LineStart> cut;
-    const PaginationStop stop = [&](const LineStart& start) {
-        if (index && start.index <= *index) return false;
-        if (++past < lines) return false;
-        cut = start;
-        return true;
-    };
-    PaginationPass pass = run_pagination(elements, segments_.back().start, stop, false);
-    segments_.pop_back();
-    count_notes(pass.segments, 0, pass.segments.size(), 1);
-    wrap_points_.insert(wrap_points_.end(), pass.wrap_points.begin(), pass.wrap_points.end());
-    segments_.insert(segments_.end(), std::make_move_iterator(pass.segments.begin()),
-                     std::make_move_iterator(pass.segments.end()));
-    tail_open_ = cut.has_value();
-    if (cut) segments_.push_back(LineSegment{std::move(*cut), {}, false, {}});
-    if (tail_known) known_ = segments_.size();
+    bool reached = false;
+    // Measured in passes of a bounded number of lines, each put into the
+    // records before the next, so that measuring far holds no more than a
+    // pass of full segments at a time.
+    while (!reached) {
+        std::size_t in_pass = 0;
+        std::optional<LineStart> cut;
+        const PaginationStop stop = [&](const LineStart& start) {
+            if ((!index || start.index > *index) && ++past >= lines) {
+                reached = true;
+                cut = start;
+                return true;
+            }
+            if (++in_pass < kPassLines) return false;
+            cut = start;
+            return true;
+        };
+        const std::size_t tail = lines_.size() - 1;
+        PaginationPass pass = run_pagination(elements, lines_.start(tail), stop, false);
+        count_notes_in(pass.segments);
+        wrap_points_.insert(wrap_points_.end(), pass.wrap_points.begin(), pass.wrap_points.end());
+        tail_open_ = cut.has_value();
+        if (!cut) reached = true;
+        if (cut) pass.segments.push_back(LineSegment{std::move(*cut), {}, false, {}});
+        lines_.replace(tail, tail + 1, std::move(pass.segments));
+    }
+    if (tail_known) known_ = lines_.size();
 }
 
 void IncrementalPagination::measure_to(const ElementStore& elements, std::size_t index) {
-    if (!tail_open_ || index < segments_.back().start.index) return;
+    if (!tail_open_ || index < lines_.index(lines_.size() - 1)) return;
     measure_tail(elements, index, kLinesPastAsked);
 }
 
@@ -86,21 +107,18 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     const std::size_t new_end = position + edit.inserted;
     const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(new_end) - static_cast<std::ptrdiff_t>(old_end);
     const std::size_t new_count = document.elements.size();
-    if (segments_.empty() || shifted(old_count, delta) != new_count) {
+    if (lines_.empty() || shifted(old_count, delta) != new_count) {
         rebuild(document);
         return {0, old_count, new_count};
     }
 
     // The latest line start at or before the edit that nothing read from
     // the edit on.
-    auto resume = std::upper_bound(segments_.begin(), segments_.end(), position,
-                                   [](std::size_t p, const LineSegment& s) { return p < s.start.index; });
-    --resume;
-    while (resume != segments_.begin() && resume->start.reach > position) --resume;
-    const std::size_t first_segment = static_cast<std::size_t>(resume - segments_.begin());
-    const std::size_t first = resume->start.index;
+    std::size_t first_segment = lines_.line_of(position);
+    while (first_segment > 0 && lines_.reach(first_segment) > position) --first_segment;
+    const std::size_t first = lines_.index(first_segment);
     // Nothing measured can have changed: the edit lies in the open tail.
-    if (tail_open_ && first_segment + 1 == segments_.size()) {
+    if (tail_open_ && first_segment + 1 == lines_.size()) {
         element_count_ = new_count;
         return {position, old_end - position, new_end - position};
     }
@@ -109,15 +127,15 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     // same way. Past the lines measured before, or after a bounded number
     // of lines, the line start reached becomes the open tail instead.
     std::size_t candidate = first_segment + 1;
-    const std::size_t old_tail = tail_open_ ? segments_.back().start.index : old_count + 1;
+    const std::size_t old_tail = tail_open_ ? lines_.index(lines_.size() - 1) : old_count + 1;
     std::size_t past = 0;
     std::optional<LineStart> cut;
     const PaginationStop stop = [&](const LineStart& start) {
         if (start.index >= new_end) {
             const std::size_t old_index = shifted(start.index, -delta);
-            while (candidate < segments_.size() && segments_[candidate].start.index < old_index) ++candidate;
-            if (candidate < segments_.size() && segments_[candidate].start.index == old_index &&
-                segments_[candidate].start.same_breaks(start)) {
+            while (candidate < lines_.size() && lines_.index(candidate) < old_index) ++candidate;
+            if (candidate < lines_.size() && lines_.index(candidate) == old_index &&
+                lines_.same_breaks(candidate, start)) {
                 return true;
             }
             if (old_index >= old_tail) {
@@ -129,22 +147,20 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
         cut = start;
         return true;
     };
-    PaginationPass pass = run_pagination(document.elements, resume->start, stop, false);
+    PaginationPass pass = run_pagination(document.elements, lines_.start(first_segment), stop, false);
     if (cut) {
         // Everything after the resumed line start is the pass's, up to the
         // new open tail.
         const auto wrap_from = std::upper_bound(wrap_points_.begin(), wrap_points_.end(), first);
         wrap_points_.erase(wrap_from, wrap_points_.end());
         wrap_points_.insert(wrap_points_.end(), pass.wrap_points.begin(), pass.wrap_points.end());
-        count_notes(segments_, first_segment, segments_.size(), -1);
-        count_notes(pass.segments, 0, pass.segments.size(), 1);
-        segments_.resize(first_segment);
-        segments_.insert(segments_.end(), std::make_move_iterator(pass.segments.begin()),
-                         std::make_move_iterator(pass.segments.end()));
-        segments_.push_back(LineSegment{std::move(*cut), {}, false, {}});
+        count_notes_out(first_segment, lines_.size());
+        count_notes_in(pass.segments);
+        pass.segments.push_back(LineSegment{std::move(*cut), {}, false, {}});
+        lines_.replace(first_segment, lines_.size(), std::move(pass.segments));
         tail_open_ = true;
         element_count_ = new_count;
-        chain_ = segments_.size();
+        chain_ = lines_.size();
         known_ = std::min(known_, first_segment + 1);
         return {first, old_count - first, new_count - first};
     }
@@ -181,15 +197,11 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
 
     // Line segments: the pass's replace those from the resumed one up to
     // the one it met; later ones move.
-    const std::size_t segments_end = pass.met ? candidate : segments_.size();
-    for (std::size_t k = segments_end; k < segments_.size(); ++k) {
-        segments_[k].start.index = shifted(segments_[k].start.index, delta);
-        segments_[k].start.reach = shifted(segments_[k].start.reach, delta);
-    }
-    count_notes(segments_, first_segment, segments_end, -1);
-    count_notes(pass.segments, 0, pass.segments.size(), 1);
+    const std::size_t segments_end = pass.met ? candidate : lines_.size();
+    count_notes_out(first_segment, segments_end);
+    count_notes_in(pass.segments);
     const std::size_t added = pass.segments.size();
-    splice(segments_, first_segment, segments_end, pass.segments);
+    lines_.replace(first_segment, segments_end, std::move(pass.segments), delta);
     element_count_ = new_count;
 
     // The pages of the lines after the resumed one are assigned again; the
@@ -197,7 +209,7 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     const std::size_t met_line = first_segment + added;
     if (!pass.met) {
         tail_open_ = false;
-        chain_ = segments_.size();
+        chain_ = lines_.size();
     } else {
         const std::size_t kept_chain = chain_ >= segments_end ? chain_ - segments_end + met_line : 0;
         chain_ = std::max(met_line, kept_chain);
@@ -206,28 +218,21 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
     return {low, shifted(high, -delta) - low, high - low};
 }
 
-std::size_t IncrementalPagination::line_of(std::size_t index) const {
-    const auto line = std::upper_bound(segments_.begin(), segments_.end(), index,
-                                       [](std::size_t p, const LineSegment& s) { return p < s.start.index; });
-    return line == segments_.begin() ? 0 : static_cast<std::size_t>(line - segments_.begin()) - 1;
-}
+std::size_t IncrementalPagination::line_of(std::size_t index) const { return lines_.line_of(index); }
 
 void IncrementalPagination::assign_to(std::size_t line, std::size_t limit) {
-    const std::size_t count = segments_.size();
+    const std::size_t count = lines_.size();
     known_ = std::max<std::size_t>(known_, 1);
     const std::size_t end = std::min({line, count, known_ + std::min(limit, count)});
     for (std::size_t i = known_; i < end; ++i) {
-        const LineSegment& before = segments_[i - 1];
-        std::uint32_t page = before.start.page;
-        double y = before.start.y;
-        before.drop.apply(page, y);
-        LineStart& start = segments_[i].start;
-        if (i >= chain_ && start.page == page && start.y == y) {
+        std::uint32_t page = lines_.page(i - 1);
+        double y = lines_.y(i - 1);
+        lines_.drop(i - 1).apply(page, y);
+        if (i >= chain_ && lines_.page(i) == page && lines_.y(i) == y) {
             known_ = count;
             break;
         }
-        start.page = page;
-        start.y = y;
+        lines_.set_place(i, page, y);
         known_ = i + 1;
     }
     // A page and y assigned anew no longer lead to the kept one after it:
@@ -237,8 +242,8 @@ void IncrementalPagination::assign_to(std::size_t line, std::size_t limit) {
 
 bool IncrementalPagination::assign_slice(const ElementStore& elements) {
     if (!pages_pending()) return false;
-    if (known_ < segments_.size()) {
-        assign_to(segments_.size(), slice_lines_);
+    if (known_ < lines_.size()) {
+        assign_to(lines_.size(), slice_lines_);
     } else {
         measure_tail(elements, std::nullopt, measure_lines_);
     }
@@ -247,13 +252,13 @@ bool IncrementalPagination::assign_slice(const ElementStore& elements) {
 
 PaginationPass IncrementalPagination::lay_out_line(const ElementStore& elements, std::size_t line) const {
     const PaginationStop stop = [](const LineStart&) { return true; };
-    return run_pagination(elements, segments_[line].start, stop, true);
+    return run_pagination(elements, lines_.start(line), stop, true);
 }
 
 PagePlace IncrementalPagination::place_at(const ElementStore& elements, std::size_t index) {
     measure_to(elements, index);
     const std::size_t line = line_of(index);
-    assign_to(line + 1, segments_.size());
+    assign_to(line + 1, lines_.size());
     const PaginationPass pass = lay_out_line(elements, line);
     if (pass.pages.empty()) return {};
     const std::size_t at = std::min(index - std::min(index, pass.first), pass.pages.size() - 1);
@@ -291,9 +296,9 @@ std::pair<std::size_t, std::size_t> IncrementalPagination::page_range(const Elem
         if (start > pass.first || line == 0) break;
     }
     std::size_t end = at;
-    for (std::size_t line = line_of(at); end < count && line < segments_.size(); ++line) {
-        if (tail_open_ && line + 1 >= segments_.size()) measure_tail(elements, std::nullopt, measure_lines_);
-        assign_to(line + 1, segments_.size());
+    for (std::size_t line = line_of(at); end < count && line < lines_.size(); ++line) {
+        if (tail_open_ && line + 1 >= lines_.size()) measure_tail(elements, std::nullopt, measure_lines_);
+        assign_to(line + 1, lines_.size());
         const PaginationPass pass = lay_out_line(elements, line);
         const std::size_t line_end = pass.first + pass.pages.size();
         while (end < line_end && end < count && pass.pages[end - pass.first] <= page) ++end;
@@ -304,10 +309,10 @@ std::pair<std::size_t, std::size_t> IncrementalPagination::page_range(const Elem
 
 PageLayout IncrementalPagination::expand(const ElementStore& elements) {
     measure_tail(elements, elements.size(), 1);
-    assign_to(segments_.size(), segments_.size());
+    assign_to(lines_.size(), lines_.size());
     std::vector<std::uint32_t> pages;
     std::vector<PagePosition> positions;
-    for (std::size_t line = 0; line < segments_.size(); ++line) {
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
         PaginationPass pass = lay_out_line(elements, line);
         pages.insert(pages.end(), pass.pages.begin(), pass.pages.end());
         positions.insert(positions.end(), pass.positions.begin(), pass.positions.end());
@@ -321,17 +326,28 @@ PageLayout IncrementalPagination::expand(const ElementStore& elements) {
     return layout;
 }
 
-void IncrementalPagination::count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end,
-                                        int sign) {
-    for (std::size_t k = first; k < end; ++k) {
-        const LineSegment& segment = segments[k];
-        for (const std::string& name : segment.substituted) {
-            std::size_t& count = substituted_counts_[name];
-            count = sign > 0 ? count + 1 : count - 1;
-            if (count == 0) substituted_counts_.erase(name);
-        }
-        if (segment.overfull) overfull_count_ = sign > 0 ? overfull_count_ + 1 : overfull_count_ - 1;
+void IncrementalPagination::count_note(const std::vector<std::string>& substituted, bool overfull, int sign) {
+    for (const std::string& name : substituted) {
+        std::size_t& count = substituted_counts_[name];
+        count = sign > 0 ? count + 1 : count - 1;
+        if (count == 0) substituted_counts_.erase(name);
     }
+    if (overfull) overfull_count_ = sign > 0 ? overfull_count_ + 1 : overfull_count_ - 1;
+}
+
+void IncrementalPagination::count_notes_in(const std::vector<LineSegment>& segments) {
+    for (const LineSegment& segment : segments) count_note(segment.substituted, segment.overfull, 1);
+    gather_substituted();
+}
+
+void IncrementalPagination::count_notes_out(std::size_t first, std::size_t end) {
+    lines_.for_each_note(first, end, [&](const std::vector<std::string>& substituted, bool overfull) {
+        count_note(substituted, overfull, -1);
+    });
+    gather_substituted();
+}
+
+void IncrementalPagination::gather_substituted() {
     substituted_.clear();
     for (const auto& [name, count] : substituted_counts_) substituted_.insert(name);
 }

@@ -1,4 +1,5 @@
-// The pagination of a document kept between edits, one record per line.
+// The pagination of a document kept between edits, one compact record per
+// line, in blocks (`LineRecords`).
 // An edit measures text again from the last line start that nothing from
 // the edit on can have changed, with the state saved there, until a later
 // line start breaks as before (the same element, format and style); the
@@ -32,6 +33,7 @@
 
 #include "document/model/document.hpp"
 #include "editor/layout/screen_layout.hpp"
+#include "editor/pages/line_records.hpp"
 #include "editor/pages/page_layout.hpp"
 #include "editor/pages/pagination_run.hpp"
 
@@ -71,11 +73,13 @@ class IncrementalPagination {
     const std::set<std::string>& substituted() const { return substituted_; }
     // A word wider than the text width was met.
     bool overfull() const { return overfull_count_ > 0; }
-    std::size_t segment_count() const { return segments_.size(); }
+    std::size_t segment_count() const { return lines_.size(); }
+    // The heap the line records take.
+    std::size_t record_bytes() const { return lines_.bytes(); }
     // Whether lines are left to measure, and where they begin (the element
     // count plus one when none are).
     bool measuring_pending() const { return tail_open_; }
-    std::size_t measured_end() const { return tail_open_ ? segments_.back().start.index : element_count_ + 1; }
+    std::size_t measured_end() const { return tail_open_ ? lines_.index(lines_.size() - 1) : element_count_ + 1; }
     // Measures the lines up to the one holding element `index` and a few
     // past it.
     void measure_to(const ElementStore& elements, std::size_t index);
@@ -99,12 +103,13 @@ class IncrementalPagination {
     // has its page, measures one more slice of lines; false when nothing was
     // left.
     bool assign_slice(const ElementStore& elements);
-    bool pages_pending() const { return tail_open_ || known_ < segments_.size(); }
+    bool pages_pending() const { return tail_open_ || known_ < lines_.size(); }
     // Whether the page of element `index` is assigned.
     bool page_known(std::size_t index) const { return index < measured_end() && line_of(index) < known_; }
     // Lines per slice (tests make them small).
     void set_slice_lines(std::size_t lines) { slice_lines_ = lines == 0 ? 1 : lines; }
     void set_measure_lines(std::size_t lines) { measure_lines_ = lines == 0 ? 1 : lines; }
+    void set_block_lines(std::size_t lines) { lines_.set_block_lines(lines); }
 
   private:
     std::size_t line_of(std::size_t index) const;
@@ -116,12 +121,16 @@ class IncrementalPagination {
     // one holding element `index` (none: no element) are measured.
     void measure_tail(const ElementStore& elements, std::optional<std::size_t> index, std::size_t lines);
 
-    // Counts the notes of the segments in (+1) or out (-1).
-    void count_notes(const std::vector<LineSegment>& segments, std::size_t first, std::size_t end, int sign);
+    // Counts the notes of the new segments in, or of the kept lines
+    // [first, end) out.
+    void count_notes_in(const std::vector<LineSegment>& segments);
+    void count_notes_out(std::size_t first, std::size_t end);
+    void count_note(const std::vector<std::string>& substituted, bool overfull, int sign);
+    void gather_substituted();
 
     // The measured lines; with an open tail the last one holds only the
     // start of the first line not measured yet.
-    std::vector<LineSegment> segments_;
+    LineRecords lines_;
     bool tail_open_ = false;
     std::size_t element_count_ = 0;
     std::vector<std::uint32_t> wrap_points_;

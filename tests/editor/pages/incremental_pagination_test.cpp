@@ -1,7 +1,8 @@
 // The kept pagination: after random edits (text, spaces, hard returns and
 // pages, soft breaks and kept codes that end a line, tabs, indents and their
 // ends, font changes to present and missing families, margins, attributes,
-// equations, removals) and a table of edits to a long document, an update
+// equations, removals), with line records in blocks of a few lines, and a
+// table of edits to a long document, an update
 // gives exactly what paginating the whole edited document gives, whether
 // its pages were assigned in between or not, and the stretch it reports
 // covers every wrap point that moved. Pages are assigned lazily: single
@@ -171,6 +172,7 @@ TEST(IncrementalPagination, MatchesAWholePaginationAfterRandomEdits) {
         Document document = random_document(random, 1500);
         IncrementalPagination pagination;
         pagination.set_slice_lines(3);
+        pagination.set_block_lines(seed % 2 == 0 ? 4 : 16);
         pagination.rebuild(document);
         expect_same(pagination.expand(document.elements), paginate(document), -1);
         for (int step = 0; step < 200; ++step) {
@@ -203,6 +205,7 @@ TEST(IncrementalPagination, LazyMeasuringMatchesAWholePagination) {
         IncrementalPagination pagination;
         pagination.set_measure_lines(4);
         pagination.set_slice_lines(3);
+        pagination.set_block_lines(5);
         pagination.rebuild(document);
         EXPECT_TRUE(pagination.measuring_pending());
         for (int step = 0; step < 150; ++step) {
