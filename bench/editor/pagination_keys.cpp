@@ -1,13 +1,15 @@
-// What a key that changes the number of lines costs, frame included (the
-// status line with the cursor's page): Enter, and a character typed into a
-// word so that words wrap onto the next line now and then, in the middle of
-// documents of 500 pages and of 20 MB decoded from WP bytes (paragraphs of
-// words with bold pairs and soft returns). Each benchmark reports the
-// median, the 95th percentile and the maximum of single keys (p50_ms,
-// p95_ms, max_ms): the goal is the same figures at both sizes. The pages
-// the edit moved are assigned afterwards in slices between frames; the
-// `slices` benchmark reports the longest slice (max_ms) and the slices one
-// Enter leaves (slices).
+// What a key costs, frame included (the status line with the cursor's
+// page): Enter, a character typed into a word so that words wrap onto the
+// next line now and then, Backspace, Delete, Ctrl-End (delete to the end of
+// the line), Undo and Redo of a typed character, and PgDn, in the middle of
+// documents of 500 pages, 20 MB and 100 MB decoded from WP bytes
+// (paragraphs of words with bold pairs and soft returns). Each benchmark
+// reports the median, the 95th percentile and the maximum of single keys
+// (p50_ms, p95_ms, max_ms) and the heap the pagination's line records take
+// per line (record_bytes_per_line): the goal is the same figures at every
+// size. The pages the edit moved are assigned afterwards in slices between
+// frames; the `slices` benchmark reports the longest slice (max_ms) and the
+// slices one Enter leaves (slices).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,7 +78,9 @@ double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void report(benchmark::State& state, std::vector<double>& times, std::size_t elements) {
+void report(benchmark::State& state, std::vector<double>& times, const EditorState& editor) {
+    const std::size_t elements = editor.document.document.elements.size();
+    const IncrementalPagination& pagination = editor.page_layout_cache.pagination;
     std::sort(times.begin(), times.end());
     const auto at = [&](double q) {
         return times.empty() ? 0.0 : times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))];
@@ -85,18 +89,30 @@ void report(benchmark::State& state, std::vector<double>& times, std::size_t ele
     state.counters["p95_ms"] = at(0.95);
     state.counters["max_ms"] = times.empty() ? 0.0 : times.back();
     state.counters["elements"] = static_cast<double>(elements);
+    state.counters["record_bytes_per_line"] = static_cast<double>(pagination.record_bytes()) /
+                                              static_cast<double>(std::max<std::size_t>(pagination.segment_count(), 1));
 }
 
 // Assigns the pages still pending as the loop does between frames.
 void settle(EditorState& editor) {
-    while (editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) {
-    }
+    while (editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) {}
 }
 
-void key(benchmark::State& state, KeyEvent event) {
+// Times `event`, after the untimed keys `before` (each round).
+void key(benchmark::State& state, KeyEvent event, std::vector<KeyEvent> before = {}) {
     EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
+    settle(editor);
     std::vector<double> times;
     for (auto _ : state) {
+        if (!before.empty()) {
+            state.PauseTiming();
+            for (const KeyEvent& untimed : before) {
+                dispatch_key(editor, untimed);
+                benchmark::DoNotOptimize(render_frame(editor));
+            }
+            settle(editor);
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         dispatch_key(editor, event);
         auto frame = render_frame(editor);
@@ -106,11 +122,23 @@ void key(benchmark::State& state, KeyEvent event) {
         settle(editor);
         state.ResumeTiming();
     }
-    report(state, times, editor.document.document.elements.size());
+    report(state, times, editor);
 }
 
+const KeyEvent kTyped = KeyEvent::chr(U'x');
+
 void BM_Enter(benchmark::State& state) { key(state, KeyEvent::key(KeyCode::Enter)); }
-void BM_TypeWrapping(benchmark::State& state) { key(state, KeyEvent::chr(U'x')); }
+void BM_TypeWrapping(benchmark::State& state) { key(state, kTyped); }
+void BM_Backspace(benchmark::State& state) { key(state, KeyEvent::key(KeyCode::Backspace)); }
+void BM_Delete(benchmark::State& state) { key(state, KeyEvent::key(KeyCode::Delete)); }
+void BM_DeleteToLineEnd(benchmark::State& state) {
+    key(state, KeyEvent::key(KeyCode::End, kControl), {KeyEvent::key(KeyCode::Down)});
+}
+void BM_Undo(benchmark::State& state) { key(state, KeyEvent::chr(U'z', kControl), {kTyped}); }
+void BM_Redo(benchmark::State& state) {
+    key(state, KeyEvent::chr(U'y', kControl), {kTyped, KeyEvent::chr(U'z', kControl)});
+}
+void BM_PageDown(benchmark::State& state) { key(state, KeyEvent::key(KeyCode::PageDown)); }
 
 void BM_Slices(benchmark::State& state) {
     EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
@@ -126,15 +154,24 @@ void BM_Slices(benchmark::State& state) {
             ++slices;
         }
     }
-    report(state, times, editor.document.document.elements.size());
+    report(state, times, editor);
     state.counters["slices"] = slices / static_cast<double>(state.iterations());
 }
 
 constexpr std::int64_t k500Pages = 500 * kPage;
 constexpr std::int64_t k20MB = 20'000'000;
+constexpr std::int64_t k100MB = 100'000'000;
 
-BENCHMARK(BM_Enter)->Arg(k500Pages)->Arg(k20MB)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TypeWrapping)->Arg(k500Pages)->Arg(k20MB)->Iterations(400)->Unit(benchmark::kMillisecond);
+#define VT_KEY_BENCH(name, iterations) \
+    BENCHMARK(name)->Arg(k500Pages)->Arg(k20MB)->Arg(k100MB)->Iterations(iterations)->Unit(benchmark::kMillisecond)
+VT_KEY_BENCH(BM_Enter, 200);
+VT_KEY_BENCH(BM_TypeWrapping, 400);
+VT_KEY_BENCH(BM_Backspace, 200);
+VT_KEY_BENCH(BM_Delete, 200);
+VT_KEY_BENCH(BM_DeleteToLineEnd, 200);
+VT_KEY_BENCH(BM_Undo, 200);
+VT_KEY_BENCH(BM_Redo, 200);
+VT_KEY_BENCH(BM_PageDown, 200);
 BENCHMARK(BM_Slices)->Arg(k500Pages)->Arg(k20MB)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
