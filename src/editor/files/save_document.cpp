@@ -85,8 +85,9 @@ std::expected<void, std::string> save_document(EditorState& state) {
     // other form is decoded here, and its decoded form is taken over.
     const bool keeps_document = target == SaveTarget::Wp51 && state.document.file.major_version == 0;
     std::expected<WpFile, Wp5HeaderError> parsed = std::move(*saved);
-    // A file kept as read shares its buffer already; a new one is built once.
-    if (parsed->replacement) parsed = parse_wp_file(wp_file_bytes(std::move(*parsed)));
+    // Kept, the file stays as the encoder left it (its new area beside the
+    // stored prefix); decoded, it is built and read again first.
+    if (!keeps_document && parsed->replacement) parsed = parse_wp_file(wp_file_bytes(std::move(*parsed)));
     if (!parsed) return std::unexpected(parsed.error().message());
     std::optional<Document> decoded;
     std::optional<EditedStretch> changed;
@@ -106,7 +107,7 @@ std::expected<void, std::string> save_document(EditorState& state) {
         const std::string text = export_markdown(current);
         written.assign(text.begin(), text.end());
     } else {
-        written.assign(parsed->bytes.begin(), parsed->bytes.end());
+        written = wp_file_bytes(*parsed);
     }
 
     // A snapshot still being written must not bring the file back once it

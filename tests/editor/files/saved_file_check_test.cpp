@@ -94,7 +94,7 @@ TEST(SavedFileCheck, ASaveInTheDocumentsOwnFormKeepsTheDocument) {
     EXPECT_FALSE(state.document.document.modified);
     EXPECT_EQ(read_file(path), wp_file_bytes(file_holding("aXbc")));
     EXPECT_EQ(state.disk_bytes, read_file(path));
-    EXPECT_EQ(state.document.file.bytes, read_file(path));
+    EXPECT_EQ(wp_file_bytes(state.document.file), read_file(path));
     wait_for_saved_file_check(state);
     EXPECT_EQ(fixture_text(state.document.document), "aXbc");
     EXPECT_FALSE(state.document.document.modified);
