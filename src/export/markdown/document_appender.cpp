@@ -32,8 +32,6 @@ bool DocumentAppender::at_line_start() const {
 namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-// Gathered text beyond this goes in at its last line feed.
-constexpr std::size_t kGatherBytes = std::size_t{1} << 16;
 
 bool plain_text(char c) {
     static const std::array<bool, 256> table = [] {
@@ -59,25 +57,9 @@ void DocumentAppender::append_plain_text(std::string_view text) {
     document_.modified = true;
 }
 
-void DocumentAppender::text(std::string_view text) {
-    pending_ += text;
-    if (pending_.size() < kGatherBytes) return;
-    // A line feed always ends a character; only the new text is searched,
-    // so that one long line is not searched again for every piece.
-    const std::size_t feed = text.rfind('\n');
-    if (feed == std::string_view::npos) return;
-    const std::size_t end = pending_.size() - text.size() + feed + 1;
-    append_text(std::string_view(pending_).substr(0, end));
-    pending_.erase(0, end);
-}
-
 void DocumentAppender::flush() {
     if (pending_.empty()) return;
-    append_text(pending_);
-    pending_.clear();
-}
-
-void DocumentAppender::append_text(std::string_view text) {
+    const std::string_view text = pending_;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = at;
@@ -93,6 +75,7 @@ void DocumentAppender::append_text(std::string_view text) {
         }
         at = end;
     }
+    pending_.clear();
 }
 
 }  // namespace vt

@@ -25,10 +25,8 @@ class DocumentAppender {
     // Gathered text goes in when the appender goes away.
     ~DocumentAppender() { flush(); }
 
-    // UTF-8 text: a Char per scalar, a hard return per line feed. Long
-    // gathered text goes in at its last line feed, so that a long document
-    // is not held twice.
-    void text(std::string_view text);
+    // UTF-8 text: a Char per scalar, a hard return per line feed.
+    void text(std::string_view text) { pending_ += text; }
     void element(ElementKind kind);
     // An equation built from its source.
     void equation(std::string_view source);
@@ -39,8 +37,6 @@ class DocumentAppender {
     void flush();
 
   private:
-    // Appends UTF-8 text as flush does.
-    void append_text(std::string_view text);
     // Copies plain text into the current block (a new one when it is full)
     // and appends it as built text.
     void append_plain_text(std::string_view text);

@@ -210,9 +210,8 @@ TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
     }
 }
 
-// Text longer than what the import gathers at once goes in line by line:
-// the same elements as each line imported alone, none lost, none twice,
-// no character split, also in one line longer than that.
+// A long text gives the elements of its lines imported one by one, none
+// lost, none twice, no character split, also in one long line.
 TEST(MarkdownImport, LongTextGivesTheElementsOfItsLines) {
     // One line's elements, its number put in afterwards.
     const std::string shape = dump_elements(import_markdown("caf\u00e9 **bold @** \u00e9\n"));
