@@ -48,18 +48,18 @@ const PlainCosts& plain_costs() {
 
 std::uint32_t add_store(std::uint32_t total, const ElementStore& elements) {
     const PlainCosts& costs = plain_costs();
-    elements.for_each_piece_with_origin(
-        0, [&](std::size_t, ByteView plain, std::uint8_t origin, const Element* element) {
-            if (element) {
-                total = add_elements(total, std::span<const Element>(element, 1));
-                return true;
-            }
-            const auto& table = costs[std::min<std::size_t>(origin, 2)];
-            std::uint64_t sum = 0;
-            for (const std::uint8_t b : plain) sum += table[b];
-            total = saturating_add(total, sum);
-            return true;
-        });
+    elements.for_each_piece_with_origin(0,
+                                        [&](std::size_t, ByteView plain, std::uint8_t origin, const Element* element) {
+                                            if (element) {
+                                                total = add_elements(total, std::span<const Element>(element, 1));
+                                                return true;
+                                            }
+                                            const auto& table = costs[std::min<std::size_t>(origin, 2)];
+                                            std::uint64_t sum = 0;
+                                            for (const std::uint8_t b : plain) sum += table[b];
+                                            total = saturating_add(total, sum);
+                                            return true;
+                                        });
     return total;
 }
 

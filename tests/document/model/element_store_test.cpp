@@ -145,8 +145,9 @@ TEST(ElementStore, RandomEditsMatchAPlainList) {
                     const auto copied = store.copy_range(from, to);
                     // Put in as it is, or in place of a few elements.
                     const std::size_t count = rng() % 2 == 0 ? 0 : rng() % 6;
-                    reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(clamped),
-                                    reference.begin() + static_cast<std::ptrdiff_t>(clamped + std::min(count, n - clamped)));
+                    reference.erase(
+                        reference.begin() + static_cast<std::ptrdiff_t>(clamped),
+                        reference.begin() + static_cast<std::ptrdiff_t>(clamped + std::min(count, n - clamped)));
                     reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(clamped), copied.begin(),
                                      copied.end());
                     if (count == 0) {
