@@ -533,6 +533,18 @@ LayoutEntry initial_layout_entry(const Document& document, const LayoutSettings&
     return entry;
 }
 
+LayoutEntry line_start_entry(const LayoutSettings& settings, std::shared_ptr<const FormatState> format,
+                             StyleFlags style, TableCodeSeen last_table_code) {
+    LayoutEntry entry;
+    entry.format = std::move(format);
+    entry.limit = layout_width_for(settings, *entry.format);
+    entry.style = style;
+    entry.row_justification = entry.format->justification;
+    entry.row_limit = entry.limit;
+    entry.last_table_code = last_table_code;
+    return entry;
+}
+
 ChunkRun lay_out_chunks(const Document& document, const LayoutSettings& settings, std::size_t first,
                         const LayoutEntry& entry, const ChunkStop& stop) {
     Builder builder(document, settings, first, entry);
