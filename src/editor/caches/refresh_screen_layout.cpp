@@ -58,8 +58,11 @@ void with_settings(EditorState& state, const LayoutCacheKey& key, IncrementalPag
 // the view moves with it, so that what is on the screen stays there.
 template <class F>
 void keeping_view(EditorState& state, const ScreenLayout& layout, F&& lay_out) {
+    // Only a laid-out cursor past a gap has a row that can move so.
+    const bool estimated = layout.gap_count() > 0 && layout.laid_out(state.cursor);
     const std::uint32_t before = layout.position(state.cursor).row;
     lay_out();
+    if (!estimated) return;
     const std::uint32_t after = layout.position(state.cursor).row;
     if (after >= before) {
         state.top_row += after - before;
