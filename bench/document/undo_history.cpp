@@ -1,7 +1,7 @@
 // The undo history on a large document: recording, undoing and redoing
 // single-character changes in the middle of a document of up to 10 million
 // character elements (each keeping its one WP byte, as decoding leaves
-// them). Recording from the store's tracked stretch, undo and redo cost the
+// them), and a paste of 1 MiB. Recording from the store's tracked stretch, undo and redo cost the
 // size of the change, not of the document (the fitted complexity is printed
 // as "BigO"); `record_change` of two whole lists, kept for callers that have
 // two lists, compares them once from each end and is linear. Times are per
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/history/history.hpp"
@@ -114,6 +115,32 @@ void BM_UndoRedoIntoRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A bracketed paste of 1 MiB of words and line feeds in the middle: the
+// insertion, its record, and its undo and redo. The record and both
+// replacements share the pasted text's stretches, so the pair costs about
+// what the insertion of the text costs, whatever the document's size.
+void BM_PasteRecordUndoRedo(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Document document = character_document(count);
+    std::string text;
+    while (text.size() < (std::size_t{1} << 20)) text += "lorem ipsum dolor sit amet\n";
+    History history;
+    for (auto _ : state) {
+        begin_change(document);
+        insert_text(document, count / 2, text);
+        record_document_change(history, document, kBefore, kAfter);
+        benchmark::DoNotOptimize(undo(history, document));
+        benchmark::DoNotOptimize(redo(history, document));
+        state.PauseTiming();
+        undo(history, document);
+        clear_history(history);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_PasteRecordUndoRedo)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordTracked)
     ->Arg(1'000'000)
     ->Arg(3'000'000)

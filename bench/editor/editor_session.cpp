@@ -68,6 +68,8 @@ struct Options {
     int key_timeout_s = 300;
     fs::path program;
     bool keep = false;
+    // Only these kinds of key (none: all), and then no save.
+    std::vector<std::string> only;
 };
 
 constexpr const char* kHelp = R"(usage: bench_editor_session [options]
@@ -91,6 +93,9 @@ Markdown file opened directly (imported on open).
   --size=COLSxROWS  terminal size (default 100x30)
   --program=PATH    the editor (default: velloc-tessaron of this build)
   --keep            keep the generated documents (their folder is printed)
+  --only=LIST       only these kinds of key, comma separated, named as
+                    printed (e.g. --only="PgDn,Home Home Down"), right after
+                    the first screen; no Ctrl-S then
 
 Keys, in this order: typing (letters and spaces, so lines wrap), Backspace,
 Delete, Enter, Ctrl-End (delete to the end of the line, a Down between),
@@ -139,6 +144,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.markdown = "50m";
         } else if (arg == "--keep") {
             options.keep = true;
+        } else if (take_value(arg, "--only", value)) {
+            options.only = split(value);
         } else if (take_value(arg, "--sizes", value)) {
             options.sizes = split(value);
         } else if (take_value(arg, "--markdown", value)) {
@@ -572,42 +579,47 @@ void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
         doc.keys.push_back(KeyFigures{name, {}, {}, 0});
         return doc.keys.back();
     };
+    const auto wanted = [&](std::string_view name) {
+        return options.only.empty() || std::find(options.only.begin(), options.only.end(), name) != options.only.end();
+    };
     // Into the text, a few lines down.
-    for (int i = 0; i < 3; ++i) runner.move(kDown);
+    if (options.only.empty()) {
+        for (int i = 0; i < 3; ++i) runner.move(kDown);
+    }
 
     const std::string_view typed = "lorem ipsum dolor sit amet ";
-    {
+    if (wanted("typing")) {
         KeyFigures& f = kind("typing");
         for (int i = 0; i < n; ++i) runner.measure(f, typed.substr(static_cast<std::size_t>(i) % typed.size(), 1));
     }
-    {
+    if (wanted("Backspace")) {
         KeyFigures& f = kind("Backspace");
         for (int i = 0; i < n; ++i) runner.measure(f, "\x7f");
     }
-    {
+    if (wanted("Delete")) {
         KeyFigures& f = kind("Delete");
         for (int i = 0; i < n; ++i) runner.measure(f, "\x1b[3~");
     }
-    {
+    if (wanted("Enter")) {
         KeyFigures& f = kind("Enter");
         for (int i = 0; i < n; ++i) runner.measure(f, "\r");
     }
-    {
+    if (wanted("Ctrl-End")) {
         KeyFigures& f = kind("Ctrl-End");
         for (int i = 0; i < n; ++i) {
             runner.measure(f, "\x1b[1;5F");
             runner.move(kDown);
         }
     }
-    {
+    if (wanted("Undo")) {
         KeyFigures& f = kind("Undo");
         for (int i = 0; i < n; ++i) runner.measure(f, "\x1a");
     }
-    {
+    if (wanted("Redo")) {
         KeyFigures& f = kind("Redo");
         for (int i = 0; i < n; ++i) runner.measure(f, "\x19");
     }
-    {
+    if (wanted("cut 100 lines") || wanted("paste 100 lines")) {
         KeyFigures& cut = kind("cut 100 lines");
         KeyFigures& paste = kind("paste 100 lines");
         std::string hundred_down;
@@ -620,7 +632,7 @@ void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
             runner.measure(paste, "\x1b[2;2~");  // Shift-Ins
         }
     }
-    {
+    if (wanted("paste 1 MiB")) {
         // What a terminal sends for a paste of 1 MiB of plain text: words,
         // and a line end after every dozen.
         std::string paste = "\x1b[200~";
@@ -636,15 +648,15 @@ void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
             runner.move("\x1a");  // Undo
         }
     }
-    {
+    if (wanted("PgDn")) {
         KeyFigures& f = kind("PgDn");
         for (int i = 0; i < n; ++i) runner.measure(f, "\x1b[6~");
     }
-    {
+    if (wanted("Home Home Down")) {
         KeyFigures& f = kind("Home Home Down");
         for (int i = 0; i < n; ++i) runner.measure(f, std::string(kHome) + std::string(kHome) + std::string(kDown));
     }
-    {
+    if (wanted("Down")) {
         KeyFigures& f = kind("Down");
         for (int i = 0; i < n; ++i) runner.measure(f, kDown);
     }
@@ -655,11 +667,17 @@ ino_t inode_of(const fs::path& file) {
     return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
+void quit_modified(Session& session, const Options& options, DocumentFigures& doc);
+
 // Saves in place, then quits a modified document without saving.
 void run_save_and_quit(Session& session, const Options& options, const fs::path& file, DocumentFigures& doc) {
     const std::chrono::seconds limit(options.key_timeout_s * 4);
     session.settle(std::chrono::milliseconds(options.quiet_ms));
     (void)session.frame_showed("");
+    if (!options.only.empty()) {
+        quit_modified(session, options, doc);
+        return;
+    }
     const ino_t before = inode_of(file);
     const auto sent = Clock::now();
     session.send("\x13");  // Ctrl-S
@@ -674,7 +692,12 @@ void run_save_and_quit(Session& session, const Options& options, const fs::path&
         limit);
     if (renamed) doc.save_rename_ms = ms_between(sent, *renamed);
     if (shown) doc.save_shown_ms = ms_between(sent, *shown);
+    quit_modified(session, options, doc);
+}
 
+// Quits a modified document without saving.
+void quit_modified(Session& session, const Options& options, DocumentFigures& doc) {
+    const std::chrono::seconds limit(options.key_timeout_s * 4);
     KeyRunner runner(session, options);
     runner.move("x");          // modified again
     runner.move("\x1b[18~");  // F7: the exit question

@@ -1,12 +1,13 @@
 // What saving and recovery snapshots cost the editor on a long document
 // (generated WP 5.1 files of paragraphs with bold words and soft returns,
-// 1 and 20 MiB, read from disk as the editor opens them):
+// 1 and 20 MiB, and 100 MiB for saves, read from disk as the editor opens them):
 //   BM_SaveInPlace    one typed character, then the save of Ctrl-S: save_ms
-//                     is the save itself (encode, decode of the new bytes,
-//                     the backup and the new file written and synced), and
-//                     saved_frame_ms the frame after it, the one that shows
-//                     "Saved"; copy_sync_ms writes the same bytes once with
-//                     a sync, the yardstick of the save step.
+//                     is the save itself (encode, the backup and the new
+//                     file written and synced), and saved_frame_ms the
+//                     frame after it, the one that shows "Saved";
+//                     check_ms the reading back of the written bytes on its
+//                     own thread after that; copy_sync_ms writes the same
+//                     bytes once with a sync, the yardstick of the save step.
 //   BM_Snapshot       one typed character, then the recovery timer:
 //                     start_ms is what the editor's own thread spends on
 //                     it (the copy it hands over), written_ms the time until
@@ -32,6 +33,7 @@
 #include "editor/files/load_editor_document.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/save_document.hpp"
+#include "editor/files/saved_file_check.hpp"
 #include "editor/view/render_frame.hpp"
 #include "terminal/theme/theme.hpp"
 
@@ -143,7 +145,7 @@ void remove_companions() {
 void BM_SaveInPlace(benchmark::State& bench) {
     const fs::path path = document_file(static_cast<std::size_t>(bench.range(0)));
     EditorState state = editor_on(path);
-    double save = 0, frame = 0, yardstick = 0;
+    double save = 0, frame = 0, check = 0, yardstick = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         remove_companions();
@@ -157,12 +159,17 @@ void BM_SaveInPlace(benchmark::State& bench) {
         frame += ms_since(start);
         if (!state.status.starts_with("Saved")) bench.SkipWithError(state.status.c_str());
         bench.PauseTiming();
+        start = Clock::now();
+        wait_for_saved_file_check(state);
+        check += ms_since(start);
+        if (!state.status.starts_with("Saved")) bench.SkipWithError(state.status.c_str());
         yardstick += copy_sync_ms(path);
         bench.ResumeTiming();
     }
     const auto n = static_cast<double>(bench.iterations());
     bench.counters["save_ms"] = save / n;
     bench.counters["saved_frame_ms"] = frame / n;
+    bench.counters["check_ms"] = check / n;
     bench.counters["copy_sync_ms"] = yardstick / n;
 }
 
@@ -207,7 +214,7 @@ void BM_QuitSnapshot(benchmark::State& bench) {
     remove_companions();
 }
 
-BENCHMARK(BM_SaveInPlace)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SaveInPlace)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Snapshot)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_QuitSnapshot)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

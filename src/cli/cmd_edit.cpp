@@ -33,7 +33,7 @@ CommandOutcome parse_edit_options(const ArgumentList& arguments) {
     SignalWatch signals;
     PosixTerminal terminal;
     SteadyClock clock;
-    EditorPlatform platform{terminal, clock, signals, true};
+    EditorPlatform platform{terminal, clock, signals, true, true};
     auto ran = run_editor(std::move(*options), platform);
     if (!ran && signals.pending() == SIGINT) end_as_interrupted();
     if (!ran) return command_error(ran.error().message());

@@ -27,10 +27,46 @@ namespace {
 // What the document's path holds, compared with what the caller expects.
 enum class OnDisk { Absent, Expected, Other };
 
+// The piece a file is read in to be compared with the expected bytes.
+constexpr std::size_t kComparePiece = std::size_t{1} << 20;
+
+// Compares the file with the expected bytes piece by piece, never holding
+// it whole and never reading more than one byte past the expected size (a
+// longer, shorter or changing file is simply another file). A device, FIFO
+// or folder is refused, naming the path.
+IoResult<OnDisk> compare_file(const std::filesystem::path& path, ByteView expected) {
+    auto fd = open_for_reading(path);
+    if (!fd) {
+        if (fd.error().kind == IoErrorKind::NotFound) return OnDisk::Absent;
+        return std::unexpected(std::move(fd.error()));
+    }
+    struct stat status;
+    if (::fstat(fd->get(), &status) != 0) return std::unexpected(IoError::last_os_error());
+    if (!S_ISREG(status.st_mode)) return std::unexpected(not_regular_file_error(path));
+    if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) != expected.size()) return OnDisk::Other;
+    Bytes piece(std::min(expected.size() + 1, kComparePiece));
+    std::size_t at = 0;
+    while (true) {
+        // At most one byte past the expected ones: enough to tell a longer
+        // file.
+        const std::size_t want = std::min(piece.size(), expected.size() + 1 - at);
+        const ssize_t got = ::read(fd->get(), piece.data(), want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::unexpected(IoError::last_os_error());
+        if (got == 0) break;
+        const auto count = static_cast<std::size_t>(got);
+        if (count > expected.size() - at) return OnDisk::Other;
+        if (!std::equal(piece.begin(), piece.begin() + got, expected.begin() + static_cast<std::ptrdiff_t>(at))) {
+            return OnDisk::Other;
+        }
+        at += count;
+    }
+    return at == expected.size() ? OnDisk::Expected : OnDisk::Other;
+}
+
 // Looks at the document without reading more than the expected bytes: when
-// no file is expected, only whether the name exists; else the file, read at
-// most at the expected size (a longer or changing file is simply another
-// file). A device, FIFO or folder is refused, naming the path.
+// no file is expected, only whether the name exists; else the file,
+// compared with them.
 IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<ByteView> expected, FileStep step) {
     if (auto injected = injected_file_failure(step, path)) return std::unexpected(*injected);
     if (!expected) {
@@ -39,18 +75,7 @@ IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<ByteVi
         if (errno == ENOENT) return OnDisk::Absent;
         return std::unexpected(IoError::last_os_error());
     }
-    auto bytes = read_regular_file(path, expected->size());
-    if (!bytes) {
-        switch (bytes.error().kind) {
-            case IoErrorKind::NotFound: return OnDisk::Absent;
-            case IoErrorKind::FileTooLarge:
-            case IoErrorKind::ChangedWhileReading: return OnDisk::Other;
-            case IoErrorKind::IsADirectory:
-            case IoErrorKind::NotRegularFile: return std::unexpected(not_regular_file_error(path));
-            default: return std::unexpected(std::move(bytes.error()));
-        }
-    }
-    return std::ranges::equal(*bytes, *expected) ? OnDisk::Expected : OnDisk::Other;
+    return compare_file(path, *expected);
 }
 
 // The file a symbolic link finally names; any other path as it is.
@@ -123,8 +148,8 @@ IoResult<void> check_writable(const std::filesystem::path& given, const std::fil
 // Whether the document still holds exactly the expected bytes (read without
 // the test seam: this only decides what a failed save cleans up).
 bool still_expected(const std::filesystem::path& target, ByteView expected) {
-    auto bytes = read_regular_file(target, expected.size());
-    return bytes && std::ranges::equal(*bytes, expected);
+    auto compared = compare_file(target, expected);
+    return compared && *compared == OnDisk::Expected;
 }
 
 // Removes the backup a failed save made, and the backup folder when this

@@ -21,12 +21,15 @@ struct CursorState {
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
+// The stretches are stores: they share the plain stretches of the document
+// they came from, so recording, undoing and redoing a long paste or cut
+// copies no elements.
 struct Change {
     CursorState before;
     CursorState after;
-    std::vector<Element> removed;   // what the edit took out, in order
-    std::vector<Element> inserted;  // what it put in their place, in order
-    std::uint32_t position = 0;     // where `removed` stood and `inserted` now stands
+    ElementStore removed;         // what the edit took out, in order
+    ElementStore inserted;        // what it put in their place, in order
+    std::uint32_t position = 0;  // where `removed` stood and `inserted` now stands
 };
 
 // Every element counts for this many bytes besides its kept bytes and its
@@ -38,6 +41,11 @@ inline constexpr std::uint32_t kChangeBytesPerElement = 76;
 // length of its Reveal Codes label. Saturates at the largest 32-bit value.
 std::uint32_t change_size(std::span<const Element> removed, std::span<const Element> inserted);
 
-inline std::uint32_t change_size(const Change& change) { return change_size(change.removed, change.inserted); }
+// The same for two stores: a plain stretch costs what its elements would.
+std::uint32_t stored_change_size(const ElementStore& removed, const ElementStore& inserted);
+
+inline std::uint32_t change_size(const Change& change) {
+    return stored_change_size(change.removed, change.inserted);
+}
 
 }  // namespace vt

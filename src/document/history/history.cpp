@@ -33,7 +33,7 @@ void enforce_limits(History& history) {
 // before anything is replaced, so that no element is left holding the bytes
 // of a record whose members changed. A run lying wholly inside the stretch
 // goes with it; one that merely touches the stretch stays intact.
-void replace_stretch(Document& document, std::size_t position, std::size_t count, std::span<const Element> with) {
+void replace_stretch(Document& document, std::size_t position, std::size_t count, const ElementStore& with) {
     auto& elements = document.elements;
     const std::size_t at = std::min(position, elements.size());
     const std::size_t gone = std::min(count, elements.size() - at);
@@ -72,10 +72,15 @@ void record_lists(History& history, const List& before, const List& after, Curso
     Change change;
     change.before = state_before;
     change.after = state_after;
-    change.removed.assign(before.begin() + static_cast<std::ptrdiff_t>(prefix),
-                          before.end() - static_cast<std::ptrdiff_t>(suffix));
-    change.inserted.assign(after.begin() + static_cast<std::ptrdiff_t>(prefix),
-                           after.end() - static_cast<std::ptrdiff_t>(suffix));
+    if constexpr (std::same_as<List, ElementStore>) {
+        change.removed = before.slice(prefix, before.size() - suffix);
+        change.inserted = after.slice(prefix, after.size() - suffix);
+    } else {
+        change.removed = std::vector<Element>(before.begin() + static_cast<std::ptrdiff_t>(prefix),
+                                              before.end() - static_cast<std::ptrdiff_t>(suffix));
+        change.inserted = std::vector<Element>(after.begin() + static_cast<std::ptrdiff_t>(prefix),
+                                               after.end() - static_cast<std::ptrdiff_t>(suffix));
+    }
     change.position = position_of(prefix);
     push_change(history, std::move(change));
 }
@@ -107,39 +112,59 @@ void record_document_change(History& history, Document& document, CursorState st
     // both, so the comparison starts at the window; S is common too, so
     // comparing from the ends skips it.
     const ElementStore& now = document.elements;
-    const std::vector<Element>& window_old = edit->removed;
+    ElementStore& window_old = edit->removed;
     const std::size_t lo = edit->position;
     const std::size_t wo = window_old.size();
     const std::size_t wn = edit->inserted_count;
     const std::size_t tail = now.size() - lo - wn;
-    const auto old_at = [&](std::size_t k) -> const Element& {
-        return k < wo ? window_old[k] : now[lo + wn + (k - wo)];
-    };
-    const auto new_at = [&](std::size_t k) -> const Element& { return now[lo + k]; };
     const std::size_t old_length = wo + tail;
     const std::size_t new_length = wn + tail;
     const std::size_t shorter = std::min(old_length, new_length);
 
+    // The common beginning, read in order: the old list from its window on
+    // is W_old followed by S, the new one W_new followed by S.
     std::size_t prefix = 0;
-    if (wo == wn) {
+    {
+        auto old_window = window_old.begin();
+        auto old_tail = now.begin() + static_cast<std::ptrdiff_t>(lo + wn);
+        auto fresh = now.begin() + static_cast<std::ptrdiff_t>(lo);
         // Equal windows make equal lists; past the window both sides read
-        // the same elements.
-        while (prefix < wo && old_at(prefix) == new_at(prefix)) ++prefix;
-        if (prefix == wo) return;
-    } else {
-        // Equal neighbours carry the common beginning past the window.
-        while (prefix < shorter && old_at(prefix) == new_at(prefix)) ++prefix;
+        // the same elements. Otherwise equal neighbours carry the common
+        // beginning past the window.
+        const std::size_t limit = wo == wn ? wo : shorter;
+        while (prefix < limit) {
+            const Element& old_element = prefix < wo ? *old_window : *old_tail;
+            if (!(old_element == *fresh)) break;
+            if (prefix < wo) {
+                ++old_window;
+            } else {
+                ++old_tail;
+            }
+            ++fresh;
+            ++prefix;
+        }
+        if (wo == wn && prefix == wo) return;
     }
     const std::size_t limit = shorter - prefix;
     std::size_t suffix = std::min(limit, tail);
-    while (suffix < limit && window_old[wo - 1 - (suffix - tail)] == new_at(wn - 1 - (suffix - tail))) ++suffix;
+    while (suffix < limit && window_old[wo - 1 - (suffix - tail)] == now[lo + wn - 1 - (suffix - tail)]) ++suffix;
 
     Change change;
     change.before = state_before;
     change.after = state_after;
-    change.removed.reserve(old_length - suffix - prefix);
-    for (std::size_t k = prefix; k < old_length - suffix; ++k) change.removed.push_back(old_at(k));
-    change.inserted = now.copy_range(lo + prefix, lo + new_length - suffix);
+    // What was removed: the old list's [prefix, end), part of the window and
+    // possibly part of the common tail, shared rather than copied.
+    const std::size_t end = old_length - suffix;
+    if (prefix == 0 && end == wo) {
+        change.removed = std::move(window_old);
+    } else if (prefix < wo) {
+        change.removed = window_old.slice(prefix, std::min(wo, end));
+    }
+    if (end > wo) {
+        change.removed.insert(change.removed.size(),
+                              now.slice(lo + wn + (std::max(prefix, wo) - wo), lo + wn + (end - wo)));
+    }
+    change.inserted = now.slice(lo + prefix, lo + new_length - suffix);
     change.position = position_of(lo + prefix);
     push_change(history, std::move(change));
 }

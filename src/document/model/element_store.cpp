@@ -105,7 +105,7 @@ const Element* store_detail::make_plain_elements() { return plain_elements().dat
 struct ElementStore::Tracking {
     bool touched = false;
     std::size_t position = 0;
-    std::vector<Element> removed;
+    ElementStore removed;
     std::size_t inserted = 0;
 };
 
@@ -346,22 +346,20 @@ void ElementStore::note_replace(std::size_t from, std::size_t to, std::size_t co
     if (!t.touched) {
         t.touched = true;
         t.position = from;
-        t.removed = copy_range(from, to);
+        t.removed = slice(from, to);
         t.inserted = count;
         return;
     }
     // Widen the window to cover [from, to): what lies outside it is still as
     // it was when tracking started.
     if (from < t.position) {
-        std::vector<Element> head = copy_range(from, t.position);
-        t.removed.insert(t.removed.begin(), std::make_move_iterator(head.begin()), std::make_move_iterator(head.end()));
+        t.removed.insert(0, slice(from, t.position));
         t.inserted += t.position - from;
         t.position = from;
     }
     const std::size_t end = t.position + t.inserted;
     if (to > end) {
-        std::vector<Element> tail = copy_range(end, to);
-        t.removed.insert(t.removed.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+        t.removed.insert(t.removed.size(), slice(end, to));
         t.inserted += to - end;
     }
     t.inserted = t.inserted - (to - from) + count;
@@ -511,14 +509,7 @@ void ElementStore::insert(std::size_t index, std::span<const Element> elements) 
     splice(index, 0, std::move(pieces));
 }
 
-void ElementStore::insert(std::size_t index, const ElementStore& elements) {
-    std::vector<Piece> pieces;
-    pieces.reserve(elements.piece_count());
-    for (const auto& leaf : elements.leaves_) pieces.insert(pieces.end(), leaf->pieces.begin(), leaf->pieces.end());
-    const std::vector<PlainSource> sources = elements.sources_;
-    splice(index, 0, std::move(pieces));
-    for (const PlainSource& source : sources) add_source(source);
-}
+void ElementStore::insert(std::size_t index, const ElementStore& elements) { replace(index, 0, elements); }
 
 void ElementStore::append_piece(Piece piece) {
     if (tracking_) {
@@ -587,6 +578,15 @@ void ElementStore::replace(std::size_t at, std::size_t count, std::span<const El
     pieces.reserve(with.size());
     for (const Element& e : with) pieces.push_back(Piece{e});
     splice(at, count, std::move(pieces));
+}
+
+void ElementStore::replace(std::size_t at, std::size_t count, const ElementStore& with) {
+    std::vector<Piece> pieces;
+    pieces.reserve(with.piece_count());
+    for (const auto& leaf : with.leaves_) pieces.insert(pieces.end(), leaf->pieces.begin(), leaf->pieces.end());
+    const std::vector<PlainSource> sources = with.sources_;
+    splice(at, count, std::move(pieces));
+    for (const PlainSource& source : sources) add_source(source);
 }
 
 Element& ElementStore::modify(std::size_t index) {

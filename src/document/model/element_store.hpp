@@ -77,14 +77,7 @@ inline const Element& plain_element(std::uint8_t byte, std::uint8_t origin = 0) 
 // The bytes that plain stretches point into: shared, never changed.
 using PlainSource = std::shared_ptr<const Bytes>;
 
-// What edits replaced while tracking was on: at `position`, the elements
-// `removed` (as they were when tracking started) gave way to the
-// `inserted_count` elements that now stand there.
-struct TrackedEdit {
-    std::size_t position = 0;
-    std::vector<Element> removed;
-    std::size_t inserted_count = 0;
-};
+struct TrackedEdit;
 
 class ElementStore {
   public:
@@ -136,6 +129,9 @@ class ElementStore {
     Element take(std::size_t index);
     // Replaces [at, at + count), clamped, by copies of `with`.
     void replace(std::size_t at, std::size_t count, std::span<const Element> with);
+    // The same with the elements of another store, sharing its plain
+    // stretches.
+    void replace(std::size_t at, std::size_t count, const ElementStore& with);
     // The element at an index below size(), to change in place: the
     // reference stays valid until the next call on the store. Counts as an
     // edit even when nothing is changed through it.
@@ -165,6 +161,17 @@ class ElementStore {
             from,
             [](void* context, std::size_t index, ByteView plain, std::uint8_t, const Element* element) {
                 return (*static_cast<std::remove_reference_t<F>*>(context))(index, plain, element);
+            },
+            static_cast<void*>(&f));
+    }
+    // The same, with the element origin of each plain stretch:
+    // f(index, plain, origin, element).
+    template <class F>
+    bool for_each_piece_with_origin(std::size_t from, F&& f) const {
+        return visit_pieces(
+            from,
+            [](void* context, std::size_t index, ByteView plain, std::uint8_t origin, const Element* element) {
+                return (*static_cast<std::remove_reference_t<F>*>(context))(index, plain, origin, element);
             },
             static_cast<void*>(&f));
     }
@@ -212,15 +219,6 @@ class ElementStore {
     // The visit gets the origin of a plain stretch with its bytes.
     using PieceVisit = bool (*)(void*, std::size_t, ByteView, std::uint8_t, const Element*);
     bool visit_pieces(std::size_t from, PieceVisit visit, void* context) const;
-    template <class F>
-    bool for_each_piece_with_origin(std::size_t from, F&& f) const {
-        return visit_pieces(
-            from,
-            [](void* context, std::size_t index, ByteView plain, std::uint8_t origin, const Element* element) {
-                return (*static_cast<std::remove_reference_t<F>*>(context))(index, plain, origin, element);
-            },
-            static_cast<void*>(&f));
-    }
     Place place_of(std::size_t index) const;
     const Element& at_place(const Place& place, std::size_t index) const;
     std::size_t piece_length(const Place& place) const;
@@ -240,6 +238,15 @@ class ElementStore {
     std::vector<PlainSource> sources_;
     std::uint64_t revision_;
     std::unique_ptr<Tracking> tracking_;
+};
+
+// What edits replaced while tracking was on: at `position`, the elements
+// `removed` (as they were when tracking started, sharing their plain
+// stretches) gave way to the `inserted_count` elements that now stand there.
+struct TrackedEdit {
+    std::size_t position = 0;
+    ElementStore removed;
+    std::size_t inserted_count = 0;
 };
 
 // Reads the elements in order; stays valid until the store is edited.

@@ -21,6 +21,9 @@ struct EditorPlatform {
     // Whether the process may keep bytes for a fatal signal to write to
     // standard output (only when that is the terminal).
     bool emergency_restore = false;
+    // Whether the process ends right after the run (the program itself, not
+    // a test): the state's large parts are then left to the process exit.
+    bool process_ends_after = false;
 };
 
 }  // namespace vt

@@ -17,6 +17,7 @@
 #include "editor/commands/dispatch_key.hpp"
 #include "editor/files/export_from_editor.hpp"
 #include "editor/files/recovery_snapshot.hpp"
+#include "editor/files/saved_file_check.hpp"
 #include "editor/fonts/font_service_client.hpp"
 #include "editor/objects/kitty_housekeeping.hpp"
 #include "editor/objects/kitty_replies.hpp"
@@ -247,6 +248,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
 
         if (poll_spelling(state)) pass.mark_changed();
         if (poll_recovery_snapshot(state)) pass.mark_changed();
+        if (poll_saved_file_check(state)) pass.mark_changed();
         if (poll_raster_results(state.raster_worker)) {
             ++state.renders_version;
             pass.mark_changed();

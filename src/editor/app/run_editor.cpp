@@ -7,6 +7,7 @@
 #include "base/regular_file.hpp"
 #include "document/files/recovery_files.hpp"
 #include "editor/app/event_loop.hpp"
+#include "editor/app/left_to_exit.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/app/watched_load.hpp"
@@ -126,6 +127,7 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     EditorResult<void> result = event_loop(*state, platform);
     if (!result) write_recovery_snapshot(*state);
     remove_run_images(*state, platform.port);
+    if (platform.process_ends_after) leave_to_process_exit(*state);
     return result;
 }
 

@@ -54,19 +54,33 @@ void with_settings(EditorState& state, const LayoutCacheKey& key, IncrementalPag
     then(settings);
 }
 
-// Lays out as far as the cursor and a few screens past the view.
+// Rows past a gap are estimates: when laying out changes the cursor's row,
+// the view moves with it, so that what is on the screen stays there.
+template <class F>
+void keeping_view(EditorState& state, const ScreenLayout& layout, F&& lay_out) {
+    // Only a laid-out cursor past a gap has a row that can move so.
+    const bool estimated = layout.gap_count() > 0 && layout.laid_out(state.cursor);
+    const std::uint32_t before = layout.position(state.cursor).row;
+    lay_out();
+    if (!estimated) return;
+    const std::uint32_t after = layout.position(state.cursor).row;
+    if (after >= before) {
+        state.top_row += after - before;
+    } else {
+        state.top_row -= std::min(state.top_row, before - after);
+    }
+}
+
+// Lays out the cursor's place and a few screens around the view.
 void cover_view(EditorState& state, const LayoutCacheKey& key, IncrementalPagination* pages) {
     ScreenLayout& layout = state.layout_cache.layout;
     const std::size_t cursor = state.cursor;
-    const auto screens = static_cast<std::uint32_t>(state.terminal.term_height) * 3u;
-    if (!layout.pending() || (cursor < layout.element_count() &&
-                              std::max(state.top_row, layout.position(cursor).row) + screens < layout.line_count())) {
-        return;
-    }
+    const auto height = static_cast<std::uint32_t>(state.terminal.term_height);
+    const std::uint32_t before = height * 3;
+    const std::uint32_t after = height * 4;
+    if (!layout.pending() || layout.covers(cursor, before, after)) return;
     with_settings(state, key, pages, [&](const LayoutSettings& settings) {
-        const Document& document = open_document(state);
-        layout.extend(document, settings, cursor, 0);
-        layout.extend(document, settings, cursor, std::max(state.top_row, layout.position(cursor).row) + screens);
+        keeping_view(state, layout, [&] { layout.cover(open_document(state), settings, cursor, before, after); });
     });
 }
 
@@ -117,7 +131,7 @@ bool lay_out_pending(EditorState& state) {
     // Only a layout still current is carried on.
     if (!(*cache.key == key)) return false;
     with_settings(state, key, pages, [&](const LayoutSettings& settings) {
-        cache.layout.extend_batch(open_document(state), settings);
+        keeping_view(state, cache.layout, [&] { cache.layout.extend_batch(open_document(state), settings); });
     });
     return true;
 }

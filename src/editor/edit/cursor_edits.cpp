@@ -10,6 +10,7 @@
 #include "document/formatting/format_builders.hpp"
 #include "document/formatting/format_decode.hpp"
 #include "document/model/edits.hpp"
+#include "document/model/line_breaks.hpp"
 #include "editor/caches/format_at.hpp"
 #include "editor/core/document_edits.hpp"
 #include "media/fonts/font_registry.hpp"
@@ -18,14 +19,18 @@ namespace vt {
 
 namespace {
 
+// A soft return or soft page is a space where another program wrapped the
+// line or broke the page: a unit passes over it. A kept code that stands
+// for a hard return ends a sentence and a paragraph as one does.
 bool is_boundary(const Element& element, MoveUnit unit) {
     if (const auto* brk = std::get_if<element_kind::Break>(&element.kind)) {
         switch (unit) {
-            case MoveUnit::Sentence: return true;
+            case MoveUnit::Sentence:
             case MoveUnit::Paragraph: return brk->kind == BreakKind::HardReturn || brk->kind == BreakKind::HardPage;
-            case MoveUnit::Page: return brk->kind == BreakKind::HardPage || brk->kind == BreakKind::SoftPage;
+            case MoveUnit::Page: return brk->kind == BreakKind::HardPage;
         }
     }
+    if (unit != MoveUnit::Page && acts_as_hard_return(element.kind)) return true;
     if (unit != MoveUnit::Sentence) return false;
     const auto* c = std::get_if<element_kind::Char>(&element.kind);
     return c != nullptr && (c->scalar == U'.' || c->scalar == U'!' || c->scalar == U'?');

@@ -18,8 +18,10 @@
 
 namespace vt {
 
-// The Move menu's units: a sentence ends at any break or ". ! ?"; a
-// paragraph at a hard return or hard page; a page at a hard or soft page.
+// The Move menu's units: a sentence ends at a hard return, hard page or
+// ". ! ?"; a paragraph at a hard return or hard page; a page at a hard
+// page. Soft returns and soft pages are spaces inside a unit; kept codes
+// that act as hard returns end sentences and paragraphs.
 enum class MoveUnit : std::uint8_t { Sentence = 1, Paragraph = 2, Page = 3 };
 
 // The last boundary among the elements before the index, if any.

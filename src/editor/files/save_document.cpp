@@ -18,6 +18,7 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/files/changed_stretch.hpp"
 #include "editor/files/recovery_snapshot.hpp"
+#include "editor/files/saved_file_check.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/open/markdown_path.hpp"
 
@@ -78,39 +79,63 @@ std::expected<void, std::string> save_document(EditorState& state) {
 
     auto saved = save_as_format(current, state.document.file, target, policy);
     if (!saved) return std::unexpected(saved.error().message());
-    auto parsed = parse_wp_file(wp_file_bytes(std::move(*saved)));
+    // In the document's own WP 5.1 form the bytes are the document's
+    // encoding: the editor keeps the document it has, and the written bytes
+    // are read back on a thread of their own once "Saved" is shown. Any
+    // other form is decoded here, and its decoded form is taken over.
+    const bool keeps_document = target == SaveTarget::Wp51 && state.document.file.major_version == 0;
+    std::expected<WpFile, Wp5HeaderError> parsed = std::move(*saved);
+    // Kept, the file stays as the encoder left it (its new area beside the
+    // stored prefix); decoded, it is built and read again first.
+    if (!keeps_document && parsed->replacement) parsed = parse_wp_file(wp_file_bytes(std::move(*parsed)));
     if (!parsed) return std::unexpected(parsed.error().message());
-    auto decoded = decode_document(*parsed);
-    if (!decoded) return std::unexpected(decoded.error().message());
-    resolve_graphics(decoded->elements, document_pictures(current.elements), target == SaveTarget::Wp60);
+    std::optional<Document> decoded;
+    std::optional<EditedStretch> changed;
+    if (!keeps_document) {
+        auto decoding = decode_document(*parsed);
+        if (!decoding) return std::unexpected(decoding.error().message());
+        resolve_graphics(decoding->elements, document_pictures(current.elements), target == SaveTarget::Wp60);
+        // Worked out before the write, so that nothing long is left between
+        // the file being in place and "Saved".
+        changed = changed_stretch(current.elements, decoding->elements);
+        decoded = std::move(*decoding);
+    }
 
+    // What the editor then expects on disk, made before the write.
     Bytes written;
     if (markdown) {
         const std::string text = export_markdown(current);
         written.assign(text.begin(), text.end());
     } else {
-        written.assign(parsed->bytes.begin(), parsed->bytes.end());
+        written = wp_file_bytes(*parsed);
     }
 
-    // Worked out before the write, so that nothing long is left between the
-    // file being in place and "Saved".
-    const EditedStretch changed = changed_stretch(current.elements, decoded->elements);
+    // A snapshot still being written must not bring the file back once it
+    // is saved; one that is being written now ends before the save writes.
+    stop_recovery_writes(state);
 
     std::optional<ByteView> expected;
     if (state.disk_bytes && path == state.disk_path) expected = ByteView(*state.disk_bytes);
     if (auto result = save_with_backup(path, written, expected); !result) {
+        // The document is still only in memory: its snapshot starts again.
+        start_recovery_snapshot(state);
         return std::unexpected(result.error().message);
     }
 
-    // The save is on disk: the editor takes the decoded document over.
+    // The save is on disk: the editor takes the file over, and the decoded
+    // document where there is one.
     state.disk_bytes = std::move(written);
     state.disk_path = path;
-    adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);
+    if (keeps_document) {
+        state.document.file = std::move(*parsed);
+        open_document(state).modified = false;
+        start_saved_file_check(state);
+    } else {
+        adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);
+    }
     if (!markdown) state.source_is_wp6 = target == SaveTarget::Wp60;
     state.save_format = 2;
 
-    // A snapshot still being written must not bring the file back.
-    stop_recovery_writes(state);
     auto cleaned = remove_recovery(state.recovery_file);
     if (cleaned && state.found_recovery_file) cleaned = remove_recovery(*state.found_recovery_file);
     if (!cleaned) {

@@ -1,7 +1,9 @@
 // Writing the open document to its file: the save of F10, Ctrl-S, Save As
 // and the Exit question. A file is overwritten only while it still holds
-// what the editor last read or wrote there, and after a save the open
-// document is the decoded form of the bytes just produced.
+// what the editor last read or wrote there. After a save in the document's
+// own WP 5.1 form the open document stays as it is (the bytes are read back
+// on a thread of their own, see saved_file_check.hpp); after any other the
+// open document is the decoded form of the bytes just produced.
 #pragma once
 
 #include <expected>

@@ -32,6 +32,11 @@ std::uint32_t last_column(std::uint32_t limit) { return limit == 0 ? 0 : limit -
 // A whitespace character or a soft break: a blank after which a line may
 // break.
 bool is_blank(const Element& element) { return is_whitespace_char(element) || is_soft_break(element.kind); }
+// A space or a soft break: at a wrap it stays at the end of the row it ends.
+bool hangs_at_wrap(const Element& element) {
+    const auto* c = std::get_if<element_kind::Char>(&element.kind);
+    return (c != nullptr && c->scalar == U' ') || is_soft_break(element.kind);
+}
 
 std::uint32_t clamp32(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
@@ -128,6 +133,7 @@ class Builder {
         table_row_start_ = 0;
         row_started_ = false;
         fresh_ = false;
+        row_full_ = false;
         lines_.clear();
         lines_.push_back(BuildLine{{}, entry.row_justification, entry.row_limit});
         positions_.clear();
@@ -165,6 +171,7 @@ class Builder {
     }
 
     void new_line(JustificationValue justification) {
+        row_full_ = false;
         ++row_;
         column_ = indent_;
         ensure_line(row_, justification);
@@ -196,11 +203,13 @@ class Builder {
         }
         if (width == 0) scale.reset();
         const JustificationValue justification = justification_in_force();
-        if (width > 0 && column_ != 0 && std::uint64_t{column_} + width > limit) new_line(justification);
+        if (row_full_ || (width > 0 && column_ != 0 && std::uint64_t{column_} + width > limit)) new_line(justification);
         append_cell(row_, ScreenCell{c, column_, element, width, scale});
         const std::uint64_t reached = std::uint64_t{column_} + width;
         column_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(limit, reached));
-        if (reached >= limit) new_line(justification);
+        // The line breaks before whatever comes next, unless that is a
+        // space at the wrap (see process).
+        if (reached >= limit) row_full_ = true;
     }
 
     // Literal mode breaks lines where the page does, except inside a table
@@ -285,6 +294,20 @@ class Builder {
             style_ = apply_attribute_style(style_, attribute->attribute, attribute->on);
         }
         styles_.push_back(style_);
+        if (row_full_) {
+            // A row filled to its limit: the spaces and soft breaks right
+            // after it belong to its end (no cell, the cursor stands past
+            // its last column), as where a word wraps; anything else starts
+            // the next row.
+            if (hangs_at_wrap(element)) {
+                lowest_ = std::max(lowest_, row_);
+                positions_.push_back({row_, column_});
+                wrap_before(i + 1, element);
+                return;
+            }
+            new_line(justification_in_force());
+            fresh_ = false;
+        }
         if (literal_) {
             while (wrap_at_ != settings_.wrap_points.end() && *wrap_at_ < i) ++wrap_at_;
             if (wrap_at_ != settings_.wrap_points.end() && *wrap_at_ == i && column_ > indent_ &&
@@ -459,6 +482,8 @@ class Builder {
     void format_code(std::size_t, std::uint32_t, const auto&) {}
 
     std::shared_ptr<const LayoutChunk> finish_chunk(bool with_end) {
+        // A full last row puts the end on the next row.
+        if (with_end && row_full_) new_line(justification_in_force());
         auto chunk = std::make_shared<LayoutChunk>();
         chunk->entry = chunk_entry_;
         chunk->element_count = static_cast<std::uint32_t>(positions_.size());
@@ -517,6 +542,9 @@ class Builder {
     std::uint32_t table_row_start_ = 0;
     std::uint32_t lowest_ = 0;
     bool row_started_ = false;
+    // The current row reached its limit: the line breaks before the next
+    // element that is not a space or soft break.
+    bool row_full_ = false;
     bool fresh_ = false;
     TableCodeSeen last_table_code_ = TableCodeSeen::None;
     std::size_t max_read_ = 0;
@@ -530,6 +558,18 @@ LayoutEntry initial_layout_entry(const Document& document, const LayoutSettings&
     entry.limit = layout_width_for(settings, *entry.format);
     entry.row_justification = entry.format->justification;
     entry.row_limit = entry.limit;
+    return entry;
+}
+
+LayoutEntry line_start_entry(const LayoutSettings& settings, std::shared_ptr<const FormatState> format,
+                             StyleFlags style, TableCodeSeen last_table_code) {
+    LayoutEntry entry;
+    entry.format = std::move(format);
+    entry.limit = layout_width_for(settings, *entry.format);
+    entry.style = style;
+    entry.row_justification = entry.format->justification;
+    entry.row_limit = entry.limit;
+    entry.last_table_code = last_table_code;
     return entry;
 }
 

@@ -17,6 +17,11 @@ namespace vt {
 // the format of the initial codes.
 LayoutEntry initial_layout_entry(const Document& document, const LayoutSettings& settings);
 
+// The state at the start of a line after a hard return outside a table,
+// with the format, style and nearest table code in force there.
+LayoutEntry line_start_entry(const LayoutSettings& settings, std::shared_ptr<const FormatState> format,
+                             StyleFlags style, TableCodeSeen last_table_code);
+
 // Asked at each place where a new chunk could begin (the element index and
 // the state there): true stops the layout there.
 using ChunkStop = std::function<bool(std::size_t element, const LayoutEntry& entry)>;

@@ -45,6 +45,11 @@ struct LayoutEntry {
 struct LayoutChunk {
     LayoutEntry entry;
     std::uint32_t element_count = 0;
+    // A gap: elements not laid out yet, counted as `gap_rows` rows (an
+    // estimate) and holding no lines, positions or styles; `entry` is the
+    // state at its start.
+    bool gap = false;
+    std::uint32_t gap_rows = 0;
     // The screen rows, after justification and stacking; at least one.
     std::vector<std::vector<ScreenCell>> lines;
     // One per element, and in the document's last chunk one more for the
@@ -56,6 +61,11 @@ struct LayoutChunk {
     // order: the only elements the render requests look at.
     std::vector<std::uint32_t> objects;
 };
+
+// The rows a chunk takes.
+inline std::uint32_t chunk_rows(const LayoutChunk& chunk) {
+    return chunk.gap ? chunk.gap_rows : static_cast<std::uint32_t>(chunk.lines.size());
+}
 
 using ChunkList = std::vector<std::shared_ptr<const LayoutChunk>>;
 

@@ -14,6 +14,19 @@
 // open, element_count() and line_count() cover the laid-out part only and
 // the position of a later element is the row past the last one laid out.
 //
+// The layout can also begin away from the start: a jump far into what is
+// not laid out lays out from a line start near the place asked for, with
+// the state there taken from the codes before it (the format, style and
+// table codes; a line start after a hard return has no other state), and
+// leaves what lies between as a gap. A gap counts its elements and an
+// estimate of its rows; it lays out nothing until it is filled, from its
+// start, in batches (`extend_batch` fills the first gap before it extends
+// the open tail). Filling stops where the new chunks meet the chunks after
+// the gap at the same element in the same state; where they do not, the
+// chunks after are laid out again, so that once every gap is filled the
+// layout is the one laid out from the start. Rows past a gap are estimates
+// until then.
+//
 // It answers what the screen, the cursor moves and the mouse ask: the
 // position of an element (its row and column), the cells of a screen row,
 // the style in force after an element, the object blocks of a row. A flat
@@ -75,7 +88,19 @@ class ScreenLayout {
     // Lays out one more chunk batch; false when nothing was left.
     bool extend_batch(const Document& document, const LayoutSettings& settings);
     // Whether part of the document is not laid out yet.
-    bool pending() const { return tail_.has_value(); }
+    bool pending() const { return tail_.has_value() || gap_count_ > 0; }
+    // Whether the chunk holding element `index` (the document's end when
+    // past it) is laid out: not in a gap, not past the open tail.
+    bool laid_out(std::size_t index) const;
+    // Lays out the chunk holding element `index` and at least `rows_before`
+    // rows before it and `rows_after` rows after it (as far as the document
+    // goes); a place far into a gap or past the open tail is laid out from a
+    // line start near it. Same document and settings as the last build.
+    void cover(const Document& document, const LayoutSettings& settings, std::size_t index, std::uint32_t rows_before,
+               std::uint32_t rows_after);
+    // Whether `cover` with these arguments has nothing to lay out.
+    bool covers(std::size_t index, std::uint32_t rows_before, std::uint32_t rows_after) const;
+    std::size_t gap_count() const { return gap_count_; }
 
     std::size_t element_count() const { return block_elements_.back(); }
     std::uint32_t line_count() const { return block_rows_.back(); }
@@ -125,6 +150,10 @@ class ScreenLayout {
         ChunkList chunks;
         std::size_t elements = 0;
         std::uint32_t rows = 0;
+        // The gaps among the chunks, their elements and rows.
+        std::size_t gaps = 0;
+        std::size_t gap_elements = 0;
+        std::uint32_t gap_rows = 0;
     };
     // A chunk and where it starts.
     struct Place {
@@ -147,7 +176,7 @@ class ScreenLayout {
         const ChunkList& chunks = blocks_[place.block].chunks;
         while (past(place, *chunks[place.index])) {
             place.first_element += chunks[place.index]->element_count;
-            place.first_row += static_cast<std::uint32_t>(chunks[place.index]->lines.size());
+            place.first_row += chunk_rows(*chunks[place.index]);
             ++place.index;
         }
         return place;
@@ -157,6 +186,37 @@ class ScreenLayout {
     // Puts the chunks into blocks [first_block, end_block), in place of the
     // blocks there, and updates the totals from first_block on.
     void replace_blocks(std::size_t first_block, std::size_t end_block, ChunkList chunks);
+    // Puts `middle` in place of the chunks from (first_block, first_index)
+    // to (end_block, end_index), excluded; an index may be its block's size.
+    void replace_chunks(std::size_t first_block, std::size_t first_index, std::size_t end_block, std::size_t end_index,
+                        ChunkList middle);
+    // Lays out from element `start` in state `entry`, in place of what the
+    // gap at `gap` holds from there on (none: past the open tail), at most
+    // `batch` chunks, until the new chunks meet the chunks after.
+    void fill(const Document& document, const LayoutSettings& settings, std::optional<Place> gap, std::size_t start,
+              const LayoutEntry& entry, std::size_t batch);
+    // Lays out in the gap holding element `index` (or past the open tail):
+    // from the gap's start when `index` is near it, else from a line start
+    // about `rows_back` rows before `index`.
+    void fill_toward(const Document& document, const LayoutSettings& settings, std::size_t index,
+                     std::uint32_t rows_back);
+    // What `cover` lays out next: the place asked for, a gap before it
+    // (`rows` rows still wanted), a gap after it, or the open tail.
+    struct Need {
+        enum class Kind { Place, Before, After, Tail };
+        Kind kind;
+        Place place;
+        std::uint32_t rows = 0;
+    };
+    std::optional<Need> first_need(std::size_t index, std::uint32_t rows_before, std::uint32_t rows_after) const;
+    // The gap holding the element (past the open tail: none).
+    std::optional<Place> gap_of(std::size_t index) const;
+    std::optional<Place> first_gap() const;
+    // A gap of that many elements starting in state `entry`.
+    std::shared_ptr<const LayoutChunk> make_gap(const LayoutEntry& entry, std::size_t elements) const;
+    // The elements the laid-out chunks hold per row.
+    double elements_per_row() const;
+    void extend_tail(const Document& document, const LayoutSettings& settings);
 
     std::vector<Block> blocks_;
     // The state where laying out stopped, at element_count(), when the
@@ -169,6 +229,9 @@ class ScreenLayout {
     // Where each block starts, and one more entry for the totals.
     std::vector<std::size_t> block_elements_;
     std::vector<std::uint32_t> block_rows_;
+    std::size_t gap_count_ = 0;
+    std::size_t gap_elements_ = 0;
+    std::uint32_t gap_rows_ = 0;
 };
 
 template <class F>
@@ -176,6 +239,7 @@ void ScreenLayout::for_each_position_on_row(std::uint32_t row, F&& f) const {
     if (row >= line_count()) return;
     const Place place = place_of_row(row);
     const LayoutChunk& chunk = chunk_at(place);
+    if (chunk.gap) return;
     const std::uint32_t rel = row - place.first_row;
     for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
         if (chunk.positions[e].row == rel) f(place.first_element + e, LayoutPosition{row, chunk.positions[e].col});

@@ -42,7 +42,7 @@ std::string status_line_text(const EditorState& state, const StatusPlace& place,
     const auto top = place.page ? format_position(state.position_unit, place.y) : std::string(kUnknownPage);
     return fmt::format("Pg {} {}  L{} T{}  {}  {}{}{} Pos {} {}", page,
                        kLayoutModeNames[state.layout_mode == LayoutMode::Reflow ? 0 : 1],
-                       format_position(state.position_unit, place.x), top, state.status, document_name(state),
+                       place.x ? format_position(state.position_unit, *place.x) : std::string(kUnknownPage), top, state.status, document_name(state),
                        state.document.document.modified ? "*" : "", warning(notes), state.cursor + 1,
                        geometry(state.terminal));
 }
@@ -59,7 +59,9 @@ void draw_status_line(EditorState& state, TerminalOutput& out) {
     const ElementStore& elements = state.document.document.elements;
     const std::size_t index = std::min(state.cursor, elements.size());
     StatusPlace place;
-    if (const auto known = pagination.place_within(elements, index, 1)) {
+    if (pagination.measuring_pending() && index >= pagination.measured_end() + kStatusMeasureReach) {
+        place.x.reset();
+    } else if (const auto known = pagination.place_within(elements, index, 1)) {
         place = {known->page, known->position.x, known->position.y};
     } else {
         place.x = pagination.x_at(elements, index);

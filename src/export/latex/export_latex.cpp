@@ -173,6 +173,7 @@ class LatexWriter {
     }
 
     std::string run(bool nested, LatexRoad road = LatexRoad::Source) {
+        nested_ = nested;
         std::string out;
         for (const std::string& caveat : export_caveats(document_)) {
             out += "% Velloc Tessaron export: " + caveat + "\n";
@@ -185,6 +186,8 @@ class LatexWriter {
         // The leading run's margin codes move the geometry with them.
         geometry_left_ = running_.left_margin;
         geometry_right_ = running_.right_margin;
+        geometry_top_ = preamble.top_margin;
+        geometry_bottom_ = preamble.bottom_margin;
         for (std::size_t i = 0; i < document_.elements.size(); ++i) i = write_element(i);
         // The end of the text ends an alignment as its end code would.
         close_aligned();
@@ -697,6 +700,8 @@ class LatexWriter {
         const bool shifted = margin_shift() != std::pair<double, double>{0, 0};
         geometry_left_ = running_.left_margin;
         geometry_right_ = running_.right_margin;
+        geometry_top_ = running_.top_margin;
+        geometry_bottom_ = running_.bottom_margin;
         body_ +=
             fmt::format("\\newgeometry{{left={}in,right={}in,top={}in,bottom={}in}}\n", inches(running_.left_margin),
                         inches(running_.right_margin), inches(running_.top_margin), inches(running_.bottom_margin));
@@ -704,16 +709,6 @@ class LatexWriter {
         if (font_group_) body_ += "}";
         end_indent();
         if (font_group_) body_ += font_opener_;
-    }
-    void margins(bool leading) {
-        if (leading) return;
-        leave_table();
-        close_attributes();
-        if (line_content_) body_ += "\\par\n";
-        geometry_line();
-        reopen_attributes();
-        line_content_ = false;
-        paragraph_started_ = false;
     }
     // New left and right margins take effect from the next line: the
     // paragraph ends and the lines after it move by their skips.
@@ -731,7 +726,28 @@ class LatexWriter {
         line_content_ = false;
         paragraph_started_ = false;
     }
-    void write_format(const fk::TopBottomMargins&, bool leading) { margins(leading); }
+    // New top and bottom margins take effect on the page the next line
+    // starts, never by starting a page: at once when nothing stands on the
+    // current page yet, else from the next page (the current one keeps the
+    // margins it was begun with). The head and foot move with the body.
+    void write_format(const fk::TopBottomMargins&, bool leading) {
+        const double top = (running_.top_margin - geometry_top_) / 1200.0;
+        const double bottom = (running_.bottom_margin - geometry_bottom_) / 1200.0;
+        geometry_top_ = running_.top_margin;
+        geometry_bottom_ = running_.bottom_margin;
+        // A header, footer or note changes no page: its text is set again
+        // on every page it prints on.
+        if (leading || nested_ || (top == 0 && bottom == 0)) return;
+        const std::string change = fmt::format(
+            "\\global\\advance\\topmargin{0}in\\global\\advance\\textheight-{0}in\\global\\advance\\textheight-{1}in"
+            "\\global\\csname @colht\\endcsname\\textheight\\global\\csname @colroom\\endcsname\\textheight"
+            "\\global\\vsize\\textheight",
+            format_trimmed(top), format_trimmed(bottom));
+        outside_groups([&] {
+            body_ += fmt::format("\\ifdim\\pagegoal=\\maxdimen{0}\\else\\AddToHookNext{{shipout/after}}{{{0}}}\\fi{{}}",
+                                 change);
+        });
+    }
     void write_format(const fk::LineSpacing& code, bool) {
         // \setstretch would select the class's normal size again; the
         // size in force stays.
@@ -851,10 +867,19 @@ class LatexWriter {
     }
     // The aligned text ends at the stop: the box it stands in, of no width,
     // reaches back from there.
+    // With dot leaders the text stands in a box measured first: the leaders
+    // fill from the text before the tab up to where the box must start.
     void close_aligned() {
         if (!aligned_open_) return;
         aligned_open_ = false;
-        outside_groups([&] { body_ += "}"; });
+        outside_groups([&] {
+            body_ += "}";
+            if (aligned_leaders_to_.empty()) return;
+            const std::string gap = "\\dimexpr" + aligned_leaders_to_ + "-\\TabPrevPos-\\wd0\\relax";
+            body_ += "\\ifdim" + gap + ">0pt\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip" + gap + "\\else\\hskip" +
+                     gap + "\\fi\\box0{}";
+            aligned_leaders_to_.clear();
+        });
     }
     // A hard return or page break ends a centred line as its end code would.
     void end_centring() {
@@ -894,32 +919,44 @@ class LatexWriter {
                 if (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin)) {
                     // Flush right: the text up to the end of the line ends
                     // at the right margin. The glue outranks the paragraph's
-                    // closing fill, so the text is not centred instead.
-                    if (code.bit4) dot_leader();
-                    body_ += "\\hspace*{0pt plus 1filll}";
+                    // closing fill, so the text is not centred instead;
+                    // leaders fill it.
+                    close_attributes();
+                    body_ += code.bit4 ? "\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip 0pt plus 1filll\\relax "
+                                       : "\\hspace*{0pt plus 1filll}";
+                    reopen_attributes();
                     visible_content();
                     pending_alignment_ = 255;
                     return;
                 }
-                if (code.bit4) dot_leader();
                 if (code.position == 0 && code.align_type == 0 && code.auto_) {
-                    leading_tab();
+                    leading_tab(code.bit4);
                 } else if (code.align_type == 1 || code.right) {
                     // A stop past the line (a header's stop at the margin of
                     // a page narrower than its own) is taken at the line's end.
-                    body_ += fmt::format(
-                        "\\tabto{{\\ifdim{0}in>\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax\\dimexpr\\linewidth-"
-                        "\\leftskip-\\rightskip\\relax\\else{0}in\\fi}}",
+                    const std::string stop = fmt::format(
+                        "\\ifdim{0}in>\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax\\dimexpr\\linewidth-"
+                        "\\leftskip-\\rightskip\\relax\\else{0}in\\fi",
                         inches(saturating_sub(code.position, left)));
+                    if (code.bit4) {
+                        // The leaders end where the aligned text starts:
+                        // they are written once its box is measured.
+                        close_attributes();
+                        body_ += "\\tabto{\\CurrentLineWidth}";
+                        reopen_attributes();
+                        aligned_leaders_to_ = stop;
+                    } else {
+                        tab_to(stop, false);
+                    }
                 } else {
-                    body_ += fmt::format("\\tabto{{{}in}}", inches(saturating_sub(code.position, left)));
+                    tab_to(inches(saturating_sub(code.position, left)) + "in", code.bit4);
                 }
                 visible_content();
                 pending_alignment_ = code.align_type == 1 ? 1 : 255;
                 if (code.align_type == 1 || code.right) {
                     // The text after an align or right tab ends at the stop:
                     // an align tab's up to the alignment character.
-                    outside_groups([&] { body_ += "\\llap{"; });
+                    outside_groups([&] { body_ += aligned_leaders_to_.empty() ? "\\llap{" : "\\setbox0=\\hbox{"; });
                     aligned_open_ = true;
                     aligned_at_character_ = !code.right;
                 }
@@ -930,18 +967,41 @@ class LatexWriter {
     // A tab to the next stop. The tab package finds no stop for a tab at
     // the start of a line (it takes the stop at the margin): there, and
     // after tabs only, the stop is known and the line starts at it.
-    void leading_tab() {
+    void leading_tab(bool dots) {
         const bool at_start = !paragraph_started_ || body_.size() == leading_tabs_end_;
         const std::uint16_t from = body_.size() == leading_tabs_end_ ? leading_tabs_at_ : indent_;
         const std::uint16_t stop = at_start ? next_stop(from) : 0;
         if (stop == 0) {
-            body_ += "\\tab{}";
+            if (dots) {
+                tab_to("\\NextTabStop", true);
+            } else {
+                body_ += "\\tab{}";
+            }
             return;
         }
         // The tab package measures a stop from the indent.
-        body_ += fmt::format("\\tabto{{{}in}}", inches(saturating_sub(stop, indent_)));
+        tab_to(inches(saturating_sub(stop, indent_)) + "in", dots);
         leading_tabs_end_ = body_.size();
         leading_tabs_at_ = stop;
+    }
+    // A tab to a stop (a length from the indent). Dot leaders fill from the
+    // text before it to the stop, on the same line: the tab package first
+    // goes to where that text ends, then the leaders reach the stop (a stop
+    // left of the text gets none). Leaders cannot stand inside ulem's
+    // underline and strike-out groups.
+    void tab_to(const std::string& stop, bool dots) {
+        if (!dots) {
+            body_ += fmt::format("\\tabto{{{}}}", stop);
+            return;
+        }
+        close_attributes();
+        body_ += fmt::format(
+            "\\tabto{{\\CurrentLineWidth}}\\CurrentLineWidth=\\dimexpr\\TabPrevPos+2sp\\relax\\dimen0={}\\relax"
+            "\\ifdim\\dimen0>\\TabPrevPos\\leaders\\hbox to .44em{{\\hss.\\hss}}\\hskip\\dimexpr\\dimen0-"
+            "\\TabPrevPos\\relax\\fi{{}}",
+            stop);
+        reopen_attributes();
+        paragraph_started_ = true;
     }
     // Leaders cannot stand inside ulem's underline and strike-out groups.
     void dot_leader() {
@@ -1000,6 +1060,8 @@ class LatexWriter {
     const Document& document_;
     // Byte 2 in the text of a header or footer stands for the page number.
     bool page_numbers_ = false;
+    // The text of a header, footer or note, set inside the page.
+    bool nested_ = false;
     std::size_t leading_run_ = 0;
     std::string body_;
     FormatState running_;
@@ -1021,6 +1083,9 @@ class LatexWriter {
     // the next tab or the line's end.
     bool aligned_open_ = false;
     bool aligned_at_character_ = false;
+    // The stop that dot leaders before the open aligned text reach; empty
+    // without leaders.
+    std::string aligned_leaders_to_;
     // Where the tabs at the start of a line end in the body, and the stop
     // they reach (1/1200 inch from the left margin).
     std::size_t leading_tabs_end_ = std::string::npos;
@@ -1032,6 +1097,10 @@ class LatexWriter {
     // inch; margin changes inside a page move the lines from these.
     std::uint16_t geometry_left_ = 1200;
     std::uint16_t geometry_right_ = 1200;
+    // The same for the top and bottom margins, which move the body of the
+    // pages after a change.
+    std::uint16_t geometry_top_ = 1200;
+    std::uint16_t geometry_bottom_ = 1200;
     // The command of the justification in force, empty for full
     // justification (and before any justification code).
     std::string justification_;

@@ -47,6 +47,8 @@ TEST(SaveWithBackup, RefusesWhenTheFileIsNotWhatWasLoaded) {
         {"grown", "as loaded!", "as loaded"},
         {"truncated", "", "as loaded"},
         {"removed", std::nullopt, "as loaded"},
+        // Compared a piece at a time: a difference far into a long file.
+        {"edited past the first megabyte", std::string(3 << 19, 'a') + "b", std::string(3 << 19, 'a') + "c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,6 +87,13 @@ TEST(SaveWithBackup, EverySaveOverAFileKeepsABackup) {
     EXPECT_EQ(read_text(doc), "version 3");
     EXPECT_EQ(folder_entries(dir.file(".Report.wp.ru51-backups")).size(), 2u);
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{".Report.wp.ru51-backups", "Report.wp"}));
+
+    // A long file, compared a piece at a time, is still the one expected.
+    const std::string long_text(3 << 19, 'x');
+    ASSERT_TRUE(save_with_backup(doc, view_of(long_text), expect_bytes("version 3")).has_value());
+    auto fourth = save_with_backup(doc, view_of("version 5"), expect_bytes(long_text));
+    ASSERT_TRUE(fourth.has_value()) << fourth.error().message;
+    EXPECT_EQ(read_text(doc), "version 5");
 }
 
 TEST(SaveWithBackup, SavesThroughALinkToTheFileItNames) {

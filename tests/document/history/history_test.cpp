@@ -274,7 +274,7 @@ TEST(HistoryLimitsTest, RedoSkipsTheLimits) {
     History h;
     for (std::uint32_t i = 0; i < 500; ++i) record_insertion(h, chr('a'), i);
     Change extra;
-    extra.inserted = {chr('b')};
+    extra.inserted = ElementStore{chr('b')};
     extra.after = at(77);
     h.redo_list.push_back(extra);
     EXPECT_EQ(redo(h, doc), at(77));
@@ -284,7 +284,7 @@ TEST(HistoryLimitsTest, RedoSkipsTheLimits) {
     History big;
     record_insertion(big, of_size(kHistoryMaxBytes - 10), 0);
     Change more;
-    more.inserted = {of_size(1000)};
+    more.inserted = ElementStore{of_size(1000)};
     big.redo_list.push_back(more);
     ASSERT_TRUE(redo(big, doc));
     EXPECT_EQ(big.undo_list.size(), 2u);
@@ -410,7 +410,7 @@ TEST(HistoryRunTest, MatchesTheEditsAndRestoresWholeRuns) {
     History h;
     Change typed;
     typed.position = 3;
-    typed.inserted = {doc.elements[3]};
+    typed.inserted = ElementStore{doc.elements[3]};
     h.undo_list.push_back(typed);
     Document edited = doc;
     remove_element(edited, 3);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +149,97 @@ TEST(TrackedChange, EqualNeighboursAndDissolvedRunsShapeTheChange) {
     insert_text(r, 0, "y");
     record_document_change(rh, r, kStart, kStart);
     EXPECT_TRUE(rh.undo_list.empty());
+}
+
+// A long text of words and line feeds: a paste, inserted as stretches of
+// one shared copy.
+std::string long_text(std::size_t size, std::string_view extra = {}) {
+    std::string out;
+    while (out.size() < size) {
+        out += "lorem ipsum dolor";
+        out += extra;
+        out += '\n';
+    }
+    return out;
+}
+
+// Long edits of a decoded document (whose text is plain stretches of the
+// file's bytes) record changes that share the stretches instead of holding
+// an element for each character; undo and redo put the stretches back the
+// same way. The records equal those of comparing whole lists, undo gives
+// back a document that still encodes as the file's bytes, and redo the list
+// after the edit.
+TEST(TrackedChange, LongEditsShareTheStretchesTheyRecord) {
+    Bytes area;
+    for (int paragraph = 0; paragraph < 400; ++paragraph) {
+        const std::string words = "Plain words of a paragraph, ";
+        area.insert(area.end(), words.begin(), words.end());
+        area.insert(area.end(), {0xC3, 0x0C, 0xC3});
+        area.insert(area.end(), {'b', 'o', 'l', 'd'});
+        area.insert(area.end(), {0xC4, 0x0C, 0xC4});
+        area.insert(area.end(), {' ', 'e', 'n', 'd', '.', 0x0D, 0x0A});
+    }
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> edit;
+        // At most this many pieces in the change's two stretches: a few for
+        // each code the edit crosses, none for each character.
+        std::size_t most_pieces;
+    };
+    const std::vector<Case> cases = {
+        {"paste in the middle", [](Document& d) { insert_text(d, 5000, long_text(64 * 1024)); }, 4},
+        {"paste at the start", [](Document& d) { insert_text(d, 0, long_text(8 * 1024)); }, 4},
+        {"paste at the end", [](Document& d) { insert_text(d, d.elements.size(), long_text(8 * 1024)); }, 4},
+        {"paste with characters beyond ASCII",
+         [](Document& d) { insert_text(d, 777, long_text(8 * 1024, " \u00E9t\u00E9")); }, 3000},
+        {"delete a long stretch", [](Document& d) { d.elements.erase(1000, 12000); }, 2000},
+        {"delete, then paste in its place",
+         [](Document& d) {
+             d.elements.erase(100, 9000);
+             insert_text(d, 100, long_text(16 * 1024));
+         },
+         2000},
+        {"paste, then delete across its end",
+         [](Document& d) {
+             insert_text(d, 300, long_text(16 * 1024));
+             d.elements.erase(10000, 20000);
+         },
+         2000},
+    };
+    const Document original = decode_code_stream(area, {}, 0);
+    ASSERT_TRUE(encodes_as(original.elements, SavePolicy::UnicodeAndOriginals, area));
+    for (const Case& c : cases) {
+        Document d = original;
+        begin_change(d);
+        c.edit(d);
+        History tracked;
+        record_document_change(tracked, d, kStart, kStart);
+        const ElementStore after = d.elements;
+
+        Document compared = original;
+        c.edit(compared);
+        History whole;
+        record_change(whole, original.elements, compared.elements, kStart, kStart);
+        ASSERT_EQ(tracked.undo_list.size(), 1u) << c.what;
+        ASSERT_EQ(whole.undo_list.size(), 1u) << c.what;
+        const Change& change = tracked.undo_list.back();
+        expect_same_change(whole.undo_list.back(), change, c.what);
+        EXPECT_EQ(tracked.byte_total, whole.byte_total) << c.what;
+        EXPECT_EQ(tracked.byte_total, change_size(change.removed.to_vector(), change.inserted.to_vector())) << c.what;
+        EXPECT_LE(change.removed.piece_count() + change.inserted.piece_count(), c.most_pieces) << c.what;
+        EXPECT_LE(whole.undo_list.back().removed.piece_count() + whole.undo_list.back().inserted.piece_count(),
+                  c.most_pieces)
+            << c.what;
+
+        ASSERT_TRUE(undo(tracked, d)) << c.what;
+        EXPECT_TRUE(d.elements == original.elements) << c.what;
+        EXPECT_TRUE(encodes_as(d.elements, SavePolicy::UnicodeAndOriginals, area)) << c.what;
+        EXPECT_LE(d.elements.piece_count(), original.elements.piece_count() + 4) << c.what;
+        ASSERT_TRUE(redo(tracked, d)) << c.what;
+        EXPECT_TRUE(d.elements == after) << c.what;
+        EXPECT_FALSE(encodes_as(d.elements, SavePolicy::UnicodeAndOriginals, area)) << c.what;
+        EXPECT_EQ(tracked.byte_total, whole.byte_total) << c.what;
+    }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST(ElementStore, RandomEditsMatchAPlainList) {
                                     reference.begin() + static_cast<std::ptrdiff_t>(clamped + gone));
                     reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(clamped), with.begin(),
                                      with.end());
-                    store.replace(at, count, with);
+                    store.replace(at, count, std::span<const Element>(with));
                     break;
                 }
                 case 4:
@@ -143,9 +143,18 @@ TEST(ElementStore, RandomEditsMatchAPlainList) {
                     const ElementStore part = store.slice(from, to);
                     EXPECT_TRUE(part == store.copy_range(from, to)) << what;
                     const auto copied = store.copy_range(from, to);
+                    // Put in as it is, or in place of a few elements.
+                    const std::size_t count = rng() % 2 == 0 ? 0 : rng() % 6;
+                    reference.erase(
+                        reference.begin() + static_cast<std::ptrdiff_t>(clamped),
+                        reference.begin() + static_cast<std::ptrdiff_t>(clamped + std::min(count, n - clamped)));
                     reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(clamped), copied.begin(),
                                      copied.end());
-                    store.insert(at, part);
+                    if (count == 0) {
+                        store.insert(at, part);
+                    } else {
+                        store.replace(at, count, part);
+                    }
                     break;
                 }
                 case 6: {

@@ -9,6 +9,9 @@
 #include <fstream>
 
 #include "base/fatal_error.hpp"
+#include "document/history/history.hpp"
+#include "document/model/edits.hpp"
+#include "editor/app/left_to_exit.hpp"
 #include "editor/app/startup_probes.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/editor_run.hpp"
@@ -220,6 +223,27 @@ TEST(RunEditor, FilesItStartsWith) {
 
 namespace vt {
 namespace {
+
+// The program's own end leaves the document-sized parts of the state to the
+// process exit: the state is then torn down without them, and what was left
+// stays reachable (the leak checker of a sanitized test run reports nothing).
+// A second run's end frees the first run's parts.
+TEST(RunEditor, TheProgramsEndLeavesTheDocumentToTheProcessExit) {
+    for (int run = 0; run < 2; ++run) {
+        EditorState state;
+        insert_text(state.document.document, 0, std::string(5000, 'a'));
+        state.disk_bytes = Bytes(100, 'b');
+        begin_change(state.document.document);
+        insert_text(state.document.document, 0, "typed");
+        record_document_change(state.history, state.document.document, {}, {});
+        state.block_buffer.elements.push_back(Element(char_kind(U'c')));
+        ASSERT_EQ(state.history.undo_list.size(), 1u);
+        leave_to_process_exit(state);
+        EXPECT_TRUE(state.document.document.elements.empty());
+        EXPECT_FALSE(state.disk_bytes);
+        EXPECT_TRUE(state.block_buffer.elements.empty());
+    }
+}
 
 TEST(RunEditor, ImagesLeftByTheRunAreRemovedOnce) {
     test::ScopedEnvironment env;

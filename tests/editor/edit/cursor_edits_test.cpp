@@ -17,13 +17,42 @@ TEST(CursorEdits, UnitBoundaries) {
     const ElementStore& e = document.elements;
     EXPECT_EQ(unit_start_before(e, 7, MoveUnit::Sentence), 3u);
     EXPECT_EQ(unit_end_from(e, 7, MoveUnit::Sentence), 8u);
-    EXPECT_EQ(unit_end_from(e, 10, MoveUnit::Sentence), 15u);  // a soft return ends a sentence
     EXPECT_EQ(unit_end_from(e, 10, MoveUnit::Paragraph), 20u);
     EXPECT_EQ(unit_start_before(e, 21, MoveUnit::Paragraph), 20u);
     EXPECT_EQ(unit_end_from(e, 0, MoveUnit::Page), 25u);
-    EXPECT_EQ(unit_end_from(e, 26, MoveUnit::Page), 29u);
     EXPECT_FALSE(unit_start_before(e, 0, MoveUnit::Sentence));
     EXPECT_FALSE(unit_end_from(fixture_document("no end").elements, 0, MoveUnit::Paragraph));
+}
+
+// Soft returns and soft pages stand where another program wrapped a line or
+// broke a page: spaces the units pass over. Kept codes that act as hard
+// returns end sentences and paragraphs, not pages.
+TEST(CursorEdits, UnitsPassOverSoftBreaks) {
+    const Document document = fixture_document("One Three[SRt]four[HRt]five[SPg]six[HPg]a[HRt-SPg]b[Dormant HRt]c");
+    const ElementStore& e = document.elements;
+    struct Case {
+        const char* what;
+        std::size_t index;
+        MoveUnit unit;
+        bool forward;
+        std::optional<std::size_t> boundary;
+    };
+    const Case cases[] = {
+        {"sentence over a soft return", 5, MoveUnit::Sentence, true, 14u},
+        {"sentence back over a soft return", 12, MoveUnit::Sentence, false, std::nullopt},
+        {"sentence over a soft page", 15, MoveUnit::Sentence, true, 23u},
+        {"sentence back over a soft page", 22, MoveUnit::Sentence, false, 14u},
+        {"page over a soft page", 0, MoveUnit::Page, true, 23u},
+        {"page back over a soft page", 23, MoveUnit::Page, false, std::nullopt},
+        {"page over kept returns", 24, MoveUnit::Page, true, std::nullopt},
+        {"sentence at a kept hard return", 24, MoveUnit::Sentence, true, 25u},
+        {"paragraph at a dormant hard return", 26, MoveUnit::Paragraph, true, 27u},
+        {"paragraph back to a kept hard return", 27, MoveUnit::Paragraph, false, 25u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.forward ? unit_end_from(e, c.index, c.unit) : unit_start_before(e, c.index, c.unit), c.boundary);
+    }
 }
 
 TEST(CursorEdits, WordBoundaries) {

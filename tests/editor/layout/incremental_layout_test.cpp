@@ -82,9 +82,18 @@ void expect_start_of(const ScreenLayout& lazy, const FlatLayout& whole, const st
     }
 }
 
+// Lays out everything left: gaps and the open tail.
+void fill_all(ScreenLayout& layout, const Document& document, const LayoutSettings& settings) {
+    while (layout.extend_batch(document, settings)) {}
+}
+
 // `batch`: lay out lazily in batches of that many chunks (0: whole).
-void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size_t pieces = 60,
-                 std::size_t batch = 0) {
+// `jumps`: before each edit, lay out around a random place (leaving gaps),
+// and lay everything out only before comparing. Gives whether a jump left
+// a gap.
+bool check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size_t pieces = 60,
+                 std::size_t batch = 0, bool jumps = false) {
+    bool gaps = false;
     std::mt19937 random(seed);
     Document document = random_document(random, pieces);
     LayoutSettings settings;
@@ -98,6 +107,13 @@ void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size
         std::uniform_int_distribution<std::size_t> at(0, size);
         // Every fourth edit at the end, where look-aheads run out.
         const std::size_t position = step % 4 == 0 ? size : at(random);
+        if (jumps) {
+            const std::size_t place = step % 5 == 0 ? size : at(random);
+            incremental.cover(document, settings, place, static_cast<std::uint32_t>(random() % 4),
+                              static_cast<std::uint32_t>(random() % 4));
+            EXPECT_TRUE(incremental.laid_out(place)) << "seed " << seed << " step " << step;
+            gaps = gaps || incremental.gap_count() > 0;
+        }
         std::size_t removed = 0;
         std::size_t inserted = 0;
         if (random() % 2 == 0 && position < size) {
@@ -113,26 +129,35 @@ void check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size
         ScreenLayout whole;
         whole.rebuild(document, settings);
         const FlatLayout flat = whole.flatten();
-        if (batch > 0) {
+        if (jumps) {
+            // Filled only now and then, so that edits meet gaps.
+            if (step % 3 != 2) continue;
+            fill_all(incremental, document, settings);
+            EXPECT_FALSE(incremental.pending());
+        } else if (batch > 0) {
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
             // Part laid out after the edit, a batch or two more, or all.
-            ASSERT_NO_FATAL_FAILURE(expect_start_of(incremental, flat, where));
+            expect_start_of(incremental, flat, where);
+            if (::testing::Test::HasFatalFailure()) return gaps;
             if (step % 3 == 0) (void)incremental.extend_batch(document, settings);
             if (step % 3 == 1) incremental.extend(document, settings, random() % (document.elements.size() + 1), 0);
-            ASSERT_NO_FATAL_FAILURE(expect_start_of(incremental, flat, where));
+            expect_start_of(incremental, flat, where);
+            if (::testing::Test::HasFatalFailure()) return gaps;
             if (step % 3 != 2) continue;
             incremental.extend(document, settings, document.elements.size(), whole.line_count());
             EXPECT_FALSE(incremental.pending()) << where;
         }
-        ASSERT_EQ(incremental.flatten(), flat)
+        EXPECT_EQ(incremental.flatten(), flat)
             << "seed " << seed << " step " << step << ": " << test::fixture_text(document);
+        if (incremental.flatten() != flat) return gaps;
         const std::uint32_t lines = whole.line_count();
         for (const auto& [first, last] :
              {std::pair{0u, lines}, std::pair{lines / 3, lines / 2}, std::pair{lines, lines}}) {
-            ASSERT_EQ(incremental.objects_between(first, last), objects_by_walk(document, flat, first, last))
+            EXPECT_EQ(incremental.objects_between(first, last), objects_by_walk(document, flat, first, last))
                 << "seed " << seed << " step " << step << " rows " << first << "-" << last;
         }
     }
+    return gaps;
 }
 
 TEST(IncrementalLayout, MatchesTheWholeLayoutAfterRandomEdits) {
@@ -148,6 +173,70 @@ TEST(IncrementalLayout, MatchesTheWholeLayoutAfterRandomEdits) {
         check_edits(false, 20 + seed * 5, seed + 200, 400, 3);
         check_edits(true, 30, seed + 300, 400, 2);
     }
+}
+
+TEST(IncrementalLayout, JumpsLeaveGapsThatFillToTheWholeLayout) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        (void)check_edits(false, 20 + seed * 5, seed + 400, 600, 2, true);
+        (void)check_edits(true, 30, seed + 500, 600, 3, true);
+    }
+    // Documents long enough for jumps far past what is laid out.
+    bool gaps = false;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        gaps = check_edits(false, 20 + seed * 7, seed + 600, 4000, 4, true) || gaps;
+        gaps = check_edits(true, 30, seed + 700, 4000, 3, true) || gaps;
+    }
+    EXPECT_TRUE(gaps);
+}
+
+// Many paragraphs, with a justification code far from the start.
+Document far_document() {
+    std::string notation;
+    for (int i = 0; i < 2000; ++i) {
+        if (i == 1500) notation += "[Just: Center]";
+        notation += "a paragraph of [Bold On]several[Bold Off] words that wraps[SRt]at forty cells here[HRt]";
+    }
+    return test::fixture_document(notation);
+}
+
+TEST(IncrementalLayout, AJumpLaysOutNearThePlaceInTheStateThere) {
+    const Document document = far_document();
+    LayoutSettings settings;
+    settings.width = 40;
+    ScreenLayout whole;
+    whole.rebuild(document, settings);
+    ScreenLayout layout;
+    layout.set_chunks_per_batch(4);
+    layout.rebuild(document, settings);
+    const std::size_t end = document.elements.size();
+    for (const std::size_t place : {end, end / 2, end - 100, std::size_t{5000}}) {
+        layout.cover(document, settings, place, 10, 10);
+        ASSERT_TRUE(layout.laid_out(place)) << place;
+        EXPECT_TRUE(layout.pending());
+        EXPECT_GT(layout.gap_count(), 0u);
+        // The rows around the place hold what the whole layout's do, and
+        // the places are where the whole layout puts them in their rows.
+        const LayoutPosition here = layout.position(place);
+        const LayoutPosition there = whole.position(place);
+        EXPECT_EQ(here.col, there.col) << place;
+        for (int d = -5; d <= 5; ++d) {
+            if (static_cast<int>(there.row) + d >= static_cast<int>(whole.line_count())) break;
+            const LayoutRow mine = layout.row(static_cast<std::uint32_t>(static_cast<int>(here.row) + d));
+            const LayoutRow theirs = whole.row(static_cast<std::uint32_t>(static_cast<int>(there.row) + d));
+            ASSERT_EQ(mine.cells.size(), theirs.cells.size()) << place << " " << d;
+            for (std::size_t c = 0; c < mine.cells.size(); ++c) {
+                EXPECT_EQ(mine.cells[c].ch, theirs.cells[c].ch);
+                EXPECT_EQ(mine.cells[c].col, theirs.cells[c].col);
+                EXPECT_EQ(mine.element_base + mine.cells[c].element, theirs.element_base + theirs.cells[c].element);
+            }
+            EXPECT_EQ(layout.style(mine.element_base), whole.style(mine.element_base));
+        }
+    }
+    // Far less than the whole document was laid out.
+    EXPECT_LT(layout.chunk_count(), whole.chunk_count() / 4);
+    fill_all(layout, document, settings);
+    EXPECT_EQ(layout.gap_count(), 0u);
+    EXPECT_EQ(layout.flatten(), whole.flatten());
 }
 
 TEST(IncrementalLayout, AnEditFarFromTheEndLaysOutOnlyNearby) {

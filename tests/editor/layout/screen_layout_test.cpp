@@ -73,6 +73,38 @@ TEST(ScreenLayout, PlacesTextAsTheReflowRulesSay) {
     }
 }
 
+// A row filled to its last column: the spaces and soft breaks after it
+// end that row (no cell; the cursor stands past its last column) and the
+// next word starts the next row at its first column.
+TEST(ScreenLayout, SpacesAtAFullRowEndItsRow) {
+    struct Case {
+        const char* name;
+        const char* notation;
+        std::uint32_t width;
+        Lines lines;
+        std::size_t blank;  // the first blank after the full row
+        std::size_t next;   // the first element of the next row
+    };
+    const Case cases[] = {
+        {"space", "abcde fgh", 5, {"abcde", "fgh"}, 5, 6},
+        {"two spaces", "abcde  fgh", 5, {"abcde", "fgh"}, 5, 7},
+        {"soft return", "abcde[SRt]fgh", 5, {"abcde", "fgh"}, 5, 6},
+        {"soft page", "ab cde[SPg]f", 6, {"ab cde", "f"}, 6, 7},
+        {"word longer than a row", "abcde fghijklm", 5, {"abcde", "fghij", "klm"}, 5, 6},
+        {"second row full", "ab cd efghi jk", 5, {"ab cd", "efghi", "jk"}, 11, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FlatLayout layout = lay_out(c.notation, c.width);
+        EXPECT_EQ(picture(layout), c.lines);
+        const LayoutPosition blank = layout.positions[c.blank];
+        EXPECT_EQ(blank.col, c.width);
+        EXPECT_EQ(layout.positions[c.next], (LayoutPosition{blank.row + 1, 0}));
+    }
+    // A space that reaches the last column itself is drawn there, as before.
+    EXPECT_EQ(picture(lay_out("abcd efg", 5)), (Lines{"abcd ", "efg"}));
+}
+
 TEST(ScreenLayout, PositionsAreFirstCellsOrWhereTheLayoutStood) {
     const FlatLayout wrapped = lay_out("aaa bbb", 5);
     EXPECT_EQ(wrapped.positions[3], (LayoutPosition{0, 3}));

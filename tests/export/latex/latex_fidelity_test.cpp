@@ -4,6 +4,8 @@
 // the ones a reader sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -112,6 +114,18 @@ Document layout_fixture() {
     b.text("Before the margins.").hard_return();
     b.format(fk::LeftRightMargins{3000, 3000}).text(kLongText + kLongText).hard_return();
     b.format(fk::LeftRightMargins{1500, 1500}).text("After the margins.").hard_return();
+    b.text("Above the new top.").format(fk::TopBottomMargins{2400, 1800}).text(" Below it.").hard_return();
+    b.hard_page().text("Second page.").hard_return();
+    return b.build();
+}
+
+// Dot leaders before a tab, an align tab and flush-right text, each after
+// text.
+Document leaders_fixture() {
+    DocBuilder b;
+    b.text("Name").format(fk::TabAlign{0, false, false, true, false, 0, 6000, 0}).text("Value").hard_return();
+    b.text("Total").format(fk::TabAlign{1, false, false, true, false, 0, 6000, 0}).text("12.50").hard_return();
+    b.text("Page").format(fk::TabAlign{1, false, true, true, false, 0, 9000, 0}).text("9").hard_return();
     return b.build();
 }
 
@@ -198,8 +212,28 @@ TEST_F(TypesetFixtures, WhatTheFileSaysIsWhatPrints) {
 std::size_t indent_of(const std::string& line) { return line.find_first_not_of(' '); }
 
 TEST_F(TypesetFixtures, LinesStandWhereTheDocumentPutsThem) {
-    const std::vector<int> statuses = typeset({{"layout", layout_fixture()}});
+    const std::vector<int> statuses = typeset({{"layout", layout_fixture()}, {"leaders", leaders_fixture()}});
     ASSERT_EQ(statuses[0], 0) << log("layout").substr(0, 6000);
+    ASSERT_EQ(statuses[1], 0) << log("leaders").substr(0, 6000);
+    // Dot leaders fill up to the stop; the text after them stays on their
+    // line, and no line runs past the margin.
+    const std::string dotted = text("leaders");
+    for (const auto& [before, after] : {std::pair{"Name", "Value"}, std::pair{"Total", "12.50"},
+                                        std::pair{"Page", "9"}}) {
+        const std::string line = line_with(dotted, before);
+        EXPECT_NE(line.find(". . ."), std::string::npos) << before << "\n" << dotted;
+        EXPECT_GT(line.find(after), line.find(". . .")) << before << "\n" << dotted;
+    }
+    EXPECT_EQ(log("leaders").find("Overfull \\hbox"), std::string::npos) << log("leaders");
+    // No leader runs under the text after it (the reader would see the
+    // dots it covers on a line of their own).
+    std::size_t start = 0;
+    for (std::size_t end; (end = dotted.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = dotted.substr(start, end - start);
+        if (line.find('.') == std::string::npos) continue;
+        EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            << dotted;
+    }
     const std::string layout_log = log("layout");
     // No header over the body, no line past the right margin.
     EXPECT_EQ(layout_log.find("\\headheight is too small"), std::string::npos) << layout_log;
@@ -239,6 +273,12 @@ TEST_F(TypesetFixtures, LinesStandWhereTheDocumentPutsThem) {
     EXPECT_EQ(pdf.find('\f', before), pdf.find('\f', after)) << pdf;
     const std::string narrow = line_with(pdf.substr(before), "These words");
     EXPECT_GT(indent_of(narrow), indent_of(line_with(pdf, "Before the margins.")) + 8) << pdf;
+    // New top and bottom margins start no page: the line goes on, and the
+    // document keeps its two pages.
+    EXPECT_NE(pdf.find("Above the new top. Below it."), std::string::npos) << pdf;
+    EXPECT_EQ(std::count(pdf.begin(), pdf.end(), '\f'), 2) << pdf;
+    EXPECT_EQ(pdf.find('\f', before), pdf.find('\f', pdf.find("Below it."))) << pdf;
+    EXPECT_LT(pdf.find('\f', before), pdf.find("Second page.")) << pdf;
 }
 
 }  // namespace

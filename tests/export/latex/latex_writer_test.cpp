@@ -78,6 +78,14 @@ std::string aligned_stop(const std::string& inches) {
     return "\\tabto{\\ifdim" + inches + "in>" + line + line + "\\else" + inches + "in\\fi}";
 }
 
+// Dot leaders to a stop (a length from the indent): from where the text
+// before them ends, on the same line.
+std::string leaders_to(const std::string& stop) {
+    return "\\tabto{\\CurrentLineWidth}\\CurrentLineWidth=\\dimexpr\\TabPrevPos+2sp\\relax\\dimen0=" + stop +
+           "\\relax\\ifdim\\dimen0>\\TabPrevPos\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip\\dimexpr\\dimen0-"
+           "\\TabPrevPos\\relax\\fi{}";
+}
+
 TEST(LatexWriter, Characters) {
     EXPECT_EQ(body(DocBuilder().text("a#b")), "a\\#b");
     EXPECT_EQ(body(DocBuilder().text("#$%&\\^_{}~")),
@@ -230,10 +238,21 @@ TEST(LatexWriter, TabsAndIndents) {
                        .format(fk::EndAlign{true})),
               "\\hfill{}c\\hfill\\mbox{}");
     EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{2, false, false, false, false, 0, 600, 0})), "\\hspace*{-0.5in}");
-    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})), "\\dotfill{}\\tab{}");
-    // Leaders stand outside underline groups.
+    // Dot leaders fill up to the stop, and the text after them stays on
+    // the line; they stand outside underline groups.
+    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})), leaders_to("0.5in"));
+    EXPECT_EQ(body(DocBuilder().text("a").format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})),
+              "a" + leaders_to("\\NextTabStop"));
     EXPECT_EQ(body(DocBuilder().on(11).text("a").format(fk::TabAlign{0, false, false, true, false, 0, 2400, 0})),
-              "\\uline{a}\\dotfill{}\\uline{\\tabto{1in}}");
+              "\\uline{a}" + leaders_to("1in") + "\\uline{}");
+    // Before an align tab they end where its text starts.
+    const std::string stop = aligned_stop("3").substr(7, aligned_stop("3").size() - 8);
+    const std::string gap = "\\dimexpr" + stop + "-\\TabPrevPos-\\wd0\\relax";
+    EXPECT_EQ(body(DocBuilder().text("a").format(fk::TabAlign{1, false, false, true, false, 0, 4800, 0}).text("1.5")),
+              "a\\tabto{\\CurrentLineWidth}\\setbox0=\\hbox{1}\\ifdim" + gap +
+                  ">0pt\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip" + gap + "\\else\\hskip" + gap + "\\fi\\box0{}.5");
+    EXPECT_EQ(body(DocBuilder().text("a").format(fk::TabAlign{0, false, true, true, false, 0, 9000, 0}).text("9")),
+              "a\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip 0pt plus 1filll\\relax 9");
     EXPECT_EQ(
         body(DocBuilder().format(fk::TabAlign{1, true, false, false, false, 0, 600, 0}).format(fk::EndAlign{false})),
         aligned_stop("0") + "\\llap{}");
@@ -533,6 +552,10 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
     fk::TabSet stops;
     stops.stops = {TabStop{TabType::from_nibble(0), 2100}, TabStop{TabType::from_nibble(0), 3000}};
     const std::string par = "\\par\n\\leftskip=0pt\\rightskip=0pt\\relax ";
+    const std::string new_page_margins =
+        "\\global\\advance\\topmargin-0.5in\\global\\advance\\textheight--0.5in\\global\\advance\\textheight-"
+        "0.25in\\global\\csname @colht\\endcsname\\textheight\\global\\csname @colroom\\endcsname\\textheight"
+        "\\global\\vsize\\textheight";
     const std::string footer_page =
         "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}"
         "\\renewcommand{\\footrulewidth}{0pt}\n"
@@ -619,14 +642,18 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
         {"indent at the start inside new margins",
          DocBuilder().text("a").format(fk::LeftRightMargins{1500, 1200}).format(indent).text("b"),
          "a\\par\n\\leftskip=0.25in\\rightskip=0in\\relax \\leftskip=0.5in\\relax b"},
-        {"new geometry after new margins",
+        // New top and bottom margins start no page: at once on an empty
+        // page, else from the next one.
+        {"top and bottom margins inside a page",
          DocBuilder()
              .text("a")
              .format(fk::LeftRightMargins{1500, 1200})
-             .format(fk::TopBottomMargins{600, 600})
+             .format(fk::TopBottomMargins{600, 1500})
              .text("b"),
-         "a\\par\n\\leftskip=0.25in\\rightskip=0in\\relax \\newgeometry{left=1.25in,right=1in,top=0.5in,bottom=0.5in}\n"
-         "\\leftskip=0pt\\rightskip=0pt\\relax b"},
+         "a\\par\n\\leftskip=0.25in\\rightskip=0in\\relax \\ifdim\\pagegoal=\\maxdimen" + new_page_margins +
+             "\\else\\AddToHookNext{shipout/after}{" + new_page_margins + "}\\fi{}b"},
+        {"top and bottom margins unchanged",
+         DocBuilder().text("a").format(fk::TopBottomMargins{1200, 1200}).text("b"), "ab"},
     };
     for (const Case& c : cases) {
         const std::string text = body(c.document);

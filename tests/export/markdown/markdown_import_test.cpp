@@ -210,6 +210,27 @@ TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
     }
 }
 
+// A long text gives the elements of its lines imported one by one, none
+// lost, none twice, no character split, also in one long line.
+TEST(MarkdownImport, LongTextGivesTheElementsOfItsLines) {
+    // One line's elements, its number put in afterwards.
+    const std::string shape = dump_elements(import_markdown("caf\u00e9 **bold @** \u00e9\n"));
+    const std::size_t number_at = shape.find('@');
+    ASSERT_NE(number_at, std::string::npos);
+    std::string text;
+    std::string expected;
+    for (int i = 0; text.size() < (std::size_t{5} << 15); ++i) {
+        const std::string number = std::to_string(i);
+        text += "caf\u00e9 **bold " + number + "** \u00e9\n";
+        expected += shape.substr(0, number_at) + number + shape.substr(number_at + 1);
+    }
+    EXPECT_EQ(dump_elements(import_markdown(text)), expected);
+
+    std::string one_line;
+    while (one_line.size() < (std::size_t{3} << 15)) one_line += "\u00e9 x ";
+    EXPECT_EQ(dump_elements(import_markdown(one_line + "\n")), dump_elements(import_markdown(one_line)) + kBr);
+}
+
 TEST(MarkdownImport, FenceRunIsTheRunOfTheFirstCharacter) {
     EXPECT_EQ(fence_run("````x`"), "````");
     EXPECT_EQ(fence_run("~~~"), "~~~");

@@ -1,0 +1,31 @@
+// Reading back the file a save has just written, on a thread of its own.
+// A save in the document's own WP 5.1 format keeps the open document as it
+// is (it is what the bytes were encoded from), so "Saved" follows the
+// rename at once; this check then decodes the written bytes and compares
+// them with the document saved. When they decode to something else, that
+// decoded form becomes the open document (as long as nothing was edited
+// since); when they do not decode at all, the failure is reported and the
+// document is marked modified, so that quitting still asks.
+#pragma once
+
+#include "editor/core/editor_state.hpp"
+
+namespace vt {
+
+// The status after a save whose file does not read back, with the path
+// and the reason.
+inline constexpr const char* kSavedFileUnreadable =
+    "Saved file does not read back: {} ({}); the document stays modified";
+
+// Starts the check of the open document's file (the WP file a save has
+// just written for it) against the open document; a check still running
+// for an earlier save is waited for and taken first.
+void start_saved_file_check(EditorState& state);
+
+// Takes the outcome of a finished check; whether the state changed.
+bool poll_saved_file_check(EditorState& state);
+
+// Waits for the running check and takes its outcome.
+void wait_for_saved_file_check(EditorState& state);
+
+}  // namespace vt

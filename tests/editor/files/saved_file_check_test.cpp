@@ -1,0 +1,110 @@
+// Reading back a saved file on its own thread: bytes that decode to the
+// document saved change nothing, bytes that decode to something else give
+// the open document their decoded form unless it was edited since, and
+// bytes that do not decode are reported and leave the document modified.
+// A save in the document's own WP 5.1 form keeps the open document.
+#include "editor/files/saved_file_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "document/model/edits.hpp"
+#include "document/wp5/encode/encode_elements.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "editor/files/save_document.hpp"
+#include "editor/harness/fixture_notation.hpp"
+#include "support/test_support.hpp"
+
+namespace vt::test {
+namespace {
+
+// The blank WP 5.1 file with `text` as its document area.
+WpFile file_holding(std::string_view text) {
+    WpFile file = blank_ru51_file();
+    const Document document = parse_fixture(std::string(text)).document;
+    EXPECT_TRUE(set_document_area(file, encode_elements(document.elements, SavePolicy::NativeOnly).value()));
+    return parse_wp_file(wp_file_bytes(file)).value();
+}
+
+TEST(SavedFileCheck, TheOutcomeOfReadingTheFileBack) {
+    struct Case {
+        const char* name;
+        std::function<WpFile()> file;
+        bool edit_meanwhile;
+        const char* text;
+        bool modified;
+        bool reported;
+    };
+    const std::vector<Case> cases{
+        {"bytes of the document change nothing", [] { return file_holding("abc"); }, false, "abc", false, false},
+        {"bytes of another document give its form", [] { return file_holding("aXc"); }, false, "aXc", false, false},
+        {"an edit since the save is kept", [] { return file_holding("aXc"); }, true, "abcd", true, false},
+        {"bytes that do not decode are reported",
+         [] {
+             WpFile file = file_holding("abc");
+             file.encryption_key = 1;
+             return file;
+         },
+         false, "abc", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorState state;
+        state.document.document = parse_fixture("abc").document;
+        state.document.file = c.file();
+        state.disk_path = "/nowhere/doc.wp";
+        state.status = "Saved";
+        start_saved_file_check(state);
+        if (c.edit_meanwhile) {
+            insert_text(state.document.document, 3, "d");
+            state.document.document.modified = true;
+        }
+        wait_for_saved_file_check(state);
+        EXPECT_EQ(fixture_text(state.document.document), c.text);
+        EXPECT_EQ(state.document.document.modified, c.modified);
+        if (c.reported) {
+            EXPECT_TRUE(state.status.starts_with("Saved file does not read back: /nowhere/doc.wp")) << state.status;
+        } else {
+            EXPECT_EQ(state.status, "Saved");
+        }
+    }
+}
+
+TEST(SavedFileCheck, ASaveInTheDocumentsOwnFormKeepsTheDocument) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    const WpFile original = file_holding("abc");
+    write_file(path, wp_file_bytes(original));
+    EditorState state;
+    state.document.file = original;
+    state.document.document = parse_fixture("abc").document;
+    state.file_path = path;
+    state.disk_path = path;
+    state.disk_bytes = wp_file_bytes(original);
+    insert_text(state.document.document, 1, "X");
+    state.document.document.modified = true;
+    const std::uint64_t revision = state.document.document.revision();
+    const std::uint64_t generation = state.document_generation;
+
+    ASSERT_TRUE(save_document(state).has_value());
+    EXPECT_TRUE(state.status.starts_with("Saved ")) << state.status;
+    EXPECT_EQ(state.document.document.revision(), revision);
+    EXPECT_EQ(state.document_generation, generation);
+    EXPECT_FALSE(state.document.document.modified);
+    EXPECT_EQ(read_file(path), wp_file_bytes(file_holding("aXbc")));
+    EXPECT_EQ(state.disk_bytes, read_file(path));
+    EXPECT_EQ(wp_file_bytes(state.document.file), read_file(path));
+    wait_for_saved_file_check(state);
+    EXPECT_EQ(fixture_text(state.document.document), "aXbc");
+    EXPECT_FALSE(state.document.document.modified);
+
+    // Saved again unchanged: the same bytes.
+    ASSERT_TRUE(save_document(state).has_value());
+    EXPECT_EQ(read_file(path), wp_file_bytes(file_holding("aXbc")));
+    EXPECT_EQ(state.disk_bytes, read_file(path));
+    wait_for_saved_file_check(state);
+}
+
+}  // namespace
+}  // namespace vt::test
