@@ -24,7 +24,7 @@ run: build
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON -DVT_WERROR=ON \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+	  -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
