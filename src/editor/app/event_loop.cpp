@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -202,6 +203,15 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
     // Made before any worker can send: its wake-up is then never lost.
     (void)loop_wake_fd();
     bool redraw = true;
+    // While bytes of an unfinished sequence came in lately (a long paste
+    // arrives in many reads), the rest is awaited before any background
+    // slice runs, so that the slices do not stretch the paste: gives until
+    // when.
+    const auto rest_of_sequence_due = [&parser](InputInstant now) -> std::optional<InputInstant> {
+        if (parser.pending_bytes().empty() || !parser.last_input_at()) return std::nullopt;
+        const InputInstant until = *parser.last_input_at() + kLoneEscapeDelay;
+        return now < until ? std::optional<InputInstant>(until) : std::nullopt;
+    };
     while (true) {
         if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
         if (state.quit) {
@@ -238,7 +248,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
 
         // Background work before waiting: one slice of the pages still to be
         // assigned (the status line shows the cursor's page once known).
-        if (assign_pending_pages(state)) pass.mark_changed();
+        if (!rest_of_sequence_due(platform.clock.now()) && assign_pending_pages(state)) pass.mark_changed();
 
         auto items = read_terminal_input(parser, device, awaited_reply_due(state));
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
@@ -265,10 +275,14 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         }
         redraw = pass.changed();
 
-        // Nothing to draw and no slice left: sleep until input, a worker's
-        // result, a signal or the next timer.
-        if (!redraw && !background_work_pending(state)) {
-            auto waited = wait_for_terminal_input(parser, device, next_loop_timer(state), awaited_reply_due(state));
+        // Nothing to draw and no slice left (or the rest of a sequence
+        // awaited): sleep until input, a worker's result, a signal or the
+        // next timer.
+        const std::optional<InputInstant> rest_due = rest_of_sequence_due(platform.clock.now());
+        if (!redraw && (rest_due || !background_work_pending(state))) {
+            std::optional<InputInstant> deadline = next_loop_timer(state);
+            if (rest_due) deadline = deadline ? std::min(*deadline, *rest_due) : rest_due;
+            auto waited = wait_for_terminal_input(parser, device, deadline, awaited_reply_due(state));
             if (!waited) return std::unexpected(terminal_failure(waited.error(), platform));
         }
     }

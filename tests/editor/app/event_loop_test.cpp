@@ -11,6 +11,7 @@
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/key_bytes.hpp"
+#include "editor/pages/incremental_pagination.hpp"
 #include "support/test_support.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
@@ -295,6 +296,36 @@ TEST(EventLoop, PagesLeftToAssignKeepTheLoopAwake) {
     EXPECT_FALSE(run.state().page_layout_cache.pagination.pages_pending());
     ASSERT_FALSE(run.terminal().waits().empty());
     EXPECT_EQ(run.terminal().waits().back(), std::nullopt);
+}
+
+// A paste that arrives in several reads is read whole before the next
+// background slice: no slice runs between its pieces, and the slices go on
+// once it is in.
+TEST(EventLoop, APasteArrivingInPiecesIsReadBeforeTheSlices) {
+    std::string fixture = "[|]";
+    for (int i = 0; i < 400; ++i) fixture += "A paragraph of its own.\n";
+    EditorRun run(fixture);
+    IncrementalPagination& pagination = run.state().page_layout_cache.pagination;
+    pagination.set_measure_lines(1);
+    pagination.set_slice_lines(1);
+    struct Seen {
+        std::size_t measured = 0;
+        bool pending = false;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&] { seen.push_back({pagination.measured_end(), pagination.pages_pending()}); };
+    run.terminal().type("\x1b[200~first ");
+    run.terminal().then(look);
+    run.terminal().type("second ");
+    run.terminal().then(look);
+    run.terminal().type("third\x1b[201~");
+    run.terminal().pause();
+    (void)run.run();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].pending) << "the paste came before the slices were done";
+    EXPECT_EQ(seen[0].measured, seen[1].measured) << "a slice ran between the pieces";
+    EXPECT_TRUE(run.document().starts_with("first second third")) << run.document();
+    EXPECT_FALSE(pagination.pages_pending()) << "the slices go on after the paste";
 }
 
 TEST(EventLoop, KeyReleasesDoNothing) {
