@@ -8,15 +8,25 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+// The start of the next run of backticks from `at`, and its end in `end`.
+std::size_t next_run(std::string_view text, std::size_t at, std::size_t& end) {
+    at = text.find('`', at);
+    end = at;
+    if (at == kNone) return kNone;
+    while (end < text.size() && text[end] == '`') ++end;
+    return at;
+}
+
 }  // namespace
 
 BacktickRuns::BacktickRuns(std::string_view text) {
-    std::size_t at = text.find('`');
-    while (at != kNone) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] == '`') ++end;
+    // Counted first, so that a long block's list is not copied as it grows.
+    std::size_t count = 0;
+    std::size_t end = 0;
+    for (std::size_t at = next_run(text, 0, end); at != kNone; at = next_run(text, end, end)) ++count;
+    runs_.reserve(count);
+    for (std::size_t at = next_run(text, 0, end); at != kNone; at = next_run(text, end, end)) {
         runs_.push_back({at, end - at, 0, kNone});
-        at = text.find('`', end);
     }
     // From the back: the longest run to the end, and the next longer run
     // through a stack of runs that are longer than everything before them.

@@ -133,8 +133,8 @@ class InlineReader {
         if (end == kNone) return false;
         nested(text_.substr(at_ + 1, middle - at_ - 1));
         out_.text(" (");
-        out_.text(text_.substr(middle + 2, end - middle - 2));
-        out_.text(")");
+        // The target and its closing parenthesis as they stand.
+        out_.text(text_.substr(middle + 2, end - middle - 1));
         at_ = end + 1;
         return true;
     }
