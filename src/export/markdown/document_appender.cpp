@@ -19,7 +19,7 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // copy of it. Shorter ones are gathered into a copy with their neighbours.
 constexpr std::size_t kOwnStretchBytes = 128;
 
-bool plain_text(char c) {
+bool is_plain(char c) {
     static const std::array<bool, 256> table = [] {
         std::array<bool, 256> t{};
         for (unsigned b = 0; b < 256; ++b) t[b] = is_plain_byte(static_cast<std::uint8_t>(b), kBuiltTextOrigin);
@@ -60,11 +60,11 @@ void DocumentAppender::text(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = at;
-        if (plain_text(text[at])) {
-            while (end < text.size() && plain_text(text[end])) ++end;
+        if (is_plain(text[at])) {
+            while (end < text.size() && is_plain(text[end])) ++end;
             plain(text.substr(at, end - at));
         } else {
-            while (end < text.size() && !plain_text(text[end])) ++end;
+            while (end < text.size() && !is_plain(text[end])) ++end;
             characters(text.substr(at, end - at));
         }
         at = end;

@@ -29,6 +29,8 @@ class DocumentAppender {
 
     // UTF-8 text: a Char per scalar, a hard return per line feed.
     void text(std::string_view text);
+    // Text whose every byte is printable ASCII or a line feed.
+    void plain_text(std::string_view text) { plain(text); }
     void element(ElementKind kind);
     // An equation built from its source.
     void equation(std::string_view source);
