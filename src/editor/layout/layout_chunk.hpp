@@ -49,8 +49,8 @@ struct LayoutChunk {
     // estimate) and holding no lines, positions or styles; `entry` is the
     // state at its start.
     bool gap = false;
-    // A gap that was one laid-out chunk whose cells were dropped: its rows
-    // are exact, and laying it out again from its entry gives that chunk.
+    // A gap that was laid-out chunks whose cells were dropped: its rows are
+    // exact, and laying it out again from its entry gives those chunks.
     bool exact = false;
     std::uint32_t gap_rows = 0;
     // The screen rows, after justification and stacking; at least one.

@@ -58,6 +58,29 @@ std::size_t line_start_before(const ElementStore& elements, std::size_t index, s
     return lowest == floor ? floor : index;
 }
 
+// A laid-out chunk starting at element `first` and row `row`, appended to
+// a flat layout.
+void flatten_laid_out(FlatLayout& flat, const LayoutChunk& chunk, std::size_t first, std::uint32_t row) {
+    const auto base = static_cast<std::uint32_t>(first);
+    for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
+        flat.positions.push_back({row + chunk.positions[e].row, chunk.positions[e].col});
+    }
+    flat.styles.insert(flat.styles.end(), chunk.styles.begin(), chunk.styles.end());
+    for (const auto& line : chunk.lines) {
+        auto& out = flat.lines.emplace_back(line);
+        for (ScreenCell& cell : out) cell.element += base;
+    }
+    for (ObjectPlacement placement : chunk.placements) {
+        placement.row += row;
+        placement.element += base;
+        flat.placements.push_back(std::move(placement));
+    }
+}
+
+// The most elements dropped chunks next to each other join into one exact
+// gap (laid out again together).
+constexpr std::size_t kMergedElements = 1 << 12;
+
 }  // namespace
 
 void ScreenLayout::apply_codes(const Document& document, std::size_t from, std::size_t end, CodeState& state) {
@@ -358,7 +381,8 @@ void ScreenLayout::fill(const Document& document, const LayoutSettings& settings
                 how = Stop::Met;
                 return true;
             }
-            if ((!own && estimated_gap(chunk)) || ++made >= batch) {
+            // An exact gap is laid out again whole, so that its rows stay exact.
+            if ((!own && estimated_gap(chunk)) || (!(own && chunk.exact) && ++made >= batch)) {
                 how = Stop::Gap;
                 reached = state;
                 reached_at = at;
@@ -716,23 +740,37 @@ void ScreenLayout::drop_far(std::uint32_t first_row, std::uint32_t end_row) {
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         Block& block = blocks_[b];
         if (block.laid == 0 || (first_row <= block_rows_[b] && block_rows_[b + 1] <= end_row)) continue;
+        ChunkList out;
+        out.reserve(block.chunks.size());
+        // The exact gap that following dropped chunks join (last in `out`).
+        std::shared_ptr<LayoutChunk> run;
         std::uint32_t row = block_rows_[b];
         for (std::size_t i = 0; i < block.chunks.size(); ++i) {
-            const LayoutChunk& chunk = *block.chunks[i];
-            const std::uint32_t rows = chunk_rows(chunk);
+            std::shared_ptr<const LayoutChunk>& chunk = block.chunks[i];
+            const std::uint32_t rows = chunk_rows(*chunk);
             const bool holds_end = !tail_ && b + 1 == blocks_.size() && i + 1 == block.chunks.size();
-            if (!chunk.gap && !holds_end && (row + rows <= first_row || row >= end_row)) {
-                auto dropped = std::make_shared<LayoutChunk>();
-                dropped->entry = chunk.entry;
-                dropped->element_count = chunk.element_count;
-                dropped->gap = true;
-                dropped->exact = true;
-                dropped->gap_rows = rows;
-                block.chunks[i] = std::move(dropped);
-                --block.laid;
-            }
+            const bool drop = !chunk->gap && !holds_end && (row + rows <= first_row || row >= end_row);
             row += rows;
+            if (!drop && !chunk->exact) {
+                out.push_back(std::move(chunk));
+                run.reset();
+                continue;
+            }
+            if (drop) --block.laid;
+            if (run && run->element_count + chunk->element_count <= kMergedElements) {
+                run->element_count += chunk->element_count;
+                run->gap_rows += rows;
+                continue;
+            }
+            run = std::make_shared<LayoutChunk>();
+            run->entry = chunk->entry;
+            run->element_count = chunk->element_count;
+            run->gap = true;
+            run->exact = true;
+            run->gap_rows = rows;
+            out.push_back(run);
         }
+        block.chunks = std::move(out);
     }
 }
 
@@ -744,35 +782,29 @@ std::size_t ScreenLayout::chunks_with_cells() const {
 
 void ScreenLayout::flatten_chunk(FlatLayout& flat, const Place& place, const Document* document,
                                  const LayoutSettings* settings) const {
-    const LayoutChunk* chunk = &chunk_at(place);
-    ChunkRun again;
-    if (chunk->exact && document != nullptr) {
-        const ChunkStop one = [](std::size_t, const LayoutEntry&) { return true; };
-        again = lay_out_chunks(*document, *settings, place.first_element, chunk->entry, one);
-        chunk = again.chunks.front().get();
-    }
-    if (chunk->gap) {
-        for (std::uint32_t e = 0; e < chunk->element_count; ++e) {
-            flat.positions.push_back(position(place.first_element + e));
-            flat.styles.push_back(chunk->entry.style);
+    const LayoutChunk& chunk = chunk_at(place);
+    if (chunk.exact && document != nullptr) {
+        const std::size_t end = place.first_element + chunk.element_count;
+        const ChunkStop at_end = [end](std::size_t at, const LayoutEntry&) { return at >= end; };
+        const ChunkRun again = lay_out_chunks(*document, *settings, place.first_element, chunk.entry, at_end);
+        std::size_t first = place.first_element;
+        std::uint32_t row = place.first_row;
+        for (const auto& part : again.chunks) {
+            flatten_laid_out(flat, *part, first, row);
+            first += part->element_count;
+            row += chunk_rows(*part);
         }
-        flat.lines.resize(flat.lines.size() + chunk->gap_rows);
         return;
     }
-    const auto base = static_cast<std::uint32_t>(place.first_element);
-    for (std::uint32_t e = 0; e < chunk->element_count; ++e) {
-        flat.positions.push_back({place.first_row + chunk->positions[e].row, chunk->positions[e].col});
+    if (chunk.gap) {
+        for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
+            flat.positions.push_back(position(place.first_element + e));
+            flat.styles.push_back(chunk.entry.style);
+        }
+        flat.lines.resize(flat.lines.size() + chunk.gap_rows);
+        return;
     }
-    flat.styles.insert(flat.styles.end(), chunk->styles.begin(), chunk->styles.end());
-    for (const auto& line : chunk->lines) {
-        auto& out = flat.lines.emplace_back(line);
-        for (ScreenCell& cell : out) cell.element += base;
-    }
-    for (ObjectPlacement placement : chunk->placements) {
-        placement.row += place.first_row;
-        placement.element += base;
-        flat.placements.push_back(std::move(placement));
-    }
+    flatten_laid_out(flat, chunk, place.first_element, place.first_row);
 }
 
 FlatLayout ScreenLayout::flatten() const {

@@ -27,10 +27,10 @@
 // layout is the one laid out from the start. Rows past a gap are estimates
 // until then.
 //
-// Chunks far from the view can drop their cells (`drop_far`): each becomes
-// an exact gap, which keeps its elements, its rows and its entry, so that
-// rows stay exact; it is laid out again from its entry when the view comes
-// near, and that gives the chunk it was. Exact gaps are not work left:
+// Chunks far from the view can drop their cells (`drop_far`): a run of them
+// becomes an exact gap, which keeps their elements, their rows and the
+// first one's entry, so that rows stay exact; it is laid out again from its
+// entry when the view comes near, and that gives the chunks it was. Exact gaps are not work left:
 // pending() and gap_count() count only the gaps whose rows are estimates.
 //
 // The format, style and table codes' state is noted every kCheckpointElements
@@ -114,8 +114,9 @@ class ScreenLayout {
     bool covers(std::size_t index, std::uint32_t rows_before, std::uint32_t rows_after) const;
     std::size_t gap_count() const { return gap_count_; }
     // Drops the cells of the laid-out chunks that lie wholly outside rows
-    // [first_row, end_row), keeping each as an exact gap; the document's
-    // last chunk (which holds the end position) stays.
+    // [first_row, end_row), keeping them as exact gaps (neighbours joined,
+    // up to a few thousand elements a gap); the document's last chunk
+    // (which holds the end position) stays.
     void drop_far(std::uint32_t first_row, std::uint32_t end_row);
     // How many chunks hold their cells.
     std::size_t chunks_with_cells() const;

@@ -52,11 +52,12 @@ TEST(CoverView, AJumpToTheEndShowsTheEndBeforeTheRestIsLaidOut) {
     EXPECT_EQ(text_rows(final_screen), text_rows(shown));
     EXPECT_TRUE(final_screen.back().starts_with("Pg ")) << final_screen.back();
     EXPECT_FALSE(final_screen.back().starts_with("Pg \u2026")) << final_screen.back();
-    EXPECT_LT(layout.chunks_with_cells(), layout.chunk_count() / 10);
     LayoutSettings settings;
     settings.width = 40;
     ScreenLayout fresh;
     fresh.rebuild(settled.state().document.document, settings);
+    // Only the chunks near the view keep their cells.
+    EXPECT_LT(layout.chunks_with_cells() * 10, fresh.chunk_count());
     EXPECT_EQ(layout.flatten(settled.state().document.document, settings), fresh.flatten());
 }
 

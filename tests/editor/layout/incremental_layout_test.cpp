@@ -243,9 +243,11 @@ TEST(IncrementalLayout, DroppingKeepsOnlyTheRowsAskedForAndTheEnd) {
     const FlatLayout whole = layout.flatten();
     const std::size_t chunks = layout.chunk_count();
     layout.drop_far(100, 110);
-    // The chunks of rows 100 to 109, and the last one, holding the end.
+    // The chunks of rows 100 to 109, and the last one, holding the end;
+    // the others joined into a few gaps.
     EXPECT_EQ(layout.chunks_with_cells(), 11u);
-    EXPECT_EQ(layout.chunk_count(), chunks);
+    EXPECT_LT(layout.chunk_count(), 11u + 20u);
+    EXPECT_GE(chunks, 300u);
     EXPECT_FALSE(layout.pending());
     EXPECT_EQ(layout.gap_count(), 0u);
     EXPECT_EQ(layout.line_count(), whole.lines.size());
