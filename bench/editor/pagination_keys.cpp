@@ -211,6 +211,31 @@ void BM_MeasureSlices(benchmark::State& state) {
     report(state, times, editor);
 }
 
+// Keys on a freshly opened document whose text is still being measured:
+// between keys, 30 ms of slices (the pause a typist leaves), and the key
+// then waits for the slice under way, as the loop makes it.
+void keys_while_measuring(benchmark::State& state, KeyEvent event) {
+    std::vector<double> times;
+    EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto pause_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < pause_end &&
+               editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) {
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements);
+        dispatch_key(editor, event);
+        auto frame = render_frame(editor);
+        benchmark::DoNotOptimize(frame);
+        times.push_back(ms_since(start));
+    }
+    report(state, times, editor);
+}
+void BM_PageDownWhileMeasuring(benchmark::State& state) { keys_while_measuring(state, KeyEvent::key(KeyCode::PageDown)); }
+void BM_DownWhileMeasuring(benchmark::State& state) { keys_while_measuring(state, KeyEvent::key(KeyCode::Down)); }
+
 constexpr std::int64_t k500Pages = 500 * kPage;
 constexpr std::int64_t k20MB = 20'000'000;
 constexpr std::int64_t k100MB = 100'000'000;
@@ -227,6 +252,8 @@ VT_KEY_BENCH(BM_Redo, 200);
 VT_KEY_BENCH(BM_PageDown, 200);
 VT_KEY_BENCH(BM_Down, 200);
 VT_KEY_BENCH(BM_CutBlock, 100);
+BENCHMARK(BM_PageDownWhileMeasuring)->Arg(k100MB)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownWhileMeasuring)->Arg(k100MB)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureSlices)->Arg(k20MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slices)->Arg(k500Pages)->Arg(k20MB)->Iterations(5)->Unit(benchmark::kMillisecond);
 
