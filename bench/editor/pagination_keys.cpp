@@ -2,14 +2,16 @@
 // page): Enter, a character typed into a word so that words wrap onto the
 // next line now and then, Backspace, Delete, Ctrl-End (delete to the end of
 // the line), Undo and Redo of a typed character, PgDn, Down, and the cut
-// of a block of 100 lines, in the middle of documents of 500 pages, 20 MB and 100 MB decoded from WP bytes
-// (paragraphs of words with bold pairs and soft returns). Each benchmark
+// of a block of 100 lines, in the middle of documents of 500 pages, 20 MB
+// and 100 MB decoded from WP bytes (paragraphs of words with bold pairs and
+// soft returns); PgDn and Down also while a freshly opened document's text
+// is still being measured. Each benchmark
 // reports the median, the 95th percentile and the maximum of single keys
 // (p50_ms, p95_ms, max_ms) and the heap the pagination's line records take
 // per line (record_bytes_per_line): the goal is the same figures at every
 // size. The pages the edit moved are assigned afterwards in slices between
 // frames; the `slices` benchmark reports the longest slice (max_ms) and the
-// slices one Enter leaves (slices); `measure slices` the longest of those
+// slices one Enter leaves (slices); `MeasureSlices` the longest of those
 // that measure a freshly opened document's text.
 #include <benchmark/benchmark.h>
 
@@ -221,8 +223,7 @@ void keys_while_measuring(benchmark::State& state, KeyEvent event) {
         state.PauseTiming();
         const auto pause_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
         while (std::chrono::steady_clock::now() < pause_end &&
-               editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) {
-        }
+               editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) {}
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements);
@@ -233,7 +234,9 @@ void keys_while_measuring(benchmark::State& state, KeyEvent event) {
     }
     report(state, times, editor);
 }
-void BM_PageDownWhileMeasuring(benchmark::State& state) { keys_while_measuring(state, KeyEvent::key(KeyCode::PageDown)); }
+void BM_PageDownWhileMeasuring(benchmark::State& state) {
+    keys_while_measuring(state, KeyEvent::key(KeyCode::PageDown));
+}
 void BM_DownWhileMeasuring(benchmark::State& state) { keys_while_measuring(state, KeyEvent::key(KeyCode::Down)); }
 
 constexpr std::int64_t k500Pages = 500 * kPage;

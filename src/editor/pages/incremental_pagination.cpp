@@ -220,8 +220,7 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
 
 std::size_t IncrementalPagination::line_of(std::size_t index) const { return lines_.line_of(index); }
 
-void IncrementalPagination::assign_to(std::size_t line, std::size_t limit,
-                                      std::optional<Clock::time_point> deadline) {
+void IncrementalPagination::assign_to(std::size_t line, std::size_t limit, std::optional<Clock::time_point> deadline) {
     const std::size_t count = lines_.size();
     known_ = std::max<std::size_t>(known_, 1);
     const std::size_t end = std::min({line, count, known_ + std::min(limit, count)});

@@ -223,7 +223,9 @@ TEST(ElementStore, EditsAcrossManyLeavesInTheMiddleOfALongList) {
         const std::string what = "edit at " + std::to_string(edit.at);
         ASSERT_EQ(store.size(), reference.size()) << what;
         for (std::size_t start = 0; start < 97; ++start) {
-            for (std::size_t k = start; k < reference.size(); k += 97) ASSERT_EQ(store[k], reference[k]) << what << " at " << k;
+            for (std::size_t k = start; k < reference.size(); k += 97) {
+                ASSERT_EQ(store[k], reference[k]) << what << " at " << k;
+            }
         }
         expect_same(store, reference, what);
     }

@@ -390,7 +390,7 @@ TEST(IncrementalPagination, ASliceEndsOnceItsTimeHasRun) {
         std::size_t assign_slices;      // slices that assign every page after an edit
     };
     const Case cases[] = {
-        {microseconds(0), 1, 3},                 // a line; 256 lines to a look at the clock
+        {microseconds(0), 1, 3},                // a line; 256 lines to a look at the clock
         {microseconds(3'600'000'000), 100, 1},  // never short of time
     };
     for (const Case& c : cases) {
@@ -402,8 +402,7 @@ TEST(IncrementalPagination, ASliceEndsOnceItsTimeHasRun) {
         const std::size_t lines = pagination.segment_count();
         ASSERT_TRUE(pagination.assign_slice(document.elements));
         EXPECT_EQ(pagination.segment_count(), lines + c.measured_by_first) << c.time.count();
-        while (pagination.assign_slice(document.elements)) {
-        }
+        while (pagination.assign_slice(document.elements)) {}
         EXPECT_EQ(pagination.expand(document.elements), paginate(document)) << c.time.count();
 
         insert_text(document, 5, "\n");
