@@ -66,6 +66,7 @@ struct Options {
     int columns = 100;
     int rows = 30;
     int key_timeout_s = 300;
+    int idle_s = 0;
     fs::path program;
     bool keep = false;
     // Only these kinds of key (none: all), and then no save.
@@ -90,6 +91,9 @@ Markdown file opened directly (imported on open).
   --keys=N          keys of each kind (default 30; 200 or more for figures
                     worth quoting; also VT_BENCH_KEYS)
   --quiet=MS        output silence that ends a key (default 30)
+  --idle=S          leave the editor idle S seconds after the keys, before
+                    the save, so that the work between frames (pages, the
+                    rest of the screen layout) is in the session peak
   --size=COLSxROWS  terminal size (default 100x30)
   --program=PATH    the editor (default: velloc-tessaron of this build)
   --keep            keep the generated documents (their folder is printed)
@@ -154,6 +158,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.keys = std::atoi(value.c_str());
         } else if (take_value(arg, "--quiet", value)) {
             options.quiet_ms = std::atoi(value.c_str());
+        } else if (take_value(arg, "--idle", value)) {
+            options.idle_s = std::atoi(value.c_str());
         } else if (take_value(arg, "--size", value)) {
             if (std::sscanf(value.c_str(), "%dx%d", &options.columns, &options.rows) != 2) return std::nullopt;
         } else if (take_value(arg, "--program", value)) {
@@ -723,6 +729,7 @@ DocumentFigures run_document(const Options& options, const fs::path& file, const
     doc.first_screen_ms = ms_between(session.started(), *first.first_frame);
     doc.first_screen_kib = vm_hwm_kib(session.pid());
     run_keys(session, options, doc);
+    if (options.idle_s > 0) (void)session.wait_until([] { return false; }, std::chrono::seconds(options.idle_s));
     run_save_and_quit(session, options, file, doc);
     doc.session_peak_kib = session.finish();
     return doc;

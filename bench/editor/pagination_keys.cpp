@@ -1,15 +1,18 @@
 // What a key costs, frame included (the status line with the cursor's
 // page): Enter, a character typed into a word so that words wrap onto the
 // next line now and then, Backspace, Delete, Ctrl-End (delete to the end of
-// the line), Undo and Redo of a typed character, and PgDn, in the middle of
-// documents of 500 pages, 20 MB and 100 MB decoded from WP bytes
-// (paragraphs of words with bold pairs and soft returns). Each benchmark
+// the line), Undo and Redo of a typed character, PgDn, Down, and the cut
+// of a block of 100 lines, in the middle of documents of 500 pages, 20 MB
+// and 100 MB decoded from WP bytes (paragraphs of words with bold pairs and
+// soft returns); PgDn and Down also while a freshly opened document's text
+// is still being measured. Each benchmark
 // reports the median, the 95th percentile and the maximum of single keys
 // (p50_ms, p95_ms, max_ms) and the heap the pagination's line records take
 // per line (record_bytes_per_line): the goal is the same figures at every
 // size. The pages the edit moved are assigned afterwards in slices between
 // frames; the `slices` benchmark reports the longest slice (max_ms) and the
-// slices one Enter leaves (slices).
+// slices one Enter leaves (slices); `MeasureSlices` the longest of those
+// that measure a freshly opened document's text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -139,6 +142,39 @@ void BM_Redo(benchmark::State& state) {
     key(state, KeyEvent::chr(U'y', kControl), {kTyped, KeyEvent::chr(U'z', kControl)});
 }
 void BM_PageDown(benchmark::State& state) { key(state, KeyEvent::key(KeyCode::PageDown)); }
+void BM_Down(benchmark::State& state) { key(state, KeyEvent::key(KeyCode::Down)); }
+// Ctrl-Del on a block of 100 lines marked from a line's start (Home Home,
+// Alt-F4, 100 Down); Undo puts it back, untimed (and the block it brings
+// back is let go).
+void BM_CutBlock(benchmark::State& state) {
+    EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
+    settle(editor);
+    std::vector<KeyEvent> mark = {KeyEvent::key(KeyCode::Home), KeyEvent::key(KeyCode::Home),
+                                  KeyEvent::function(4, kAlt)};
+    mark.insert(mark.end(), 100, KeyEvent::key(KeyCode::Down));
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.block_anchor.reset();
+        for (const KeyEvent& untimed : mark) {
+            dispatch_key(editor, untimed);
+            benchmark::DoNotOptimize(render_frame(editor));
+        }
+        settle(editor);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        dispatch_key(editor, KeyEvent::key(KeyCode::Delete, kControl));
+        auto frame = render_frame(editor);
+        benchmark::DoNotOptimize(frame);
+        times.push_back(ms_since(start));
+        state.PauseTiming();
+        dispatch_key(editor, KeyEvent::chr(U'z', kControl));
+        benchmark::DoNotOptimize(render_frame(editor));
+        settle(editor);
+        state.ResumeTiming();
+    }
+    report(state, times, editor);
+}
 
 void BM_Slices(benchmark::State& state) {
     EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
@@ -158,6 +194,51 @@ void BM_Slices(benchmark::State& state) {
     state.counters["slices"] = slices / static_cast<double>(state.iterations());
 }
 
+// The slices that measure a freshly opened document's text between frames:
+// the longest and the 95th percentile of the first 2,000 (a key waits for
+// the slice under way).
+void BM_MeasureSlices(benchmark::State& state) {
+    std::vector<double> times;
+    EditorState editor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor = editor_on(static_cast<std::size_t>(state.range(0)));
+        state.ResumeTiming();
+        for (int i = 0; i < 2000; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) break;
+            times.push_back(ms_since(start));
+        }
+    }
+    report(state, times, editor);
+}
+
+// Keys on a freshly opened document whose text is still being measured:
+// between keys, 30 ms of slices (the pause a typist leaves), and the key
+// then waits for the slice under way, as the loop makes it.
+void keys_while_measuring(benchmark::State& state, KeyEvent event) {
+    std::vector<double> times;
+    EditorState editor = editor_on(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto pause_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+        while (std::chrono::steady_clock::now() < pause_end &&
+               editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements)) {}
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        editor.page_layout_cache.pagination.assign_slice(editor.document.document.elements);
+        dispatch_key(editor, event);
+        auto frame = render_frame(editor);
+        benchmark::DoNotOptimize(frame);
+        times.push_back(ms_since(start));
+    }
+    report(state, times, editor);
+}
+void BM_PageDownWhileMeasuring(benchmark::State& state) {
+    keys_while_measuring(state, KeyEvent::key(KeyCode::PageDown));
+}
+void BM_DownWhileMeasuring(benchmark::State& state) { keys_while_measuring(state, KeyEvent::key(KeyCode::Down)); }
+
 constexpr std::int64_t k500Pages = 500 * kPage;
 constexpr std::int64_t k20MB = 20'000'000;
 constexpr std::int64_t k100MB = 100'000'000;
@@ -172,6 +253,11 @@ VT_KEY_BENCH(BM_DeleteToLineEnd, 200);
 VT_KEY_BENCH(BM_Undo, 200);
 VT_KEY_BENCH(BM_Redo, 200);
 VT_KEY_BENCH(BM_PageDown, 200);
+VT_KEY_BENCH(BM_Down, 200);
+VT_KEY_BENCH(BM_CutBlock, 100);
+BENCHMARK(BM_PageDownWhileMeasuring)->Arg(k100MB)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownWhileMeasuring)->Arg(k100MB)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasureSlices)->Arg(k20MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slices)->Arg(k500Pages)->Arg(k20MB)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,12 +7,14 @@
 //                     emphasis, links, code spans and inline math, code and
 //                     math fences; 1, 5 and 10 MiB show whether the cost
 //                     grows linearly
+// Imports start from bytes the document keeps, as opening a file does.
 //   export/<MiB>      the same documents written back as Markdown
 // The counters give MB/s of the Markdown text, and what the element store
 // holds for each of its bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,11 +34,13 @@ std::string repeated(std::string_view unit, std::size_t size) {
     return text;
 }
 
+// Imported as a file is: from bytes the document keeps.
 void time_import(benchmark::State& state, const std::string& text) {
+    const PlainSource bytes = std::make_shared<const Bytes>(text.begin(), text.end());
     std::size_t elements = 0;
     std::size_t held = 0;
     for (auto _ : state) {
-        const Document document = import_markdown(text);
+        const Document document = import_markdown(bytes);
         elements = document.elements.size();
         held = document.elements.held_bytes();
         benchmark::DoNotOptimize(elements);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 
 #include "base/regular_file.hpp"
@@ -52,10 +53,25 @@ class TemporaryFile {
     bool kept_ = false;
 };
 
-IoResult<void> write_all(int fd, const std::filesystem::path& path, std::span<const ByteView> stretches) {
+// How much of a yielding write goes out between two looks at its flag.
+constexpr std::size_t kYieldPiece = std::size_t{8} << 20;
+
+bool gave_way(const YieldingWrite* yield) {
+    if (!yield) return false;
+    std::lock_guard guard(yield->lock);
+    return yield->stopped;
+}
+
+IoResult<void> write_all(int fd, const std::filesystem::path& path, std::span<const ByteView> stretches,
+                         const YieldingWrite* yield) {
     if (auto injected = injected_file_failure(FileStep::WriteData, path)) return std::unexpected(*injected);
-    for (const ByteView bytes : stretches) {
-        if (auto written = vt::write_all(fd, bytes); !written) return written;
+    for (ByteView bytes : stretches) {
+        while (!bytes.empty()) {
+            if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
+            const ByteView piece = bytes.first(yield ? std::min(bytes.size(), kYieldPiece) : bytes.size());
+            if (auto written = vt::write_all(fd, piece); !written) return written;
+            bytes = bytes.subspan(piece.size());
+        }
     }
     return {};
 }
@@ -71,7 +87,7 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 }
 
 IoResult<void> write_atomically_to(const std::filesystem::path& target, std::span<const ByteView> bytes, bool replace,
-                                   mode_t mode) {
+                                   mode_t mode, const YieldingWrite* yield = nullptr) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
@@ -101,16 +117,24 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, std::spa
         }
     }
 
-    if (auto written = write_all(temporary.fd(), temporary_path, bytes); !written) return written;
+    if (auto written = write_all(temporary.fd(), temporary_path, bytes, yield); !written) return written;
+    if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
     if (auto injected = injected_file_failure(FileStep::SyncData, temporary_path)) return std::unexpected(*injected);
     if (::fsync(temporary.fd()) != 0) return std::unexpected(IoError::last_os_error());
     if (auto closed = temporary.close(); !closed) return closed;
 
     if (auto injected = injected_file_failure(FileStep::Rename, temporary_path)) return std::unexpected(*injected);
-    const int moved =
-        replace ? ::rename(temporary_path.c_str(), target.c_str()) : rename_no_replace(temporary_path, target);
-    if (moved != 0) return std::unexpected(IoError::last_os_error());
-    temporary.renamed();
+    {
+        std::unique_lock<std::mutex> held;
+        if (yield) {
+            held = std::unique_lock(yield->lock);
+            if (yield->stopped) return std::unexpected(IoError::from_errno(ECANCELED));
+        }
+        const int moved =
+            replace ? ::rename(temporary_path.c_str(), target.c_str()) : rename_no_replace(temporary_path, target);
+        if (moved != 0) return std::unexpected(IoError::last_os_error());
+        temporary.renamed();
+    }
 
     return sync_folder(folder, FileStep::SyncFolder);
 }
@@ -123,6 +147,11 @@ IoResult<void> write_atomically(const std::filesystem::path& target, ByteView by
 
 IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches) {
     return write_atomically_to(target, stretches, true, 0600);
+}
+
+IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches,
+                                const YieldingWrite& yield) {
+    return write_atomically_to(target, stretches, true, 0600, &yield);
 }
 
 IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes, mode_t mode) {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <mutex>
 #include <span>
 
 #include "base/bytes.hpp"
@@ -24,6 +25,19 @@ namespace vt {
 IoResult<void> write_atomically(const std::filesystem::path& target, ByteView bytes);
 // The same for a file made of stretches of bytes written one after another.
 IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches);
+
+// Lets a write give way to a later write of the same target: `stopped` is
+// read under `lock` between pieces of the data, before the sync and right
+// before the rename, which is made with `lock` still held. Once it is set
+// the write ends at the next of those points with the error ECANCELED, its
+// temporary file removed and the target untouched; so after setting it
+// under the lock nothing of this write can reach the target any more.
+struct YieldingWrite {
+    std::mutex& lock;
+    const bool& stopped;
+};
+IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches,
+                                const YieldingWrite& yield);
 
 // The same for a target that must not exist: a name that exists (a dangling
 // symbolic link too) is the system's already-exists error before anything

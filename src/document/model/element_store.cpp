@@ -31,6 +31,25 @@ std::uint64_t next_revision() {
     return next++;
 }
 
+// The Fenwick tree over the leaves' sizes and the sizes themselves turn
+// into each other in place, so that reshaping the list reads the sizes of
+// the leaves it does not touch from the tree rather than from the leaves.
+void tree_to_counts(std::vector<std::size_t>& tree) {
+    const std::size_t n = tree.size();
+    for (std::size_t i = n; i-- > 0;) {
+        const std::size_t parent = i | (i + 1);
+        if (parent < n) tree[parent] -= tree[i];
+    }
+}
+
+void counts_to_tree(std::vector<std::size_t>& tree) {
+    const std::size_t n = tree.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t parent = i | (i + 1);
+        if (parent < n) tree[parent] += tree[i];
+    }
+}
+
 struct PlainTable {
     std::vector<Element> elements;
     std::array<bool, 256> plain{};
@@ -191,16 +210,6 @@ ElementStore& ElementStore::operator=(std::vector<Element> elements) {
 ElementStore::~ElementStore() = default;
 
 // --- finding indexes --------------------------------------------------------
-
-void ElementStore::rebuild_tree() {
-    const std::size_t n = leaves_.size();
-    tree_.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        tree_[i] += leaves_[i]->count;
-        const std::size_t parent = (i + 1) + ((i + 1) & (~i));  // i + 1 + lowbit(i + 1), 1-based
-        if (parent <= n) tree_[parent - 1] += tree_[i];
-    }
-}
 
 void ElementStore::add_to_tree(std::size_t leaf, std::ptrdiff_t delta) {
     for (std::size_t i = leaf + 1; i <= tree_.size(); i += i & (~i + 1)) {
@@ -475,11 +484,20 @@ void ElementStore::splice(std::size_t at, std::size_t count, std::vector<Piece> 
         tree_.resize(first);
         for (auto& leaf : replacement) append_leaf(std::move(leaf));
     } else if (reshaped) {
-        leaves_.erase(leaves_.begin() + static_cast<std::ptrdiff_t>(first),
-                      leaves_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-        leaves_.insert(leaves_.begin() + static_cast<std::ptrdiff_t>(first),
-                       std::make_move_iterator(replacement.begin()), std::make_move_iterator(replacement.end()));
-        rebuild_tree();
+        // The counts of the leaves around the touched ones are kept; those
+        // of the touched ones are the replacements'.
+        tree_to_counts(tree_);
+        std::vector<std::size_t> counts;
+        counts.reserve(replacement.size());
+        for (const auto& leaf : replacement) counts.push_back(leaf->count);
+        const auto from = static_cast<std::ptrdiff_t>(first);
+        const auto to = static_cast<std::ptrdiff_t>(last) + 1;
+        tree_.erase(tree_.begin() + from, tree_.begin() + to);
+        tree_.insert(tree_.begin() + from, counts.begin(), counts.end());
+        leaves_.erase(leaves_.begin() + from, leaves_.begin() + to);
+        leaves_.insert(leaves_.begin() + from, std::make_move_iterator(replacement.begin()),
+                       std::make_move_iterator(replacement.end()));
+        counts_to_tree(tree_);
     } else {
         for (std::size_t l = first; l <= last; ++l) {
             if (deltas[l - first] != 0) add_to_tree(l, deltas[l - first]);

@@ -215,6 +215,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
     while (true) {
         if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
         if (state.quit) {
+            settle_saved_file_check_before_end(state);
             if (state.document.document.modified) write_recovery_snapshot(state);
             return {};
         }

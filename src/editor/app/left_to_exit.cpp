@@ -8,7 +8,7 @@ namespace {
 
 struct LeftToExit {
     LoadedDocument document;
-    std::optional<Bytes> disk_bytes;
+    std::optional<FileBytes> disk_bytes;
     History history;
     std::optional<SubdocumentEdit> subdocument_edit;
     Document block_buffer;

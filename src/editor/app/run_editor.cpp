@@ -13,6 +13,7 @@
 #include "editor/app/watched_load.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/files/recovery_snapshot.hpp"
+#include "editor/files/saved_file_check.hpp"
 #include "export/open/markdown_path.hpp"
 #include "terminal/capabilities/locale_check.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
@@ -125,7 +126,10 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
 
     state.emplace(initial_editor_state(std::move(options), std::move(*document), platform, *grid));
     EditorResult<void> result = event_loop(*state, platform);
-    if (!result) write_recovery_snapshot(*state);
+    if (!result) {
+        settle_saved_file_check_before_end(*state);
+        write_recovery_snapshot(*state);
+    }
     remove_run_images(*state, platform.port);
     if (platform.process_ends_after) leave_to_process_exit(*state);
     return result;

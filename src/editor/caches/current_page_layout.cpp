@@ -28,6 +28,7 @@ IncrementalPagination& page_layout(EditorState& state) {
 }
 
 bool assign_pending_pages(EditorState& state) {
+    if (note_codes_ahead(state)) return false;
     IncrementalPagination& pagination = state.page_layout_cache.pagination;
     if (!state.page_layout_cache.key || !pagination.pages_pending()) {
         (void)lay_out_pending(state);
@@ -40,7 +41,7 @@ bool assign_pending_pages(EditorState& state) {
 
 bool background_work_pending(const EditorState& state) {
     return (state.page_layout_cache.key && state.page_layout_cache.pagination.pages_pending()) ||
-           (state.layout_cache.key && state.layout_cache.layout.pending());
+           (state.layout_cache.key && (state.layout_cache.layout.pending() || state.layout_cache.layout.codes_pending()));
 }
 
 void empty_page_layout_cache(EditorState& state) {

@@ -13,8 +13,9 @@ namespace vt {
 
 IncrementalPagination& page_layout(EditorState& state);
 
-// The work left between frames, one slice per call: the pages still to be
-// measured and assigned, then the screen layout still to be laid out. True
+// The work left between frames, one slice per call: the codes' state to be
+// noted ahead, the pages still to be measured and assigned, then the screen
+// layout still to be laid out. True
 // when the page of the cursor became known with it (the status line
 // changes).
 bool assign_pending_pages(EditorState& state);

@@ -1,5 +1,8 @@
 #include "editor/caches/refresh_screen_layout.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "document/model/format_state_at.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
@@ -71,6 +74,21 @@ void keeping_view(EditorState& state, const ScreenLayout& layout, F&& lay_out) {
     }
 }
 
+// How many screens around the view and the cursor keep their cells.
+constexpr std::uint32_t kScreensKept = 8;
+
+// Drops the cells of what lies more than a few screens from the view and
+// the cursor (what cover_view lays out stays).
+void drop_far_chunks(EditorState& state, ScreenLayout& layout) {
+    const std::uint32_t height = std::max<std::uint32_t>(state.terminal.term_height, 1);
+    const std::uint32_t cursor_row = std::min(layout.position(state.cursor).row, UINT32_MAX / 2);
+    const std::uint32_t top = std::min(state.top_row, UINT32_MAX / 2);
+    const std::uint32_t margin = height * kScreensKept;
+    const std::uint32_t first = std::min(top, cursor_row);
+    const std::uint32_t last = std::max(top + height, cursor_row + 1);
+    layout.drop_far(first > margin ? first - margin : 0, last + margin);
+}
+
 // Lays out the cursor's place and a few screens around the view.
 void cover_view(EditorState& state, const LayoutCacheKey& key, IncrementalPagination* pages) {
     ScreenLayout& layout = state.layout_cache.layout;
@@ -78,10 +96,13 @@ void cover_view(EditorState& state, const LayoutCacheKey& key, IncrementalPagina
     const auto height = static_cast<std::uint32_t>(state.terminal.term_height);
     const std::uint32_t before = height * 3;
     const std::uint32_t after = height * 4;
-    if (!layout.pending() || layout.covers(cursor, before, after)) return;
+    // Dropped cells count as not laid out, so this is asked also when
+    // nothing is pending.
+    if (layout.covers(cursor, before, after)) return;
     with_settings(state, key, pages, [&](const LayoutSettings& settings) {
         keeping_view(state, layout, [&] { layout.cover(open_document(state), settings, cursor, before, after); });
     });
+    drop_far_chunks(state, layout);
 }
 
 }  // namespace
@@ -133,7 +154,17 @@ bool lay_out_pending(EditorState& state) {
     with_settings(state, key, pages, [&](const LayoutSettings& settings) {
         keeping_view(state, cache.layout, [&] { cache.layout.extend_batch(open_document(state), settings); });
     });
+    drop_far_chunks(state, cache.layout);
     return true;
+}
+
+bool note_codes_ahead(EditorState& state) {
+    LayoutCache& cache = state.layout_cache;
+    const Document& document = open_document(state);
+    if (!cache.key || cache.key->generation != state.document_generation || cache.key->revision != document.revision()) {
+        return false;
+    }
+    return cache.layout.scan_codes(document);
 }
 
 }  // namespace vt

@@ -16,4 +16,9 @@ const ScreenLayout& refresh_screen_layout(EditorState& state);
 // was left (or the layout is no longer current: the next frame makes it).
 bool lay_out_pending(EditorState& state);
 
+// Notes the codes' state one slice further on (so that a jump far ahead
+// works out the state at its place from a note near it); false when
+// nothing was left (or the layout is not current).
+bool note_codes_ahead(EditorState& state);
+
 }  // namespace vt

@@ -130,7 +130,9 @@ struct EditorState {
     LoadedDocument document;
     std::optional<std::filesystem::path> file_path;
     bool source_is_wp6 = false;
-    std::optional<Bytes> disk_bytes;
+    // The bytes last read from or written to `disk_path`, shared (a save's
+    // read-back check works on the same buffer).
+    std::optional<FileBytes> disk_bytes;
     std::filesystem::path disk_path;
     std::filesystem::path recovery_file;
     std::optional<std::filesystem::path> found_recovery_file;

@@ -1,7 +1,9 @@
 #include "editor/edit/blocks.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "document/model/edits.hpp"
 #include "editor/core/document_edits.hpp"
@@ -30,36 +32,48 @@ Document copy_elements(const Document& document, std::size_t start, std::size_t 
     clip.initial_codes = document.initial_codes;
     clip.modified = true;
     if (end <= start) return clip;
-    std::vector<Element> copies = document.elements.copy_range(start, end);
+    // The copy shares the plain stretches; only run members (always stored
+    // elements) that reach outside are changed.
+    clip.elements = document.elements.slice(start, end);
     const std::optional<std::uint32_t> before = start > 0 ? run_at(document.elements, start - 1) : std::nullopt;
     const std::optional<std::uint32_t> after = run_at(document.elements, end);
-    for (Element& element : copies) {
-        if (!element.run_group) continue;
-        if (element.run_group == before || element.run_group == after) strip_run(element);
-    }
-    clip.elements = std::move(copies);
+    if (!before && !after) return clip;
+    std::vector<std::size_t> outside;
+    clip.elements.for_each_stored([&](std::size_t index, const Element& element) {
+        if (element.run_group && (element.run_group == before || element.run_group == after)) outside.push_back(index);
+        return true;
+    });
+    for (const std::size_t index : outside) strip_run(clip.elements.modify(index));
     return clip;
 }
 
 std::size_t paste_clip(Document& target, std::size_t index, const Document& clip) {
     const std::size_t at = std::min(index, target.elements.size());
     detach_run_at(target.elements, at);
-    std::vector<Element> copies = clip.elements.to_vector();
-    if (copies.empty()) return 0;
-    // Finding the largest id reads the whole target: only a clip with runs
-    // needs it.
-    const bool has_runs = std::ranges::any_of(copies, [](const Element& e) { return e.run_group.has_value(); });
-    const std::optional<std::uint32_t> largest = has_runs ? target.elements.largest_run_group() : std::nullopt;
-    std::uint32_t next = largest ? *largest + 1 : 0;
-    std::unordered_map<std::uint32_t, std::uint32_t> fresh;
-    for (Element& element : copies) {
-        if (!element.run_group) continue;
-        auto [it, added] = fresh.try_emplace(*element.run_group, next);
-        if (added) ++next;
-        element.run_group = it->second;
+    if (clip.elements.empty()) return 0;
+    // The pasted elements share the clip's plain stretches; only run members
+    // (always stored elements) are changed, to fresh ids.
+    ElementStore copies = clip.elements;
+    std::vector<std::size_t> members;
+    copies.for_each_stored([&](std::size_t i, const Element& element) {
+        if (element.run_group) members.push_back(i);
+        return true;
+    });
+    if (!members.empty()) {
+        // Finding the largest id reads the whole target: only a clip with
+        // runs needs it.
+        const std::optional<std::uint32_t> largest = target.elements.largest_run_group();
+        std::uint32_t next = largest ? *largest + 1 : 0;
+        std::unordered_map<std::uint32_t, std::uint32_t> fresh;
+        for (const std::size_t i : members) {
+            Element& element = copies.modify(i);
+            auto [it, added] = fresh.try_emplace(*element.run_group, next);
+            if (added) ++next;
+            element.run_group = it->second;
+        }
     }
     const std::size_t count = copies.size();
-    target.elements.insert(at, std::move(copies));
+    target.elements.insert(at, copies);
     target.modified = true;
     return count;
 }

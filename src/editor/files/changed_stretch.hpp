@@ -3,6 +3,9 @@
 // the decoded form of the bytes just written.
 #pragma once
 
+#include <atomic>
+#include <optional>
+
 #include "document/model/element_store.hpp"
 #include "editor/layout/screen_layout.hpp"
 
@@ -14,5 +17,10 @@ namespace vt {
 // as the same when their kinds and origins are: kept bytes and run ids do
 // not change how an element is shown.
 EditedStretch changed_stretch(const ElementStore& before, const ElementStore& after);
+
+// The same, given up (none) once `stop` is set; it is looked at every few
+// thousand elements.
+std::optional<EditedStretch> changed_stretch(const ElementStore& before, const ElementStore& after,
+                                             const std::atomic<bool>& stop);
 
 }  // namespace vt

@@ -37,6 +37,12 @@ RecoveryJob job_of(const EditorState& state) {
     return RecoveryJob{document_snapshot(state), state.document.file, key_of(state)};
 }
 
+// Whether this very state is on disk already (it is not written twice).
+bool already_written(const RecoveryKey& key) {
+    std::error_code error;
+    return writer().last_written() == key && std::filesystem::is_regular_file(key.path, error);
+}
+
 void report(EditorState& state, const RecoveryOutcome& outcome) {
     if (!outcome) state.status = fmt::format("Recovery snapshot failed: {}", outcome.error());
 }
@@ -65,6 +71,7 @@ void start_recovery_snapshot(EditorState& state) {
     poll_recovery_snapshot(state);
     if (!wants_snapshot(state)) return;
     if (writer().busy()) return;
+    if (already_written(key_of(state))) return;
     writer().start(job_of(state));
 }
 
@@ -76,11 +83,18 @@ void wait_until_recovery_snapshot_written() { writer().wait_until_done(); }
 
 void write_recovery_snapshot(EditorState& state) {
     if (!wants_snapshot(state)) return;
-    if (writer().writing_key() == key_of(state)) {
+    const RecoveryKey key = key_of(state);
+    if (writer().writing_key() == key) {
         wait_for_recovery_snapshot(state);
         return;
     }
-    report(state, writer().write_now(job_of(state)));
+    if (already_written(key)) return;
+    // Encoded straight from the open document and file, not from copies.
+    if (!state.subdocument_edit) {
+        report(state, writer().write_now(open_document(state), state.document.file, key));
+        return;
+    }
+    report(state, writer().write_now(document_snapshot(state), state.document.file, key));
 }
 
 void stop_recovery_writes(EditorState& state) {

@@ -18,7 +18,8 @@ Document document_snapshot(const EditorState& state);
 // Starts writing the snapshot to `recovery_file` on the snapshot thread when
 // the document is modified (or a subdocument is open). The copy is taken
 // now: edits that follow are not in it. Nothing new starts while an earlier
-// snapshot is still being written.
+// snapshot is still being written, nor when this very state was written
+// already.
 void start_recovery_snapshot(EditorState& state);
 
 // Takes the outcome of a snapshot written on the thread: a failure sets
@@ -35,8 +36,9 @@ void wait_until_recovery_snapshot_written();
 
 // Writes the snapshot now, before the editor ends, under the same condition:
 // a snapshot of this very document already being written is waited for,
-// any other is kept from writing after this one. A failure sets "Recovery
-// snapshot failed: {}".
+// one already written is not written again, and any other gives way to
+// this one (it stops where it stands and never writes after it). A failure
+// sets "Recovery snapshot failed: {}".
 void write_recovery_snapshot(EditorState& state);
 
 // Whether the file at the path starts with a WP 6.x header; false when it is

@@ -115,7 +115,7 @@ std::expected<void, std::string> save_document(EditorState& state) {
     stop_recovery_writes(state);
 
     std::optional<ByteView> expected;
-    if (state.disk_bytes && path == state.disk_path) expected = ByteView(*state.disk_bytes);
+    if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->view();
     if (auto result = save_with_backup(path, written, expected); !result) {
         // The document is still only in memory: its snapshot starts again.
         start_recovery_snapshot(state);
@@ -123,13 +123,17 @@ std::expected<void, std::string> save_document(EditorState& state) {
     }
 
     // The save is on disk: the editor takes the file over, and the decoded
-    // document where there is one.
-    state.disk_bytes = std::move(written);
+    // document where there is one. The bytes written are kept once, shared
+    // by the expected disk content and the read-back check.
+    const FileBytes on_disk(std::move(written));
+    state.disk_bytes = on_disk;
     state.disk_path = path;
     if (keeps_document) {
+        // A Markdown save reads back the WP form made alongside its text.
+        FileBytes wp_bytes = markdown ? FileBytes(wp_file_bytes(*parsed)) : on_disk;
         state.document.file = std::move(*parsed);
         open_document(state).modified = false;
-        start_saved_file_check(state);
+        start_saved_file_check(state, std::move(wp_bytes));
     } else {
         adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);
     }

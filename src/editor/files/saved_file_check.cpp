@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -42,6 +43,9 @@ struct CheckKey {
 };
 
 struct Shared {
+    // Set when the outcome is no longer wanted: the check gives up at its
+    // next step.
+    std::atomic<bool> stop{false};
     std::mutex lock;
     bool done = false;
     std::optional<CheckOutcome> outcome;
@@ -50,16 +54,22 @@ struct Shared {
     Document saved;
 };
 
-CheckOutcome check(const Document& saved, const WpFile& file) {
-    auto decoded = decode_document(file);
-    if (!decoded) return std::unexpected(decoded.error().message());
+// None when told to stop before it was known.
+std::optional<CheckOutcome> check(const Document& saved, FileBytes written, const std::atomic<bool>& stop) {
+    auto file = parse_wp_file(std::move(written));
+    if (!file) return CheckOutcome(std::unexpected(file.error().message()));
+    if (stop) return std::nullopt;
+    auto decoded = decode_document(*file);
+    if (!decoded) return CheckOutcome(std::unexpected(decoded.error().message()));
+    if (stop) return std::nullopt;
     resolve_graphics(decoded->elements, document_pictures(saved.elements), false);
-    const EditedStretch changed = changed_stretch(saved.elements, decoded->elements);
+    const std::optional<EditedStretch> changed = changed_stretch(saved.elements, decoded->elements, stop);
+    if (!changed) return std::nullopt;
     // The decoded copy is dropped on this thread when it is not needed.
-    if (changed.removed == 0 && changed.inserted == 0 && decoded->initial_codes == saved.initial_codes) {
-        return std::nullopt;
+    if (changed->removed == 0 && changed->inserted == 0 && decoded->initial_codes == saved.initial_codes) {
+        return CheckOutcome(std::nullopt);
     }
-    return DecodedOtherwise{LoadedDocument{file, std::move(*decoded)}, changed};
+    return CheckOutcome(DecodedOtherwise{LoadedDocument{std::move(*file), std::move(*decoded)}, *changed});
 }
 
 // The check's thread; a process runs one editor. It goes with the process,
@@ -73,13 +83,13 @@ class Checker {
     bool busy() const { return job_ != nullptr; }
     const CheckKey& key() const { return key_; }
 
-    void start(CheckKey key, Document saved, WpFile file) {
+    void start(CheckKey key, Document saved, FileBytes written) {
         key_ = std::move(key);
         auto shared = std::make_shared<Shared>();
         shared->saved = std::move(saved);
         job_ = shared;
-        auto body = [shared, file = std::move(file)] {
-            CheckOutcome outcome = check(shared->saved, file);
+        auto body = [shared, written = std::move(written)]() mutable {
+            std::optional<CheckOutcome> outcome = check(shared->saved, std::move(written), shared->stop);
             {
                 std::lock_guard guard(shared->lock);
                 shared->outcome = std::move(outcome);
@@ -88,6 +98,11 @@ class Checker {
             wake_loop();
         };
         thread_ = spawn_worker("vt-save-check", std::move(body));
+    }
+
+    // Tells the running check to give up; its outcome is then none.
+    void stop() {
+        if (job_) job_->stop = true;
     }
 
     bool finished() const {
@@ -137,14 +152,14 @@ bool take(EditorState& state, const CheckKey& key, std::optional<CheckOutcome> o
 
 }  // namespace
 
-void start_saved_file_check(EditorState& state) {
+void start_saved_file_check(EditorState& state, FileBytes written) {
     Checker& c = checker();
     if (c.busy()) {
         const CheckKey key = c.key();
         take(state, key, c.wait());
     }
     const Document& saved = open_document(state);
-    c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, state.document.file);
+    c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, std::move(written));
 }
 
 bool poll_saved_file_check(EditorState& state) {
@@ -159,6 +174,16 @@ void wait_for_saved_file_check(EditorState& state) {
     if (!c.busy()) return;
     const CheckKey key = c.key();
     take(state, key, c.wait());
+}
+
+void settle_saved_file_check_before_end(EditorState& state) {
+    Checker& c = checker();
+    if (!c.busy()) return;
+    if (open_document(state).modified || state.subdocument_edit) {
+        c.stop();
+        return;
+    }
+    wait_for_saved_file_check(state);
 }
 
 }  // namespace vt

@@ -17,15 +17,22 @@ namespace vt {
 inline constexpr const char* kSavedFileUnreadable =
     "Saved file does not read back: {} ({}); the document stays modified";
 
-// Starts the check of the open document's file (the WP file a save has
-// just written for it) against the open document; a check still running
-// for an earlier save is waited for and taken first.
-void start_saved_file_check(EditorState& state);
+// Starts the check of `written` (the WP bytes a save has just written for
+// the open document, shared, not copied) against the open document; a check
+// still running for an earlier save is waited for and taken first.
+void start_saved_file_check(EditorState& state, FileBytes written);
 
 // Takes the outcome of a finished check; whether the state changed.
 bool poll_saved_file_check(EditorState& state);
 
 // Waits for the running check and takes its outcome.
 void wait_for_saved_file_check(EditorState& state);
+
+// Before the editor ends. With the document unmodified a running check is
+// waited for and taken: a file that does not read back leaves the document
+// modified, so that its recovery snapshot is written. With the document
+// modified the snapshot is written whatever the check finds, so the check
+// is told to stop instead of being waited for.
+void settle_saved_file_check_before_end(EditorState& state);
 
 }  // namespace vt

@@ -49,6 +49,9 @@ struct LayoutChunk {
     // estimate) and holding no lines, positions or styles; `entry` is the
     // state at its start.
     bool gap = false;
+    // A gap that was laid-out chunks whose cells were dropped: its rows are
+    // exact, and laying it out again from its entry gives those chunks.
+    bool exact = false;
     std::uint32_t gap_rows = 0;
     // The screen rows, after justification and stacking; at least one.
     std::vector<std::vector<ScreenCell>> lines;
@@ -66,6 +69,9 @@ struct LayoutChunk {
 inline std::uint32_t chunk_rows(const LayoutChunk& chunk) {
     return chunk.gap ? chunk.gap_rows : static_cast<std::uint32_t>(chunk.lines.size());
 }
+
+// A gap whose rows are only an estimate: what is left to lay out.
+inline bool estimated_gap(const LayoutChunk& chunk) { return chunk.gap && !chunk.exact; }
 
 using ChunkList = std::vector<std::shared_ptr<const LayoutChunk>>;
 

@@ -58,37 +58,102 @@ std::size_t line_start_before(const ElementStore& elements, std::size_t index, s
     return lowest == floor ? floor : index;
 }
 
-// The state at line start `start`, from the state `at_from` at element
-// `from`: the format, style and table codes between applied.
-LayoutEntry line_start_state(const Document& document, const LayoutSettings& settings, std::size_t from,
-                             const LayoutEntry& at_from, std::size_t start) {
-    FormatState format = *at_from.format;
+// A laid-out chunk starting at element `first` and row `row`, appended to
+// a flat layout.
+void flatten_laid_out(FlatLayout& flat, const LayoutChunk& chunk, std::size_t first, std::uint32_t row) {
+    const auto base = static_cast<std::uint32_t>(first);
+    for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
+        flat.positions.push_back({row + chunk.positions[e].row, chunk.positions[e].col});
+    }
+    flat.styles.insert(flat.styles.end(), chunk.styles.begin(), chunk.styles.end());
+    for (const auto& line : chunk.lines) {
+        auto& out = flat.lines.emplace_back(line);
+        for (ScreenCell& cell : out) cell.element += base;
+    }
+    for (ObjectPlacement placement : chunk.placements) {
+        placement.row += row;
+        placement.element += base;
+        flat.placements.push_back(std::move(placement));
+    }
+}
+
+// The most elements dropped chunks next to each other join into one exact
+// gap (laid out again together).
+constexpr std::size_t kMergedElements = 1 << 12;
+
+}  // namespace
+
+void ScreenLayout::apply_codes(const Document& document, std::size_t from, std::size_t end, CodeState& state) {
+    if (from >= end) return;
+    FormatState format = *state.format;
     bool format_changed = false;
-    StyleFlags style = at_from.style;
-    TableCodeSeen table = at_from.last_table_code;
+    std::size_t mark = (from / kCheckpointElements + 1) * kCheckpointElements;
+    const auto note_up_to = [&](std::size_t index) {
+        for (; mark <= index && mark <= end; mark += kCheckpointElements) {
+            if (format_changed && !(format == *state.format)) state.format = std::make_shared<const FormatState>(format);
+            format_changed = false;
+            checkpoints_.try_emplace(mark, state);
+        }
+    };
     // Codes and attributes are never part of a plain stretch.
     document.elements.for_each_piece(from, [&](std::size_t i, ByteView, const Element* element) {
-        if (i >= start) return false;
+        if (i >= end) return false;
+        note_up_to(i);
         if (element == nullptr || i < from) return true;
         if (const auto* attribute = std::get_if<element_kind::Attribute>(&element->kind)) {
-            style = apply_attribute_style(style, attribute->attribute, attribute->on);
+            state.style = apply_attribute_style(state.style, attribute->attribute, attribute->on);
         } else if (const auto* code = std::get_if<element_kind::Format>(&element->kind)) {
-            if (std::holds_alternative<format_kind::TableDefinition>(code->code->kind)) table = TableCodeSeen::Definition;
-            if (std::holds_alternative<format_kind::TableOff>(code->code->kind)) table = TableCodeSeen::Off;
+            if (std::holds_alternative<format_kind::TableDefinition>(code->code->kind)) {
+                state.table = TableCodeSeen::Definition;
+            }
+            if (std::holds_alternative<format_kind::TableOff>(code->code->kind)) state.table = TableCodeSeen::Off;
             apply_format_code(format, *code->code);
             format_changed = true;
         }
         return true;
     });
-    std::shared_ptr<const FormatState> shared =
-        format_changed && !(format == *at_from.format) ? std::make_shared<const FormatState>(std::move(format))
-                                                       : at_from.format;
-    return line_start_entry(settings, std::move(shared), style, table);
+    note_up_to(end);
+    if (format_changed && !(format == *state.format)) state.format = std::make_shared<const FormatState>(format);
 }
 
-}  // namespace
+LayoutEntry ScreenLayout::line_start_state(const Document& document, const LayoutSettings& settings,
+                                           std::size_t from, const LayoutEntry& at_from, std::size_t start) {
+    CodeState state{at_from.format, at_from.style, at_from.last_table_code};
+    auto note = checkpoints_.upper_bound(start);
+    if (note != checkpoints_.begin() && std::prev(note)->first > from) {
+        --note;
+        from = note->first;
+        state = note->second;
+    }
+    apply_codes(document, from, start, state);
+    return line_start_entry(settings, std::move(state.format), state.style, state.table);
+}
+
+bool ScreenLayout::scan_codes(const Document& document) {
+    if (codes_scanned_) return false;
+    // About a million elements a slice.
+    constexpr int kNotesPerSlice = 16;
+    const LayoutEntry& initial = blocks_.front().chunks.front()->entry;
+    for (int n = 0; n < kNotesPerSlice; ++n) {
+        const std::size_t next = scanned_to_ + kCheckpointElements;
+        if (next > document.elements.size() || !initial.format) {
+            codes_scanned_ = true;
+            return n > 0;
+        }
+        if (!checkpoints_.contains(next)) {
+            CodeState state = scanned_to_ == 0 ? CodeState{initial.format, initial.style, initial.last_table_code}
+                                                : checkpoints_.at(scanned_to_);
+            apply_codes(document, scanned_to_, next, state);
+        }
+        scanned_to_ = next;
+    }
+    return true;
+}
 
 void ScreenLayout::rebuild(const Document& document, const LayoutSettings& settings) {
+    checkpoints_.clear();
+    scanned_to_ = 0;
+    codes_scanned_ = false;
     std::optional<LayoutEntry> cut;
     ChunkRun run =
         lay_out_batch(document, settings, 0, initial_layout_entry(document, settings), chunks_per_batch_, cut);
@@ -124,6 +189,10 @@ void ScreenLayout::extend(const Document& document, const LayoutSettings& settin
 
 void ScreenLayout::update(const Document& document, const LayoutSettings& settings, const EditedStretch& edit) {
     if (edit.removed == 0 && edit.inserted == 0) return;
+    // The notes before the edit still hold.
+    checkpoints_.erase(checkpoints_.upper_bound(edit.position), checkpoints_.end());
+    scanned_to_ = std::min(scanned_to_, edit.position / kCheckpointElements * kCheckpointElements);
+    codes_scanned_ = false;
     const std::size_t old_count = element_count();
     // With an open tail the document goes on past the laid-out elements.
     const std::size_t position = tail_ ? edit.position : std::min(edit.position, old_count);
@@ -145,7 +214,7 @@ void ScreenLayout::update(const Document& document, const LayoutSettings& settin
     const bool at_start = restart.block == 0 && restart.index == 0;
     const LayoutChunk& restart_chunk = chunk_at(restart);
 
-    if (restart_chunk.gap && !at_start) {
+    if (estimated_gap(restart_chunk) && !at_start) {
         // An edit in a gap: the gap takes it in, up to the first chunk
         // starting at or after the edit's end, whose state is checked when
         // the gap is filled.
@@ -200,11 +269,12 @@ void ScreenLayout::update(const Document& document, const LayoutSettings& settin
             }
             if (more) {
                 const LayoutChunk& chunk = chunk_at(candidate);
-                if (!chunk.gap && candidate.first_element == old_at && chunk.entry.same_as(state)) {
+                // An exact gap laid out from the same state gives the chunk it was.
+                if ((!chunk.gap || chunk.exact) && candidate.first_element == old_at && chunk.entry.same_as(state)) {
                     how = Stop::Met;
                     return true;
                 }
-                if (chunk.gap) {
+                if (estimated_gap(chunk)) {
                     how = Stop::Gap;
                     reached = state;
                     reached_old = old_at;
@@ -307,11 +377,12 @@ void ScreenLayout::fill(const Document& document, const LayoutSettings& settings
         if (candidate) {
             const LayoutChunk& chunk = chunk_at(*candidate);
             const bool own = gap && candidate->block == gap->block && candidate->index == gap->index;
-            if (!own && !chunk.gap && candidate->first_element == at && chunk.entry.same_as(state)) {
+            if (!own && (!chunk.gap || chunk.exact) && candidate->first_element == at && chunk.entry.same_as(state)) {
                 how = Stop::Met;
                 return true;
             }
-            if ((!own && chunk.gap) || ++made >= batch) {
+            // An exact gap is laid out again whole, so that its rows stay exact.
+            if ((!own && estimated_gap(chunk)) || (!(own && chunk.exact) && ++made >= batch)) {
                 how = Stop::Gap;
                 reached = state;
                 reached_at = at;
@@ -369,7 +440,7 @@ std::optional<ScreenLayout::Place> ScreenLayout::first_gap() const {
         place.block = b;
         place.first_element = block_elements_[b];
         place.first_row = block_rows_[b];
-        return walk_block(place, [](const Place&, const LayoutChunk& chunk) { return !chunk.gap; });
+        return walk_block(place, [](const Place&, const LayoutChunk& chunk) { return !estimated_gap(chunk); });
     }
     return std::nullopt;
 }
@@ -381,7 +452,7 @@ void ScreenLayout::fill_toward(const Document& document, const LayoutSettings& s
     const std::size_t gap_first = gap ? gap->first_element : element_count();
     const LayoutEntry& gap_entry = gap ? chunk_at(*gap).entry : *tail_;
     const auto back = static_cast<std::size_t>(rows_back * elements_per_row());
-    if (index <= gap_first + back + kNearElements) {
+    if (index <= gap_first + back + kNearElements || (gap && chunk_at(*gap).exact)) {
         fill(document, settings, gap, gap_first, gap_entry, kCoverBatch);
         return;
     }
@@ -461,7 +532,8 @@ void ScreenLayout::replace_blocks(std::size_t first_block, std::size_t end_block
         for (const auto& chunk : block.chunks) {
             block.elements += chunk->element_count;
             block.rows += chunk_rows(*chunk);
-            if (chunk->gap) {
+            if (!chunk->gap) ++block.laid;
+            if (estimated_gap(*chunk)) {
                 ++block.gaps;
                 block.gap_elements += chunk->element_count;
                 block.gap_rows += chunk->gap_rows;
@@ -664,33 +736,92 @@ std::size_t ScreenLayout::chunk_count() const {
     return count;
 }
 
+void ScreenLayout::drop_far(std::uint32_t first_row, std::uint32_t end_row) {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        Block& block = blocks_[b];
+        if (block.laid == 0 || (first_row <= block_rows_[b] && block_rows_[b + 1] <= end_row)) continue;
+        ChunkList out;
+        out.reserve(block.chunks.size());
+        // The exact gap that following dropped chunks join (last in `out`).
+        std::shared_ptr<LayoutChunk> run;
+        std::uint32_t row = block_rows_[b];
+        for (std::size_t i = 0; i < block.chunks.size(); ++i) {
+            std::shared_ptr<const LayoutChunk>& chunk = block.chunks[i];
+            const std::uint32_t rows = chunk_rows(*chunk);
+            const bool holds_end = !tail_ && b + 1 == blocks_.size() && i + 1 == block.chunks.size();
+            const bool drop = !chunk->gap && !holds_end && (row + rows <= first_row || row >= end_row);
+            row += rows;
+            if (!drop && !chunk->exact) {
+                out.push_back(std::move(chunk));
+                run.reset();
+                continue;
+            }
+            if (drop) --block.laid;
+            if (run && run->element_count + chunk->element_count <= kMergedElements) {
+                run->element_count += chunk->element_count;
+                run->gap_rows += rows;
+                continue;
+            }
+            run = std::make_shared<LayoutChunk>();
+            run->entry = chunk->entry;
+            run->element_count = chunk->element_count;
+            run->gap = true;
+            run->exact = true;
+            run->gap_rows = rows;
+            out.push_back(run);
+        }
+        block.chunks = std::move(out);
+    }
+}
+
+std::size_t ScreenLayout::chunks_with_cells() const {
+    std::size_t count = 0;
+    for (const Block& block : blocks_) count += block.laid;
+    return count;
+}
+
+void ScreenLayout::flatten_chunk(FlatLayout& flat, const Place& place, const Document* document,
+                                 const LayoutSettings* settings) const {
+    const LayoutChunk& chunk = chunk_at(place);
+    if (chunk.exact && document != nullptr) {
+        const std::size_t end = place.first_element + chunk.element_count;
+        const ChunkStop at_end = [end](std::size_t at, const LayoutEntry&) { return at >= end; };
+        const ChunkRun again = lay_out_chunks(*document, *settings, place.first_element, chunk.entry, at_end);
+        std::size_t first = place.first_element;
+        std::uint32_t row = place.first_row;
+        for (const auto& part : again.chunks) {
+            flatten_laid_out(flat, *part, first, row);
+            first += part->element_count;
+            row += chunk_rows(*part);
+        }
+        return;
+    }
+    if (chunk.gap) {
+        for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
+            flat.positions.push_back(position(place.first_element + e));
+            flat.styles.push_back(chunk.entry.style);
+        }
+        flat.lines.resize(flat.lines.size() + chunk.gap_rows);
+        return;
+    }
+    flatten_laid_out(flat, chunk, place.first_element, place.first_row);
+}
+
 FlatLayout ScreenLayout::flatten() const {
     FlatLayout flat;
     Place place = first_place();
     do {
-        const LayoutChunk& chunk = chunk_at(place);
-        if (chunk.gap) {
-            for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
-                flat.positions.push_back(position(place.first_element + e));
-                flat.styles.push_back(chunk.entry.style);
-            }
-            flat.lines.resize(flat.lines.size() + chunk.gap_rows);
-            continue;
-        }
-        const auto base = static_cast<std::uint32_t>(place.first_element);
-        for (std::uint32_t e = 0; e < chunk.element_count; ++e) {
-            flat.positions.push_back({place.first_row + chunk.positions[e].row, chunk.positions[e].col});
-        }
-        flat.styles.insert(flat.styles.end(), chunk.styles.begin(), chunk.styles.end());
-        for (const auto& line : chunk.lines) {
-            auto& out = flat.lines.emplace_back(line);
-            for (ScreenCell& cell : out) cell.element += base;
-        }
-        for (ObjectPlacement placement : chunk.placements) {
-            placement.row += place.first_row;
-            placement.element += base;
-            flat.placements.push_back(std::move(placement));
-        }
+        flatten_chunk(flat, place, nullptr, nullptr);
+    } while (next(place));
+    if (!tail_) flat.positions.push_back(position(element_count()));
+    return flat;
+}
+
+FlatLayout ScreenLayout::flatten(const Document& document, const LayoutSettings& settings) const {
+    FlatLayout flat;
+    Place place = first_place();
+    do {
+        flatten_chunk(flat, place, &document, &settings);
     } while (next(place));
     if (!tail_) flat.positions.push_back(position(element_count()));
     return flat;

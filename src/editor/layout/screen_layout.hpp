@@ -27,6 +27,17 @@
 // layout is the one laid out from the start. Rows past a gap are estimates
 // until then.
 //
+// Chunks far from the view can drop their cells (`drop_far`): a run of them
+// becomes an exact gap, which keeps their elements, their rows and the
+// first one's entry, so that rows stay exact; it is laid out again from its
+// entry when the view comes near, and that gives the chunks it was. Exact gaps are not work left:
+// pending() and gap_count() count only the gaps whose rows are estimates.
+//
+// The format, style and table codes' state is noted every kCheckpointElements
+// elements (`scan_codes`, a slice at a time, and along every jump's scan),
+// so that a jump works out the state at its place from the nearest note
+// before it; an edit forgets the notes past its start.
+//
 // It answers what the screen, the cursor moves and the mouse ask: the
 // position of an element (its row and column), the cells of a screen row,
 // the style in force after an element, the object blocks of a row. A flat
@@ -35,6 +46,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -101,6 +113,17 @@ class ScreenLayout {
     // Whether `cover` with these arguments has nothing to lay out.
     bool covers(std::size_t index, std::uint32_t rows_before, std::uint32_t rows_after) const;
     std::size_t gap_count() const { return gap_count_; }
+    // Drops the cells of the laid-out chunks that lie wholly outside rows
+    // [first_row, end_row), keeping them as exact gaps (neighbours joined,
+    // up to a few thousand elements a gap); the document's last chunk
+    // (which holds the end position) stays.
+    void drop_far(std::uint32_t first_row, std::uint32_t end_row);
+    // How many chunks hold their cells.
+    std::size_t chunks_with_cells() const;
+    // Notes the codes' state a few kCheckpointElements further on, from the
+    // last note; false when the notes reach the document's end.
+    bool scan_codes(const Document& document);
+    bool codes_pending() const { return !codes_scanned_; }
 
     std::size_t element_count() const { return block_elements_.back(); }
     std::uint32_t line_count() const { return block_rows_.back(); }
@@ -135,13 +158,19 @@ class ScreenLayout {
     // and where that chunk starts.
     std::pair<std::shared_ptr<const FormatState>, std::size_t> format_before_chunk_of(std::size_t index) const;
 
+    // Gaps give estimated positions and empty rows.
     FlatLayout flatten() const;
+    // The same, with the exact gaps laid out again (not kept): same
+    // document and settings as the last build.
+    FlatLayout flatten(const Document& document, const LayoutSettings& settings) const;
     std::size_t chunk_count() const;
 
     static constexpr std::size_t kChunksPerBlock = 64;
     // How many chunks a batch of laying out (a rebuild, an extension, the
     // most an edit lays out) covers in the editor.
     static constexpr std::size_t kChunksPerBatch = 16;
+    // How many elements apart the codes' state is noted.
+    static constexpr std::size_t kCheckpointElements = std::size_t{1} << 16;
     // Lays out in batches of that many chunks from the next rebuild or edit on.
     void set_chunks_per_batch(std::size_t chunks) { chunks_per_batch_ = chunks == 0 ? 1 : chunks; }
 
@@ -150,7 +179,10 @@ class ScreenLayout {
         ChunkList chunks;
         std::size_t elements = 0;
         std::uint32_t rows = 0;
-        // The gaps among the chunks, their elements and rows.
+        // The chunks holding cells.
+        std::size_t laid = 0;
+        // The gaps among the chunks whose rows are estimates, their
+        // elements and rows.
         std::size_t gaps = 0;
         std::size_t gap_elements = 0;
         std::uint32_t gap_rows = 0;
@@ -217,6 +249,30 @@ class ScreenLayout {
     // The elements the laid-out chunks hold per row.
     double elements_per_row() const;
     void extend_tail(const Document& document, const LayoutSettings& settings);
+    // The state at line start `start` from the state `at_from` at element
+    // `from`: the codes between applied, from the nearest note on.
+    LayoutEntry line_start_state(const Document& document, const LayoutSettings& settings, std::size_t from,
+                                 const LayoutEntry& at_from, std::size_t start);
+    // Appends to `flat` the chunk starting at `place`, laid out again when
+    // it is an exact gap and a document is given.
+    void flatten_chunk(FlatLayout& flat, const Place& place, const Document* document,
+                       const LayoutSettings* settings) const;
+
+    // The codes' state before an element: the format, style and nearest
+    // table code in force there.
+    struct CodeState {
+        std::shared_ptr<const FormatState> format;
+        StyleFlags style = 0;
+        TableCodeSeen table = TableCodeSeen::None;
+    };
+    // Applies the codes of elements [from, end) to `state`, noting it at
+    // each multiple of kCheckpointElements in (from, end].
+    void apply_codes(const Document& document, std::size_t from, std::size_t end, CodeState& state);
+    // The notes, by element index; those up to `scanned_to_` follow each
+    // other without a hole.
+    std::map<std::size_t, CodeState> checkpoints_;
+    std::size_t scanned_to_ = 0;
+    bool codes_scanned_ = false;
 
     std::vector<Block> blocks_;
     // The state where laying out stopped, at element_count(), when the

@@ -54,7 +54,7 @@ void IncrementalPagination::rebuild(const Document& document) {
 }
 
 void IncrementalPagination::measure_tail(const ElementStore& elements, std::optional<std::size_t> index,
-                                         std::size_t lines) {
+                                         std::size_t lines, std::optional<Clock::time_point> deadline) {
     if (!tail_open_) return;
     // The lines measured from the tail carry its page on: when it is
     // assigned, so are they.
@@ -68,7 +68,7 @@ void IncrementalPagination::measure_tail(const ElementStore& elements, std::opti
         std::size_t in_pass = 0;
         std::optional<LineStart> cut;
         const PaginationStop stop = [&](const LineStart& start) {
-            if ((!index || start.index > *index) && ++past >= lines) {
+            if (((!index || start.index > *index) && ++past >= lines) || (deadline && Clock::now() >= *deadline)) {
                 reached = true;
                 cut = start;
                 return true;
@@ -220,11 +220,15 @@ EditedStretch IncrementalPagination::update(const Document& document, const Edit
 
 std::size_t IncrementalPagination::line_of(std::size_t index) const { return lines_.line_of(index); }
 
-void IncrementalPagination::assign_to(std::size_t line, std::size_t limit) {
+void IncrementalPagination::assign_to(std::size_t line, std::size_t limit, std::optional<Clock::time_point> deadline) {
     const std::size_t count = lines_.size();
     known_ = std::max<std::size_t>(known_, 1);
     const std::size_t end = std::min({line, count, known_ + std::min(limit, count)});
+    // The clock is read once every so many lines (assigning one is quick).
+    constexpr std::size_t kLinesPerLook = 256;
+    const std::size_t first = known_;
     for (std::size_t i = known_; i < end; ++i) {
+        if (deadline && i > first && (i - first) % kLinesPerLook == 0 && Clock::now() >= *deadline) break;
         std::uint32_t page = lines_.page(i - 1);
         double y = lines_.y(i - 1);
         lines_.drop(i - 1).apply(page, y);
@@ -242,10 +246,11 @@ void IncrementalPagination::assign_to(std::size_t line, std::size_t limit) {
 
 bool IncrementalPagination::assign_slice(const ElementStore& elements) {
     if (!pages_pending()) return false;
+    const Clock::time_point deadline = Clock::now() + slice_time_;
     if (known_ < lines_.size()) {
-        assign_to(lines_.size(), slice_lines_);
+        assign_to(lines_.size(), slice_lines_, deadline);
     } else {
-        measure_tail(elements, std::nullopt, measure_lines_);
+        measure_tail(elements, std::nullopt, measure_lines_, deadline);
     }
     return true;
 }

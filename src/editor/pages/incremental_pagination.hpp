@@ -23,6 +23,7 @@
 // measures the rest first).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -54,6 +55,9 @@ class IncrementalPagination {
     // past an edit (or past an element asked about) are measured at once.
     static constexpr std::size_t kMeasureLines = 300;
     static constexpr std::size_t kLinesPastAsked = 200;
+    // How long a slice runs at most (it covers one line at least): a key
+    // waits for the slice under way.
+    static constexpr std::chrono::microseconds kSliceTime{1000};
 
     // Paginates the whole document.
     void rebuild(const Document& document);
@@ -101,7 +105,7 @@ class IncrementalPagination {
 
     // Assigns pages for one more slice of lines, or when every measured line
     // has its page, measures one more slice of lines; false when nothing was
-    // left.
+    // left. A slice ends early once it has run for its time.
     bool assign_slice(const ElementStore& elements);
     bool pages_pending() const { return tail_open_ || known_ < lines_.size(); }
     // Whether the page of element `index` is assigned.
@@ -110,16 +114,22 @@ class IncrementalPagination {
     void set_slice_lines(std::size_t lines) { slice_lines_ = lines == 0 ? 1 : lines; }
     void set_measure_lines(std::size_t lines) { measure_lines_ = lines == 0 ? 1 : lines; }
     void set_block_lines(std::size_t lines) { lines_.set_block_lines(lines); }
+    void set_slice_time(std::chrono::microseconds time) { slice_time_ = time; }
 
   private:
+    using Clock = std::chrono::steady_clock;
+
     std::size_t line_of(std::size_t index) const;
-    // Assigns pages up to line `line` (excluded), at most `limit` lines.
-    void assign_to(std::size_t line, std::size_t limit);
+    // Assigns pages up to line `line` (excluded), at most `limit` lines, and
+    // when given a deadline, no more once it has passed.
+    void assign_to(std::size_t line, std::size_t limit, std::optional<Clock::time_point> deadline = std::nullopt);
     // The pages and places of the elements of line `line` from its start.
     PaginationPass lay_out_line(const ElementStore& elements, std::size_t line) const;
     // Measures from the open tail on until at least `lines` lines past the
-    // one holding element `index` (none: no element) are measured.
-    void measure_tail(const ElementStore& elements, std::optional<std::size_t> index, std::size_t lines);
+    // one holding element `index` (none: no element) are measured, or when
+    // given a deadline, until it has passed.
+    void measure_tail(const ElementStore& elements, std::optional<std::size_t> index, std::size_t lines,
+                      std::optional<Clock::time_point> deadline = std::nullopt);
 
     // Counts the notes of the new segments in, or of the kept lines
     // [first, end) out.
@@ -146,6 +156,7 @@ class IncrementalPagination {
     std::size_t chain_ = 0;
     std::size_t slice_lines_ = kSliceLines;
     std::size_t measure_lines_ = kMeasureLines;
+    std::chrono::microseconds slice_time_ = kSliceTime;
 };
 
 }  // namespace vt

@@ -1,5 +1,6 @@
 #include "editor/workers/recovery_writer.hpp"
 
+#include <cerrno>
 #include <variant>
 #include <vector>
 
@@ -39,8 +40,10 @@ Document without_wp6_only_codes(const Document& document) {
 
 std::expected<WpFile, std::string> encode_recovery_file(const Document& document, const WpFile& file);
 
-RecoveryOutcome encode_and_write(const Document& document, WpFile file, const std::filesystem::path& path,
-                                 std::mutex& write_lock, const bool* stopped) {
+// Written at once, or, given `yield`, giving way to a later write (which
+// leaves no outcome of its own).
+RecoveryOutcome encode_and_write(const Document& document, const WpFile& file, const std::filesystem::path& path,
+                                 const YieldingWrite* yield) {
     auto encoded = encode_recovery_file(document, file);
     if (!encoded) return std::unexpected(encoded.error());
     // Written from the file's own stretches where it can be, without
@@ -51,9 +54,11 @@ RecoveryOutcome encode_and_write(const Document& document, WpFile file, const st
         built = wp_file_bytes(std::move(*encoded));
         stretches = std::vector<ByteView>{ByteView(*built)};
     }
-    std::lock_guard guard(write_lock);
-    if (stopped && *stopped) return {};
-    if (auto written = write_atomically(path, *stretches); !written) return std::unexpected(written.error().message);
+    auto written = yield ? write_atomically(path, *stretches, *yield) : write_atomically(path, *stretches);
+    if (!written) {
+        if (yield && written.error() == IoError::from_errno(ECANCELED)) return {};
+        return std::unexpected(written.error().message);
+    }
     return {};
 }
 
@@ -83,8 +88,7 @@ std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& docum
 }
 
 RecoveryOutcome write_recovery_job(RecoveryJob job) {
-    std::mutex lock;
-    return encode_and_write(job.document, std::move(job.file), job.key.path, lock, nullptr);
+    return encode_and_write(job.document, job.file, job.key.path, nullptr);
 }
 
 RecoveryWriter::RecoveryWriter() : write_lock_(std::make_shared<std::mutex>()) {}
@@ -111,9 +115,10 @@ void RecoveryWriter::start(RecoveryJob job) {
     shared->document = std::move(job.document);
     job_ = shared;
     auto body = [shared, write_lock = write_lock_, file = std::move(job.file)]() mutable {
-        // `stopped` is read under the write lock only.
-        auto outcome = encode_and_write(shared->document, std::move(file), shared->key.path, *write_lock,
-                                        &shared->stopped);
+        // `stopped` is read under the write lock only: once it is set there,
+        // this job's file can no longer take the place of a later one.
+        const YieldingWrite yield{*write_lock, shared->stopped};
+        auto outcome = encode_and_write(shared->document, file, shared->key.path, &yield);
         {
             std::lock_guard guard(shared->lock);
             shared->outcome = std::move(outcome);
@@ -142,6 +147,7 @@ std::optional<RecoveryOutcome> RecoveryWriter::wait() {
     // are this thread's alone now.
     const std::shared_ptr<Shared> job = std::move(job_);
     if (job->stopped || !job->outcome) return std::nullopt;
+    if (*job->outcome) written_ = job->key;
     return std::move(*job->outcome);
 }
 
@@ -150,14 +156,19 @@ void RecoveryWriter::wait_until_done() {
 }
 
 void RecoveryWriter::stop_writes() {
+    written_.reset();
     if (!job_) return;
     std::lock_guard guard(*write_lock_);
     job_->stopped = true;
 }
 
-RecoveryOutcome RecoveryWriter::write_now(RecoveryJob job) {
+RecoveryOutcome RecoveryWriter::write_now(const Document& document, const WpFile& file, const RecoveryKey& key) {
+    // The running job gives way at once: its write, if under way, ends
+    // without reaching the file (and without holding the disk meanwhile).
     stop_writes();
-    return encode_and_write(job.document, std::move(job.file), job.key.path, *write_lock_, nullptr);
+    auto outcome = encode_and_write(document, file, key.path, nullptr);
+    if (outcome) written_ = key;
+    return outcome;
 }
 
 }  // namespace vt

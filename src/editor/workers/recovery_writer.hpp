@@ -6,7 +6,8 @@
 // shared leaves are only ever released where they are edited.
 //
 // Writes are ordered: a write on the calling thread (`write_now`) or
-// `stop_writes` keeps a job already running from writing after them.
+// `stop_writes` keeps a job already running from writing after them; such a
+// job gives up its write where it stands rather than being waited for.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,10 @@ class RecoveryWriter {
     std::optional<RecoveryKey> job_key() const;
     // The key of that job while it may still write.
     std::optional<RecoveryKey> writing_key() const;
+    // The key of the last snapshot known to be written (a job whose
+    // success was taken, or a write on the calling thread); none after
+    // stop_writes.
+    const std::optional<RecoveryKey>& last_written() const { return written_; }
 
     // Starts a job on a new thread; the writer must not be busy.
     void start(RecoveryJob job);
@@ -75,17 +80,20 @@ class RecoveryWriter {
     // Waits for the job to finish, its outcome left for take_finished.
     void wait_until_done();
     // Keeps the running job from writing; returns once it cannot write any
-    // more (after a write already under way has ended).
+    // more (a write under way stops at its next piece, its temporary file
+    // removed by the job, and never reaches the snapshot's path).
     void stop_writes();
-    // Writes a job on the calling thread, the running job kept from
-    // writing after it.
-    RecoveryOutcome write_now(RecoveryJob job);
+    // Writes the snapshot of a document and file the caller holds on the
+    // calling thread, from them as they are (nothing copied first), the
+    // running job kept from writing after it.
+    RecoveryOutcome write_now(const Document& document, const WpFile& file, const RecoveryKey& key);
 
   private:
     struct Shared;
     std::shared_ptr<std::mutex> write_lock_;
     std::shared_ptr<Shared> job_;
     std::thread thread_;
+    std::optional<RecoveryKey> written_;
 };
 
 }  // namespace vt

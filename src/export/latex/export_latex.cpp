@@ -1003,27 +1003,42 @@ class LatexWriter {
         reopen_attributes();
         paragraph_started_ = true;
     }
+    // Dot leaders at the start of a line, from where it starts (`from`) to
+    // the indent's stop, both 1/1200 inch from the left margin: the first
+    // line already starts at the stop, so they reach back from there.
     // Leaders cannot stand inside ulem's underline and strike-out groups.
-    void dot_leader() {
+    void leading_leaders(std::uint16_t from, std::uint16_t stop) {
+        if (stop <= from) return;
+        const std::string width = inches(stop - from);
         close_attributes();
-        body_ += "\\dotfill{}";
+        body_ += fmt::format("\\hspace*{{-{0}in}}\\leaders\\hbox to .44em{{\\hss.\\hss}}\\hskip{0}in\\relax ", width);
         reopen_attributes();
         paragraph_started_ = true;
     }
     void write_format(const fk::Indent& code, bool) {
         const bool after_text = paragraph_started_;
-        if (code.bit4) dot_leader();
         const std::uint16_t stop = saturating_sub(code.position, running_.left_margin);
         const std::string amount = inches(stop);
         if (after_text) {
             // Text already stands on the line ("1." before the indent): it
             // stays where it is, the rest of the line moves to the stop and
-            // the paragraph's later lines hang there.
-            body_ += fmt::format("\\hangindent={}in\\hangafter=1\\relax \\tabto{{{}in}}",
-                                 inches(saturating_sub(stop, indent_)), amount);
+            // the paragraph's later lines hang there. Dot leaders end at the
+            // stop, as before a tab: the tab package measures the text
+            // before them as the line holds it before the hanging indent.
+            const std::string hang =
+                fmt::format("\\hangindent={}in\\hangafter=1\\relax ", inches(saturating_sub(stop, indent_)));
+            if (code.bit4) {
+                tab_to(amount + "in", true);
+                body_ += hang;
+            } else {
+                body_ += hang;
+                tab_to(amount + "in", false);
+            }
         } else {
+            const std::uint16_t from = indent_;
             indent_skip("\\leftskip", justification_ == "\\Centering{}" || justification_ == "\\RaggedLeft{}", stop,
                         indent_);
+            if (code.bit4) leading_leaders(from, stop);
         }
         if (code.both_sides) {
             indent_skip("\\rightskip", justification_ == "\\Centering{}" || justification_ == "\\RaggedRight{}", stop,

@@ -8,15 +8,21 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+// The start of the next run of backticks from `at`, and its end in `end`.
+std::size_t next_run(std::string_view text, std::size_t at, std::size_t& end) {
+    at = text.find('`', at);
+    end = at;
+    if (at == kNone) return kNone;
+    while (end < text.size() && text[end] == '`') ++end;
+    return at;
+}
+
 }  // namespace
 
-BacktickRuns::BacktickRuns(std::string_view text) {
-    std::size_t at = text.find('`');
-    while (at != kNone) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] == '`') ++end;
-        runs_.push_back({at, end - at, 0, kNone});
-        at = text.find('`', end);
+BacktickRuns::BacktickRuns(std::string_view text) : text_(text) {
+    std::size_t end = 0;
+    for (std::size_t at = next_run(text, 0, end); at != kNone; at = next_run(text, end, end)) {
+        if (end - at > 1) runs_.push_back({at, end - at, 0, kNone});
     }
     // From the back: the longest run to the end, and the next longer run
     // through a stack of runs that are longer than everything before them.
@@ -33,19 +39,24 @@ BacktickRuns::BacktickRuns(std::string_view text) {
 }
 
 std::size_t BacktickRuns::run_end(std::size_t at) {
-    while (current_ < runs_.size() && runs_[current_].start + runs_[current_].length <= at) ++current_;
-    // A position past every run holds no backtick: its "run" ends where it is.
-    if (current_ == runs_.size()) return at;
-    return runs_[current_].start + runs_[current_].length;
+    if (at < current_end_) return current_end_;
+    std::size_t end = at;
+    while (end < text_.size() && text_[end] == '`') ++end;
+    current_end_ = end;
+    while (next_long_ < runs_.size() && runs_[next_long_].start < end) ++next_long_;
+    return end;
 }
 
 std::size_t BacktickRuns::closing_run(std::size_t count) const {
-    std::size_t i = current_ + 1;
-    if (current_ >= runs_.size() || i >= runs_.size() || runs_[i].longest_from_here < count) return kNone;
+    // Any run closes a single backtick: the next one.
+    if (count <= 1) return text_.find('`', current_end_);
+    const std::size_t i = next_long_;
+    if (i >= runs_.size() || runs_[i].longest_from_here < count) return kNone;
     // The first run of at least `count` is reached through runs each longer
     // than the one before.
-    while (runs_[i].length < count) i = runs_[i].next_longer;
-    return runs_[i].start;
+    std::size_t j = i;
+    while (runs_[j].length < count) j = runs_[j].next_longer;
+    return runs_[j].start;
 }
 
 }  // namespace vt

@@ -4,10 +4,12 @@
 // place where as many backticks stand in a row. The inline reader tries an
 // opener at every backtick of a run that found no closer (the run less its
 // first backtick, and so on), so a naive search costs a scan per backtick.
-// Here the runs are listed once per block with, for each run, the longest
-// run from it to the end and the next longer run: whether a closer exists
-// is one look-up, and finding it walks only over ever longer runs, fewer
-// steps than the opener has backticks.
+// Here the runs of two or more backticks are listed once per block with,
+// for each, the longest run from it to the end and the next longer run:
+// whether a closer exists is one look-up, and finding it walks only over
+// ever longer runs, fewer steps than the opener has backticks. A single
+// backtick is closed by the next run of any length, found by a search: the
+// many single backticks of ordinary text are never listed.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +38,12 @@ class BacktickRuns {
         std::size_t longest_from_here;  // the longest run from this one to the end
         std::size_t next_longer;        // index of the next run longer than this one, or npos
     };
-    std::vector<Run> runs_;
-    std::size_t current_ = 0;  // the run last given by run_end
+    std::string_view text_;
+    std::vector<Run> runs_;  // the runs of two or more
+    // The end of the run last given by run_end, and the first listed run
+    // that starts after it.
+    std::size_t current_end_ = 0;
+    std::size_t next_long_ = 0;
 };
 
 }  // namespace vt

@@ -2,11 +2,37 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <variant>
 
+#include "base/utf8.hpp"
 #include "document/model/edits.hpp"
 
 namespace vt {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+// A stretch of the source at least this long is kept where it stands even
+// when it cannot join the gathered text: its own piece costs less than a
+// copy of it. Shorter ones are gathered into a copy with their neighbours.
+constexpr std::size_t kOwnStretchBytes = 128;
+
+bool is_plain(char c) {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) t[b] = is_plain_byte(static_cast<std::uint8_t>(b), kBuiltTextOrigin);
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
+ByteView bytes_of(std::string_view text) {
+    return ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+}  // namespace
 
 // Appending at the end is what inserting there does (no run reaches past
 // the end); pushing the elements saves rebuilding the last leaf each time.
@@ -22,60 +48,105 @@ void DocumentAppender::equation(std::string_view source) {
 }
 
 bool DocumentAppender::at_line_start() const {
-    // The gathered text ends in a hard return exactly when it ends in a line
-    // feed.
-    if (!pending_.empty()) return pending_.back() == '\n';
+    // Gathered text is plain: it ends in a hard return exactly when it ends
+    // in a line feed.
+    if (!view_.empty()) return view_.back() == '\n';
+    if (copying_) return block_->back() == '\n';
     const std::size_t count = document_.elements.size();
     return count == 0 || std::holds_alternative<element_kind::Break>(document_.elements[count - 1].kind);
 }
 
-namespace {
-
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-bool plain_text(char c) {
-    static const std::array<bool, 256> table = [] {
-        std::array<bool, 256> t{};
-        for (unsigned b = 0; b < 256; ++b) t[b] = is_plain_byte(static_cast<std::uint8_t>(b), kBuiltTextOrigin);
-        return t;
-    }();
-    return table[static_cast<unsigned char>(c)];
+void DocumentAppender::text(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        if (is_plain(text[at])) {
+            while (end < text.size() && is_plain(text[end])) ++end;
+            plain(text.substr(at, end - at));
+        } else {
+            while (end < text.size() && !is_plain(text[end])) ++end;
+            characters(text.substr(at, end - at));
+        }
+        at = end;
+    }
 }
 
-}  // namespace
+bool DocumentAppender::in_source(std::string_view run) const {
+    if (!source_) return false;
+    const auto* begin = reinterpret_cast<const char*>(source_->data());
+    const std::less_equal<const char*> at_most;
+    return at_most(begin, run.data()) && at_most(run.data() + run.size(), begin + source_->size());
+}
 
-void DocumentAppender::append_plain_text(std::string_view text) {
-    if (!block_ || block_->capacity() - block_->size() < text.size()) {
-        block_ = std::make_shared<Bytes>();
-        block_->reserve(std::max(kBlockBytes, text.size()));
+void DocumentAppender::plain(std::string_view run) {
+    const bool shared = in_source(run);
+    if (!copying_ && shared && (view_.empty() || view_.data() + view_.size() == run.data())) {
+        view_ = std::string_view(view_.empty() ? run.data() : view_.data(), view_.size() + run.size());
+        return;
     }
-    // Within the reserved capacity the block's bytes never move, so the
-    // stretches already appended stay valid.
-    const std::size_t at = block_->size();
-    block_->insert(block_->end(), text.begin(), text.end());
-    document_.elements.append_plain(block_, ByteView(block_->data() + at, text.size()), kBuiltTextOrigin);
+    // The run does not continue the gathered text where it stands.
+    if (!view_.empty()) {
+        if (view_.size() >= kOwnStretchBytes) {
+            flush();
+        } else {
+            const std::string_view gathered = view_;
+            view_ = {};
+            copy(gathered);
+        }
+    } else if (copying_ && shared && run.size() >= kOwnStretchBytes) {
+        flush();
+    }
+    if (!copying_ && shared) {
+        view_ = run;
+    } else {
+        copy(run);
+    }
+}
+
+void DocumentAppender::copy(std::string_view run) {
+    if (!block_ || block_->capacity() - block_->size() < run.size()) {
+        // The gathered copy goes in from the old block; the new one starts
+        // empty, so the stretches already appended stay where they are.
+        flush();
+        block_ = std::make_shared<Bytes>();
+        block_->reserve(std::max(kBlockBytes, run.size()));
+    }
+    if (!copying_) {
+        copying_ = true;
+        copy_from_ = block_->size();
+    }
+    // Within the reserved capacity the block's bytes never move.
+    block_->insert(block_->end(), run.begin(), run.end());
+}
+
+void DocumentAppender::characters(std::string_view run) {
+    flush();
+    std::size_t at = 0;
+    while (at < run.size()) {
+        const auto decoded = decode_utf8_at(run, at);
+        if (!decoded) {
+            // Not UTF-8 after all: read as the edits read it.
+            for (Element& element : text_to_elements(run.substr(at))) document_.elements.push_back(std::move(element));
+            break;
+        }
+        at += decoded->length;
+        document_.elements.push_back(Element(char_kind(decoded->scalar)));
+    }
     document_.modified = true;
 }
 
 void DocumentAppender::flush() {
-    if (pending_.empty()) return;
-    const std::string_view text = pending_;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
-        if (plain_text(text[at])) {
-            while (end < text.size() && plain_text(text[end])) ++end;
-            append_plain_text(text.substr(at, end - at));
-        } else {
-            while (end < text.size() && !plain_text(text[end])) ++end;
-            for (Element& element : text_to_elements(text.substr(at, end - at))) {
-                document_.elements.push_back(std::move(element));
-            }
-            document_.modified = true;
-        }
-        at = end;
+    if (!view_.empty()) {
+        document_.elements.append_plain(source_, bytes_of(view_), kBuiltTextOrigin);
+        view_ = {};
+        document_.modified = true;
     }
-    pending_.clear();
+    if (copying_) {
+        document_.elements.append_plain(block_, ByteView(block_->data() + copy_from_, block_->size() - copy_from_),
+                                        kBuiltTextOrigin);
+        copying_ = false;
+        document_.modified = true;
+    }
 }
 
 }  // namespace vt

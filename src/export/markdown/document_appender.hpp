@@ -1,16 +1,16 @@
-// Appends to the end of a document, gathering consecutive text into one
-// insertion. Appending text piece by piece gives the same elements as
-// appending it in one piece; gathering only saves the per-insertion work
-// when text arrives a character at a time.
+// Appends to the end of a document, gathering consecutive text into as few
+// pieces as it can. Appending text piece by piece gives the same elements as
+// appending it in one piece.
 //
-// Printable ASCII and line feeds are stored as plain stretches of built
-// text (a byte a character, in blocks the appender fills and the document
-// keeps), the rest through the public edits: the elements are the same, the
-// memory a byte a character instead of an element.
+// Printable ASCII and line feeds are stored as plain stretches of built text
+// (a byte a character), the rest as elements of their own. When the text
+// comes from a source the document may keep (the imported file's bytes), a
+// stretch that stands in it as it is points into it: no copy. Text from
+// elsewhere, and short stretches gathered around it, are copied into blocks
+// that the appender fills and the document keeps.
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "document/model/document.hpp"
@@ -20,13 +20,17 @@ namespace vt {
 class DocumentAppender {
   public:
     explicit DocumentAppender(Document& document) : document_(document) {}
+    // Text lying inside `source` may be kept as stretches of it.
+    DocumentAppender(Document& document, PlainSource source) : document_(document), source_(std::move(source)) {}
     DocumentAppender(const DocumentAppender&) = delete;
     DocumentAppender& operator=(const DocumentAppender&) = delete;
     // Gathered text goes in when the appender goes away.
     ~DocumentAppender() { flush(); }
 
     // UTF-8 text: a Char per scalar, a hard return per line feed.
-    void text(std::string_view text) { pending_ += text; }
+    void text(std::string_view text);
+    // Text whose every byte is printable ASCII or a line feed.
+    void plain_text(std::string_view text) { plain(text); }
     void element(ElementKind kind);
     // An equation built from its source.
     void equation(std::string_view source);
@@ -37,12 +41,21 @@ class DocumentAppender {
     void flush();
 
   private:
-    // Copies plain text into the current block (a new one when it is full)
-    // and appends it as built text.
-    void append_plain_text(std::string_view text);
+    // A run of plain bytes: continues the gathered stretch, or starts one.
+    void plain(std::string_view run);
+    // Copies plain bytes to the end of the gathered copy in the block.
+    void copy(std::string_view run);
+    // A run of other characters, an element each.
+    void characters(std::string_view run);
+    bool in_source(std::string_view run) const;
 
     Document& document_;
-    std::string pending_;
+    PlainSource source_;
+    // The gathered plain text: either a stretch of the source, or the bytes
+    // of the block from `copy_from_` on (`copying_`), never both.
+    std::string_view view_;
+    bool copying_ = false;
+    std::size_t copy_from_ = 0;
     // Filled only past the bytes the document already points to.
     std::shared_ptr<Bytes> block_;
 };

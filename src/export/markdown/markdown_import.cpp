@@ -40,12 +40,74 @@ std::optional<OpenFence> fence_opening(std::string_view trimmed) {
     return OpenFence{fence, info == "latex" || info == "math"};
 }
 
-Document import_valid(std::string_view text) {
+// The lines of one block, each with its line feed. While they stand in the
+// text as they are, they are a view of it; a line whose carriage return was
+// dropped makes them a copy from there on. The last line of a text that
+// does not end in a line feed stands in it without one: `feed_missing`.
+class BlockLines {
+  public:
+    explicit BlockLines(std::string_view text) : text_(text) {}
+
+    // `line` lies in the text; the next line starts at `next`.
+    void add(std::string_view line, std::size_t next) {
+        const auto line_start = static_cast<std::size_t>(line.data() - text_.data());
+        if (!copied_) {
+            if (view_.empty()) view_ = text_.substr(line_start, 0);
+            const bool follows = view_.data() + view_.size() == line.data();
+            if (follows && next == line_start + line.size() + 1) {
+                view_ = text_.substr(static_cast<std::size_t>(view_.data() - text_.data()), view_.size() + line.size() + 1);
+                return;
+            }
+            if (follows && next == line_start + line.size() && next == text_.size()) {
+                view_ = text_.substr(static_cast<std::size_t>(view_.data() - text_.data()), view_.size() + line.size());
+                feed_missing_ = true;
+                return;
+            }
+            // Grown once: often the rest of the text.
+            copy_.reserve(text_.size() - static_cast<std::size_t>(view_.data() - text_.data()) + 1);
+            copy_.assign(view_);
+            copied_ = true;
+        }
+        copy_ += line;
+        copy_ += '\n';
+    }
+    std::string_view lines() const { return copied_ ? std::string_view(copy_) : view_; }
+    bool feed_missing() const { return feed_missing_; }
+    void clear() {
+        view_ = {};
+        copy_.clear();
+        copied_ = false;
+        feed_missing_ = false;
+    }
+
+  private:
+    std::string_view text_;
+    std::string_view view_;
+    std::string copy_;
+    bool copied_ = false;
+    bool feed_missing_ = false;
+};
+
+// The lines as plain text (code, or a fence never closed).
+void append_lines(DocumentAppender& out, const BlockLines& lines) {
+    out.text(lines.lines());
+    if (lines.feed_missing()) out.text("\n");
+}
+
+// The lines as inline Markdown. A line feed at the end of a block is no
+// part of any rule, so the missing one is given after the rest.
+void append_inline(DocumentAppender& out, const BlockLines& lines) {
+    parse_markdown_inline(out, lines.lines(), 0);
+    if (lines.feed_missing()) out.text("\n");
+}
+
+// `source`, when given, holds the bytes of `text`, which the document may
+// keep.
+Document import_valid(std::string_view text, PlainSource source) {
     Document document;
     {
-        DocumentAppender out(document);
-        std::string pending;  // the lines since the last block, each with its line feed
-        pending.reserve(text.size() + 1);  // often the whole text: grown once
+        DocumentAppender out(document, std::move(source));
+        BlockLines pending(text);  // the lines since the last block
         std::optional<OpenFence> fence;
         std::size_t at = 0;
         while (at < text.size()) {
@@ -54,27 +116,27 @@ Document import_valid(std::string_view text) {
             if (fence) {
                 if (trimmed.starts_with(fence->fence)) {
                     if (fence->math) {
-                        out.equation(latex_equation_source(trim_white_space(pending)));
+                        // A closing line follows, so every line has its feed.
+                        out.equation(latex_equation_source(trim_white_space(pending.lines())));
                     } else {
-                        out.text(pending);  // code stays plain characters
+                        append_lines(out, pending);  // code stays plain characters
                     }
                     pending.clear();
                     fence.reset();
                     continue;
                 }
             } else if (auto opening = fence_opening(trimmed)) {
-                parse_markdown_inline(out, pending, 0);
+                append_inline(out, pending);
                 pending.clear();
                 fence = opening;
                 continue;
             }
-            pending += line;
-            pending += '\n';
+            pending.add(line, at);
         }
         if (fence) {
-            out.text(pending);  // an unclosed fence, math or not, is plain text
+            append_lines(out, pending);  // an unclosed fence, math or not, is plain text
         } else {
-            parse_markdown_inline(out, pending, 0);
+            append_inline(out, pending);
         }
         out.flush();
     }
@@ -100,8 +162,14 @@ std::string_view fence_run(std::string_view line) {
 }
 
 Document import_markdown(std::string_view text) {
-    if (is_valid_utf8(text)) return import_valid(text);
-    return import_valid(utf8_lossy(text));
+    if (is_valid_utf8(text)) return import_valid(text, nullptr);
+    return import_valid(utf8_lossy(text), nullptr);
+}
+
+Document import_markdown(const PlainSource& text) {
+    const std::string_view view(reinterpret_cast<const char*>(text->data()), text->size());
+    if (!is_valid_utf8(view)) return import_valid(utf8_lossy(view), nullptr);
+    return import_valid(view, text);  // `text` outlives the import: the view stays valid
 }
 
 }  // namespace vt

@@ -24,6 +24,9 @@ namespace vt {
 // UTF-8 are read as U+FFFD. The final hard return is dropped when the text
 // is empty or does not end in a line feed.
 Document import_markdown(std::string_view text);
+// The same from bytes the document may keep: its text points into them
+// where it stands there as it is, instead of a copy.
+Document import_markdown(const PlainSource& text);
 
 // The run of characters at the start of the line equal to its first one.
 std::string_view fence_run(std::string_view line);

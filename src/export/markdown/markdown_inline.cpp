@@ -16,12 +16,21 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// The bytes at which some rule other than "one character" may apply.
-constexpr std::array<bool, 256> kRuleStart = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("$\\`#*_<[")) table[static_cast<unsigned char>(c)] = true;
+// What a byte is to the reader: the start of some rule other than "one
+// character", a byte the document keeps as a plain stretch of built text
+// (printable ASCII, a line feed), or some other character's.
+enum class ByteClass : std::uint8_t { RuleStart, Plain, Other };
+
+constexpr std::array<ByteClass, 256> kByteClass = [] {
+    std::array<ByteClass, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        table[b] = (b >= 0x20 && b <= 0x7E) || b == '\n' ? ByteClass::Plain : ByteClass::Other;
+    }
+    for (const char c : std::string_view("$\\`#*_<[")) table[static_cast<unsigned char>(c)] = ByteClass::RuleStart;
     return table;
 }();
+
+ByteClass class_of(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
 constexpr bool is_ascii_punctuation(char c) {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
@@ -35,10 +44,18 @@ class InlineReader {
 
     void read() {
         while (at_ < text_.size()) {
-            const std::size_t plain = plain_run_end();
-            if (plain > at_) {
-                out_.text(text_.substr(at_, plain - at_));
-                at_ = plain;
+            // Runs outside every rule go in as they are, plain ones without
+            // a second look at their bytes.
+            const ByteClass first = class_of(text_[at_]);
+            if (first != ByteClass::RuleStart) {
+                std::size_t end = at_ + 1;
+                while (end < text_.size() && class_of(text_[end]) == first) ++end;
+                if (first == ByteClass::Plain) {
+                    out_.plain_text(text_.substr(at_, end - at_));
+                } else {
+                    out_.text(text_.substr(at_, end - at_));
+                }
+                at_ = end;
                 continue;
             }
             if (math() || code_span() || heading() || emphasis() || link() || escape()) continue;
@@ -49,12 +66,6 @@ class InlineReader {
     }
 
   private:
-    std::size_t plain_run_end() const {
-        std::size_t end = at_;
-        while (end < text_.size() && !kRuleStart[static_cast<unsigned char>(text_[end])]) ++end;
-        return end;
-    }
-
     bool starts_with(std::string_view prefix) const { return text_.substr(at_).starts_with(prefix); }
 
     void nested(std::string_view text) { parse_markdown_inline(out_, text, depth_ + 1); }
@@ -133,8 +144,8 @@ class InlineReader {
         if (end == kNone) return false;
         nested(text_.substr(at_ + 1, middle - at_ - 1));
         out_.text(" (");
-        out_.text(text_.substr(middle + 2, end - middle - 2));
-        out_.text(")");
+        // The target and its closing parenthesis as they stand.
+        out_.text(text_.substr(middle + 2, end - middle - 1));
         at_ = end + 1;
         return true;
     }

@@ -1,5 +1,6 @@
 #include "export/open/open_document.hpp"
 
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -16,12 +17,12 @@ namespace vt {
 
 namespace {
 
-std::expected<LoadedDocument, OpenError> open_markdown(const Bytes& text) {
+std::expected<LoadedDocument, OpenError> open_markdown(Bytes text) {
     if (auto bad = first_utf8_error(text)) return std::unexpected(OpenError::not_utf8(*bad));
     // A Markdown document has no WP bytes of its own: it sits on the blank
     // WP 5.1 file, so that saving and the header checks see an ordinary one.
-    const std::string_view markdown(reinterpret_cast<const char*>(text.data()), text.size());
-    return LoadedDocument{blank_ru51_file(), import_markdown(markdown)};
+    // Its text points into the file's bytes, which it keeps.
+    return LoadedDocument{blank_ru51_file(), import_markdown(std::make_shared<const Bytes>(std::move(text)))};
 }
 
 std::expected<LoadedDocument, OpenError> open_wp(Bytes bytes) {
@@ -46,7 +47,7 @@ std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::pa
         }
         return std::unexpected(OpenError::read(std::move(error)));
     }
-    if (is_markdown_path(path)) return open_markdown(*bytes);
+    if (is_markdown_path(path)) return open_markdown(std::move(*bytes));
     return open_wp(std::move(*bytes));
 }
 

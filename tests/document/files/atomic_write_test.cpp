@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <mutex>
+#include <optional>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -257,6 +261,52 @@ TEST(AtomicWrite, ReplacingALinkReplacesTheLinkItself) {
     EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link")));
     EXPECT_EQ(read_text(dir.file("link")), "new");
     EXPECT_EQ(read_text(dir.file("real")), "real");
+}
+
+TEST(AtomicWrite, AYieldingWriteGivesWayOnceStopped) {
+    // The flag set before the write, between its data and its sync (seen
+    // at the rename, under the lock), or never.
+    struct Case {
+        const char* name;
+        std::optional<FileStep> stop_at;
+        bool started_stopped;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"never stopped: written", std::nullopt, false, true},
+        {"stopped before: nothing written", std::nullopt, true, false},
+        {"stopped while its data is written", FileStep::WriteData, false, false},
+        {"stopped before its sync", FileStep::SyncData, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string target = dir.file("snapshot.wp");
+        write_text(target, "older");
+        std::mutex lock;
+        bool stopped = c.started_stopped;
+        ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path&) {
+            if (c.stop_at == step) {
+                std::lock_guard guard(lock);
+                stopped = true;
+            }
+            return 0;
+        });
+        const std::string head = "new ";
+        const std::string text(std::size_t{9} << 20, 'n');
+        const ByteView stretches[] = {view_of(head), view_of(text)};
+        const auto written = write_atomically(target, stretches, YieldingWrite{lock, stopped});
+        if (c.written) {
+            ASSERT_TRUE(written.has_value()) << written.error().message;
+            EXPECT_EQ(read_text(target), "new " + text);
+        } else {
+            ASSERT_FALSE(written.has_value());
+            EXPECT_EQ(written.error(), IoError::from_errno(ECANCELED));
+            EXPECT_EQ(read_text(target), "older");
+        }
+        // No temporary file is left either way.
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"snapshot.wp"});
+    }
 }
 
 }  // namespace

@@ -196,6 +196,41 @@ TEST(ElementStore, RandomEditsMatchAPlainList) {
     }
 }
 
+// Edits in the middle of a long list that empty or split many leaves: every
+// index is found again afterwards (by jumps, so each lookup searches).
+TEST(ElementStore, EditsAcrossManyLeavesInTheMiddleOfALongList) {
+    struct Edit {
+        std::size_t at;
+        std::size_t removed;
+        std::size_t inserted;
+    };
+    const std::vector<Edit> edits = {
+        {5000, 8000, 0},   // leaves emptied
+        {2000, 1, 0},      // within a leaf
+        {7000, 0, 3000},   // a leaf split into many
+        {100, 4000, 700},  // both
+        {0, 900, 0},       // from the start
+    };
+    std::vector<Element> reference;
+    for (std::size_t i = 0; i < 20000; ++i) reference.emplace_back(char_kind(static_cast<char32_t>('a' + i % 26)));
+    ElementStore store(reference);
+    for (const Edit& edit : edits) {
+        std::vector<Element> fresh(edit.inserted, Element(char_kind(U'X')));
+        reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(edit.at),
+                        reference.begin() + static_cast<std::ptrdiff_t>(edit.at + edit.removed));
+        reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(edit.at), fresh.begin(), fresh.end());
+        store.replace(edit.at, edit.removed, std::span<const Element>(fresh));
+        const std::string what = "edit at " + std::to_string(edit.at);
+        ASSERT_EQ(store.size(), reference.size()) << what;
+        for (std::size_t start = 0; start < 97; ++start) {
+            for (std::size_t k = start; k < reference.size(); k += 97) {
+                ASSERT_EQ(store[k], reference[k]) << what << " at " << k;
+            }
+        }
+        expect_same(store, reference, what);
+    }
+}
+
 TEST(ElementStore, EveryEditGivesANewRevisionAndCopiesShareIt) {
     ElementStore store{Element(char_kind(U'a'))};
     const std::uint64_t first = store.revision();

@@ -230,6 +230,46 @@ TEST(FileDialogs, ExitQuestion) {
     }
 }
 
+TEST(FileDialogs, QuittingKeepsTheSnapshotOfAModifiedDocumentOnly) {
+    // Right after a save the read-back check may still run: a quit then
+    // neither loses the snapshot of later edits nor writes one for nothing.
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::optional<std::string> snapshot;  // its text, when one is kept
+    };
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "words ";
+    const std::vector<Case> cases{
+        {"modified, N", "x<F7>n", "x" + text},
+        {"saved, then at once", "x<Ctrl-s><F7>", std::nullopt},
+        {"saved, edited, then N", "x<Ctrl-s>y<F7>n", "xy" + text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("doc.wp");
+        {
+            RunSettings untitled;
+            untitled.path = path;
+            EditorRun writer(text, untitled);
+            writer.keys("<Ctrl-s>");
+            (void)writer.run();
+            ASSERT_EQ(saved_text(path), text);
+        }
+        EditorRun run("", on_file(path));
+        run.keys(c.keys);
+        EXPECT_TRUE(run.run());
+        const std::filesystem::path snapshot = run.state().recovery_file;
+        if (c.snapshot) {
+            EXPECT_EQ(saved_text(snapshot.string()), *c.snapshot);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(snapshot));
+            EXPECT_EQ(saved_text(path), "x" + text);
+        }
+    }
+}
+
 TEST(FileDialogs, RecoverySnapshotsAndTheirQuestion) {
     TempDir dir;
     const std::string path = dir.file("doc.wp");

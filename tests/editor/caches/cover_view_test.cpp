@@ -2,7 +2,8 @@
 // leaves the rest to the slices between frames: the first frame shows the
 // place, with the page and x on the status line unknown; the view stays on
 // the same text while the slices fill the rest, and the layout ends as a
-// fresh one.
+// fresh one. What lies far from the view keeps no cells, and comes back as
+// it was when the view returns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,7 +56,33 @@ TEST(CoverView, AJumpToTheEndShowsTheEndBeforeTheRestIsLaidOut) {
     settings.width = 40;
     ScreenLayout fresh;
     fresh.rebuild(settled.state().document.document, settings);
-    EXPECT_EQ(layout.flatten(), fresh.flatten());
+    // Only the chunks near the view keep their cells.
+    EXPECT_LT(layout.chunks_with_cells() * 10, fresh.chunk_count());
+    EXPECT_EQ(layout.flatten(settled.state().document.document, settings), fresh.flatten());
+}
+
+TEST(CoverView, TheStartShowsAsItWasAfterItsCellsWereDropped) {
+    const std::string fixture = long_fixture();
+    EditorRun opened(fixture, test::sized(40, 10));
+    (void)opened.run();
+    const std::vector<std::string> start = opened.screen();
+
+    EditorRun back(fixture, test::sized(40, 10));
+    back.keys("<Home><Home><Down>");
+    back.terminal().pause(40);
+    bool start_dropped = false;
+    back.terminal().then([&] { start_dropped = !back.state().layout_cache.layout.laid_out(0); });
+    back.keys("<Home><Home><Up>");
+    (void)back.run();
+    EXPECT_TRUE(start_dropped);
+    EXPECT_EQ(text_rows(back.screen()), text_rows(start));
+    const ScreenLayout& layout = back.state().layout_cache.layout;
+    EXPECT_TRUE(layout.laid_out(0));
+    LayoutSettings settings;
+    settings.width = 40;
+    ScreenLayout fresh;
+    fresh.rebuild(back.state().document.document, settings);
+    EXPECT_EQ(layout.flatten(back.state().document.document, settings), fresh.flatten());
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "editor/files/recovery_snapshot.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "document/files/file_step_hook.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
@@ -40,6 +42,12 @@ std::string long_text() {
     return text;
 }
 
+ino_t inode_of(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
 void edit(EditorState& state, std::size_t at, std::string_view text) {
     edit_insert_text(state, at, text);
     open_document(state).modified = true;
@@ -65,12 +73,16 @@ TEST(RecoverySnapshot, HoldsTheDocumentAsItWasWhenStarted) {
 TEST(RecoverySnapshot, WhenTheEditorEnds) {
     struct Case {
         const char* name;
+        bool finished_first;  // the started snapshot written and taken first
         bool edit_after_start;
         std::string expected;
+        int written_at_the_end;  // snapshot files the end itself writes
     };
     const std::vector<Case> cases{
-        {"the snapshot of this very document under way is waited for", false, "Aabc"},
-        {"a snapshot of an older state gives way to the newest", true, "BAabc"},
+        {"the snapshot of this very document under way is waited for", false, false, "Aabc", 0},
+        {"a snapshot of an older state gives way to the newest", false, true, "BAabc", 1},
+        {"this very document already written is not written again", true, false, "Aabc", 0},
+        {"an older state already written is replaced", true, true, "BAabc", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,13 +91,48 @@ TEST(RecoverySnapshot, WhenTheEditorEnds) {
         EditorState& state = run.state();
         edit(state, 0, "A");
         start_recovery_snapshot(state);
+        if (c.finished_first) wait_for_recovery_snapshot(state);
         if (c.edit_after_start) edit(state, 0, "B");
-        write_recovery_snapshot(state);
-        // Whatever the older job still does, it never writes after that.
+        int written = 0;
+        {
+            // The end writes on this thread; the snapshot thread has no hook.
+            ScopedFileStepHook count([&written](FileStep step, const std::filesystem::path&) {
+                if (step == FileStep::CreateTemporary) ++written;
+                return 0;
+            });
+            write_recovery_snapshot(state);
+        }
+        EXPECT_EQ(written, c.written_at_the_end);
+        // Whatever the older job still does, it never writes after that,
+        // and leaves no temporary file.
         wait_for_recovery_snapshot(state);
         EXPECT_EQ(snapshot_text(state.recovery_file), c.expected);
         EXPECT_FALSE(state.status.starts_with("Recovery snapshot failed")) << state.status;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{state.recovery_file.filename().string()});
     }
+}
+
+TEST(RecoverySnapshot, TheTimerDoesNotWriteTheSameStateTwice) {
+    TempDir dir;
+    EditorRun run("abc", at(dir.file("doc.wp")));
+    EditorState& state = run.state();
+    edit(state, 0, "A");
+    start_recovery_snapshot(state);
+    wait_for_recovery_snapshot(state);
+    // A new write would rename a new file into place.
+    const ino_t written = inode_of(state.recovery_file);
+    start_recovery_snapshot(state);
+    wait_for_recovery_snapshot(state);
+    EXPECT_EQ(inode_of(state.recovery_file), written);
+    // Removed meanwhile, it is written again.
+    std::filesystem::remove(state.recovery_file);
+    start_recovery_snapshot(state);
+    wait_for_recovery_snapshot(state);
+    EXPECT_EQ(snapshot_text(state.recovery_file), "Aabc");
 }
 
 TEST(RecoverySnapshot, NothingForAnUnmodifiedDocument) {

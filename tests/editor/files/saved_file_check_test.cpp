@@ -30,32 +30,35 @@ WpFile file_holding(std::string_view text) {
 TEST(SavedFileCheck, TheOutcomeOfReadingTheFileBack) {
     struct Case {
         const char* name;
-        std::function<WpFile()> file;
+        std::function<Bytes()> written;
         bool edit_meanwhile;
         const char* text;
         bool modified;
         bool reported;
     };
     const std::vector<Case> cases{
-        {"bytes of the document change nothing", [] { return file_holding("abc"); }, false, "abc", false, false},
-        {"bytes of another document give its form", [] { return file_holding("aXc"); }, false, "aXc", false, false},
-        {"an edit since the save is kept", [] { return file_holding("aXc"); }, true, "abcd", true, false},
+        {"bytes of the document change nothing", [] { return wp_file_bytes(file_holding("abc")); }, false, "abc",
+         false, false},
+        {"bytes of another document give its form", [] { return wp_file_bytes(file_holding("aXc")); }, false, "aXc",
+         false, false},
+        {"an edit since the save is kept", [] { return wp_file_bytes(file_holding("aXc")); }, true, "abcd", true,
+         false},
         {"bytes that do not decode are reported",
          [] {
-             WpFile file = file_holding("abc");
-             file.encryption_key = 1;
-             return file;
+             Bytes bytes = wp_file_bytes(file_holding("abc"));
+             bytes[12] = 1;  // an encryption key
+             return bytes;
          },
          false, "abc", true, true},
+        {"bytes without a WP header are reported", [] { return Bytes{'a', 'b', 'c'}; }, false, "abc", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorState state;
         state.document.document = parse_fixture("abc").document;
-        state.document.file = c.file();
         state.disk_path = "/nowhere/doc.wp";
         state.status = "Saved";
-        start_saved_file_check(state);
+        start_saved_file_check(state, FileBytes(c.written()));
         if (c.edit_meanwhile) {
             insert_text(state.document.document, 3, "d");
             state.document.document.modified = true;
@@ -68,6 +71,32 @@ TEST(SavedFileCheck, TheOutcomeOfReadingTheFileBack) {
         } else {
             EXPECT_EQ(state.status, "Saved");
         }
+    }
+}
+
+TEST(SavedFileCheck, BeforeTheEditorEnds) {
+    // Unmodified, the check is waited for: a file that does not read back
+    // leaves the document modified, so that its snapshot is written.
+    // Modified, the snapshot is written anyway and the check need not end
+    // first; what it finds then changes nothing that is kept.
+    Bytes unreadable = wp_file_bytes(file_holding("abc"));
+    unreadable[12] = 1;  // an encryption key
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "unmodified");
+        EditorState state;
+        state.document.document = parse_fixture("abc").document;
+        state.disk_path = "/nowhere/doc.wp";
+        start_saved_file_check(state, FileBytes(unreadable));
+        state.document.document.modified = modified;
+        state.status = "Saved";
+        settle_saved_file_check_before_end(state);
+        EXPECT_TRUE(state.document.document.modified);
+        if (!modified) {
+            EXPECT_TRUE(state.status.starts_with("Saved file does not read back: ")) << state.status;
+        }
+        wait_for_saved_file_check(state);
+        EXPECT_EQ(fixture_text(state.document.document), "abc");
+        EXPECT_TRUE(state.document.document.modified);
     }
 }
 

@@ -1,7 +1,9 @@
 // An edit laid out from where it begins until the layout meets its old state
 // gives exactly what laying the whole edited document out gives; laid out
 // lazily in small batches, the part laid out is the whole layout's start
-// and the layout extended to the end is the whole layout.
+// and the layout extended to the end is the whole layout. Chunks that drop
+// their cells keep exact rows and lay out again as they were, also after
+// edits before and inside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,10 +91,11 @@ void fill_all(ScreenLayout& layout, const Document& document, const LayoutSettin
 
 // `batch`: lay out lazily in batches of that many chunks (0: whole).
 // `jumps`: before each edit, lay out around a random place (leaving gaps),
-// and lay everything out only before comparing. Gives whether a jump left
-// a gap.
+// and lay everything out only before comparing. `drops`: before each edit,
+// drop the cells of all but a few random rows and bring a random place back.
+// Gives whether a jump left a gap.
 bool check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size_t pieces = 60,
-                 std::size_t batch = 0, bool jumps = false) {
+                 std::size_t batch = 0, bool jumps = false, bool drops = false) {
     bool gaps = false;
     std::mt19937 random(seed);
     Document document = random_document(random, pieces);
@@ -113,6 +116,20 @@ bool check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size
                               static_cast<std::uint32_t>(random() % 4));
             EXPECT_TRUE(incremental.laid_out(place)) << "seed " << seed << " step " << step;
             gaps = gaps || incremental.gap_count() > 0;
+        }
+        if (drops) {
+            const std::uint32_t first = static_cast<std::uint32_t>(random() % (incremental.line_count() + 1));
+            incremental.drop_far(first, first + static_cast<std::uint32_t>(random() % 6));
+            const std::size_t place = at(random);
+            const bool exact = !incremental.pending();
+            const std::uint32_t lines = incremental.line_count();
+            incremental.cover(document, settings, place, static_cast<std::uint32_t>(random() % 4),
+                              static_cast<std::uint32_t>(random() % 4));
+            EXPECT_TRUE(incremental.laid_out(place)) << "seed " << seed << " step " << step;
+            // Dropped cells keep exact rows: laying them out again adds none.
+            if (exact) {
+                EXPECT_EQ(incremental.line_count(), lines) << "seed " << seed << " step " << step;
+            }
         }
         std::size_t removed = 0;
         std::size_t inserted = 0;
@@ -147,9 +164,13 @@ bool check_edits(bool text_sizing, std::uint32_t width, unsigned seed, std::size
             incremental.extend(document, settings, document.elements.size(), whole.line_count());
             EXPECT_FALSE(incremental.pending()) << where;
         }
-        EXPECT_EQ(incremental.flatten(), flat)
-            << "seed " << seed << " step " << step << ": " << test::fixture_text(document);
-        if (incremental.flatten() != flat) return gaps;
+        const FlatLayout mine = incremental.flatten(document, settings);
+        EXPECT_EQ(mine, flat) << "seed " << seed << " step " << step << ": " << test::fixture_text(document);
+        if (mine != flat) return gaps;
+        if (drops) {
+            EXPECT_EQ(incremental.line_count(), whole.line_count());
+            continue;
+        }
         const std::uint32_t lines = whole.line_count();
         for (const auto& [first, last] :
              {std::pair{0u, lines}, std::pair{lines / 3, lines / 2}, std::pair{lines, lines}}) {
@@ -190,13 +211,76 @@ TEST(IncrementalLayout, JumpsLeaveGapsThatFillToTheWholeLayout) {
 }
 
 // Many paragraphs, with a justification code far from the start.
-Document far_document() {
+Document far_document(int paragraphs = 2000) {
     std::string notation;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < paragraphs; ++i) {
         if (i == 1500) notation += "[Just: Center]";
         notation += "a paragraph of [Bold On]several[Bold Off] words that wraps[SRt]at forty cells here[HRt]";
     }
     return test::fixture_document(notation);
+}
+
+TEST(IncrementalLayout, DroppedCellsComeBackAsTheyWere) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        (void)check_edits(false, 20 + seed * 5, seed + 800, 300, 0, false, true);
+        (void)check_edits(true, 30, seed + 900, 300, 0, false, true);
+    }
+    // With jumps and lazy batches, and in documents of several blocks.
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        (void)check_edits(false, 20 + seed * 7, seed + 1000, 2000, 3, true, true);
+        (void)check_edits(true, 30, seed + 1100, 2000, 2, true, true);
+    }
+}
+
+TEST(IncrementalLayout, DroppingKeepsOnlyTheRowsAskedForAndTheEnd) {
+    std::string notation;
+    for (int i = 0; i < 300; ++i) notation += "a paragraph of [Bold On]a few[Bold Off] words[HRt]";
+    const Document document = test::fixture_document(notation);
+    LayoutSettings settings;
+    settings.width = 80;
+    ScreenLayout layout;
+    layout.rebuild(document, settings);
+    const FlatLayout whole = layout.flatten();
+    const std::size_t chunks = layout.chunk_count();
+    layout.drop_far(100, 110);
+    // The chunks of rows 100 to 109, and the last one, holding the end;
+    // the others joined into a few gaps.
+    EXPECT_EQ(layout.chunks_with_cells(), 11u);
+    EXPECT_LT(layout.chunk_count(), 11u + 20u);
+    EXPECT_GE(chunks, 300u);
+    EXPECT_FALSE(layout.pending());
+    EXPECT_EQ(layout.gap_count(), 0u);
+    EXPECT_EQ(layout.line_count(), whole.lines.size());
+    EXPECT_EQ(layout.position(document.elements.size()), whole.positions.back());
+    EXPECT_TRUE(layout.row(5).cells.empty());
+    EXPECT_EQ(layout.flatten(document, settings), whole);
+    // A place far back lays out again with the rows around it.
+    const std::size_t place = 10 * (document.elements.size() / 300) + 3;
+    EXPECT_FALSE(layout.laid_out(place));
+    layout.cover(document, settings, place, 2, 2);
+    EXPECT_TRUE(layout.laid_out(place));
+    EXPECT_EQ(layout.position(place), whole.positions[place]);
+    EXPECT_EQ(layout.flatten(document, settings), whole);
+}
+
+// The rows around the place hold what the whole layout's do, and the
+// places are where the whole layout puts them in their rows.
+void expect_rows_around(const ScreenLayout& layout, const ScreenLayout& whole, std::size_t place) {
+    const LayoutPosition here = layout.position(place);
+    const LayoutPosition there = whole.position(place);
+    EXPECT_EQ(here.col, there.col) << place;
+    for (int d = -5; d <= 5; ++d) {
+        if (static_cast<int>(there.row) + d >= static_cast<int>(whole.line_count())) break;
+        const LayoutRow mine = layout.row(static_cast<std::uint32_t>(static_cast<int>(here.row) + d));
+        const LayoutRow theirs = whole.row(static_cast<std::uint32_t>(static_cast<int>(there.row) + d));
+        ASSERT_EQ(mine.cells.size(), theirs.cells.size()) << place << " " << d;
+        for (std::size_t c = 0; c < mine.cells.size(); ++c) {
+            EXPECT_EQ(mine.cells[c].ch, theirs.cells[c].ch);
+            EXPECT_EQ(mine.cells[c].col, theirs.cells[c].col);
+            EXPECT_EQ(mine.element_base + mine.cells[c].element, theirs.element_base + theirs.cells[c].element);
+        }
+        EXPECT_EQ(layout.style(mine.element_base), whole.style(mine.element_base)) << place << " " << d;
+    }
 }
 
 TEST(IncrementalLayout, AJumpLaysOutNearThePlaceInTheStateThere) {
@@ -214,29 +298,56 @@ TEST(IncrementalLayout, AJumpLaysOutNearThePlaceInTheStateThere) {
         ASSERT_TRUE(layout.laid_out(place)) << place;
         EXPECT_TRUE(layout.pending());
         EXPECT_GT(layout.gap_count(), 0u);
-        // The rows around the place hold what the whole layout's do, and
-        // the places are where the whole layout puts them in their rows.
-        const LayoutPosition here = layout.position(place);
-        const LayoutPosition there = whole.position(place);
-        EXPECT_EQ(here.col, there.col) << place;
-        for (int d = -5; d <= 5; ++d) {
-            if (static_cast<int>(there.row) + d >= static_cast<int>(whole.line_count())) break;
-            const LayoutRow mine = layout.row(static_cast<std::uint32_t>(static_cast<int>(here.row) + d));
-            const LayoutRow theirs = whole.row(static_cast<std::uint32_t>(static_cast<int>(there.row) + d));
-            ASSERT_EQ(mine.cells.size(), theirs.cells.size()) << place << " " << d;
-            for (std::size_t c = 0; c < mine.cells.size(); ++c) {
-                EXPECT_EQ(mine.cells[c].ch, theirs.cells[c].ch);
-                EXPECT_EQ(mine.cells[c].col, theirs.cells[c].col);
-                EXPECT_EQ(mine.element_base + mine.cells[c].element, theirs.element_base + theirs.cells[c].element);
-            }
-            EXPECT_EQ(layout.style(mine.element_base), whole.style(mine.element_base));
-        }
+        expect_rows_around(layout, whole, place);
     }
     // Far less than the whole document was laid out.
     EXPECT_LT(layout.chunk_count(), whole.chunk_count() / 4);
     fill_all(layout, document, settings);
     EXPECT_EQ(layout.gap_count(), 0u);
     EXPECT_EQ(layout.flatten(), whole.flatten());
+}
+
+// Jumps work out the state at their place from the codes' state noted
+// before it: by the slices, or along an earlier jump; an edit forgets what
+// it changed.
+TEST(IncrementalLayout, AJumpAfterAnEditTakesTheEditedCodesState) {
+    Document document = far_document(3000);
+    ASSERT_GT(document.elements.size(), 2 * ScreenLayout::kCheckpointElements);
+    LayoutSettings settings;
+    settings.width = 40;
+    ScreenLayout layout;
+    layout.set_chunks_per_batch(4);
+    layout.rebuild(document, settings);
+    while (layout.scan_codes(document)) {}
+    EXPECT_FALSE(layout.codes_pending());
+    // Each edit is near the start; the slices note the state again after
+    // the first only.
+    const struct {
+        std::size_t position;
+        const char* text;
+        bool scan;
+    } edits[] = {{7, "[Bold On]", true}, {30, "[Just: Right]", false}, {3, "[Bold Off]", false}};
+    for (const auto& edit : edits) {
+        const Document piece = test::fixture_document(edit.text);
+        document.elements.insert(edit.position, piece.elements);
+        layout.update(document, settings, {edit.position, 0, piece.elements.size()});
+        EXPECT_TRUE(layout.codes_pending());
+        if (edit.scan) {
+            while (layout.scan_codes(document)) {}
+        }
+        ScreenLayout whole;
+        whole.rebuild(document, settings);
+        const std::size_t end = document.elements.size();
+        for (const std::size_t place : {end - 10, end / 2, end / 3 * 2}) {
+            layout.cover(document, settings, place, 6, 6);
+            ASSERT_TRUE(layout.laid_out(place)) << edit.text << " " << place;
+            expect_rows_around(layout, whole, place);
+        }
+    }
+    fill_all(layout, document, settings);
+    ScreenLayout whole;
+    whole.rebuild(document, settings);
+    EXPECT_EQ(layout.flatten(document, settings), whole.flatten());
 }
 
 TEST(IncrementalLayout, AnEditFarFromTheEndLaysOutOnlyNearby) {

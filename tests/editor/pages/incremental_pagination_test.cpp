@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
 
@@ -376,6 +377,41 @@ EditorState editor_with(std::string_view text) {
     EditorState state;
     edit_insert_text(state, 0, text);
     return state;
+}
+
+// A slice stops once its time has run, having measured one line or
+// assigned a few hundred at least; however the work is cut, the pages come
+// out the same.
+TEST(IncrementalPagination, ASliceEndsOnceItsTimeHasRun) {
+    using std::chrono::microseconds;
+    struct Case {
+        microseconds time;
+        std::size_t measured_by_first;  // lines a slice measures after the first
+        std::size_t assign_slices;      // slices that assign every page after an edit
+    };
+    const Case cases[] = {
+        {microseconds(0), 1, 3},                // a line; 256 lines to a look at the clock
+        {microseconds(3'600'000'000), 100, 1},  // never short of time
+    };
+    for (const Case& c : cases) {
+        Document document = long_document(300);
+        IncrementalPagination pagination;
+        pagination.set_measure_lines(100);
+        pagination.set_slice_time(c.time);
+        pagination.rebuild(document);
+        const std::size_t lines = pagination.segment_count();
+        ASSERT_TRUE(pagination.assign_slice(document.elements));
+        EXPECT_EQ(pagination.segment_count(), lines + c.measured_by_first) << c.time.count();
+        while (pagination.assign_slice(document.elements)) {}
+        EXPECT_EQ(pagination.expand(document.elements), paginate(document)) << c.time.count();
+
+        insert_text(document, 5, "\n");
+        pagination.update(document, {5, 0, 1});
+        std::size_t slices = 0;
+        while (pagination.assign_slice(document.elements)) ++slices;
+        EXPECT_EQ(slices, c.assign_slices) << c.time.count();
+        EXPECT_EQ(pagination.expand(document.elements), paginate(document)) << c.time.count();
+    }
 }
 
 TEST(PageLayoutCache, FollowsEdits) {

@@ -119,13 +119,14 @@ Document layout_fixture() {
     return b.build();
 }
 
-// Dot leaders before a tab, an align tab and flush-right text, each after
-// text.
+// Dot leaders before a tab, an align tab, flush-right text and an indent,
+// each after text.
 Document leaders_fixture() {
     DocBuilder b;
     b.text("Name").format(fk::TabAlign{0, false, false, true, false, 0, 6000, 0}).text("Value").hard_return();
     b.text("Total").format(fk::TabAlign{1, false, false, true, false, 0, 6000, 0}).text("12.50").hard_return();
     b.text("Page").format(fk::TabAlign{1, false, true, true, false, 0, 9000, 0}).text("9").hard_return();
+    b.text("Chapter").format(fk::Indent{false, true, 0, 0, 3600, 0}).text("Indented " + kLongText).hard_return();
     return b.build();
 }
 
@@ -219,12 +220,21 @@ TEST_F(TypesetFixtures, LinesStandWhereTheDocumentPutsThem) {
     // line, and no line runs past the margin.
     const std::string dotted = text("leaders");
     for (const auto& [before, after] : {std::pair{"Name", "Value"}, std::pair{"Total", "12.50"},
-                                        std::pair{"Page", "9"}}) {
+                                        std::pair{"Page", "9"}, std::pair{"Chapter", "Indented"}}) {
         const std::string line = line_with(dotted, before);
         EXPECT_NE(line.find(". . ."), std::string::npos) << before << "\n" << dotted;
         EXPECT_GT(line.find(after), line.find(". . .")) << before << "\n" << dotted;
     }
     EXPECT_EQ(log("leaders").find("Overfull \\hbox"), std::string::npos) << log("leaders");
+    // The lines after the indent's first hang where its text started (the
+    // text's columns are the PDF's positions rounded).
+    const std::size_t chapter = dotted.find("Chapter");
+    ASSERT_NE(chapter, std::string::npos) << dotted;
+    const std::size_t next_line = dotted.find('\n', chapter) + 1;
+    const std::string hanging = dotted.substr(next_line, dotted.find('\n', next_line) - next_line);
+    const std::size_t column = line_with(dotted, "Chapter").find("Indented");
+    EXPECT_LE(hanging.find_first_not_of(' '), column + 3) << dotted;
+    EXPECT_GE(hanging.find_first_not_of(' ') + 3, column) << dotted;
     // No leader runs under the text after it (the reader would see the
     // dots it covers on a line of their own).
     std::size_t start = 0;

@@ -258,9 +258,18 @@ TEST(LatexWriter, TabsAndIndents) {
         aligned_stop("0") + "\\llap{}");
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
               "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
-    // A soft return after dot leaders is a space.
-    EXPECT_EQ(body(DocBuilder().format(fk::Indent{false, true, 0, 0, 1800, 0}).soft_return()),
-              "\\dotfill{}\\leftskip=0.5in\\relax  ");
+    // Dot leaders before an indent end at its stop: at the start of a line
+    // they reach back from there to where the line starts, after text they
+    // run from the text as before a tab. A soft return after them is a
+    // space.
+    const fk::Indent dotted{false, true, 0, 0, 1800, 0};
+    const std::string back = "\\hspace*{-0.5in}\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip0.5in\\relax ";
+    EXPECT_EQ(body(DocBuilder().format(dotted).soft_return()), "\\leftskip=0.5in\\relax " + back + " ");
+    EXPECT_EQ(body(DocBuilder().format(fk::Indent{false, false, 0, 0, 1500, 0}).format(dotted).text("a")),
+              "\\leftskip=0.25in\\relax \\leftskip=0.5in\\relax \\hspace*{-0.25in}\\leaders\\hbox to "
+              ".44em{\\hss.\\hss}\\hskip0.25in\\relax a");
+    EXPECT_EQ(body(DocBuilder().on(11).text("1.").format(dotted).text("a")),
+              "\\uline{1.}" + leaders_to("0.5in") + "\\uline{\\hangindent=0.5in\\hangafter=1\\relax a}");
 }
 
 // A soft return is a space after whatever stands before it: no line break

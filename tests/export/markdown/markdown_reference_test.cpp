@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@
 namespace vt {
 namespace {
 
+// Both ways in: from a copy of the text, and from bytes the document keeps.
 void expect_same(const std::string& text) {
-    const Document fast = import_markdown(text);
     const Document reference = test::reference_import_markdown(text);
-    EXPECT_EQ(fast, reference) << "text: " << ::testing::PrintToString(text)
-                               << "\nfast:      " << test::dump_elements(fast)
-                               << "\nreference: " << test::dump_elements(reference);
+    const Document copied = import_markdown(text);
+    const Document kept = import_markdown(std::make_shared<const Bytes>(text.begin(), text.end()));
+    for (const Document* fast : {&copied, &kept}) {
+        EXPECT_EQ(*fast, reference) << "text: " << ::testing::PrintToString(text)
+                                    << "\nfast:      " << test::dump_elements(*fast)
+                                    << "\nreference: " << test::dump_elements(reference);
+    }
 }
 
 // Pieces that start, close or disturb every rule, and plain filler.

@@ -14,7 +14,9 @@ bool offset_past_end(const WpFile& file) { return file.bytes.size() < file.docum
 
 }  // namespace
 
-std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes) {
+std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes) { return parse_wp_file(FileBytes(std::move(bytes))); }
+
+std::expected<WpFile, Wp5HeaderError> parse_wp_file(FileBytes bytes) {
     if (bytes.size() < kWpHeaderSize) return std::unexpected(Wp5HeaderError::too_short(bytes.size()));
     if (!std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin())) {
         return std::unexpected(Wp5HeaderError::bad_magic({bytes[0], bytes[1], bytes[2], bytes[3]}));
@@ -27,7 +29,7 @@ std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes) {
     file.minor_version = bytes[11];
     file.encryption_key = get_u16le(&bytes[12]);
     file.reserved_word = get_u16le(&bytes[14]);
-    if (file.major_version == 0) file.index = parse_prefix_index(bytes, file.document_offset);
+    if (file.major_version == 0) file.index = parse_prefix_index(bytes.view(), file.document_offset);
     file.bytes = std::move(bytes);
     return file;
 }

@@ -46,6 +46,8 @@ struct WpFile {
 // Checks the size and the magic only; the other header fields are taken as
 // they are, and a document offset past the end still parses.
 std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes);
+// The same for bytes already shared, which the file then shares too.
+std::expected<WpFile, Wp5HeaderError> parse_wp_file(FileBytes bytes);
 
 // The current document area: the replacement when set, else the stored bytes
 // from the document offset on.
