@@ -263,6 +263,39 @@ TEST(IncrementalLayout, DroppingKeepsOnlyTheRowsAskedForAndTheEnd) {
     EXPECT_EQ(layout.flatten(document, settings), whole);
 }
 
+TEST(IncrementalLayout, EditsBeforeAndInsideDroppedCellsLayOutWhatTheyChange) {
+    std::string notation;
+    for (int i = 0; i < 300; ++i) notation += "a paragraph of [Bold On]a few[Bold Off] words[HRt]";
+    const Document original = test::fixture_document(notation);
+    const std::size_t paragraph = original.elements.size() / 300;
+    LayoutSettings settings;
+    settings.width = 30;
+    // Inside the kept rows, changing the state of every later paragraph;
+    // inside dropped cells, lengthening a line; before them, adding a line.
+    const struct {
+        std::size_t position;
+        const char* text;
+    } edits[] = {{105 * paragraph, "[Bold On]"},
+                 {105 * paragraph + 2, "[Just: Right]"},
+                 {20 * paragraph + 3, "many more words than the line holds "},
+                 {109 * paragraph, "a line[HRt]"},
+                 {250 * paragraph + 1, "[Bold Off]"}};
+    for (const auto& edit : edits) {
+        Document document = original;
+        ScreenLayout layout;
+        layout.rebuild(document, settings);
+        layout.drop_far(100, 110);
+        const Document piece = test::fixture_document(edit.text);
+        document.elements.insert(edit.position, piece.elements);
+        layout.update(document, settings, {edit.position, 0, piece.elements.size()});
+        ScreenLayout whole;
+        whole.rebuild(document, settings);
+        EXPECT_FALSE(layout.pending()) << edit.text;
+        EXPECT_EQ(layout.line_count(), whole.line_count()) << edit.text;
+        EXPECT_EQ(layout.flatten(document, settings), whole.flatten()) << edit.text;
+    }
+}
+
 // The rows around the place hold what the whole layout's do, and the
 // places are where the whole layout puts them in their rows.
 void expect_rows_around(const ScreenLayout& layout, const ScreenLayout& whole, std::size_t place) {
