@@ -42,6 +42,7 @@
 
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/file/wp_file.hpp"
+#include "terminal/objects/base64.hpp"
 
 namespace {
 
@@ -67,6 +68,7 @@ struct Options {
     int rows = 30;
     int key_timeout_s = 300;
     int idle_s = 0;
+    int pastes = 5;  // of 1 MiB
     fs::path program;
     bool keep = false;
     // Only these kinds of key (none: all), and then no save.
@@ -91,6 +93,7 @@ Markdown file opened directly (imported on open).
   --keys=N          keys of each kind (default 30; 200 or more for figures
                     worth quoting; also VT_BENCH_KEYS)
   --quiet=MS        output silence that ends a key (default 30)
+  --pastes=N        the number of 1 MiB pastes (default 5)
   --idle=S          leave the editor idle S seconds after the keys, before
                     the save, so that the work between frames (pages, the
                     rest of the screen layout) is in the session peak
@@ -158,6 +161,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.keys = std::atoi(value.c_str());
         } else if (take_value(arg, "--quiet", value)) {
             options.quiet_ms = std::atoi(value.c_str());
+        } else if (take_value(arg, "--pastes", value)) {
+            options.pastes = std::atoi(value.c_str());
         } else if (take_value(arg, "--idle", value)) {
             options.idle_s = std::atoi(value.c_str());
         } else if (take_value(arg, "--size", value)) {
@@ -361,15 +366,18 @@ class Session {
         bool ended = false;
     };
 
-    // Reads until a frame has ended after `from` and the output has been
-    // quiet for `quiet`, or until `limit` has passed.
-    Outcome wait_frame(Clock::time_point from, std::chrono::milliseconds quiet, std::chrono::seconds limit) {
+    // Reads until a frame has ended after `from` (one showing `showing`,
+    // when given) and the output has been quiet for `quiet`, or until
+    // `limit` has passed.
+    Outcome wait_frame(Clock::time_point from, std::chrono::milliseconds quiet, std::chrono::seconds limit,
+                       std::string_view showing = {}) {
         frames_.clear();
         const auto deadline = from + limit;
+        const auto counts = [&](const Frame& f) { return showing.empty() || f.text.find(showing) != std::string::npos; };
         for (;;) {
             const auto now = Clock::now();
             if (now >= deadline || ended_) break;
-            const bool have = !frames_.empty();
+            const bool have = std::any_of(frames_.begin(), frames_.end(), counts);
             const auto until = have ? std::min(deadline, last_output_ + quiet) : deadline;
             if (have && now >= last_output_ + quiet) {
                 // Still waiting for the page while it is being worked out.
@@ -384,7 +392,8 @@ class Session {
         Outcome outcome;
         outcome.ended = ended_;
         for (const Frame& f : frames_) {
-            if (!outcome.first_frame) outcome.first_frame = f.end;
+            if (!outcome.first_frame && counts(f)) outcome.first_frame = f.end;
+            if (!outcome.first_frame) continue;
             if (f.page_known && !outcome.page_frame) outcome.page_frame = f.end;
         }
         return outcome;
@@ -412,6 +421,9 @@ class Session {
 
     bool ended() const { return ended_; }
 
+    // What the terminal's clipboard holds, given when the editor asks.
+    void set_clipboard(std::string text) { clipboard_ = std::move(text); }
+
     // Reads and drops output until it has been quiet for `quiet`.
     void settle(std::chrono::milliseconds quiet) {
         while (!ended_ && Clock::now() < last_output_ + quiet) {
@@ -437,8 +449,9 @@ class Session {
     };
 
     void read_for(int timeout_ms) {
-        pollfd pfd{master_, POLLIN, 0};
+        pollfd pfd{master_, static_cast<short>(answers_.empty() ? POLLIN : POLLIN | POLLOUT), 0};
         if (::poll(&pfd, 1, timeout_ms) <= 0) return;
+        if (pfd.revents & POLLOUT) flush_answers();
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -465,7 +478,8 @@ class Session {
             }
             if (in_frame_) frame_text_ += std::string_view(tail_).substr(at, escape - at);
             const std::string_view rest = std::string_view(tail_).substr(escape);
-            if (rest.size() < 8 && !complete_sequence(rest)) {
+            if ((rest.size() < 8 && !complete_sequence(rest)) ||
+                (rest.size() < kClipboardQuery.size() && kClipboardQuery.starts_with(rest))) {
                 tail_.erase(0, escape);
                 return;
             }
@@ -483,6 +497,9 @@ class Session {
                 send_answer("\x1b[?1;1R");
             } else if (rest.starts_with("\x1b[c")) {
                 send_answer("\x1b[?62;22c");
+            } else if (rest.starts_with(kClipboardQuery)) {
+                // As a terminal answers from its clipboard.
+                send_answer("\x1b]52;c;" + vt::base64_encode(clipboard_) + "\x1b\\");
             }
         }
     }
@@ -497,7 +514,20 @@ class Session {
         return false;
     }
 
-    void send_answer(std::string_view answer) { (void)!::write(master_, answer.data(), answer.size()); }
+    // Answers go out as the editor takes them (a long one fills the
+    // terminal's input queue), between reads of its output.
+    void send_answer(std::string_view answer) {
+        answers_ += answer;
+        flush_answers();
+    }
+
+    void flush_answers() {
+        while (!answers_.empty()) {
+            const ssize_t n = ::write(master_, answers_.data(), answers_.size());
+            if (n <= 0) return;
+            answers_.erase(0, static_cast<std::size_t>(n));
+        }
+    }
 
     int master_ = -1;
     pid_t pid_ = -1;
@@ -508,6 +538,9 @@ class Session {
     std::string frame_text_;
     std::vector<Frame> frames_;
     bool ended_ = false;
+    std::string clipboard_;
+    std::string answers_;
+    static constexpr std::string_view kClipboardQuery = "\x1b]52;c;?\x1b\\";
 };
 
 // ---------------------------------------------------------------- figures
@@ -553,11 +586,12 @@ class KeyRunner {
         (void)session_.wait_frame(Clock::now(), quiet(), limit());
     }
 
-    // Sends one measured key.
-    void measure(KeyFigures& figures, std::string_view bytes) {
+    // Sends one measured key, to the end of its first frame (of its first
+    // frame showing `showing`, when given).
+    void measure(KeyFigures& figures, std::string_view bytes, std::string_view showing = {}) {
         const auto sent = Clock::now();
         session_.send(bytes);
-        const Session::Outcome outcome = session_.wait_frame(sent, quiet(), limit());
+        const Session::Outcome outcome = session_.wait_frame(sent, quiet(), limit(), showing);
         if (!outcome.first_frame) {
             ++figures.missed;
             return;
@@ -630,12 +664,16 @@ void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
         KeyFigures& paste = kind("paste 100 lines");
         std::string hundred_down;
         for (int i = 0; i < 100; ++i) hundred_down += kDown;
+        // Shift-Ins asks the terminal for its clipboard: it holds 100 lines.
+        std::string lines;
+        for (int i = 0; i < 100; ++i) lines += "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod\n";
+        session.set_clipboard(lines);
         for (int i = 0; i < n; ++i) {
             runner.move(std::string(kHome) + std::string(kHome));
             runner.move("\x1b[1;3S");  // Alt-F4: Block
             runner.move(hundred_down);
             runner.measure(cut, "\x1b[3;5~");    // Ctrl-Del
-            runner.measure(paste, "\x1b[2;2~");  // Shift-Ins
+            runner.measure(paste, "\x1b[2;2~", "Pasted");  // Shift-Ins, to the pasted text
         }
     }
     if (wanted("paste 1 MiB")) {
@@ -649,7 +687,7 @@ void run_keys(Session& session, const Options& options, DocumentFigures& doc) {
         }
         paste += "\x1b[201~";
         KeyFigures& f = kind("paste 1 MiB");
-        for (int i = 0; i < std::min(n, 5); ++i) {
+        for (int i = 0; i < options.pastes; ++i) {
             runner.measure(f, paste);
             runner.move("\x1a");  // Undo
         }
