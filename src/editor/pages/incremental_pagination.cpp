@@ -247,6 +247,8 @@ void IncrementalPagination::assign_to(std::size_t line, std::size_t limit, std::
 bool IncrementalPagination::assign_slice(const ElementStore& elements) {
     if (!pages_pending()) return false;
     const Clock::time_point deadline = Clock::now() + slice_time_;
+    if (lines_.release_retired(deadline)) return true;
+    if (!tail_open_ && known_ >= lines_.size()) return true;
     if (known_ < lines_.size()) {
         assign_to(lines_.size(), slice_lines_, deadline);
     } else {
@@ -331,23 +333,24 @@ PageLayout IncrementalPagination::expand(const ElementStore& elements) {
     return layout;
 }
 
-void IncrementalPagination::count_note(const std::vector<std::string>& substituted, bool overfull, int sign) {
+void IncrementalPagination::count_note(const std::vector<std::string>& substituted, bool overfull, int sign,
+                                       std::size_t lines) {
     for (const std::string& name : substituted) {
         std::size_t& count = substituted_counts_[name];
-        count = sign > 0 ? count + 1 : count - 1;
+        count = sign > 0 ? count + lines : count - lines;
         if (count == 0) substituted_counts_.erase(name);
     }
-    if (overfull) overfull_count_ = sign > 0 ? overfull_count_ + 1 : overfull_count_ - 1;
+    if (overfull) overfull_count_ = sign > 0 ? overfull_count_ + lines : overfull_count_ - lines;
 }
 
 void IncrementalPagination::count_notes_in(const std::vector<LineSegment>& segments) {
-    for (const LineSegment& segment : segments) count_note(segment.substituted, segment.overfull, 1);
+    for (const LineSegment& segment : segments) count_note(segment.substituted, segment.overfull, 1, 1);
     gather_substituted();
 }
 
 void IncrementalPagination::count_notes_out(std::size_t first, std::size_t end) {
-    lines_.for_each_note(first, end, [&](const std::vector<std::string>& substituted, bool overfull) {
-        count_note(substituted, overfull, -1);
+    lines_.tally_notes(first, end, [&](const std::vector<std::string>& substituted, bool overfull, std::size_t lines) {
+        count_note(substituted, overfull, -1, lines);
     });
     gather_substituted();
 }

@@ -103,11 +103,12 @@ class IncrementalPagination {
     // The whole layout, element by element (every page assigned).
     PageLayout expand(const ElementStore& elements);
 
-    // Assigns pages for one more slice of lines, or when every measured line
-    // has its page, measures one more slice of lines; false when nothing was
-    // left. A slice ends early once it has run for its time.
+    // Frees line records an edit replaced, then assigns pages for one more
+    // slice of lines, or when every measured line has its page, measures one
+    // more slice of lines; false when nothing was left. A slice ends early
+    // once it has run for its time.
     bool assign_slice(const ElementStore& elements);
-    bool pages_pending() const { return tail_open_ || known_ < lines_.size(); }
+    bool pages_pending() const { return tail_open_ || known_ < lines_.size() || lines_.release_pending(); }
     // Whether the page of element `index` is assigned.
     bool page_known(std::size_t index) const { return index < measured_end() && line_of(index) < known_; }
     // Lines per slice (tests make them small).
@@ -135,7 +136,7 @@ class IncrementalPagination {
     // [first, end) out.
     void count_notes_in(const std::vector<LineSegment>& segments);
     void count_notes_out(std::size_t first, std::size_t end);
-    void count_note(const std::vector<std::string>& substituted, bool overfull, int sign);
+    void count_note(const std::vector<std::string>& substituted, bool overfull, int sign, std::size_t lines);
     void gather_substituted();
 
     // The measured lines; with an open tail the last one holds only the

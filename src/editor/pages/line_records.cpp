@@ -12,6 +12,9 @@ namespace {
 // it gets an entry of its own.
 constexpr std::size_t kLookBack = 8;
 
+// Replacing more blocks than this at once leaves them to be freed later.
+constexpr std::size_t kFreedAtOnce = 16;
+
 std::size_t shifted(std::size_t index, std::ptrdiff_t delta) {
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(index) + delta);
 }
@@ -49,8 +52,18 @@ void LineRecords::Block::add(LineSegment segment) {
     record.drop = entry_for(drops, latest_drop, std::move(segment.drop),
                             [](const LineDrop& a, const LineDrop& b) { return a == b; });
     if (segment.overfull || !segment.substituted.empty()) {
-        notes.push_back(
-            Notes{static_cast<std::uint32_t>(records.size()), segment.overfull, std::move(segment.substituted)});
+        Notes note{static_cast<std::uint32_t>(records.size()), kNoList, segment.overfull};
+        if (!segment.substituted.empty()) {
+            const auto known = std::find(name_lists.begin(), name_lists.end(), segment.substituted);
+            note.names = static_cast<std::uint32_t>(known - name_lists.begin());
+            if (known == name_lists.end()) {
+                name_lists.push_back(std::move(segment.substituted));
+                name_list_uses.push_back(0);
+            }
+            ++name_list_uses[note.names];
+        }
+        if (note.overfull) ++overfull_lines;
+        notes.push_back(note);
     }
     records.push_back(record);
 }
@@ -62,10 +75,11 @@ LineSegment LineRecords::Block::segment(std::size_t k) const {
     segment.start = LineStart{base + record.offset, base + record.reach, record.page,  record.y,
                               state.style,          state.format,        state.indent, state.right_indent};
     segment.drop = drops[record.drop];
-    const auto note = std::find_if(notes.begin(), notes.end(), [&](const Notes& n) { return n.line == k; });
-    if (note != notes.end()) {
+    const auto note = std::lower_bound(notes.begin(), notes.end(), k,
+                                       [](const Notes& n, std::size_t line) { return n.line < line; });
+    if (note != notes.end() && note->line == k) {
         segment.overfull = note->overfull;
-        segment.substituted = note->substituted;
+        segment.substituted = names_of(*note);
     }
     return segment;
 }
@@ -185,9 +199,14 @@ void LineRecords::replace(std::size_t from, std::size_t to, std::vector<LineSegm
         block.states.shrink_to_fit();
         block.drops.shrink_to_fit();
         block.notes.shrink_to_fit();
+        block.name_lists.shrink_to_fit();
+        block.name_list_uses.shrink_to_fit();
         made.push_back(std::move(block));
     }
     const auto at = [&](std::size_t k) { return blocks_.begin() + static_cast<std::ptrdiff_t>(k); };
+    if (end_block - first_block > kFreedAtOnce) {
+        retired_.insert(retired_.end(), std::make_move_iterator(at(first_block)), std::make_move_iterator(at(end_block)));
+    }
     blocks_.erase(at(first_block), at(end_block));
     blocks_.insert(at(first_block), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     const std::size_t made_end = first_block + block_count;
@@ -202,14 +221,27 @@ void LineRecords::replace(std::size_t from, std::size_t to, std::vector<LineSegm
     hint_ = 0;
 }
 
+bool LineRecords::release_retired(std::chrono::steady_clock::time_point deadline) {
+    // A block takes some microseconds to free: the clock is read every few.
+    constexpr std::size_t kBlocksPerLook = 8;
+    while (!retired_.empty()) {
+        for (std::size_t k = 0; k < kBlocksPerLook && !retired_.empty(); ++k) retired_.pop_back();
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (retired_.empty()) retired_.shrink_to_fit();
+    return !retired_.empty();
+}
+
 std::size_t LineRecords::bytes() const {
     std::size_t total = blocks_.capacity() * sizeof(Block);
     for (const Block& block : blocks_) {
         total += block.records.capacity() * sizeof(Record) + block.states.capacity() * sizeof(State) +
                  block.drops.capacity() * sizeof(LineDrop) + block.notes.capacity() * sizeof(Notes);
         for (const LineDrop& drop : block.drops) total += drop.more_tests.capacity() * sizeof(drop.more_tests[0]);
-        for (const Notes& notes : block.notes) {
-            for (const std::string& name : notes.substituted) total += sizeof(name) + name.capacity();
+        total += block.name_lists.capacity() * sizeof(block.name_lists[0]) +
+                 block.name_list_uses.capacity() * sizeof(std::size_t);
+        for (const std::vector<std::string>& names : block.name_lists) {
+            for (const std::string& name : names) total += sizeof(name) + name.capacity();
         }
         // Each format state the block refers to, once per block (blocks
         // that follow each other mostly share it).

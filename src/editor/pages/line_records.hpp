@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,17 +44,26 @@ class LineRecords {
     // The last line starting at or before element `index` (0 when none).
     std::size_t line_of(std::size_t index) const;
 
-    // Calls `note(substituted, overfull)` for each line in [first, end)
-    // with a note.
+    // Calls `note(substituted, overfull, lines)` for the lines in [first,
+    // end) with a note, `lines` of them at a time: a block wholly inside
+    // gives its tallies (each list of substituted faces with the number of
+    // lines naming it, and the number of overfull lines), not each line.
     template <class Note>
-    void for_each_note(std::size_t first, std::size_t end, Note note) const {
+    void tally_notes(std::size_t first, std::size_t end, Note note) const {
         if (first >= std::min(end, size_)) return;
         const std::size_t last = block_of(std::min(end, size_) - 1);
         for (std::size_t b = block_of(first); b <= last; ++b) {
             const Block& block = blocks_[b];
+            if (first <= block.first_line && block.first_line + block.records.size() <= end) {
+                for (std::size_t k = 0; k < block.name_lists.size(); ++k) {
+                    if (block.name_list_uses[k] > 0) note(block.name_lists[k], false, block.name_list_uses[k]);
+                }
+                if (block.overfull_lines > 0) note(kNoNames, true, block.overfull_lines);
+                continue;
+            }
             for (const Notes& notes : block.notes) {
                 const std::size_t line = block.first_line + notes.line;
-                if (line >= first && line < end) note(notes.substituted, notes.overfull);
+                if (line >= first && line < end) note(block.names_of(notes), notes.overfull, std::size_t{1});
             }
         }
     }
@@ -62,6 +72,13 @@ class LineRecords {
     // indexes (start and reach) of the later lines by `delta`.
     void replace(std::size_t from, std::size_t to, std::vector<LineSegment> fresh, std::ptrdiff_t delta = 0);
     void clear() { replace(0, size_, {}); }
+
+    // Many blocks replaced at once (an edit that drops the rest of a long
+    // document) are freed later, a few at a time, so that the edit does not
+    // wait for the heap: whether some are still to be freed, and freeing
+    // them until `deadline`; gives whether some are left.
+    bool release_pending() const { return !retired_.empty(); }
+    bool release_retired(std::chrono::steady_clock::time_point deadline);
 
     // The heap the records take (the format states they share counted once
     // per block that refers to them).
@@ -74,11 +91,15 @@ class LineRecords {
         double indent = 0;
         double right_indent = 0;
     };
+    // A line's note: whether it is overfull, and the faces substituted on
+    // it (an entry of its block's table of lists, which lines share).
+    static constexpr std::uint32_t kNoList = UINT32_MAX;
     struct Notes {
         std::uint32_t line = 0;  // within the block
+        std::uint32_t names = kNoList;
         bool overfull = false;
-        std::vector<std::string> substituted;
     };
+    static inline const std::vector<std::string> kNoNames{};
     struct Record {
         double y = 0;
         std::uint32_t offset = 0;  // the start, from the block's first element
@@ -93,10 +114,18 @@ class LineRecords {
         std::vector<Record> records;
         std::vector<State> states;
         std::vector<LineDrop> drops;
-        std::vector<Notes> notes;
+        std::vector<Notes> notes;  // in the order of their lines
+        // The distinct lists of substituted faces and the number of notes
+        // naming each; the number of overfull lines.
+        std::vector<std::vector<std::string>> name_lists;
+        std::vector<std::size_t> name_list_uses;
+        std::size_t overfull_lines = 0;
 
         void add(LineSegment segment);
         LineSegment segment(std::size_t k) const;
+        const std::vector<std::string>& names_of(const Notes& n) const {
+            return n.names == kNoList ? kNoNames : name_lists[n.names];
+        }
     };
 
     std::size_t block_of(std::size_t line) const;
@@ -106,6 +135,8 @@ class LineRecords {
     }
 
     std::vector<Block> blocks_;
+    // Blocks replaced but not yet freed.
+    std::vector<Block> retired_;
     std::size_t size_ = 0;
     std::size_t block_lines_ = kBlockLines;
     // The block last looked up: lines are mostly visited in order.

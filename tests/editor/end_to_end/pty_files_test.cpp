@@ -61,7 +61,7 @@ TEST(PtyFiles, AUserWithoutRootCannotSaveOverAReadOnlyFile) {
     PtySession session(options);
     ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
     session.keys("x<Ctrl-s>");
-    ASSERT_TRUE(session.wait_for_text("Save failed: doc.wp: file is read-only for you")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("Save failed: doc.wp: file is read-only for you")) << session.screen_text() << session.standard_error();
     session.keys("<F7>");
     ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
     session.keys("y");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace vt {
@@ -34,18 +35,43 @@ std::vector<LineSegment> random_lines(std::mt19937& random, std::size_t count, s
         if (random() % 11 == 0) line.drop.add_test(line.drop.advance + 10, 600);
         line.overfull = random() % 13 == 0;
         if (random() % 17 == 0) line.substituted = {"Missing Family"};
+        if (random() % 23 == 0) line.substituted = {"Missing Family (missing glyph)", "Other Family"};
         lines.push_back(std::move(line));
     }
     return lines;
 }
 
+// The notes of the lines [first, end): the number of lines naming each
+// substituted face, and (under "") the number of overfull lines.
+using NoteTally = std::map<std::string, std::size_t>;
+
+NoteTally tally(const LineRecords& records, std::size_t first, std::size_t end) {
+    NoteTally counts;
+    records.tally_notes(first, end, [&](const std::vector<std::string>& substituted, bool overfull, std::size_t lines) {
+        for (const std::string& name : substituted) counts[name] += lines;
+        if (overfull) counts[""] += lines;
+    });
+    return counts;
+}
+
+NoteTally tally(const std::vector<LineSegment>& model, std::size_t first, std::size_t end) {
+    NoteTally counts;
+    for (std::size_t line = first; line < std::min(end, model.size()); ++line) {
+        for (const std::string& name : model[line].substituted) ++counts[name];
+        if (model[line].overfull) ++counts[""];
+    }
+    return counts;
+}
+
 void expect_same(const LineRecords& records, const std::vector<LineSegment>& model, int step) {
     ASSERT_EQ(records.size(), model.size()) << step;
-    std::vector<std::pair<std::vector<std::string>, bool>> notes;
-    records.for_each_note(0, records.size(), [&](const std::vector<std::string>& substituted, bool overfull) {
-        notes.emplace_back(substituted, overfull);
-    });
-    std::vector<std::pair<std::vector<std::string>, bool>> expected_notes;
+    // Tallied over the whole and over stretches that start and end inside
+    // blocks.
+    for (const auto& [first, end] : {std::pair<std::size_t, std::size_t>{0, model.size()},
+                                     {model.size() / 3, model.size() - model.size() / 5},
+                                     {1, model.size() / 2 + 1}}) {
+        EXPECT_EQ(tally(records, first, end), tally(model, first, end)) << step << " " << first << "-" << end;
+    }
     for (std::size_t line = 0; line < model.size(); ++line) {
         const LineSegment& expected = model[line];
         const LineStart start = records.start(line);
@@ -62,12 +88,8 @@ void expect_same(const LineRecords& records, const std::vector<LineSegment>& mod
         if (line + 1 == model.size() || model[line + 1].start.index > expected.start.index + 1) {
             EXPECT_EQ(records.line_of(expected.start.index + 1), line) << step;
         }
-        if (expected.overfull || !expected.substituted.empty()) {
-            expected_notes.emplace_back(expected.substituted, expected.overfull);
-        }
         if (testing::Test::HasFailure()) return;
     }
-    EXPECT_EQ(notes, expected_notes) << step;
 }
 
 TEST(LineRecords, ReadBackAsTheLinesAfterRandomReplacements) {
@@ -114,6 +136,18 @@ TEST(LineRecords, ReadBackAsTheLinesAfterRandomReplacements) {
             expect_same(records, model, step);
             if (testing::Test::HasFailure()) return;
         }
+        // Replacing many blocks at once leaves them to be freed later, in
+        // pieces; the lines read back the same meanwhile.
+        const std::size_t count = model.size();
+        const std::size_t last = model.empty() ? 0 : model.back().start.index + 10;
+        records.replace(count, count, random_lines(random, 20 * block_lines, last, formats));
+        records.replace(count, count + 20 * block_lines, {});
+        expect_same(records, model, count);
+        EXPECT_TRUE(records.release_pending());
+        while (records.release_retired(std::chrono::steady_clock::now())) {
+        }
+        EXPECT_FALSE(records.release_pending());
+        expect_same(records, model, count);
         records.clear();
         EXPECT_TRUE(records.empty());
     }
