@@ -110,7 +110,9 @@ Undo, Redo, cut and paste of a block of 100 lines (Alt-F4, 100 Down,
 Ctrl-Del; Shift-Ins), a bracketed paste of 1 MiB of text (a few times,
 each undone unmeasured), PgDn, Home Home Down, Down (the status line's
 position). Edits happen near the start of the document, where every later
-page moves. Then Ctrl-S (the time to the file renamed into place and to
+page moves. Before the session, the editor is started twice more and, halfway
+through the time `inspect` takes, sent SIGTERM or Ctrl-C: the time to the end
+of the process. Then Ctrl-S (the time to the file renamed into place and to
 "Saved" on the screen), and quitting the modified document without saving
 (F7 N, the time to the end of the process).
 )";
@@ -574,6 +576,12 @@ struct DocumentFigures {
     double save_rename_ms = -1;
     double save_shown_ms = -1;
     double quit_ms = -1;
+    // SIGTERM and Ctrl-C sent while the document loads (halfway through
+    // `inspect`'s time): to the end of the process; whether a screen had
+    // been drawn first.
+    double sigterm_ms = -1;
+    double ctrl_c_ms = -1;
+    bool drawn_before_signal = false;
 };
 
 class KeyRunner {
@@ -750,11 +758,34 @@ void quit_modified(Session& session, const Options& options, DocumentFigures& do
     if (session.wait_until([] { return false; }, limit) || session.ended()) doc.quit_ms = ms_between(quit, Clock::now());
 }
 
+// Starts the editor, and halfway through the time `inspect` takes sends
+// SIGTERM (or Ctrl-C to the terminal); gives the time from then to the end
+// of the process.
+double end_while_loading(const Options& options, const fs::path& file, const fs::path& home, double inspect_ms,
+                         bool ctrl_c, bool& drawn) {
+    Session session(options, file, home);
+    const auto due = session.started() + std::chrono::microseconds(static_cast<long>(inspect_ms * 500));
+    (void)session.wait_until([&] { return Clock::now() >= due; }, std::chrono::seconds(options.key_timeout_s));
+    drawn = drawn || session.frame_showed("");
+    const auto sent = Clock::now();
+    if (ctrl_c) {
+        session.send("\x03");
+    } else {
+        ::kill(session.pid(), SIGTERM);
+    }
+    if (!session.wait_until([] { return false; }, std::chrono::seconds(options.key_timeout_s)) && !session.ended()) {
+        return -1;
+    }
+    return ms_between(sent, Clock::now());
+}
+
 DocumentFigures run_document(const Options& options, const fs::path& file, const fs::path& home) {
     DocumentFigures doc;
     doc.name = file.filename().string();
     doc.bytes = fs::file_size(file);
     doc.inspect = run_inspect(options.program, file);
+    doc.sigterm_ms = end_while_loading(options, file, home, doc.inspect.ms, false, doc.drawn_before_signal);
+    doc.ctrl_c_ms = end_while_loading(options, file, home, doc.inspect.ms, true, doc.drawn_before_signal);
 
     Session session(options, file, home);
     const auto first = session.wait_frame(session.started(), std::chrono::milliseconds(options.quiet_ms),
@@ -791,6 +822,8 @@ void print_document(const DocumentFigures& doc) {
     std::printf("  Ctrl-S        %9.0f ms to the rename, %.0f ms to \"Saved\"\n", doc.save_rename_ms,
                 doc.save_shown_ms);
     std::printf("  F7 N (quit)   %9.0f ms to the end of the process\n", doc.quit_ms);
+    std::printf("  while loading %9.1f ms from SIGTERM, %.1f ms from Ctrl-C to the end of the process%s\n",
+                doc.sigterm_ms, doc.ctrl_c_ms, doc.drawn_before_signal ? " (a screen was drawn first)" : "");
     for (const KeyFigures& k : doc.keys) {
         std::printf("  %-16s %5zu %9.1f %9.1f %9.1f   %9.1f %9.1f %s\n", k.name.c_str(), k.frame_ms.size(),
                     percentile(k.frame_ms, 0.5), percentile(k.frame_ms, 0.95), percentile(k.frame_ms, 1.0),
