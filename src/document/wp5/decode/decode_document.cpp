@@ -315,9 +315,10 @@ std::expected<Document, WpFileError> decode_document(const WpFile& file) {
     if (!area) return std::unexpected(area.error());
     const std::vector<CatalogFont> fonts = catalog_fonts(file);
     std::vector<FormatCode> initial = decode_initial_codes(fonts, file);
-    // The document's plain stretches share the file's own buffer, unless a
-    // replacement area stands for the file's.
-    Document document = decode_code_stream(*area, fonts, 0, file.replacement ? nullptr : file.bytes.shared());
+    // The document's plain stretches share the buffer of the area they come
+    // from: the file's own, or the replacement area standing for it.
+    Document document =
+        decode_code_stream(*area, fonts, 0, file.replacement ? file.replacement->shared() : file.bytes.shared());
     document.initial_codes = std::move(initial);
     bind_pictures(file, document.elements);
     document.modified = false;

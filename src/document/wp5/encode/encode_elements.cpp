@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/huge_pages.hpp"
 #include "base/utf8.hpp"
 #include "document/equation_box/equation_box.hpp"
 #include "document/model/text_attribute.hpp"
@@ -122,7 +123,7 @@ class Encoder {
     std::expected<Bytes, SaveError> run() {
         // Mostly one byte per element; a longer stream grows as it goes
         // (cheaper than a pass over every element to size it exactly).
-        if (!comparing_) out_.reserve(elements_.size() + elements_.size() / 8);
+        if (!comparing_) reserve_large(out_, elements_.size() + elements_.size() / 8);
         std::size_t next = 0;  // elements before it are written
         std::optional<SaveError> failure;
         bool stopped_edited = false;
@@ -203,7 +204,7 @@ class Encoder {
         if (!comparing_) return;
         comparing_ = false;
         const ByteView stored = *stored_;
-        out_.reserve(std::max(stored.size(), elements_.size() + elements_.size() / 8));
+        reserve_large(out_, std::max(stored.size(), elements_.size() + elements_.size() / 8));
         out_.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(matched_));
     }
 

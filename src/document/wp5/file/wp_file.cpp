@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/huge_pages.hpp"
 #include "document/wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
@@ -41,7 +42,7 @@ std::expected<Bytes, WpFileError> document_area(const WpFile& file) {
 }
 
 std::expected<ByteView, WpFileError> document_area_view(const WpFile& file) {
-    if (file.replacement) return ByteView(*file.replacement);
+    if (file.replacement) return file.replacement->view();
     if (offset_past_end(file)) {
         return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
     }
@@ -52,7 +53,7 @@ std::expected<std::vector<CodeToken>, WpFileError> document_tokens(const WpFile&
     if (file.major_version != 0) {
         return std::unexpected(WpFileError::unsupported("WP 6.0 requires its own document-code parser"));
     }
-    if (file.replacement) return tokenize_codes(*file.replacement);
+    if (file.replacement) return tokenize_codes(file.replacement->view());
     if (offset_past_end(file)) {
         return std::unexpected(WpFileError::invalid_document_offset(file.document_offset, file.bytes.size()));
     }
@@ -71,7 +72,7 @@ Bytes wp_file_bytes(const WpFile& file) {
     if (!file.replacement) return Bytes(file.bytes.begin(), file.bytes.end());
     const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
     Bytes out;
-    out.reserve(kept + file.replacement->size());
+    reserve_large(out, kept + file.replacement->size());
     out.insert(out.end(), file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(kept));
     out.insert(out.end(), file.replacement->begin(), file.replacement->end());
     if (file.major_version == 2 && out.size() > 23) {
@@ -95,7 +96,7 @@ std::optional<std::vector<ByteView>> wp_file_stretches(const WpFile& file) {
     if (!file.replacement) return std::vector<ByteView>{file.bytes.view()};
     if (file.major_version == 2) return std::nullopt;
     const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
-    return std::vector<ByteView>{file.bytes.view().first(kept), ByteView(*file.replacement)};
+    return std::vector<ByteView>{file.bytes.view().first(kept), file.replacement->view()};
 }
 
 bool same_file_bytes(const WpFile& file, ByteView bytes) {
@@ -104,7 +105,7 @@ bool same_file_bytes(const WpFile& file, ByteView bytes) {
     const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
     return bytes.size() == kept + file.replacement->size() &&
            std::equal(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(kept), bytes.begin()) &&
-           std::ranges::equal(ByteView(*file.replacement), bytes.subspan(kept));
+           std::ranges::equal(file.replacement->view(), bytes.subspan(kept));
 }
 
 }  // namespace vt

@@ -28,8 +28,10 @@ struct WpFile {
     PrefixIndex index;
     // The whole file as read, shared with the document decoded from it.
     FileBytes bytes;
-    // Stands in for the document area once a save has encoded new codes.
-    std::optional<Bytes> replacement;
+    // Stands in for the document area once a save has encoded new codes;
+    // shared, like the bytes, by the copies of the file (a recovery
+    // snapshot's, the next save's).
+    std::optional<FileBytes> replacement;
     // Header fields, read once when the value is built; not kept in step with
     // `bytes`.
     std::uint32_t document_offset = 0;
