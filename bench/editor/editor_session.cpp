@@ -577,8 +577,8 @@ struct DocumentFigures {
     double save_shown_ms = -1;
     double quit_ms = -1;
     // SIGTERM and Ctrl-C sent while the document loads (halfway through
-    // `inspect`'s time): to the end of the process; whether a screen had
-    // been drawn first.
+    // `inspect`'s time): to the end of the process (negative when it did
+    // not end); whether a screen had been drawn first.
     double sigterm_ms = -1;
     double ctrl_c_ms = -1;
     bool drawn_before_signal = false;
@@ -773,9 +773,9 @@ double end_while_loading(const Options& options, const fs::path& file, const fs:
     } else {
         ::kill(session.pid(), SIGTERM);
     }
-    if (!session.wait_until([] { return false; }, std::chrono::seconds(options.key_timeout_s)) && !session.ended()) {
-        return -1;
-    }
+    // A document loaded before the signal may take Ctrl-C as a key and go
+    // on: then none.
+    if (!session.wait_until([] { return false; }, std::chrono::seconds(10)) && !session.ended()) return -1;
     return ms_between(sent, Clock::now());
 }
 
