@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/regular_file.hpp"
 #include "base/unique_fd.hpp"
@@ -44,8 +45,9 @@ class TemporaryFile {
         return fd_.close();
     }
 
-    // After the rename the temporary name no longer exists.
-    void renamed() { kept_ = true; }
+    // Written whole and closed: from here on the one who renames it removes
+    // it when the rename does not happen.
+    void hand_on() { kept_ = true; }
 
   private:
     std::filesystem::path path_;
@@ -86,14 +88,16 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
     return 0;
 }
 
-IoResult<void> write_atomically_to(const std::filesystem::path& target, std::span<const ByteView> bytes, bool replace,
-                                   mode_t mode, const YieldingWrite* yield = nullptr) {
+// Everything before the rename: the checks, the temporary file written,
+// synced and closed. Gives the temporary file's path.
+IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::span<const ByteView> bytes,
+                                                bool replace, mode_t mode, const YieldingWrite* yield) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
     // or a folder would put a file in its place (or fail late).
     if (replace) {
-        if (auto replaceable = check_replaceable(target); !replaceable) return replaceable;
+        if (auto replaceable = check_replaceable(target); !replaceable) return std::unexpected(replaceable.error());
     } else if (struct stat existing; ::lstat(target.c_str(), &existing) == 0) {
         return std::unexpected(IoError::from_errno(EEXIST));
     }
@@ -117,12 +121,30 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, std::spa
         }
     }
 
-    if (auto written = write_all(temporary.fd(), temporary_path, bytes, yield); !written) return written;
+    if (auto written = write_all(temporary.fd(), temporary_path, bytes, yield); !written) {
+        return std::unexpected(written.error());
+    }
     if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
     if (auto injected = injected_file_failure(FileStep::SyncData, temporary_path)) return std::unexpected(*injected);
     if (::fsync(temporary.fd()) != 0) return std::unexpected(IoError::last_os_error());
-    if (auto closed = temporary.close(); !closed) return closed;
+    if (auto closed = temporary.close(); !closed) return std::unexpected(closed.error());
+    temporary.hand_on();
+    return temporary_path;
+}
 
+// The rename of a written temporary file over (or, not replacing, onto)
+// the target and the folder's sync. The temporary file is removed when the
+// rename does not happen.
+IoResult<void> move_over(const std::filesystem::path& temporary_path, const std::filesystem::path& target,
+                         bool replace, const YieldingWrite* yield) {
+    bool moved = false;
+    struct Cleanup {
+        const std::filesystem::path& path;
+        const bool& moved;
+        ~Cleanup() {
+            if (!moved) ::unlink(path.c_str());
+        }
+    } cleanup{temporary_path, moved};
     if (auto injected = injected_file_failure(FileStep::Rename, temporary_path)) return std::unexpected(*injected);
     {
         std::unique_lock<std::mutex> held;
@@ -130,13 +152,19 @@ IoResult<void> write_atomically_to(const std::filesystem::path& target, std::spa
             held = std::unique_lock(yield->lock);
             if (yield->stopped) return std::unexpected(IoError::from_errno(ECANCELED));
         }
-        const int moved =
+        const int renamed =
             replace ? ::rename(temporary_path.c_str(), target.c_str()) : rename_no_replace(temporary_path, target);
-        if (moved != 0) return std::unexpected(IoError::last_os_error());
-        temporary.renamed();
+        if (renamed != 0) return std::unexpected(IoError::last_os_error());
+        moved = true;
     }
+    return sync_folder(companion_folder(target), FileStep::SyncFolder);
+}
 
-    return sync_folder(folder, FileStep::SyncFolder);
+IoResult<void> write_atomically_to(const std::filesystem::path& target, std::span<const ByteView> bytes, bool replace,
+                                   mode_t mode, const YieldingWrite* yield = nullptr) {
+    auto temporary = write_temporary(target, bytes, replace, mode, yield);
+    if (!temporary) return std::unexpected(temporary.error());
+    return move_over(*temporary, target, replace, yield);
 }
 
 }  // namespace
@@ -156,6 +184,30 @@ IoResult<void> write_atomically(const std::filesystem::path& target, std::span<c
 
 IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes, mode_t mode) {
     return write_atomically_to(target, std::span<const ByteView>(&bytes, 1), false, mode);
+}
+
+PreparedReplacement::PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary)
+    : target_(std::move(target)), temporary_(std::move(temporary)) {}
+
+PreparedReplacement::PreparedReplacement(PreparedReplacement&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)) {
+    other.temporary_.clear();
+}
+
+PreparedReplacement::~PreparedReplacement() {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+IoResult<void> PreparedReplacement::move_into_place() {
+    const std::filesystem::path temporary = std::exchange(temporary_, {});
+    if (temporary.empty()) return std::unexpected(IoError::other("replacement already moved into place"));
+    return move_over(temporary, target_, true, nullptr);
+}
+
+IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target, ByteView bytes) {
+    auto temporary = write_temporary(target, std::span<const ByteView>(&bytes, 1), true, 0600, nullptr);
+    if (!temporary) return std::unexpected(temporary.error());
+    return PreparedReplacement(target, std::move(*temporary));
 }
 
 }  // namespace vt

@@ -39,6 +39,29 @@ struct YieldingWrite {
 IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches,
                                 const YieldingWrite& yield);
 
+// write_atomically in two halves, for a caller with more to do before the
+// target may be replaced: prepare_replacement makes the same checks and
+// writes, syncs and closes the temporary file; move_into_place then renames
+// it over the target and syncs the folder. Dropped before that, the
+// temporary file is removed and the target is untouched.
+class PreparedReplacement {
+  public:
+    PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary);
+    PreparedReplacement(PreparedReplacement&& other) noexcept;
+    PreparedReplacement& operator=(PreparedReplacement&&) = delete;
+    PreparedReplacement(const PreparedReplacement&) = delete;
+    PreparedReplacement& operator=(const PreparedReplacement&) = delete;
+    ~PreparedReplacement();
+
+    // At most once; the temporary file is gone afterwards either way.
+    IoResult<void> move_into_place();
+
+  private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+};
+IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target, ByteView bytes);
+
 // The same for a target that must not exist: a name that exists (a dangling
 // symbolic link too) is the system's already-exists error before anything
 // is created, and the final rename refuses to replace a file that appeared

@@ -33,6 +33,8 @@ ScopedFileStepHook::ScopedFileStepHook(FileStepHook hook) : previous_(std::move(
 
 ScopedFileStepHook::~ScopedFileStepHook() { current_hook = std::move(previous_); }
 
+FileStepHook current_file_step_hook() { return current_hook; }
+
 std::optional<IoError> injected_file_failure(FileStep step, const std::filesystem::path& path) {
     if (!current_hook) return std::nullopt;
     int error_number = current_hook(step, path);

@@ -46,6 +46,10 @@ class ScopedFileStepHook {
     FileStepHook previous_;
 };
 
+// The current thread's hook (empty without one), for work that another
+// thread does on its behalf.
+FileStepHook current_file_step_hook();
+
 // The injected failure of this step, if any.
 std::optional<IoError> injected_file_failure(FileStep step, const std::filesystem::path& path);
 

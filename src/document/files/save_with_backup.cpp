@@ -8,13 +8,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "base/regular_file.hpp"
 #include "base/text_display.hpp"
+#include "base/unique_fd.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
@@ -34,7 +39,9 @@ constexpr std::size_t kComparePiece = std::size_t{1} << 20;
 // it whole and never reading more than one byte past the expected size (a
 // longer, shorter or changing file is simply another file). A device, FIFO
 // or folder is refused, naming the path.
-IoResult<OnDisk> compare_file(const std::filesystem::path& path, ByteView expected) {
+// When `keep` is given and the file holds the expected bytes, it receives
+// the file, still open.
+IoResult<OnDisk> compare_file(const std::filesystem::path& path, ByteView expected, UniqueFd* keep = nullptr) {
     auto fd = open_for_reading(path);
     if (!fd) {
         if (fd.error().kind == IoErrorKind::NotFound) return OnDisk::Absent;
@@ -61,13 +68,16 @@ IoResult<OnDisk> compare_file(const std::filesystem::path& path, ByteView expect
         }
         at += count;
     }
-    return at == expected.size() ? OnDisk::Expected : OnDisk::Other;
+    if (at != expected.size()) return OnDisk::Other;
+    if (keep) *keep = std::move(*fd);
+    return OnDisk::Expected;
 }
 
 // Looks at the document without reading more than the expected bytes: when
 // no file is expected, only whether the name exists; else the file,
 // compared with them.
-IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<ByteView> expected, FileStep step) {
+IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<ByteView> expected, FileStep step,
+                         UniqueFd* keep = nullptr) {
     if (auto injected = injected_file_failure(step, path)) return std::unexpected(*injected);
     if (!expected) {
         struct stat status;
@@ -75,7 +85,7 @@ IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<ByteVi
         if (errno == ENOENT) return OnDisk::Absent;
         return std::unexpected(IoError::last_os_error());
     }
-    return compare_file(path, *expected);
+    return compare_file(path, *expected, keep);
 }
 
 // The file a symbolic link finally names; any other path as it is.
@@ -159,10 +169,62 @@ void remove_backup(const std::filesystem::path& backup, bool made_folder) {
     if (made_folder) ::rmdir(companion_folder(backup).c_str());
 }
 
+// The new file, written whole and synced beside the document on a thread of
+// its own while the backup is made; it is moved over the document only
+// after that. The caller's test hook goes along, one step at a time.
+class ReplacementAlongside {
+  public:
+    ReplacementAlongside(const std::filesystem::path& target, ByteView bytes) {
+        FileStepHook hook = current_file_step_hook();
+        if (hook) {
+            auto lock = std::make_shared<std::mutex>();
+            hook = [lock, inner = std::move(hook)](FileStep step, const std::filesystem::path& path) {
+                std::lock_guard guard(*lock);
+                return inner(step, path);
+            };
+            caller_hook_.emplace(hook);
+        }
+        try {
+            thread_ = std::thread([this, target, bytes, hook] {
+                std::optional<ScopedFileStepHook> scoped;
+                if (hook) scoped.emplace(hook);
+                prepare(target, bytes);
+            });
+        } catch (const std::system_error&) {
+            // Without a thread it is written here, before the backup.
+            prepare(target, bytes);
+        }
+    }
+    ~ReplacementAlongside() {
+        if (thread_.joinable()) thread_.join();
+    }
+    ReplacementAlongside(const ReplacementAlongside&) = delete;
+    ReplacementAlongside& operator=(const ReplacementAlongside&) = delete;
+
+    IoResult<PreparedReplacement> take() {
+        if (thread_.joinable()) thread_.join();
+        return std::move(*result_);
+    }
+
+  private:
+    void prepare(const std::filesystem::path& target, ByteView bytes) noexcept {
+        try {
+            result_.emplace(prepare_replacement(target, bytes));
+        } catch (...) {
+            result_.emplace(std::unexpected(IoError::from_errno(ENOMEM)));
+        }
+    }
+
+    std::optional<ScopedFileStepHook> caller_hook_;
+    std::optional<IoResult<PreparedReplacement>> result_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
-                                                                std::optional<ByteView> expected) {
+                                                                std::optional<ByteView> expected,
+                                                                UniqueFd* replaced_file) {
     // Nothing but a regular file is replaced, and nothing else is read; the
     // refusal names the path as given.
     if (auto replaceable = check_replaceable(path); !replaceable) return std::unexpected(replaceable.error());
@@ -186,6 +248,9 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         if (auto writable = check_writable(path, target); !writable) return std::unexpected(writable.error());
     }
 
+    std::optional<ReplacementAlongside> replacement;
+    if (make_backup) replacement.emplace(target, new_bytes);
+
     std::optional<std::filesystem::path> backup;
     bool made_folder = false;
     if (make_backup) {
@@ -202,7 +267,10 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         backup = backup_path;
     }
 
-    auto again = look_at(target, expected, FileStep::ReadAgain);
+    // Held open from here, the old file goes (its blocks and cached pages
+    // freed) when the caller lets go of it, not in the rename.
+    UniqueFd old_file;
+    auto again = look_at(target, expected, FileStep::ReadAgain, &old_file);
     if (!again) {
         if (backup) remove_backup(*backup, made_folder);
         return std::unexpected(again.error());
@@ -211,7 +279,13 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     if (*again != *current) return std::unexpected(IoError::other(kFileChangedWhileSaving));
 
     // Where no file was expected, none may appear before the rename either.
-    auto written = make_backup ? write_atomically(target, new_bytes) : write_atomically_new(target, new_bytes);
+    IoResult<void> written;
+    if (replacement) {
+        auto prepared = replacement->take();
+        written = prepared ? prepared->move_into_place() : IoResult<void>(std::unexpected(prepared.error()));
+    } else {
+        written = write_atomically_new(target, new_bytes);
+    }
     if (!written) {
         // A document left as it was needs no copy of itself from this save.
         if (backup && still_expected(target, *expected)) remove_backup(*backup, made_folder);
@@ -220,6 +294,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         }
         return std::unexpected(written.error());
     }
+    if (replaced_file) *replaced_file = std::move(old_file);
     return backup;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
+#include "base/unique_fd.hpp"
 
 namespace vt {
 
@@ -33,8 +34,14 @@ inline constexpr const char* kFileChangedWhileSaving = "file changed while savin
 // refused ("{path}: {kNotWritableText}", kind PermissionDenied) before
 // anything is made. A failed save removes the backup it made and the backup
 // folder when it made it, unless the file changed while saving or the
-// document was already replaced.
+// document was already replaced. Over an old file, the new one is written
+// beside it while the backup is made, and moved over it once the backup is
+// safe and the file is found unchanged once more. When `replaced_file` is
+// given, a save over an old file hands that file over still open: closing
+// the last handle of a large file frees its blocks and cached pages, which
+// a caller may leave to another thread.
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
-                                                                std::optional<ByteView> expected);
+                                                                std::optional<ByteView> expected,
+                                                                UniqueFd* replaced_file = nullptr);
 
 }  // namespace vt

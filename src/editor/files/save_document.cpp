@@ -116,7 +116,8 @@ std::expected<void, std::string> save_document(EditorState& state) {
 
     std::optional<ByteView> expected;
     if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->view();
-    if (auto result = save_with_backup(path, written, expected); !result) {
+    UniqueFd replaced_file;
+    if (auto result = save_with_backup(path, written, expected, &replaced_file); !result) {
         // The document is still only in memory: its snapshot starts again.
         start_recovery_snapshot(state);
         return std::unexpected(result.error().message);
@@ -133,7 +134,7 @@ std::expected<void, std::string> save_document(EditorState& state) {
         FileBytes wp_bytes = markdown ? FileBytes(wp_file_bytes(*parsed)) : on_disk;
         state.document.file = std::move(*parsed);
         open_document(state).modified = false;
-        start_saved_file_check(state, std::move(wp_bytes));
+        start_saved_file_check(state, std::move(wp_bytes), std::move(replaced_file));
     } else {
         adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);
     }

@@ -83,12 +83,15 @@ class Checker {
     bool busy() const { return job_ != nullptr; }
     const CheckKey& key() const { return key_; }
 
-    void start(CheckKey key, Document saved, FileBytes written) {
+    void start(CheckKey key, Document saved, FileBytes written, UniqueFd replaced_file) {
         key_ = std::move(key);
         auto shared = std::make_shared<Shared>();
         shared->saved = std::move(saved);
         job_ = shared;
-        auto body = [shared, written = std::move(written)]() mutable {
+        auto body = [shared, written = std::move(written), replaced = std::make_shared<UniqueFd>(std::move(replaced_file))]() mutable {
+            // The last handle of the replaced file: closing it frees the old
+            // file's blocks and cached pages, long for a large file.
+            replaced->reset();
             std::optional<CheckOutcome> outcome = check(shared->saved, std::move(written), shared->stop);
             {
                 std::lock_guard guard(shared->lock);
@@ -152,14 +155,15 @@ bool take(EditorState& state, const CheckKey& key, std::optional<CheckOutcome> o
 
 }  // namespace
 
-void start_saved_file_check(EditorState& state, FileBytes written) {
+void start_saved_file_check(EditorState& state, FileBytes written, UniqueFd replaced_file) {
     Checker& c = checker();
     if (c.busy()) {
         const CheckKey key = c.key();
         take(state, key, c.wait());
     }
     const Document& saved = open_document(state);
-    c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, std::move(written));
+    c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, std::move(written),
+            std::move(replaced_file));
 }
 
 bool poll_saved_file_check(EditorState& state) {

@@ -8,6 +8,7 @@
 // document is marked modified, so that quitting still asks.
 #pragma once
 
+#include "base/unique_fd.hpp"
 #include "editor/core/editor_state.hpp"
 
 namespace vt {
@@ -19,8 +20,9 @@ inline constexpr const char* kSavedFileUnreadable =
 
 // Starts the check of `written` (the WP bytes a save has just written for
 // the open document, shared, not copied) against the open document; a check
-// still running for an earlier save is waited for and taken first.
-void start_saved_file_check(EditorState& state, FileBytes written);
+// still running for an earlier save is waited for and taken first. The
+// file the save replaced, when given, is closed on the check's thread.
+void start_saved_file_check(EditorState& state, FileBytes written, UniqueFd replaced_file = UniqueFd());
 
 // Takes the outcome of a finished check; whether the state changed.
 bool poll_saved_file_check(EditorState& state);

@@ -134,6 +134,34 @@ TEST(AtomicWrite, StretchesAreWrittenOneAfterAnother) {
     EXPECT_EQ(read_text(dir.file("none")), "");
 }
 
+TEST(AtomicWrite, APreparedReplacementWaitsForItsMove) {
+    test::TempDir dir;
+    const std::string target = dir.file("doc.wp");
+    write_text(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const ino_t before = inode_of(target);
+    {
+        // Written and synced beside the target, which stays as it was;
+        // dropped, nothing of it is left.
+        auto dropped = prepare_replacement(target, view_of("never"));
+        ASSERT_TRUE(dropped.has_value()) << dropped.error().message;
+        EXPECT_EQ(folder_entries(dir.path()).size(), 2u);
+        EXPECT_EQ(read_text(target), "old");
+    }
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"doc.wp"});
+    EXPECT_EQ(inode_of(target), before);
+
+    auto prepared = prepare_replacement(target, view_of("new"));
+    ASSERT_TRUE(prepared.has_value()) << prepared.error().message;
+    ASSERT_TRUE(prepared->move_into_place().has_value());
+    EXPECT_EQ(read_text(target), "new");
+    EXPECT_EQ(mode_of(target), 0640u);
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"doc.wp"});
+    // Once only.
+    EXPECT_FALSE(prepared->move_into_place().has_value());
+    EXPECT_EQ(read_text(target), "new");
+}
+
 TEST(AtomicWrite, PathWithoutFileNameIsRefused) {
     test::TempDir dir;
     test::ScopedWorkingFolder here(dir.path());

@@ -96,6 +96,30 @@ TEST(SaveWithBackup, EverySaveOverAFileKeepsABackup) {
     EXPECT_EQ(read_text(doc), "version 5");
 }
 
+TEST(SaveWithBackup, TheReplacedFileIsHandedOverStillOpen) {
+    test::TempDir dir;
+    std::string doc = dir.file("doc.wp");
+    UniqueFd replaced;
+    ASSERT_TRUE(save_with_backup(doc, view_of("first"), std::nullopt, &replaced).has_value());
+    EXPECT_FALSE(replaced.valid());
+
+    const std::string old_text(3 << 19, 'o');
+    write_text(doc, old_text);
+    ASSERT_TRUE(save_with_backup(doc, view_of("new"), expect_bytes(old_text), &replaced).has_value());
+    ASSERT_TRUE(replaced.valid());
+    EXPECT_EQ(read_text(doc), "new");
+    // No longer in the folder, the old file is still whole behind the handle.
+    struct stat status;
+    ASSERT_EQ(::fstat(replaced.get(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 0u);
+    EXPECT_EQ(static_cast<std::size_t>(status.st_size), old_text.size());
+
+    // A refused save hands nothing over.
+    UniqueFd refused;
+    EXPECT_FALSE(save_with_backup(doc, view_of("newer"), expect_bytes("other"), &refused).has_value());
+    EXPECT_FALSE(refused.valid());
+}
+
 TEST(SaveWithBackup, SavesThroughALinkToTheFileItNames) {
     test::TempDir dir;
     std::filesystem::create_directories(dir.file("real/place"));

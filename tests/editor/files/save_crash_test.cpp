@@ -13,6 +13,7 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/files/save_document.hpp"
+#include "editor/files/saved_file_check.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {
@@ -63,6 +64,8 @@ TEST(SaveCrashSafety, AKilledSaveLeavesTheOldFileOrTheNewOne) {
     const std::string path = dir.file("big.wp");
     EditorState first = big_document(path, 'a', std::nullopt);
     ASSERT_TRUE(save_document(first).has_value());
+    // No thread of this process may be left half-known to the children.
+    wait_for_saved_file_check(first);
     const Bytes old_bytes = read_file(path);
 
     // One whole save, timed, gives the new bytes and the span to kill in.
