@@ -186,6 +186,11 @@ IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteVie
     return write_atomically_to(target, std::span<const ByteView>(&bytes, 1), false, mode);
 }
 
+IoResult<void> write_atomically_new(const std::filesystem::path& target, std::span<const ByteView> stretches,
+                                    mode_t mode) {
+    return write_atomically_to(target, stretches, false, mode);
+}
+
 PreparedReplacement::PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary)
     : target_(std::move(target)), temporary_(std::move(temporary)) {}
 
@@ -205,7 +210,12 @@ IoResult<void> PreparedReplacement::move_into_place() {
 }
 
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target, ByteView bytes) {
-    auto temporary = write_temporary(target, std::span<const ByteView>(&bytes, 1), true, 0600, nullptr);
+    return prepare_replacement(target, std::span<const ByteView>(&bytes, 1));
+}
+
+IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target,
+                                                  std::span<const ByteView> stretches) {
+    auto temporary = write_temporary(target, stretches, true, 0600, nullptr);
     if (!temporary) return std::unexpected(temporary.error());
     return PreparedReplacement(target, std::move(*temporary));
 }

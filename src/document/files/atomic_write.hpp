@@ -61,6 +61,8 @@ class PreparedReplacement {
     std::filesystem::path temporary_;
 };
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target, ByteView bytes);
+IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target,
+                                                  std::span<const ByteView> stretches);
 
 // The same for a target that must not exist: a name that exists (a dangling
 // symbolic link too) is the system's already-exists error before anything
@@ -69,5 +71,7 @@ IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& t
 // never overwrites another one. The file is created with the given mode
 // (before the process's file-creation mask).
 IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes, mode_t mode = 0600);
+IoResult<void> write_atomically_new(const std::filesystem::path& target, std::span<const ByteView> stretches,
+                                    mode_t mode = 0600);
 
 }  // namespace vt

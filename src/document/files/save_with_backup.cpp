@@ -35,18 +35,54 @@ enum class OnDisk { Absent, Expected, Other };
 // The piece a file is read in to be compared with the expected bytes.
 constexpr std::size_t kComparePiece = std::size_t{1} << 20;
 
+// The expected bytes, made of stretches, compared with what is read one
+// piece after another.
+class ExpectedBytes {
+  public:
+    explicit ExpectedBytes(Stretches stretches) : stretches_(stretches) {
+        for (ByteView stretch : stretches) size_ += stretch.size();
+    }
+    std::size_t size() const { return size_; }
+
+    // Whether the next bytes are these.
+    bool next_are(ByteView read) {
+        while (!read.empty()) {
+            if (index_ == stretches_.size()) return false;
+            const ByteView rest = stretches_[index_].subspan(offset_);
+            const std::size_t count = std::min(rest.size(), read.size());
+            if (!std::equal(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(count), rest.begin())) {
+                return false;
+            }
+            read = read.subspan(count);
+            offset_ += count;
+            if (offset_ == stretches_[index_].size()) {
+                ++index_;
+                offset_ = 0;
+            }
+        }
+        return true;
+    }
+
+  private:
+    Stretches stretches_;
+    std::size_t size_ = 0;
+    std::size_t index_ = 0;
+    std::size_t offset_ = 0;
+};
+
 // Compares the file with the expected bytes piece by piece, never holding
 // it whole and never reading more than one byte past the expected size (a
 // longer, shorter or changing file is simply another file). A device, FIFO
 // or folder is refused, naming the path.
 // When `keep` is given and the file holds the expected bytes, it receives
 // the file, still open.
-IoResult<OnDisk> compare_file(const std::filesystem::path& path, ByteView expected, UniqueFd* keep = nullptr) {
+IoResult<OnDisk> compare_file(const std::filesystem::path& path, Stretches stretches, UniqueFd* keep = nullptr) {
     auto fd = open_for_reading(path);
     if (!fd) {
         if (fd.error().kind == IoErrorKind::NotFound) return OnDisk::Absent;
         return std::unexpected(std::move(fd.error()));
     }
+    ExpectedBytes expected(stretches);
     struct stat status;
     if (::fstat(fd->get(), &status) != 0) return std::unexpected(IoError::last_os_error());
     if (!S_ISREG(status.st_mode)) return std::unexpected(not_regular_file_error(path));
@@ -63,9 +99,7 @@ IoResult<OnDisk> compare_file(const std::filesystem::path& path, ByteView expect
         if (got == 0) break;
         const auto count = static_cast<std::size_t>(got);
         if (count > expected.size() - at) return OnDisk::Other;
-        if (!std::equal(piece.begin(), piece.begin() + got, expected.begin() + static_cast<std::ptrdiff_t>(at))) {
-            return OnDisk::Other;
-        }
+        if (!expected.next_are(ByteView(piece).first(count))) return OnDisk::Other;
         at += count;
     }
     if (at != expected.size()) return OnDisk::Other;
@@ -76,7 +110,7 @@ IoResult<OnDisk> compare_file(const std::filesystem::path& path, ByteView expect
 // Looks at the document without reading more than the expected bytes: when
 // no file is expected, only whether the name exists; else the file,
 // compared with them.
-IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<ByteView> expected, FileStep step,
+IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<Stretches> expected, FileStep step,
                          UniqueFd* keep = nullptr) {
     if (auto injected = injected_file_failure(step, path)) return std::unexpected(*injected);
     if (!expected) {
@@ -157,7 +191,7 @@ IoResult<void> check_writable(const std::filesystem::path& given, const std::fil
 
 // Whether the document still holds exactly the expected bytes (read without
 // the test seam: this only decides what a failed save cleans up).
-bool still_expected(const std::filesystem::path& target, ByteView expected) {
+bool still_expected(const std::filesystem::path& target, Stretches expected) {
     auto compared = compare_file(target, expected);
     return compared && *compared == OnDisk::Expected;
 }
@@ -174,7 +208,7 @@ void remove_backup(const std::filesystem::path& backup, bool made_folder) {
 // after that. The caller's test hook goes along, one step at a time.
 class ReplacementAlongside {
   public:
-    ReplacementAlongside(const std::filesystem::path& target, ByteView bytes) {
+    ReplacementAlongside(const std::filesystem::path& target, Stretches bytes) {
         FileStepHook hook = current_file_step_hook();
         if (hook) {
             auto lock = std::make_shared<std::mutex>();
@@ -207,7 +241,7 @@ class ReplacementAlongside {
     }
 
   private:
-    void prepare(const std::filesystem::path& target, ByteView bytes) noexcept {
+    void prepare(const std::filesystem::path& target, Stretches bytes) noexcept {
         try {
             result_.emplace(prepare_replacement(target, bytes));
         } catch (...) {
@@ -222,8 +256,9 @@ class ReplacementAlongside {
 
 }  // namespace
 
-IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
-                                                                std::optional<ByteView> expected,
+IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
+                                                                Stretches new_bytes,
+                                                                std::optional<Stretches> expected,
                                                                 UniqueFd* replaced_file) {
     // Nothing but a regular file is replaced, and nothing else is read; the
     // refusal names the path as given.
@@ -296,6 +331,14 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     }
     if (replaced_file) *replaced_file = std::move(old_file);
     return backup;
+}
+
+IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
+                                                                std::optional<ByteView> expected,
+                                                                UniqueFd* replaced_file) {
+    const std::optional<Stretches> expected_stretches =
+        expected ? std::optional<Stretches>(Stretches(&*expected, 1)) : std::nullopt;
+    return save_with_backup(path, Stretches(&new_bytes, 1), expected_stretches, replaced_file);
 }
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
@@ -42,6 +43,12 @@ inline constexpr const char* kFileChangedWhileSaving = "file changed while savin
 // a caller may leave to another thread.
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected,
+                                                                UniqueFd* replaced_file = nullptr);
+// The same for new and expected bytes made of stretches, one after another.
+using Stretches = std::span<const ByteView>;
+IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
+                                                                Stretches new_bytes,
+                                                                std::optional<Stretches> expected,
                                                                 UniqueFd* replaced_file = nullptr);
 
 }  // namespace vt

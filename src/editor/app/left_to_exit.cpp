@@ -8,7 +8,7 @@ namespace {
 
 struct LeftToExit {
     LoadedDocument document;
-    std::optional<FileBytes> disk_bytes;
+    std::optional<DiskBytes> disk_bytes;
     History history;
     std::optional<SubdocumentEdit> subdocument_edit;
     Document block_buffer;

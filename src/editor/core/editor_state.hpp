@@ -17,6 +17,7 @@
 #include "base/bytes.hpp"
 #include "document/history/history.hpp"
 #include "document/model/document.hpp"
+#include "document/wp5/file/disk_bytes.hpp"
 #include "editor/layout/layout_types.hpp"
 #include "editor/layout/screen_layout.hpp"
 #include "editor/model/change_log.hpp"
@@ -131,8 +132,8 @@ struct EditorState {
     std::optional<std::filesystem::path> file_path;
     bool source_is_wp6 = false;
     // The bytes last read from or written to `disk_path`, shared (a save's
-    // read-back check works on the same buffer).
-    std::optional<FileBytes> disk_bytes;
+    // read-back check works on the same buffers).
+    std::optional<DiskBytes> disk_bytes;
     std::filesystem::path disk_path;
     std::filesystem::path recovery_file;
     std::optional<std::filesystem::path> found_recovery_file;

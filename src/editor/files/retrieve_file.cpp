@@ -48,7 +48,7 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
         return;
     }
     auto bytes = read_regular_file(path);
-    state.disk_bytes = bytes ? std::optional<FileBytes>(std::move(*bytes)) : std::nullopt;
+    state.disk_bytes = bytes ? std::optional<DiskBytes>(std::move(*bytes)) : std::nullopt;
     state.disk_path = path;
     state.recovery_file = recovery_path(path);
     state.source_is_wp6 = loaded->file.major_version == 2;

@@ -101,23 +101,28 @@ std::expected<void, std::string> save_document(EditorState& state) {
         decoded = std::move(*decoding);
     }
 
-    // What the editor then expects on disk, made before the write.
-    Bytes written;
+    // What the editor then expects on disk, made before the write: the
+    // encoded file's own stretches, not joined, where they make the file.
+    std::optional<DiskBytes> written;
     if (markdown) {
         const std::string text = export_markdown(current);
-        written.assign(text.begin(), text.end());
+        written.emplace(Bytes(text.begin(), text.end()));
     } else {
-        written = wp_file_bytes(*parsed);
+        written = wp_file_disk_bytes(*parsed);
+        if (!written) written.emplace(wp_file_bytes(*parsed));
     }
 
     // A snapshot still being written must not bring the file back once it
     // is saved; one that is being written now ends before the save writes.
     stop_recovery_writes(state);
 
-    std::optional<ByteView> expected;
-    if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->view();
+    std::optional<std::vector<ByteView>> expected;
+    if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->stretches();
+    const std::vector<ByteView> new_bytes = written->stretches();
     UniqueFd replaced_file;
-    if (auto result = save_with_backup(path, written, expected, &replaced_file); !result) {
+    if (auto result = save_with_backup(path, new_bytes, expected ? std::optional<Stretches>(*expected) : std::nullopt,
+                                       &replaced_file);
+        !result) {
         // The document is still only in memory: its snapshot starts again.
         start_recovery_snapshot(state);
         return std::unexpected(result.error().message);
@@ -125,13 +130,12 @@ std::expected<void, std::string> save_document(EditorState& state) {
 
     // The save is on disk: the editor takes the file over, and the decoded
     // document where there is one. The bytes written are kept once, shared
-    // by the expected disk content and the read-back check.
-    const FileBytes on_disk(std::move(written));
-    state.disk_bytes = on_disk;
+    // by the expected disk content, the file and the read-back check.
+    state.disk_bytes = *written;
     state.disk_path = path;
     if (keeps_document) {
         // A Markdown save reads back the WP form made alongside its text.
-        FileBytes wp_bytes = markdown ? FileBytes(wp_file_bytes(*parsed)) : on_disk;
+        DiskBytes wp_bytes = markdown ? DiskBytes(wp_file_bytes(*parsed)) : std::move(*written);
         state.document.file = std::move(*parsed);
         open_document(state).modified = false;
         start_saved_file_check(state, std::move(wp_bytes), std::move(replaced_file));

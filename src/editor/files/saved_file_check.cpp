@@ -55,8 +55,8 @@ struct Shared {
 };
 
 // None when told to stop before it was known.
-std::optional<CheckOutcome> check(const Document& saved, FileBytes written, const std::atomic<bool>& stop) {
-    auto file = parse_wp_file(std::move(written));
+std::optional<CheckOutcome> check(const Document& saved, const DiskBytes& written, const std::atomic<bool>& stop) {
+    auto file = parse_wp_file(written.joined());
     if (!file) return CheckOutcome(std::unexpected(file.error().message()));
     if (stop) return std::nullopt;
     auto decoded = decode_document(*file);
@@ -83,7 +83,7 @@ class Checker {
     bool busy() const { return job_ != nullptr; }
     const CheckKey& key() const { return key_; }
 
-    void start(CheckKey key, Document saved, FileBytes written, UniqueFd replaced_file) {
+    void start(CheckKey key, Document saved, DiskBytes written, UniqueFd replaced_file) {
         key_ = std::move(key);
         auto shared = std::make_shared<Shared>();
         shared->saved = std::move(saved);
@@ -92,7 +92,7 @@ class Checker {
             // The last handle of the replaced file: closing it frees the old
             // file's blocks and cached pages, long for a large file.
             replaced->reset();
-            std::optional<CheckOutcome> outcome = check(shared->saved, std::move(written), shared->stop);
+            std::optional<CheckOutcome> outcome = check(shared->saved, written, shared->stop);
             {
                 std::lock_guard guard(shared->lock);
                 shared->outcome = std::move(outcome);
@@ -155,7 +155,7 @@ bool take(EditorState& state, const CheckKey& key, std::optional<CheckOutcome> o
 
 }  // namespace
 
-void start_saved_file_check(EditorState& state, FileBytes written, UniqueFd replaced_file) {
+void start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file) {
     Checker& c = checker();
     if (c.busy()) {
         const CheckKey key = c.key();

@@ -19,10 +19,10 @@ inline constexpr const char* kSavedFileUnreadable =
     "Saved file does not read back: {} ({}); the document stays modified";
 
 // Starts the check of `written` (the WP bytes a save has just written for
-// the open document, shared, not copied) against the open document; a check
+// the open document, shared, joined on the check's thread) against the open document; a check
 // still running for an earlier save is waited for and taken first. The
 // file the save replaced, when given, is closed on the check's thread.
-void start_saved_file_check(EditorState& state, FileBytes written, UniqueFd replaced_file = UniqueFd());
+void start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file = UniqueFd());
 
 // Takes the outcome of a finished check; whether the state changed.
 bool poll_saved_file_check(EditorState& state);

@@ -120,6 +120,35 @@ TEST(SaveWithBackup, TheReplacedFileIsHandedOverStillOpen) {
     EXPECT_FALSE(refused.valid());
 }
 
+TEST(SaveWithBackup, BytesInStretchesAreComparedAndWrittenInOrder) {
+    test::TempDir dir;
+    std::string doc = dir.file("doc.wp");
+    const std::string head(3 << 19, 'h');
+    const std::string tail = "tail", tall = "tall", start = "new ", ne = "ne", rest = "w " + head;
+    write_text(doc, head + tail);
+    const std::vector<ByteView> old_bytes = {view_of(head), view_of(tail)};
+    const std::vector<ByteView> new_bytes = {view_of(start), ByteView{}, view_of(head)};
+
+    // The same bytes cut elsewhere are still the file; a change in the
+    // last stretch is not.
+    const std::vector<ByteView> changed = {view_of(head), view_of(tall)};
+    auto refused = save_with_backup(doc, new_bytes, std::optional<Stretches>(changed));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), IoError::already_exists(kFileChangedOnDisk));
+
+    auto saved = save_with_backup(doc, new_bytes, std::optional<Stretches>(old_bytes));
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    ASSERT_TRUE(saved->has_value());
+    EXPECT_EQ(read_text(doc), "new " + head);
+    EXPECT_EQ(read_text((*saved)->string()), head + "tail");
+
+    const std::vector<ByteView> cut_elsewhere = {view_of(ne), view_of(rest)};
+    const std::string last = "last";
+    const ByteView last_bytes = view_of(last);
+    ASSERT_TRUE(save_with_backup(doc, Stretches(&last_bytes, 1), std::optional<Stretches>(cut_elsewhere)).has_value());
+    EXPECT_EQ(read_text(doc), "last");
+}
+
 TEST(SaveWithBackup, SavesThroughALinkToTheFileItNames) {
     test::TempDir dir;
     std::filesystem::create_directories(dir.file("real/place"));

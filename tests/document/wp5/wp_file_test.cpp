@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/file/disk_bytes.hpp"
 #include "document/wp5/file/header_diagnostics.hpp"
 #include "document/wp5/file/wp_file.hpp"
 #include "wp5_fixture.hpp"
@@ -188,6 +189,43 @@ TEST(WpFile, Wp6SizeWordFollowsTheReplacement) {
     WpFile wp5 = parse_wp_file(wp_file_image(40, 32)).value();
     ASSERT_TRUE(set_document_area(wp5, Bytes(10, 0x41)));
     EXPECT_EQ(get_u32le(&wp_file_bytes(wp5)[20]), 0u);
+}
+
+TEST(WpFile, DiskBytesAreTheFilesOwnStretches) {
+    Bytes stored = kBlankBytes;
+    stored.insert(stored.end(), {0x41, 0x42, 0x43});
+    WpFile wp5 = parse_wp_file(stored).value();
+    WpFile past_end = parse_wp_file(wp_file_image(30, 5000)).value();
+    past_end.replacement = Bytes{0x41};
+    WpFile replaced = wp5;
+    ASSERT_TRUE(set_document_area(replaced, Bytes{0x59, 0x5A}));
+    WpFile emptied = wp5;
+    ASSERT_TRUE(set_document_area(emptied, Bytes{}));
+    struct Case {
+        const char* what;
+        const WpFile& file;
+        std::size_t stretches;
+    };
+    for (const Case& c : {Case{"as read", wp5, 1}, Case{"a new area", replaced, 2},
+                          Case{"an empty new area", emptied, 1}, Case{"an offset past the end", past_end, 2}}) {
+        SCOPED_TRACE(c.what);
+        const std::optional<DiskBytes> disk = wp_file_disk_bytes(c.file);
+        ASSERT_TRUE(disk.has_value());
+        const Bytes whole = wp_file_bytes(c.file);
+        EXPECT_EQ(*disk, whole);
+        EXPECT_EQ(disk->size(), whole.size());
+        EXPECT_EQ(disk->joined(), whole);
+        EXPECT_EQ(disk->stretches().size(), c.stretches);
+        EXPECT_FALSE(*disk == Bytes(whole.begin(), whole.end() - 1));
+    }
+    // Read bytes are shared, not copied.
+    EXPECT_EQ(wp_file_disk_bytes(wp5)->joined().data(), wp5.bytes.data());
+    EXPECT_EQ(wp_file_disk_bytes(replaced)->stretches()[0].data(), replaced.bytes.data());
+    // A WP 6.0 file's new area changes its header: no stretches to keep.
+    WpFile wp6 = parse_wp_file(wp_file_image(40, 32, 2)).value();
+    EXPECT_TRUE(wp_file_disk_bytes(wp6).has_value());
+    ASSERT_TRUE(set_document_area(wp6, Bytes(10, 0x41)));
+    EXPECT_FALSE(wp_file_disk_bytes(wp6).has_value());
 }
 
 TEST(WpFile, HeaderDiagnostics) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "document/files/save_with_backup.hpp"
 #include "document/model/edits.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/file/blank_file.hpp"
@@ -133,6 +134,13 @@ TEST(SavedFileCheck, ASaveInTheDocumentsOwnFormKeepsTheDocument) {
     EXPECT_EQ(read_file(path), wp_file_bytes(file_holding("aXbc")));
     EXPECT_EQ(state.disk_bytes, read_file(path));
     wait_for_saved_file_check(state);
+
+    // Changed by someone else since, the file is not saved over.
+    Bytes theirs = read_file(path);
+    theirs.back() ^= 1;
+    write_file(path, theirs);
+    EXPECT_EQ(save_document(state).error(), kFileChangedOnDisk);
+    EXPECT_EQ(read_file(path), theirs);
 }
 
 }  // namespace
