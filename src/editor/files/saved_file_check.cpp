@@ -56,10 +56,11 @@ struct Shared {
 
 // None when told to stop before it was known.
 std::optional<CheckOutcome> check(const Document& saved, const DiskBytes& written, const std::atomic<bool>& stop) {
+    if (stop) return std::nullopt;
     auto file = parse_wp_file(written.joined());
     if (!file) return CheckOutcome(std::unexpected(file.error().message()));
     if (stop) return std::nullopt;
-    auto decoded = decode_document(*file);
+    auto decoded = decode_document(*file, stop);
     if (!decoded) return CheckOutcome(std::unexpected(decoded.error().message()));
     if (stop) return std::nullopt;
     resolve_graphics(decoded->elements, document_pictures(saved.elements), false);

@@ -166,6 +166,25 @@ TEST(DecodeDocument, ReplacementAreaIsDecoded) {
     EXPECT_EQ(decode_document(f).value().elements.size(), 4u);
 }
 
+TEST(DecodeDocument, AStoppedDecodeIsCutShort) {
+    // Three megabytes of lines: looked at once a megabyte, a stop set
+    // before the start ends the decode after the first.
+    Bytes area;
+    while (area.size() < (std::size_t{3} << 20)) {
+        for (char c : std::string("a line of text\n")) area.push_back(static_cast<std::uint8_t>(c));
+    }
+    const WpFile f = file_with_area(area);
+    // Taken in pieces, the text decodes as in one run.
+    const Document in_one_run = decode_code_stream(area, {}, 0);
+    const std::atomic<bool> go_on{false};
+    EXPECT_TRUE(decode_document(f, go_on).value().elements == in_one_run.elements);
+    const std::size_t whole = in_one_run.elements.size();
+    const std::atomic<bool> stopped{true};
+    const std::size_t cut = decode_document(f, stopped).value().elements.size();
+    EXPECT_GT(cut, 0u);
+    EXPECT_LT(cut, whole / 2);
+}
+
 // The stream walker gives the same elements as decoding the token list.
 TEST(DecodeDocument, StreamAndTokenDecodingAgree) {
     std::mt19937 rng(7);

@@ -265,7 +265,7 @@ Document decode_tokens(std::span<const CodeToken> tokens, std::span<const Catalo
 }
 
 Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth,
-                            const PlainSource& owner) {
+                            const PlainSource& owner, const std::atomic<bool>* stop) {
     ElementDecoder decoder(fonts, depth);
     const std::array<bool, 256>& plain = decoded_plain_bytes();
     // Plain stretches point into one shared buffer holding the stream.
@@ -275,12 +275,21 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
     const PlainSource source = owned ? owner : std::make_shared<const Bytes>(stream.begin(), stream.end());
     const std::uint8_t* const bytes = owned ? stream.data() : source->data();
     const std::size_t size = stream.size();
+    // Where the stop flag is looked at next: once a megabyte.
+    constexpr std::size_t kStopLook = std::size_t{1} << 20;
+    std::size_t next_look = stop ? kStopLook : size;
     std::size_t pos = 0;
     while (pos < size) {
+        if (pos >= next_look) {
+            if (stop->load(std::memory_order_relaxed)) break;
+            next_look = pos + kStopLook;
+        }
         if (plain[bytes[pos]]) {
+            // A long run is taken in pieces, so that the flag is looked at.
+            const std::size_t run_limit = std::min(size, std::max(next_look, pos + 1));
             std::size_t end = pos + 1;
-            end = printable_run_end(bytes, end, size);
-            while (end < size && plain[bytes[end]]) ++end;
+            end = printable_run_end(bytes, end, run_limit);
+            while (end < run_limit && plain[bytes[end]]) ++end;
             decoder.add_plain(source, ByteView(bytes + pos, end - pos));
             pos = end;
             continue;
@@ -306,6 +315,11 @@ Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts,
 }
 
 std::expected<Document, WpFileError> decode_document(const WpFile& file) {
+    static const std::atomic<bool> kNeverStopped{false};
+    return decode_document(file, kNeverStopped);
+}
+
+std::expected<Document, WpFileError> decode_document(const WpFile& file, const std::atomic<bool>& stop) {
     if (file.encryption_key != 0) return std::unexpected(WpFileError::encrypted());
     if (file.major_version == 2) return read_wp6_document(file);
     if (file.major_version != 0 || file.product_type != 1 || file.file_type != 10) {
@@ -317,8 +331,8 @@ std::expected<Document, WpFileError> decode_document(const WpFile& file) {
     std::vector<FormatCode> initial = decode_initial_codes(fonts, file);
     // The document's plain stretches share the buffer of the area they come
     // from: the file's own, or the replacement area standing for it.
-    Document document =
-        decode_code_stream(*area, fonts, 0, file.replacement ? file.replacement->shared() : file.bytes.shared());
+    Document document = decode_code_stream(*area, fonts, 0,
+                                           file.replacement ? file.replacement->shared() : file.bytes.shared(), &stop);
     document.initial_codes = std::move(initial);
     bind_pictures(file, document.elements);
     document.modified = false;

@@ -6,6 +6,7 @@
 // interpret stays a Code element holding its bytes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -24,6 +25,10 @@ namespace vt {
 // WP 6.0 reader; then refuses versions other than WP 5.x documents (product
 // type 1, file type 10), then an offset past the end.
 std::expected<Document, WpFileError> decode_document(const WpFile& file);
+// The same for a caller that may stop wanting the result: once `stop` is
+// set, a WP 5.x document area is decoded no further, and what comes back
+// is cut short, to be dropped.
+std::expected<Document, WpFileError> decode_document(const WpFile& file, const std::atomic<bool>& stop);
 
 // The elements of a token list (top level at depth 0; nested documents one
 // deeper each). Empty initial codes, `modified` false.
@@ -33,6 +38,6 @@ Document decode_tokens(std::span<const CodeToken> tokens, std::span<const Catalo
 // The plain stretches point into `owner` when it holds the stream, else into
 // a copy of the stream.
 Document decode_code_stream(ByteView stream, std::span<const CatalogFont> fonts, std::uint32_t depth,
-                            const PlainSource& owner = nullptr);
+                            const PlainSource& owner = nullptr, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace vt
