@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "base/regular_file.hpp"
@@ -64,9 +67,94 @@ bool gave_way(const YieldingWrite* yield) {
     return yield->stopped;
 }
 
+// How a file goes to the disk: through the page cache, or past it for a
+// large file this program does not read again.
+enum class Route { Cached, Uncached };
+
+// Past the page cache the data goes from an aligned buffer, a chunk at a
+// time, at offsets that are multiples of the alignment; a file system that
+// refuses it gets the rest through the cache.
+constexpr std::size_t kDirectAlignment = 4096;
+constexpr std::size_t kDirectChunk = std::size_t{4} << 20;
+// Smaller files go through the cache: there is little to save.
+constexpr std::size_t kDirectMinimum = std::size_t{4} << 20;
+
+bool leave_direct(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) == 0;
+}
+
+// Writes the bytes whole; a refused write past the cache (EINVAL) goes on
+// through the cache from where it stopped.
+IoResult<void> write_piece(int fd, ByteView bytes, bool& direct) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EINVAL && direct) {
+            if (!leave_direct(fd)) return std::unexpected(IoError::last_os_error());
+            direct = false;
+            continue;
+        }
+        if (written < 0) return std::unexpected(IoError::last_os_error());
+        if (written == 0) return std::unexpected(IoError::other("failed to write whole buffer"));
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        // A short write leaves an offset the next direct write may refuse.
+        if (direct && static_cast<std::size_t>(written) % kDirectAlignment != 0) {
+            if (!leave_direct(fd)) return std::unexpected(IoError::last_os_error());
+            direct = false;
+        }
+    }
+    return {};
+}
+
+struct AlignedFree {
+    void operator()(std::uint8_t* data) const { std::free(data); }
+};
+
+// The stretches past the page cache where the file system allows it.
+IoResult<void> write_uncached(int fd, std::span<const ByteView> stretches, const YieldingWrite* yield) {
+    std::size_t total = 0;
+    for (ByteView bytes : stretches) total += bytes.size();
+    std::unique_ptr<std::uint8_t, AlignedFree> chunk;
+    bool direct = false;
+    if (total >= kDirectMinimum) {
+        chunk.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kDirectAlignment, kDirectChunk)));
+        const int flags = ::fcntl(fd, F_GETFL);
+        direct = chunk && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+    }
+    if (!direct) {
+        for (ByteView bytes : stretches) {
+            if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
+            if (auto written = vt::write_all(fd, bytes); !written) return written;
+        }
+        return {};
+    }
+    std::size_t filled = 0;
+    for (ByteView bytes : stretches) {
+        while (!bytes.empty()) {
+            const std::size_t count = std::min(bytes.size(), kDirectChunk - filled);
+            std::memcpy(chunk.get() + filled, bytes.data(), count);
+            filled += count;
+            bytes = bytes.subspan(count);
+            if (filled < kDirectChunk) continue;
+            if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
+            if (auto written = write_piece(fd, ByteView(chunk.get(), filled), direct); !written) return written;
+            filled = 0;
+        }
+    }
+    // The last chunk: its aligned part as the others, the few bytes after
+    // it through the cache.
+    const std::size_t aligned = filled - filled % kDirectAlignment;
+    if (auto written = write_piece(fd, ByteView(chunk.get(), aligned), direct); !written) return written;
+    if (direct && aligned < filled && !leave_direct(fd)) return std::unexpected(IoError::last_os_error());
+    direct = false;
+    return write_piece(fd, ByteView(chunk.get() + aligned, filled - aligned), direct);
+}
+
 IoResult<void> write_all(int fd, const std::filesystem::path& path, std::span<const ByteView> stretches,
-                         const YieldingWrite* yield) {
+                         const YieldingWrite* yield, Route route) {
     if (auto injected = injected_file_failure(FileStep::WriteData, path)) return std::unexpected(*injected);
+    if (route == Route::Uncached) return write_uncached(fd, stretches, yield);
     for (ByteView bytes : stretches) {
         while (!bytes.empty()) {
             if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
@@ -91,7 +179,8 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 // Everything before the rename: the checks, the temporary file written,
 // synced and closed. Gives the temporary file's path.
 IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::span<const ByteView> bytes,
-                                                bool replace, mode_t mode, const YieldingWrite* yield) {
+                                                bool replace, mode_t mode, const YieldingWrite* yield,
+                                                Route route = Route::Cached) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
@@ -121,7 +210,7 @@ IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& tar
         }
     }
 
-    if (auto written = write_all(temporary.fd(), temporary_path, bytes, yield); !written) {
+    if (auto written = write_all(temporary.fd(), temporary_path, bytes, yield, route); !written) {
         return std::unexpected(written.error());
     }
     if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
@@ -161,8 +250,8 @@ IoResult<void> move_over(const std::filesystem::path& temporary_path, const std:
 }
 
 IoResult<void> write_atomically_to(const std::filesystem::path& target, std::span<const ByteView> bytes, bool replace,
-                                   mode_t mode, const YieldingWrite* yield = nullptr) {
-    auto temporary = write_temporary(target, bytes, replace, mode, yield);
+                                   mode_t mode, const YieldingWrite* yield = nullptr, Route route = Route::Cached) {
+    auto temporary = write_temporary(target, bytes, replace, mode, yield, route);
     if (!temporary) return std::unexpected(temporary.error());
     return move_over(*temporary, target, replace, yield);
 }
@@ -175,6 +264,10 @@ IoResult<void> write_atomically(const std::filesystem::path& target, ByteView by
 
 IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches) {
     return write_atomically_to(target, stretches, true, 0600);
+}
+
+IoResult<void> write_atomically_uncached(const std::filesystem::path& target, std::span<const ByteView> stretches) {
+    return write_atomically_to(target, stretches, true, 0600, nullptr, Route::Uncached);
 }
 
 IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches,

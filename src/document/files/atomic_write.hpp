@@ -26,6 +26,11 @@ IoResult<void> write_atomically(const std::filesystem::path& target, ByteView by
 // The same for a file made of stretches of bytes written one after another.
 IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches);
 
+// The same for a large file this program does not read again (a backup):
+// written past the page cache where the file system allows it, so that it
+// costs the disk's time but no cached copy.
+IoResult<void> write_atomically_uncached(const std::filesystem::path& target, std::span<const ByteView> stretches);
+
 // Lets a write give way to a later write of the same target: `stopped` is
 // read under `lock` between pieces of the data, before the sync and right
 // before the rename, which is made with `lock` still held. Once it is set

@@ -295,7 +295,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         made_folder = *made;
         std::filesystem::path backup_path = folder / (file_stamp() + ".wp");
         // The file holds exactly the expected bytes.
-        if (auto written = write_atomically(backup_path, *expected); !written) {
+        if (auto written = write_atomically_uncached(backup_path, *expected); !written) {
             remove_backup(backup_path, made_folder);
             return std::unexpected(written.error());
         }

@@ -162,6 +162,27 @@ TEST(AtomicWrite, APreparedReplacementWaitsForItsMove) {
     EXPECT_EQ(read_text(target), "new");
 }
 
+TEST(AtomicWrite, AFileWrittenPastTheCacheReadsBackWhole) {
+    // Sizes about the smallest written past the cache and about its chunk,
+    // in stretches that do not fall on its boundaries.
+    test::TempDir dir;
+    const std::size_t mib = std::size_t{1} << 20;
+    for (std::size_t size : {std::size_t{0}, std::size_t{5000}, 4 * mib - 1, 4 * mib, 4 * mib + 1,
+                             9 * mib + 4096, 9 * mib + 4097}) {
+        SCOPED_TRACE(size);
+        std::string text(size, 'u');
+        for (std::size_t i = 0; i < size; i += 4099) text[i] = static_cast<char>('a' + i % 26);
+        const ByteView all = view_of(text);
+        const std::size_t cut = std::min<std::size_t>(size, 3 * mib + 7);
+        const ByteView stretches[] = {all.first(cut), ByteView{}, all.subspan(cut)};
+        const std::string target = dir.file("backup.wp");
+        ASSERT_TRUE(write_atomically_uncached(target, stretches).has_value());
+        EXPECT_EQ(read_text(target), text);
+        EXPECT_EQ(mode_of(target), 0600u);
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"backup.wp"});
+    }
+}
+
 TEST(AtomicWrite, PathWithoutFileNameIsRefused) {
     test::TempDir dir;
     test::ScopedWorkingFolder here(dir.path());
