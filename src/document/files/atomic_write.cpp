@@ -111,24 +111,18 @@ struct AlignedFree {
     void operator()(std::uint8_t* data) const { std::free(data); }
 };
 
-// The stretches past the page cache where the file system allows it.
-IoResult<void> write_uncached(int fd, std::span<const ByteView> stretches, const YieldingWrite* yield) {
+// The stretches past the page cache; none when the file is small or the
+// file system refuses (the caller then writes them through the cache).
+std::optional<IoResult<void>> write_uncached(int fd, std::span<const ByteView> stretches,
+                                             const YieldingWrite* yield) {
     std::size_t total = 0;
     for (ByteView bytes : stretches) total += bytes.size();
-    std::unique_ptr<std::uint8_t, AlignedFree> chunk;
-    bool direct = false;
-    if (total >= kDirectMinimum) {
-        chunk.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kDirectAlignment, kDirectChunk)));
-        const int flags = ::fcntl(fd, F_GETFL);
-        direct = chunk && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
-    }
-    if (!direct) {
-        for (ByteView bytes : stretches) {
-            if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));
-            if (auto written = vt::write_all(fd, bytes); !written) return written;
-        }
-        return {};
-    }
+    if (total < kDirectMinimum) return std::nullopt;
+    std::unique_ptr<std::uint8_t, AlignedFree> chunk(
+        static_cast<std::uint8_t*>(std::aligned_alloc(kDirectAlignment, kDirectChunk)));
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (!chunk || flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return std::nullopt;
+    bool direct = true;
     std::size_t filled = 0;
     for (ByteView bytes : stretches) {
         while (!bytes.empty()) {
@@ -154,7 +148,9 @@ IoResult<void> write_uncached(int fd, std::span<const ByteView> stretches, const
 IoResult<void> write_all(int fd, const std::filesystem::path& path, std::span<const ByteView> stretches,
                          const YieldingWrite* yield, Route route) {
     if (auto injected = injected_file_failure(FileStep::WriteData, path)) return std::unexpected(*injected);
-    if (route == Route::Uncached) return write_uncached(fd, stretches, yield);
+    if (route == Route::Uncached) {
+        if (auto uncached = write_uncached(fd, stretches, yield)) return *uncached;
+    }
     for (ByteView bytes : stretches) {
         while (!bytes.empty()) {
             if (gave_way(yield)) return std::unexpected(IoError::from_errno(ECANCELED));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/huge_pages.hpp"
+#include "document/wp5/file/disk_bytes.hpp"
 #include "document/wp5/stream/tokenize_codes.hpp"
 
 namespace vt {
@@ -93,10 +94,10 @@ Bytes wp_file_bytes(WpFile&& file) {
 }
 
 std::optional<std::vector<ByteView>> wp_file_stretches(const WpFile& file) {
-    if (!file.replacement) return std::vector<ByteView>{file.bytes.view()};
-    if (file.major_version == 2) return std::nullopt;
-    const std::size_t kept = std::min<std::size_t>(file.bytes.size(), file.document_offset);
-    return std::vector<ByteView>{file.bytes.view().first(kept), file.replacement->view()};
+    // The views point into the file's own buffers, which outlive the value.
+    const std::optional<DiskBytes> disk = wp_file_disk_bytes(file);
+    if (!disk) return std::nullopt;
+    return disk->stretches();
 }
 
 bool same_file_bytes(const WpFile& file, ByteView bytes) {
