@@ -23,6 +23,7 @@ std::string_view file_step_name(FileStep step) {
         case FileStep::SyncBackupFolder: return "sync backup folder";
         case FileStep::ReadAgain: return "read again";
         case FileStep::CheckWritable: return "check writable";
+        case FileStep::LinkBackup: return "link backup";
     }
     return "unknown";
 }

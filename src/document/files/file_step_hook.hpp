@@ -26,6 +26,7 @@ enum class FileStep {
     SyncBackupFolder,    // fsync of the folder that holds a new backup folder
     ReadAgain,           // reading the document again before the write
     CheckWritable,       // whether this user may write the document (a permission error refuses the save)
+    LinkBackup,          // the backup made as a second name of the old file (a failure makes it a copy)
 };
 
 std::string_view file_step_name(FileStep step);

@@ -21,6 +21,7 @@
 #include "base/text_display.hpp"
 #include "base/unique_fd.hpp"
 #include "document/files/atomic_write.hpp"
+#include "document/files/backup_link.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
@@ -267,7 +268,10 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     if (!resolved) return std::unexpected(resolved.error());
     const std::filesystem::path& target = *resolved;
 
-    auto current = look_at(target, expected, FileStep::ReadCurrent);
+    // The file compared is held open: a backup may become a second name of
+    // exactly that file.
+    UniqueFd compared_file;
+    auto current = look_at(target, expected, FileStep::ReadCurrent, &compared_file);
     if (!current) return std::unexpected(current.error());
 
     bool make_backup;
@@ -288,16 +292,26 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
 
     std::optional<std::filesystem::path> backup;
     bool made_folder = false;
+    bool backup_linked = false;
     if (make_backup) {
         const std::filesystem::path folder = backup_folder(target);
         auto made = create_folder_durably(folder);
         if (!made) return std::unexpected(made.error());
         made_folder = *made;
         std::filesystem::path backup_path = folder / (file_stamp() + ".wp");
-        // The file holds exactly the expected bytes.
-        if (auto written = write_atomically_uncached(backup_path, *expected); !written) {
+        // The file holds exactly the expected bytes: the backup is a second
+        // name of it where it can be, else a copy of them.
+        auto linked = link_backup(compared_file, backup_path);
+        if (!linked) {
             remove_backup(backup_path, made_folder);
-            return std::unexpected(written.error());
+            return std::unexpected(linked.error());
+        }
+        backup_linked = *linked;
+        if (!backup_linked) {
+            if (auto written = write_atomically_uncached(backup_path, *expected); !written) {
+                remove_backup(backup_path, made_folder);
+                return std::unexpected(written.error());
+            }
         }
         backup = backup_path;
     }
@@ -310,8 +324,16 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         if (backup) remove_backup(*backup, made_folder);
         return std::unexpected(again.error());
     }
-    // The backup is kept here: the file changed under this save.
-    if (*again != *current) return std::unexpected(IoError::other(kFileChangedWhileSaving));
+    // The backup is kept here: the file changed under this save. A second
+    // name of a file written over in place no longer holds what was loaded:
+    // a copy of the loaded bytes takes its place (when that fails too, the
+    // name keeps what the file holds now).
+    if (*again != *current) {
+        if (backup_linked && !still_expected(*backup, *expected)) {
+            (void)write_atomically_uncached(*backup, *expected);
+        }
+        return std::unexpected(IoError::other(kFileChangedWhileSaving));
+    }
 
     // Where no file was expected, none may appear before the rename either.
     IoResult<void> written;
@@ -329,6 +351,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         }
         return std::unexpected(written.error());
     }
+    if (backup_linked) settle_linked_backup(compared_file);
     if (replaced_file) *replaced_file = std::move(old_file);
     return backup;
 }

@@ -31,7 +31,11 @@ inline constexpr const char* kFileChangedWhileSaving = "file changed while savin
 // and otherwise no more than the expected bytes are ever read. Gives the path of the
 // backup ".{name}.ru51-backups/{stamp}.wp" made of the old file (the name
 // shortened as companion_stem does when the folder's limit needs it), or
-// none when there was no old file. A file this user may not write is
+// none when there was no old file. The backup is a second name of the old
+// file where it can be (a file of this user with no other name; the backup
+// gets mode 0600 once the new file is in place), else a copy of the
+// expected bytes; one whose file was written over in place while saving is
+// made a copy of them again. A file this user may not write is
 // refused ("{path}: {kNotWritableText}", kind PermissionDenied) before
 // anything is made. A failed save removes the backup it made and the backup
 // folder when it made it, unless the file changed while saving or the

@@ -108,16 +108,70 @@ TEST(SaveWithBackup, TheReplacedFileIsHandedOverStillOpen) {
     ASSERT_TRUE(save_with_backup(doc, view_of("new"), expect_bytes(old_text), &replaced).has_value());
     ASSERT_TRUE(replaced.valid());
     EXPECT_EQ(read_text(doc), "new");
-    // No longer in the folder, the old file is still whole behind the handle.
+    // No longer the document, the old file is still whole behind the handle
+    // (its one name now is the backup's).
     struct stat status;
     ASSERT_EQ(::fstat(replaced.get(), &status), 0);
-    EXPECT_EQ(status.st_nlink, 0u);
+    EXPECT_EQ(status.st_nlink, 1u);
     EXPECT_EQ(static_cast<std::size_t>(status.st_size), old_text.size());
 
     // A refused save hands nothing over.
     UniqueFd refused;
     EXPECT_FALSE(save_with_backup(doc, view_of("newer"), expect_bytes("other"), &refused).has_value());
     EXPECT_FALSE(refused.valid());
+}
+
+// The identity of the file a path names.
+std::pair<dev_t, ino_t> file_id(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return {status.st_dev, status.st_ino};
+}
+
+TEST(SaveWithBackup, TheBackupIsTheOldFileUnderASecondNameWhereItCanBe) {
+    struct Case {
+        const char* what;
+        bool other_name;   // the document has a second name already
+        bool link_refused;  // the system refuses the link
+        bool linked;
+    };
+    const Case cases[] = {
+        {"the document's only name", false, false, true},
+        {"a document with a second name", true, false, false},
+        {"a system that refuses the link", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string doc = dir.file("doc.wp");
+        write_text(doc, "old");
+        ::chmod(doc.c_str(), 0644);
+        if (c.other_name) std::filesystem::create_hard_link(doc, dir.file("other.wp"));
+        const auto old_id = file_id(doc);
+        ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path&) {
+            return c.link_refused && step == FileStep::LinkBackup ? EPERM : 0;
+        });
+
+        auto saved = save_with_backup(doc, view_of("new"), expect_bytes("old"));
+
+        ASSERT_TRUE(saved.has_value()) << saved.error().message;
+        ASSERT_TRUE(saved->has_value());
+        const std::string backup = (*saved)->string();
+        EXPECT_EQ(read_text(doc), "new");
+        EXPECT_EQ(read_text(backup), "old");
+        EXPECT_EQ(file_id(backup) == old_id, c.linked);
+        // Either way the backup is this user's alone, as a copy would be.
+        struct stat status {};
+        ASSERT_EQ(::stat(backup.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        EXPECT_EQ(status.st_nlink, 1u);
+        // The document keeps its mode, and its other name its bytes.
+        ASSERT_EQ(::stat(doc.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0644u);
+        if (c.other_name) {
+            EXPECT_EQ(read_text(dir.file("other.wp")), "old");
+        }
+    }
 }
 
 TEST(SaveWithBackup, BytesInStretchesAreComparedAndWrittenInOrder) {
@@ -184,6 +238,7 @@ TEST(SaveWithBackup, ChangeDuringTheBackupKeepsBoth) {
     std::string doc = dir.file("doc.wp");
     write_text(doc, "loaded");
     ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path&) {
+        // Written in place: over the file that the backup names too.
         if (step == FileStep::ReadAgain) write_text(doc, "written by someone else");
         return 0;
     });
@@ -313,6 +368,15 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
             }
             failed_steps.insert(*failed);
             SCOPED_TRACE(fmt_trace(scenario.what, *failed, failed_path));
+            if (*failed == FileStep::LinkBackup) {
+                // A backup that cannot be a second name is a copy.
+                ASSERT_TRUE(saved.has_value()) << saved.error().message;
+                ASSERT_TRUE(saved->has_value());
+                EXPECT_EQ(read_text((*saved)->string()), "old");
+                EXPECT_EQ(read_text(doc), "new");
+                EXPECT_TRUE(temporaries_under(dir.path()).empty());
+                continue;
+            }
             ASSERT_FALSE(saved.has_value());
             EXPECT_EQ(saved.error(), IoError::from_errno(EIO));
             EXPECT_TRUE(temporaries_under(dir.path()).empty());
@@ -353,7 +417,7 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
         }
     }
     // Every step of a save was made to fail at least once.
-    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::CheckWritable) + 1);
+    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::LinkBackup) + 1);
 }
 
 TEST(SaveWithBackup, FileTheUserMayNotWriteIsRefusedBeforeAnythingIsMade) {
