@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -243,10 +244,25 @@ std::string markdown_text(std::size_t size) {
     return text;
 }
 
+// Written and synced: a document a user opens has long been on the disk,
+// and the write-back of a generated one must not land in whichever step of
+// the session syncs first (the save's).
 void write_file(const fs::path& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    const auto* at = static_cast<const char*>(data);
+    while (ok && size > 0) {
+        const ssize_t wrote = ::write(fd, at, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) {
+            at += wrote;
+            size -= static_cast<std::size_t>(wrote);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    if (!ok) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
