@@ -205,6 +205,46 @@ TEST(EncodeElements, BoxCounterFollowsKeptBoxes) {
     EXPECT_EQ(get_u16le(&t2[2].bytes[4]), 65'535);
 }
 
+// The pass of a save finds an edit, and goes on to encode the whole list
+// and to gather its pictures, as the separate calls would.
+TEST(EncodeElements, ScanOfAnEditedListEncodesItInTheSamePass) {
+    const OriginalImage picture = new_original_image(std::make_shared<const Bytes>(Bytes{1}), 10, 20);
+    const Bytes stored = concat({ascii("abc "), Bytes{0xC3, 0x0C, 0xC3}, ascii("def"), Bytes{0xC4, 0x0C, 0xC4}});
+    struct Case {
+        const char* what;
+        std::size_t edit_at;  // where the list is edited (its size: nowhere)
+        bool with_stored;     // the stored stream is given to compare with
+    };
+    const Case cases[] = {
+        {"an edited attribute, compared with the stored stream", 4, true},
+        {"an edited attribute, nothing to compare with", 4, false},
+        {"new text at the start", 0, true},
+        {"unedited", 99, true},
+    };
+    for (const Case& c : cases) {
+        for (const SavePolicy policy : {kUnicode, kNative}) {
+            SCOPED_TRACE(std::string(c.what) + (policy == kUnicode ? ", unicode" : ", native"));
+            Document d = test::decode_area(stored);
+            if (c.edit_at == 0) insert_text(d, 0, "new ");
+            if (c.edit_at == 4) {
+                d.elements.modify(4).source_bytes.reset();
+                insert_element(d, d.elements.size(), graphic_kind(picture));
+            }
+            const std::optional<ByteView> compared = c.with_stored ? std::optional<ByteView>(stored) : std::nullopt;
+            const SaveScan scan = encode_and_scan(d.elements, policy, compared);
+            EXPECT_EQ(scan.edited, c.edit_at != 99);
+            EXPECT_EQ(scan.pictures.size(), c.edit_at == 4 ? 1u : 0u);
+            ASSERT_TRUE(scan.area.has_value());
+            if (scan.same_as_stored) {
+                EXPECT_TRUE(scan.area->empty());
+                EXPECT_EQ(encode_elements(d.elements, policy).value(), stored);
+            } else {
+                EXPECT_EQ(*scan.area, encode_elements(d.elements, policy).value());
+            }
+        }
+    }
+}
+
 TEST(EncodeElements, ImageBoxLayout) {
     const OriginalImage picture = new_original_image(std::make_shared<const Bytes>(Bytes{1}), 0x1234, 0x0567);
     const Bytes b = image_box_function(picture, 0x0203);

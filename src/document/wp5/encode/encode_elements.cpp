@@ -1,11 +1,14 @@
 #include "document/wp5/encode/encode_elements.hpp"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "base/huge_pages.hpp"
+#include "base/pages_ahead.hpp"
 #include "base/utf8.hpp"
 #include "document/equation_box/equation_box.hpp"
 #include "document/model/text_attribute.hpp"
@@ -84,7 +87,7 @@ class Encoder {
             std::optional<ByteView> stored = std::nullopt)
         : elements_(elements), policy_(policy), boxes_(elements), scan_(scan), stored_(stored) {
         // Only a scan under this policy writes nothing but kept bytes until
-        // it stops (and nothing at all after).
+        // the first element that is not the file's own.
         comparing_ = scan_ && stored_ && policy_ == SavePolicy::UnicodeAndOriginals;
     }
 
@@ -123,32 +126,26 @@ class Encoder {
     std::expected<Bytes, SaveError> run() {
         // Mostly one byte per element; a longer stream grows as it goes
         // (cheaper than a pass over every element to size it exactly).
-        if (!comparing_) reserve_large(out_, elements_.size() + elements_.size() / 8);
+        if (!comparing_) {
+            reserve_large(out_, elements_.size() + elements_.size() / 8);
+            ahead_.emplace(out_);
+        }
         std::size_t next = 0;  // elements before it are written
         std::optional<SaveError> failure;
-        bool stopped_edited = false;
         elements_.for_each_piece(0, [&](std::size_t index, ByteView plain, const Element* element) {
             if (element == nullptr) {
                 // Plain elements are written as their kept bytes under both
                 // policies: they are reused, and none is checked or rewritten.
                 // Built text keeps none, but its characters are written as
                 // those same bytes; it is not the file's own.
-                if (scan_ && !elements_[index].source_bytes.has_value()) {
-                    stopped_edited = true;
-                    next = index;
-                    return false;
-                }
+                if (scan_ && !elements_[index].source_bytes.has_value()) found_edit();
                 put(plain);
                 next = index + plain.size();
                 return true;
             }
             if (index < next) return true;  // taken into a run of new characters
             if (scan_) {
-                if (!element->source_bytes.has_value() || element->origin != 0) {
-                    stopped_edited = true;
-                    next = index;
-                    return false;
-                }
+                if (!element->source_bytes.has_value() || element->origin != 0) found_edit();
                 add_pictures(*element);
             }
             auto after = encode_at(index);
@@ -160,11 +157,6 @@ class Encoder {
             next = *after;
             return true;
         });
-        if (stopped_edited) {
-            scan_->edited = true;
-            scan_rest(next);
-            return Bytes{};
-        }
         if (failure) {
             if (scan_) scan_rest(next + 1);
             return std::unexpected(std::move(*failure));
@@ -176,6 +168,7 @@ class Encoder {
             }
             stop_comparing();
         }
+        ahead_.reset();
         return std::move(out_);
     }
 
@@ -196,7 +189,14 @@ class Encoder {
             }
             stop_comparing();
         }
-        append(out_, bytes);
+        emit(bytes);
+    }
+
+    // An element that is not the file's own: the list is edited, and the
+    // stream is built from here on.
+    void found_edit() {
+        scan_->edited = true;
+        stop_comparing();
     }
 
     // The stream so far is the stored one's start: from here on it is built.
@@ -204,9 +204,20 @@ class Encoder {
         if (!comparing_) return;
         comparing_ = false;
         const ByteView stored = *stored_;
+        ahead_.reset();
         reserve_large(out_, std::max(stored.size(), elements_.size() + elements_.size() / 8));
         out_.assign(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(matched_));
+        ahead_.emplace(out_);
     }
+
+    // Adds bytes to the stream. The pages ahead are faulted in only while
+    // the buffer stays where it is: a write that outgrows it stops that
+    // first.
+    void emit(ByteView bytes) {
+        if (ahead_ && bytes.size() > out_.capacity() - out_.size()) ahead_.reset();
+        append(out_, bytes);
+    }
+    void emit(std::initializer_list<std::uint8_t> bytes) { emit(ByteView(bytes.begin(), bytes.size())); }
 
     void add_pictures(const Element& element) {
         if (const auto* graphic = std::get_if<element_kind::Graphic>(&element.kind)) {
@@ -267,7 +278,7 @@ class Encoder {
             if (!box) return std::unexpected(SaveError::equation_error(i, box.error()));
             const ByteView kept = element.source_bytes.view();
             if (element.source_bytes.has_value() && kept.size() >= 2 && kept[0] == 0xFE && kept[1] == 0xFE) {
-                append(out_, *box);
+                emit(*box);
                 boxes_.advance();
                 return true;
             }
@@ -285,14 +296,14 @@ class Encoder {
             if (*native == *unicode && is_reused(element)) return false;
             auto function = encode_subdocument_around(*sub->subdocument, *native);
             if (!function) return std::unexpected(std::move(function.error()));
-            append(out_, *function);
+            emit(*function);
             return true;
         }
         if (const auto* c = std::get_if<element_kind::Char>(&element.kind)) {
             if (!element.run_group) return false;
             auto bytes = ru51_char_bytes(c->scalar);
             if (!bytes) return std::unexpected(SaveError::unrepresentable_character(i, c->scalar));
-            append(out_, *bytes);
+            emit(*bytes);
             return true;
         }
         return false;
@@ -305,20 +316,20 @@ class Encoder {
             case element_kind_index<k::Subdocument>(): {
                 auto function = encode_subdocument(*std::get<k::Subdocument>(element.kind).subdocument, policy_);
                 if (!function) return std::unexpected(std::move(function.error()));
-                append(out_, *function);
+                emit(*function);
                 return i + 1;
             }
             case element_kind_index<k::Char>(): return encode_char(i);
             case element_kind_index<k::Break>():
-                out_.push_back(break_byte(std::get<k::Break>(element.kind).kind));
+                emit({break_byte(std::get<k::Break>(element.kind).kind)});
                 return i + 1;
-            case element_kind_index<k::HardSpace>(): out_.push_back(0xA0); return i + 1;
-            case element_kind_index<k::HardHyphen>(): out_.push_back(0xA9); return i + 1;
-            case element_kind_index<k::SoftHyphen>(): out_.push_back(0xAC); return i + 1;
+            case element_kind_index<k::HardSpace>(): emit({0xA0}); return i + 1;
+            case element_kind_index<k::HardHyphen>(): emit({0xA9}); return i + 1;
+            case element_kind_index<k::SoftHyphen>(): emit({0xAC}); return i + 1;
             case element_kind_index<k::Attribute>(): {
                 const auto& a = std::get<k::Attribute>(element.kind);
                 const std::uint8_t code = a.on ? 0xC3 : 0xC4;
-                out_.insert(out_.end(), {code, wp_attribute_byte(a), code});
+                emit({code, wp_attribute_byte(a), code});
                 return i + 1;
             }
             case element_kind_index<k::Equation>(): {
@@ -326,28 +337,28 @@ class Encoder {
                 if (policy_ == SavePolicy::UnicodeAndOriginals && needs_wpu8_equation(source)) {
                     auto record = write_wpu8(static_cast<std::uint8_t>(Wpu8Kind::EquationSource), source);
                     if (!record) return std::unexpected(SaveError::unicode_extension(i, record.error()));
-                    append(out_, *record);
+                    emit(*record);
                 } else {
                     auto box = build_equation_function(source, boxes_.value());
                     if (!box) return std::unexpected(SaveError::equation_error(i, box.error()));
-                    append(out_, *box);
+                    emit(*box);
                 }
                 boxes_.advance();
                 return i + 1;
             }
             case element_kind_index<k::Graphic>():
-                append(out_, image_box_function(*std::get<k::Graphic>(element.kind).image, boxes_.value()));
+                emit(image_box_function(*std::get<k::Graphic>(element.kind).image, boxes_.value()));
                 boxes_.advance();
                 return i + 1;
             case element_kind_index<k::UnmappedChar>(): {
                 const auto& u = std::get<k::UnmappedChar>(element.kind);
-                out_.insert(out_.end(), {0xC0, u.number, u.set, 0xC0});
+                emit({0xC0, u.number, u.set, 0xC0});
                 return i + 1;
             }
             case element_kind_index<k::Format>():
-                append(out_, std::get<k::Format>(element.kind).code->raw);
+                emit(std::get<k::Format>(element.kind).code->raw);
                 return i + 1;
-            case element_kind_index<k::Code>(): append(out_, std::get<k::Code>(element.kind).code->bytes); return i + 1;
+            case element_kind_index<k::Code>(): emit(std::get<k::Code>(element.kind).code->bytes); return i + 1;
             default: return i + 1;
         }
     }
@@ -355,7 +366,7 @@ class Encoder {
     std::expected<std::size_t, SaveError> encode_char(std::size_t i) {
         const char32_t scalar = std::get<element_kind::Char>(elements_[i].kind).scalar;
         if (auto bytes = ru51_char_bytes(scalar)) {
-            append(out_, *bytes);
+            emit(*bytes);
             return i + 1;
         }
         if (policy_ == SavePolicy::NativeOnly) return std::unexpected(SaveError::unrepresentable_character(i, scalar));
@@ -378,7 +389,7 @@ class Encoder {
         }
         auto record = write_wpu8(static_cast<std::uint8_t>(Wpu8Kind::Text), run);
         if (!record) return std::unexpected(SaveError::unicode_extension(i, record.error()));
-        append(out_, *record);
+        emit(*record);
         return j;
     }
 
@@ -390,6 +401,8 @@ class Encoder {
     bool comparing_ = false;
     std::size_t matched_ = 0;  // stored bytes the stream has equalled so far
     Bytes out_;
+    // Declared after the buffer, so that it stops before the buffer goes.
+    std::optional<PagesAhead> ahead_;
 };
 
 }  // namespace

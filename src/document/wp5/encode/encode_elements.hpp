@@ -33,9 +33,9 @@ bool encodes_as(const ElementStore& elements, SavePolicy policy, ByteView expect
 
 // One pass over a list for a save: whether any element lost its kept bytes or
 // came from WP 6.0 (`edited`), the pictures of its graphics boxes and nested
-// documents in depth-first order, and, unless `edited`, what
-// `encode_elements` gives for the list. An edited list is not encoded (the
-// save encodes an amended copy of it).
+// documents in depth-first order, and what `encode_elements` gives for the
+// list (a save that must amend an edited list encodes its amended copy
+// instead).
 //
 // Given the stored code stream, an unedited list is compared with it as it
 // is encoded: when the two are the same, `same_as_stored` is set and `area`

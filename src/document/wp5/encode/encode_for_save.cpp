@@ -193,14 +193,16 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFil
     // writes their font numbers into the codes: that needs a copy of the
     // elements, made only when some element lost its kept bytes (a copy
     // shares its leaves until one is changed, so only the leaves holding
-    // such codes are copied). The pass that finds out also encodes an
-    // unedited list, so that a long document is read once, not twice.
+    // such codes are copied). The pass that finds out also encodes the
+    // list, so that a long document is read once, not twice.
     SaveScan scan = encode_and_scan(document.elements, policy, stored_area);
     const bool edited = scan.edited;
     std::vector<OriginalImage>& pictures = scan.pictures;
     // Typing changes no code: the copy is made only when a new or edited
     // code or subdocument may name a font.
     const bool copied = edited && may_name_new_fonts(document.elements);
+    // The scan's stream is then not the one to write: its memory goes first.
+    if (copied) scan.area = Bytes{};
     ElementStore edited_copy;
     if (copied) edited_copy = document.elements;
     const ElementStore& elements = copied ? edited_copy : document.elements;
@@ -270,7 +272,8 @@ std::expected<WpFile, SaveError> encode_for_save(const Document& document, WpFil
         return f;
     }
     if (!edited && scan.same_as_stored) scan.area = Bytes(stored_area->begin(), stored_area->end());
-    auto area = edited ? encode_elements(elements, policy) : std::move(scan.area);
+    // The scan's stream is the list's own; an amended copy is encoded anew.
+    auto area = copied ? encode_elements(elements, policy) : std::move(scan.area);
     if (!area) return std::unexpected(std::move(area.error()));
     if (auto set = set_document_area(f, std::move(*area)); !set) return file_error(set.error());
     if (auto kept = check_header_kept(header, f); !kept) return std::unexpected(std::move(kept.error()));
