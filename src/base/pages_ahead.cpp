@@ -13,8 +13,9 @@ namespace {
 constexpr std::uintptr_t kPage = std::uintptr_t{4} << 10;
 // Below this much room the faults cost less than a thread.
 constexpr std::size_t kWorthIt = std::size_t{16} << 20;
-// One request covers this much, so that a stop is seen soon.
-constexpr std::uintptr_t kStep = std::uintptr_t{4} << 20;
+// One request covers this much (one huge page), so that a stop is seen
+// soon and the address space is never held long.
+constexpr std::uintptr_t kStep = std::uintptr_t{2} << 20;
 
 }  // namespace
 
