@@ -13,8 +13,9 @@ namespace {
 std::uint8_t byte_at(std::size_t i) { return static_cast<std::uint8_t>(i * 131 + (i >> 12)); }
 
 TEST(PagesAhead, LeavesTheBytesAsTheFillingWritesThem) {
-    // The room ahead is faulted in while the buffer is filled; a value
-    // dropped at once, or one over a small buffer, does nothing to it.
+    // The room ahead is faulted in while the buffer is filled, the thread
+    // kept a little ahead of the filling; a value dropped at once, or one
+    // over a small buffer, does nothing to it.
     struct Case {
         const char* what;
         std::size_t capacity;
@@ -27,6 +28,7 @@ TEST(PagesAhead, LeavesTheBytesAsTheFillingWritesThem) {
         {"stopped before any page", 48 * kMiB, 0, true},
         {"too small to be worth a thread", kMiB, 100, false},
     };
+    const ScopedPagesAhead allowed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes bytes;
@@ -36,7 +38,11 @@ TEST(PagesAhead, LeavesTheBytesAsTheFillingWritesThem) {
         {
             PagesAhead ahead(bytes);
             if (!c.drop_at_once) {
-                for (std::size_t i = c.before; i < c.capacity; ++i) bytes.push_back(byte_at(i));
+                for (std::size_t i = c.before; i < c.capacity; ++i) {
+                    // Told how far the filling has come, the thread goes on.
+                    if (i % (kMiB / 2) == 0) ahead.reached(i);
+                    bytes.push_back(byte_at(i));
+                }
             }
         }
         EXPECT_EQ(bytes.data(), data);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "base/pages_ahead.hpp"
 #include "base/text_display.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/files/save_with_backup.hpp"
@@ -77,7 +78,11 @@ std::expected<void, std::string> save_document(EditorState& state) {
     const SavePolicy policy =
         markdown || state.unicode_saves ? SavePolicy::UnicodeAndOriginals : SavePolicy::NativeOnly;
 
-    auto saved = save_as_format(current, state.document.file, target, policy);
+    // The user waits for this encode: its pages are faulted in ahead.
+    auto saved = [&] {
+        const ScopedPagesAhead ahead;
+        return save_as_format(current, state.document.file, target, policy);
+    }();
     if (!saved) return std::unexpected(saved.error().message());
     // In the document's own WP 5.1 form the bytes are the document's
     // encoding: the editor keeps the document it has, and the written bytes

@@ -214,7 +214,14 @@ class Encoder {
     // the buffer stays where it is: a write that outgrows it stops that
     // first.
     void emit(ByteView bytes) {
-        if (ahead_ && bytes.size() > out_.capacity() - out_.size()) ahead_.reset();
+        if (ahead_) {
+            if (bytes.size() > out_.capacity() - out_.size()) {
+                ahead_.reset();
+            } else if (out_.size() >= report_at_) {
+                ahead_->reached(out_.size());
+                report_at_ = out_.size() + kReportEvery;
+            }
+        }
         append(out_, bytes);
     }
     void emit(std::initializer_list<std::uint8_t> bytes) { emit(ByteView(bytes.begin(), bytes.size())); }
@@ -401,8 +408,11 @@ class Encoder {
     bool comparing_ = false;
     std::size_t matched_ = 0;  // stored bytes the stream has equalled so far
     Bytes out_;
-    // Declared after the buffer, so that it stops before the buffer goes.
+    // Declared after the buffer, so that it stops before the buffer goes;
+    // told how far the stream has come every so often.
     std::optional<PagesAhead> ahead_;
+    static constexpr std::size_t kReportEvery = std::size_t{1} << 20;
+    std::size_t report_at_ = 0;
 };
 
 }  // namespace
