@@ -7,12 +7,15 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "document/model/edits.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/file/wp_file.hpp"
+#include "export/markdown/markdown_import.hpp"
 #include "export/open/open_document.hpp"
 #include "support/test_support.hpp"
 #include "support/wp_reader.hpp"
@@ -59,18 +62,30 @@ TEST(WpReaderProducers, CommandLineDocumentsRead) {
 }
 
 // Typed characters that have a WP form are written as WP characters (the
-// reader sees them); spaces and tabs read as such in both formats.
+// reader sees them); spaces and tabs read as such in both formats. The
+// accented letters of set 1 whose order only this program once had read
+// the same typed and imported from Markdown.
 TEST(WpReaderProducers, TypedTextReads) {
+    const std::string text =
+        "it\u2019s \u201Cx\u201D \u2014 \u20AC \u2022 \u00A7 caf\u00E9 \u03B1\u03B2 \u05D0 \u0416 \u2665 plain text "
+        "\u00E8 \u00EA \u00EB \u00C8 \u00CA \u00CB \u0101 \u0103 \u0100 \u0102 \u010D \u0109 \u010C \u0108 "
+        "\u011B \u0117 \u0113 \u0119 \u011A \u0116 \u0112 \u0118 tr\u00E8s fen\u00EAtre";
+    const std::u32string read = *utf8_to_scalars(text);
     Document typed;
-    typed.elements = ElementStore(text_to_elements("it\u2019s \u201Cx\u201D \u2014 \u20AC \u2022 \u00A7 caf\u00E9 \u03B1\u03B2 "
-                                                   "\u05D0 \u0416 \u2665 plain text\n"));
-    auto file = encode_for_save(typed, blank_ru51_file(), SavePolicy::UnicodeAndOriginals);
-    ASSERT_TRUE(file) << file.error().message();
-    const Bytes bytes = wp_file_bytes(*file);
-    expect_reader_agrees("typed", bytes, WpVersion::Wp51);
-    EXPECT_TRUE(test::reads_as(test::wpd2text_of(bytes), U"it\u2019s \u201Cx\u201D \u2014 \u20AC \u2022 \u00A7 caf\u00E9 "
-                                                         U"\u03B1\u03B2 \u05D0 \u0416 \u2665 plain text"));
-    expect_wp6_agrees("typed", typed, blank_ru51_file());
+    typed.elements = ElementStore(text_to_elements(text + "\n"));
+    const Document imported = import_markdown(text + "\n");
+    for (const auto& [what, document] : {std::pair<const char*, const Document*>{"typed", &typed},
+                                         std::pair<const char*, const Document*>{"imported", &imported}}) {
+        SCOPED_TRACE(what);
+        for (SaveTarget target : {SaveTarget::Wp51, SaveTarget::Wp60}) {
+            auto file = save_as_format(*document, blank_ru51_file(), target, SavePolicy::UnicodeAndOriginals);
+            ASSERT_TRUE(file) << file.error().message();
+            const Bytes bytes = wp_file_bytes(*file);
+            const WpVersion version = target == SaveTarget::Wp51 ? WpVersion::Wp51 : WpVersion::Wp60;
+            expect_reader_agrees(what, bytes, version);
+            EXPECT_TRUE(test::reads_as(test::wpd2text_of(bytes), read));
+        }
+    }
 }
 
 // Real WP 5.x files edited in a paragraph and saved, and saved as WP 6.0

@@ -19,22 +19,15 @@ constexpr char32_t kMaybeSpace = U'\uFFFE';
 constexpr char32_t kAnyText = U'\uFFFF';
 
 constexpr const char* kAlwaysRead =
-    "kept at the scalar files and this program have always read for the pair";
+    "kept at the common form of the letter, where the reader gives a rarer variant form";
 constexpr const char* kTwoScalars =
-    "the reader gives a letter and a combining mark; one element holds one scalar, so the pair stays an unmapped "
-    "character written back as it was read";
+    "the reader gives a letter and a combining mark that Unicode has no precomposed letter for; one element holds "
+    "one scalar, so the pair stays an unmapped character written back as it was read";
 
 // Set 1 first: WP 6.0 shares set 1 with WP 5.1 and keeps the same pairs.
-constexpr std::size_t kSet1Kept = 37;
+constexpr std::size_t kSet1Kept = 15;
 constexpr KeptPair kWp51Kept[] = {
-    {1, 42, U'\u00CA', kAlwaysRead}, {1, 43, U'\u00EA', kAlwaysRead}, {1, 44, U'\u00CB', kAlwaysRead},
-    {1, 45, U'\u00EB', kAlwaysRead}, {1, 46, U'\u00C8', kAlwaysRead}, {1, 47, U'\u00E8', kAlwaysRead},
-    {1, 90, U'\u0102', kAlwaysRead}, {1, 91, U'\u0103', kAlwaysRead}, {1, 92, U'\u0100', kAlwaysRead},
-    {1, 93, U'\u0101', kAlwaysRead}, {1, 98, U'\u010C', kAlwaysRead}, {1, 99, U'\u010D', kAlwaysRead},
-    {1, 100, U'\u0108', kAlwaysRead}, {1, 101, U'\u0109', kAlwaysRead}, {1, 106, U'\u011A', kAlwaysRead},
-    {1, 107, U'\u011B', kAlwaysRead}, {1, 108, U'\u0116', kAlwaysRead}, {1, 109, U'\u0117', kAlwaysRead},
-    {1, 110, U'\u0112', kAlwaysRead}, {1, 111, U'\u0113', kAlwaysRead}, {1, 112, U'\u0118', kAlwaysRead},
-    {1, 113, U'\u0119', kAlwaysRead}, {1, 156, 0, kTwoScalars}, {1, 212, 0, kTwoScalars},
+    {1, 156, 0, kTwoScalars}, {1, 212, 0, kTwoScalars},
     {1, 213, 0, kTwoScalars}, {1, 214, 0, kTwoScalars}, {1, 215, 0, kTwoScalars},
     {1, 216, 0, kTwoScalars}, {1, 217, 0, kTwoScalars}, {1, 218, 0, kTwoScalars},
     {1, 219, 0, kTwoScalars}, {1, 220, 0, kTwoScalars}, {1, 221, 0, kTwoScalars},

@@ -1,8 +1,14 @@
 // The character tables against another reader of WP files: a file holding
 // every (set, number) pair of sets 1 to 11, written as WP 5.1 and as WP 6.0,
 // read by wpd2text, gives for each pair the scalar of the table, except
-// the pairs the tables keep at another value (with the reason).
+// the pairs the tables keep at another value (with the reason). Where the
+// reader gives a letter and a combining mark, the table holds the letter
+// Unicode composes of them; where Unicode has none, the pair has no scalar.
 #include <gtest/gtest.h>
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <fmt/format.h>
 
@@ -11,6 +17,7 @@
 #include <string_view>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "document/model/edits.hpp"
@@ -70,6 +77,21 @@ std::map<std::pair<int, int>, std::u32string> read_pairs(const std::string& text
     return out;
 }
 
+// A letter and a combining mark as Unicode composes them (NFC); the reader
+// writes some marks before their letter.
+std::u32string composed(std::u32string text) {
+    if (text.size() == 2 && u_getCombiningClass(static_cast<UChar32>(text[0])) != 0) std::swap(text[0], text[1]);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    icu::UnicodeString in;
+    for (char32_t c : text) in.append(static_cast<UChar32>(c));
+    const icu::UnicodeString out = nfc->normalize(in, status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    std::vector<UChar32> scalars(static_cast<std::size_t>(out.countChar32()));
+    out.toUTF32(scalars.data(), static_cast<int32_t>(scalars.size()), status);
+    return std::u32string(scalars.begin(), scalars.end());
+}
+
 void check_table(WpVersion version) {
     const SaveTarget target = version == WpVersion::Wp51 ? SaveTarget::Wp51 : SaveTarget::Wp60;
     auto file = save_as_format(every_pair(), blank_ru51_file(), target, SavePolicy::UnicodeAndOriginals);
@@ -87,6 +109,7 @@ void check_table(WpVersion version) {
             // The list says what the reader gives, and the table differs.
             if (k->second->reader == 0) {
                 EXPECT_GT(reader.size(), 1u) << where;
+                EXPECT_GT(composed(reader).size(), 1u) << where << ": Unicode has the precomposed letter";
                 EXPECT_EQ(table, std::nullopt) << where;
             } else {
                 EXPECT_EQ(reader, std::u32string(1, k->second->reader)) << where;
@@ -95,7 +118,7 @@ void check_table(WpVersion version) {
             continue;
         }
         if (table) {
-            EXPECT_EQ(reader, std::u32string(1, *table)) << where;
+            EXPECT_EQ(reader.size() > 1 ? composed(reader) : reader, std::u32string(1, *table)) << where;
         } else {
             EXPECT_EQ(reader, U" ") << where << " reads as a character the table lacks";
         }

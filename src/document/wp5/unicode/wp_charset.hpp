@@ -17,8 +17,9 @@ struct WpChar {
 };
 
 // The scalar of a WP character, or none when the pair has no mapping. The
-// WP 5.1 sets 1 to 11 are covered number by number; a few pairs of sets 1
-// and 8 keep the scalars this program has always read for them.
+// WP 5.1 sets 1 to 11 are covered number by number as other readers of WP
+// files read them, except three pairs of set 8 (Greek sigma, final sigma
+// and phi), which keep the common forms of the letters.
 std::optional<char32_t> wp_char_to_unicode(std::uint8_t set, std::uint8_t number);
 
 // The WP character of a scalar outside ASCII: a pair that reads back as
