@@ -31,7 +31,7 @@ struct Wp6PacketCount {
 };
 
 Wp6PacketCount wp6_prefix_packets(const WpFile& file) {
-    const std::size_t at = static_cast<std::size_t>(file.reserved_word) + 2;
+    const std::size_t at = static_cast<std::size_t>(wp6_index_offset(file)) + 2;
     const auto word = read_u16le(ByteView(file.bytes), at);
     if (!word) return {};
     return {*word == 0 ? 0u : static_cast<std::size_t>(*word) - 1, true};
@@ -122,7 +122,7 @@ std::expected<std::vector<std::string>, std::string> inspect_report(const std::s
         packets = wp6.count;
         if (!wp6.in_file) {
             extra_warnings.push_back(fmt::format("index header at {} lies beyond the end of the file ({} bytes)",
-                                                 file.reserved_word, length));
+                                                 wp6_index_offset(file), length));
         }
     }
     lines.push_back(fmt::format("editable elements: {}", document.elements.size()));

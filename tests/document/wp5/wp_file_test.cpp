@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/file/disk_bytes.hpp"
 #include "document/wp5/file/header_diagnostics.hpp"
@@ -168,7 +170,7 @@ TEST(WpFile, ReplacementAfterAnOffsetPastTheEndKeepsTheWholeFile) {
 }
 
 TEST(WpFile, Wp6SizeWordFollowsTheReplacement) {
-    Bytes b = wp_file_image(40, 32, 2);
+    Bytes b = wp_file_image(40, 32, 2, 24);
     WpFile file = parse_wp_file(b).value();
     ASSERT_TRUE(set_document_area(file, Bytes(10, 0x41)));
     const Bytes out = wp_file_bytes(file);
@@ -185,10 +187,14 @@ TEST(WpFile, Wp6SizeWordFollowsTheReplacement) {
         e.insert(e.end(), {1, 2, 3});
         return e;
     }());
-    // A WP 5.x file keeps bytes 20 to 23.
-    WpFile wp5 = parse_wp_file(wp_file_image(40, 32)).value();
-    ASSERT_TRUE(set_document_area(wp5, Bytes(10, 0x41)));
-    EXPECT_EQ(get_u32le(&wp_file_bytes(wp5)[20]), 0u);
+    // A WP 5.x file keeps bytes 20 to 23, and so does a WP 6.x file whose
+    // index begins right after the header (its offset below 16), where
+    // they belong to the index.
+    for (const auto& [major, reserved] : {std::pair<std::uint8_t, std::uint16_t>{0, 24}, {2, 0}, {2, 15}}) {
+        WpFile kept = parse_wp_file(wp_file_image(40, 32, major, reserved)).value();
+        ASSERT_TRUE(set_document_area(kept, Bytes(10, 0x41)));
+        EXPECT_EQ(get_u32le(&wp_file_bytes(kept)[20]), 0u) << int(major) << " " << reserved;
+    }
 }
 
 TEST(WpFile, DiskBytesAreTheFilesOwnStretches) {

@@ -65,6 +65,39 @@ TEST(ReadWp6Packets, BoundsInTheirOrder) {
     }
 }
 
+// An index offset below 16 in the header (older files hold 0) stands for
+// the index right after the header, at 16; 16 itself is refused as any
+// offset below 24 is, and so is a word below 16 with no index at 16.
+TEST(ReadWp6Packets, AnOffsetBelowSixteenReadsTheIndexAtSixteen) {
+    const auto with_word = [](Bytes image, std::uint16_t word) {
+        set_u16le(&image[14], word);
+        return image;
+    };
+    Bytes no_index = with_word(test::wp6_raw_index(16, 1, {}, 30, 30), 0);
+    no_index[16] = 5;
+    struct Case {
+        const char* name;
+        Bytes image;
+        std::optional<std::size_t> packets;  // none: refused as an invalid index
+    };
+    const std::vector<Case> cases = {
+        {"word 0", with_word(test::wp6_raw_index(16, 1, {}, 30, 30), 0), 0},
+        {"word 15, a packet after the index", with_word(test::wp6_raw_index(16, 2, {{4, 44}}, 48, 48), 15), 1},
+        {"word 16", test::wp6_raw_index(16, 1, {}, 30, 30), std::nullopt},
+        {"word 0, no index at 16", no_index, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto table = read(c.image);
+        if (!c.packets) {
+            ASSERT_FALSE(table) << c.name;
+            EXPECT_EQ(table.error(), wp6_error(Wp6Fault::InvalidPrefixIndex)) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(table) << c.name << ": " << table.error().message();
+        EXPECT_EQ(table->entries.size(), *c.packets) << c.name;
+    }
+}
+
 TEST(ReadWp6Packets, TheLargestIndexIsRead) {
     const std::uint32_t end = 512 + 14 * 8192;
     EXPECT_EQ(read(test::wp6_raw_index(512, 8192, {}, end, end)).value().entries.size(), 8191u);

@@ -11,6 +11,10 @@ namespace vt {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {0xFF, 0x57, 0x50, 0x43};
+// The WP 6.x header's file-length word, where the index does not begin
+// before its end.
+constexpr std::size_t kWp6LengthWordAt = 20;
+constexpr std::size_t kWp6LengthWordEnd = 24;
 
 bool offset_past_end(const WpFile& file) { return file.bytes.size() < file.document_offset; }
 
@@ -34,6 +38,10 @@ std::expected<WpFile, Wp5HeaderError> parse_wp_file(FileBytes bytes) {
     if (file.major_version == 0) file.index = parse_prefix_index(bytes.view(), file.document_offset);
     file.bytes = std::move(bytes);
     return file;
+}
+
+std::uint32_t wp6_index_offset(const WpFile& file) {
+    return file.reserved_word < kWpHeaderSize ? static_cast<std::uint32_t>(kWpHeaderSize) : file.reserved_word;
 }
 
 std::expected<Bytes, WpFileError> document_area(const WpFile& file) {
@@ -76,9 +84,10 @@ Bytes wp_file_bytes(const WpFile& file) {
     reserve_large(out, kept + file.replacement->size());
     out.insert(out.end(), file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(kept));
     out.insert(out.end(), file.replacement->begin(), file.replacement->end());
-    if (file.major_version == 2 && out.size() > 23) {
-        // The file-size word of the WP 6.x header.
-        set_u32le(&out[20], static_cast<std::uint32_t>(out.size()));
+    if (file.major_version == 2 && out.size() >= kWp6LengthWordEnd && wp6_index_offset(file) >= kWp6LengthWordEnd) {
+        // The file-size word of the WP 6.x header; a file whose index begins
+        // at byte 16 has none (those bytes belong to the index).
+        set_u32le(&out[kWp6LengthWordAt], static_cast<std::uint32_t>(out.size()));
     }
     return out;
 }

@@ -51,6 +51,11 @@ std::expected<WpFile, Wp5HeaderError> parse_wp_file(Bytes bytes);
 // The same for bytes already shared, which the file then shares too.
 std::expected<WpFile, Wp5HeaderError> parse_wp_file(FileBytes bytes);
 
+// Where a WP 6.x file's prefix index begins: the reserved word, or byte 16,
+// right after the header, where the word is below 16 (older files leave it
+// 0 and begin the index there).
+std::uint32_t wp6_index_offset(const WpFile& file);
+
 // The current document area: the replacement when set, else the stored bytes
 // from the document offset on.
 std::expected<Bytes, WpFileError> document_area(const WpFile& file);

@@ -17,9 +17,12 @@ std::expected<Wp6Resources, WpFileError> read_wp6_packet_table(const WpFile& fil
     if (document > length || document > kWp6MaxPacketBytesRead) {
         return std::unexpected(wp6_error(Wp6Fault::InvalidPrefixIndex));
     }
-    const std::uint64_t header = file.reserved_word;
-    if (header < kSmallestIndexOffset || header + kWp6IndexEntrySize > document ||
-        get_u16le(&bytes[header]) != kIndexHeaderWord) {
+    // An index offset below 16 (older files hold 0) stands for the index
+    // right after the header; any other offset lies past the header's
+    // fields, from byte 24 on.
+    const std::uint64_t header = wp6_index_offset(file);
+    const bool after_fields = header >= kSmallestIndexOffset || file.reserved_word < kWpHeaderSize;
+    if (!after_fields || header + kWp6IndexEntrySize > document || get_u16le(&bytes[header]) != kIndexHeaderWord) {
         return std::unexpected(wp6_error(Wp6Fault::InvalidPrefixIndex));
     }
     const std::uint64_t count = get_u16le(&bytes[header + 2]);
