@@ -1,7 +1,7 @@
-// WP 6.0 files through the command line: the hand-built documents save
-// back byte for byte, pass the round-trip check and are reported by
-// inspect; the real WP 6.x files, which hold undo history, are refused with
-// the reader's text.
+// WP 6.0 files through the command line: the hand-built documents and the
+// real files without undo history save back byte for byte, pass the
+// round-trip check and are reported by inspect; the real WP 6.x files that
+// hold undo history are refused with the reader's text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,11 +14,17 @@ namespace {
 
 using test::run_program;
 
-const char* const kFixtures[] = {"text.wpd", "format.wpd", "pictures.wpd"};
+const char* const kFixtures[] = {"wp6/text.wpd",
+                                 "wp6/format.wpd",
+                                 "wp6/pictures.wpd",
+                                 "wp6/line_ends.wpd",
+                                 "wp6/index_after_header.wpd",
+                                 "corpus/feature_test.wpd",
+                                 "corpus/reiskosten.wpd"};
 
 TEST(Wp6Commands, SaveCopyAndVerifyRoundtripKeepEveryByte) {
     for (const char* name : kFixtures) {
-        const Bytes original = test::read_file(test::data_path(std::string("wp6/") + name));
+        const Bytes original = test::read_file(test::data_path(name));
         test::TempDir dir;
         test::write_file(dir.file("in.wpd"), original);
 
@@ -56,6 +62,15 @@ TEST(Wp6Commands, InspectReportsTheWp6Lines) {
          "initial page: Letter 8.500\u00D711.000 in (Letter fallback)\n"
          "initial margins: L 1.500 R 1.000 T 0.833 B 0.750 in\ninitial justification: Center\ninitial tab stops: 0\n"
          "initial font: Helvetica 24.00 pt\n"},
+        // An older header: the index offset 0, the index read at 16.
+        {"index_after_header.wpd",
+         "path: in.wpd\nlength: 221\ndocument offset: 158\nreserved word: 0\nproduct type: 1\nfile type: 10\n"
+         "version bytes: 2.0\nencryption: 0\nrecognized document type: true\n"
+         "document parser: WP 6.0 (validated framing; unsupported codes retained)\neditable elements: 25\n"
+         "prefix packets: 3\nformatting codes: 0\nequations: 0\n"
+         "initial page: Letter 8.500\u00D711.000 in (Letter fallback)\n"
+         "initial margins: L 1.000 R 1.000 T 1.000 B 1.000 in\ninitial justification: Full\ninitial tab stops: 0\n"
+         "initial font: Courier 12.00 pt\n"},
         {"pictures.wpd",
          "path: in.wpd\nlength: 5856\ndocument offset: 5646\nreserved word: 512\nproduct type: 1\nfile type: 10\n"
          "version bytes: 2.0\nencryption: 0\nrecognized document type: true\n"

@@ -110,6 +110,31 @@ std::optional<FormatCode> column_definition_code(const FormatState& state, std::
     return FormatCode{std::move(code), std::move(value)};
 }
 
+FormatCode table_row_code(std::uint8_t columns) {
+    const unsigned n = std::clamp<unsigned>(columns, 1, 32);
+    Bytes row = variable_function(0xDC, 1, 2 * n + 18);
+    row[8] = 3;
+    row[11] = static_cast<std::uint8_t>((2 * n) | 0x80);
+    for (unsigned j = 0; j < n; ++j) put16(row, 12 + 2 * j, 0x0909);
+    return {std::move(row), fk::TableRow{}};
+}
+
+FormatCode table_cell_code(std::uint8_t column) {
+    Bytes cell = variable_function(0xDC, 0, 19);
+    cell[4] = 0x10;
+    cell[5] = column;
+    cell[6] = 1;
+    cell[7] = 1;
+    return {std::move(cell), fk::TableCell{column, 1, 1}};
+}
+
+FormatCode table_off_code(std::uint16_t rows, std::uint8_t columns) {
+    Bytes off = variable_function(0xDC, 2, 21);
+    put16(off, 8, static_cast<std::uint16_t>(std::max<std::uint16_t>(rows, 1) - 1));
+    off[14] = columns;
+    return {std::move(off), fk::TableOff{}};
+}
+
 std::optional<std::vector<FormatCode>> table_codes(const FormatState& state, std::uint8_t columns, std::uint16_t rows) {
     const unsigned n = columns;
     if (n < 1 || n > 32 || rows < 1 || rows > 1000) return std::nullopt;
@@ -127,26 +152,12 @@ std::optional<std::vector<FormatCode>> table_codes(const FormatState& state, std
     for (unsigned i = 0; i < n; ++i) put16(definition, 52 + 2 * i, width);
     codes.push_back({std::move(definition), fk::TableDefinition{std::vector<std::uint16_t>(n, width)}});
 
-    Bytes row = variable_function(0xDC, 1, 2 * n + 18);
-    row[8] = 3;
-    row[11] = static_cast<std::uint8_t>((2 * n) | 0x80);
-    for (unsigned j = 0; j < n; ++j) put16(row, 12 + 2 * j, 0x0909);
+    const FormatCode row = table_row_code(columns);
     for (unsigned r = 0; r < rows; ++r) {
-        codes.push_back({row, fk::TableRow{}});
-        for (unsigned j = 0; j < n; ++j) {
-            Bytes cell = variable_function(0xDC, 0, 19);
-            cell[4] = 0x10;
-            cell[5] = static_cast<std::uint8_t>(j);
-            cell[6] = 1;
-            cell[7] = 1;
-            codes.push_back({std::move(cell), fk::TableCell{static_cast<std::uint8_t>(j), 1, 1}});
-        }
+        codes.push_back(row);
+        for (unsigned j = 0; j < n; ++j) codes.push_back(table_cell_code(static_cast<std::uint8_t>(j)));
     }
-
-    Bytes off = variable_function(0xDC, 2, 21);
-    put16(off, 8, static_cast<std::uint16_t>(rows - 1));
-    off[14] = static_cast<std::uint8_t>(n);
-    codes.push_back({std::move(off), fk::TableOff{}});
+    codes.push_back(table_off_code(rows, columns));
     return codes;
 }
 

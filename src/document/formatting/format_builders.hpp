@@ -28,6 +28,14 @@ std::optional<FormatCode> column_definition_code(const FormatState& state, std::
 // then the table-off code.
 std::optional<std::vector<FormatCode>> table_codes(const FormatState& state, std::uint8_t columns, std::uint16_t rows);
 
+// The codes of a table one by one: the row code of a table of `columns`
+// columns (1 to 32; others are taken as the nearest), the cell code of a
+// column spanning one column and one row, and the table-off code of a table
+// of `rows` rows (at least 1) and `columns` columns.
+FormatCode table_row_code(std::uint8_t columns);
+FormatCode table_cell_code(std::uint8_t column);
+FormatCode table_off_code(std::uint16_t rows, std::uint8_t columns);
+
 // A font change to a face named by 1 to 80 printable ASCII characters.
 std::optional<FormatCode> font_change_code(std::string_view name, std::uint16_t size);
 

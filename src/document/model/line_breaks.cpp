@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint8_t kHardReturnSoftPage = 0x8C;
 constexpr std::uint8_t kDormantHardReturn = 0x99;
+constexpr format_kind::TabAlign kCellTab{0, true, false, false, false, 0, 0, 0};
 
 }  // namespace
 
@@ -22,6 +23,19 @@ bool acts_as_hard_return(const ElementKind& kind) {
     if (!code) return false;
     const Bytes& bytes = code->code->bytes;
     return bytes.size() == 1 && (bytes[0] == kHardReturnSoftPage || bytes[0] == kDormantHardReturn);
+}
+
+bool ends_table_row(const FormatKind& kind) {
+    return std::holds_alternative<format_kind::TableRow>(kind) || std::holds_alternative<format_kind::TableOff>(kind);
+}
+
+const format_kind::TabAlign* cell_tab(const FormatKind& kind) {
+    const auto* cell = std::get_if<format_kind::TableCell>(&kind);
+    return cell != nullptr ? cell_tab(*cell) : nullptr;
+}
+
+const format_kind::TabAlign* cell_tab(const format_kind::TableCell& cell) {
+    return cell.column > 0 ? &kCellTab : nullptr;
 }
 
 }  // namespace vt

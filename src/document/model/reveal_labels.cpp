@@ -7,6 +7,7 @@
 #include "base/format_trimmed.hpp"
 #include "base/utf8.hpp"
 #include "document/model/text_attribute.hpp"
+#include "document/wp6/wp6_line_end.hpp"
 
 namespace vt {
 namespace {
@@ -165,7 +166,15 @@ std::string reveal_code_label(const Element& element) {
                                    first_scalars(text, kSubdocumentLabelScalars));
             },
             [](const k::Char& v) { return utf8_of(v.scalar); },
-            [](const k::Break& v) { return std::string(break_label(v.kind)); },
+            [&element](const k::Break& v) {
+                // A WP 6.x column end is a hard return here (the program
+                // holds no WP 6.x columns) but shows what it is.
+                if (element.origin == 1 &&
+                    wp6_line_end_of_bytes(element.source_bytes.view()) == Wp6LineEnd::HardColumn) {
+                    return std::string("HCol");
+                }
+                return std::string(break_label(v.kind));
+            },
             [](const k::HardSpace&) { return std::string("HSpace"); },
             [](const k::HardHyphen&) { return std::string("Hard Hyphen"); },
             [](const k::SoftHyphen&) { return std::string("S Hyphen"); },

@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "base/utf8.hpp"
+#include "document/formatting/format_builders.hpp"
 #include "document/model/format_state_at.hpp"
 #include "document/model/text_attribute.hpp"
 #include "document/wp6/wp6_charset.hpp"
@@ -17,6 +19,7 @@
 #include "document/wp6/wp6_font.hpp"
 #include "document/wp6/wp6_format_from_function.hpp"
 #include "document/wp6/wp6_function.hpp"
+#include "document/wp6/wp6_line_end.hpp"
 #include "document/wp6/wp6_original_image.hpp"
 #include "document/wp6/wp6_prologue.hpp"
 #include "document/wp6/wp6_vocabulary.hpp"
@@ -111,10 +114,41 @@ class Wp6Reader {
             if (auto kind = one_byte_kind(item.code)) return add(std::move(*kind), item.bytes);
         } else if (item.code >= 0xF0) {
             if (auto kind = fixed_kind(item)) return add(std::move(*kind), item.bytes);
+        } else if (item.code == kWp6LineEndGroup) {
+            if (auto kind = line_end_kind(item.subgroup)) return add(std::move(*kind), item.bytes);
         } else if (plain_function(item)) {
             if (auto taken = add_variable(item, rest)) return *taken;
         }
         return add(code_kind(wp6_code_label(item), Bytes(item.bytes.begin(), item.bytes.end())), item.bytes);
+    }
+
+    // The element of an item of the end-of-line group: breaks as in WP 5.1,
+    // table ends as the WP 5.1 table codes (the row code also stands for
+    // its first cell; the cells after it count the columns); none for an
+    // item kept as a code. Whatever its flags, the item ends its line.
+    std::optional<ElementKind> line_end_kind(std::uint8_t subgroup) {
+        switch (wp6_line_end(subgroup)) {
+            case Wp6LineEnd::SoftReturn: return break_kind(BreakKind::SoftReturn);
+            case Wp6LineEnd::HardReturn:
+            case Wp6LineEnd::HardColumn: return break_kind(BreakKind::HardReturn);
+            case Wp6LineEnd::HardPage: return break_kind(BreakKind::HardPage);
+            case Wp6LineEnd::CellEnd:
+                if (cell_column_ < 0xFF) ++cell_column_;
+                return format_kind_of(table_cell_code(cell_column_));
+            case Wp6LineEnd::RowEnd:
+                cell_column_ = 0;
+                if (table_rows_ < 0xFFFF) ++table_rows_;
+                return format_kind_of(table_row_code(1));
+            case Wp6LineEnd::TableEnd: {
+                const auto columns = static_cast<std::uint8_t>(std::min(cell_column_ + 1, 0xFF));
+                FormatCode off = table_off_code(table_rows_, columns);
+                cell_column_ = 0;
+                table_rows_ = 0;
+                return format_kind_of(std::move(off));
+            }
+            case Wp6LineEnd::Kept: break;
+        }
+        return std::nullopt;
     }
 
     std::optional<std::size_t> add_variable(const Wp6Function& item, ByteView rest) {
@@ -184,6 +218,9 @@ class Wp6Reader {
     FormatState state_;
     PlainSource plain_;
     ElementStore out_;
+    // The column of the cell being read, and the rows of the table so far.
+    std::uint8_t cell_column_ = 0;
+    std::uint16_t table_rows_ = 0;
     std::unordered_map<std::uint32_t, std::optional<OriginalImage>> pictures_;
     std::unordered_map<std::uint64_t, std::optional<OriginalImage>> originals_;
 };

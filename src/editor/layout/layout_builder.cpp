@@ -355,6 +355,13 @@ class Builder {
         hard_return();
     }
 
+    // A row or table end outside a defined table (a WP 6.x table, whose
+    // definition is not read): the row's line ends there, unless nothing
+    // stands on it yet, so each row is a line of its own.
+    void end_row_line() {
+        if (!lines_[row_].cells.empty() || column_ > indent_) hard_return();
+    }
+
     // A hard return or hard page, or a kept code that acts as one.
     void hard_return() {
         if (table_widths_.empty()) {
@@ -392,7 +399,10 @@ class Builder {
     }
 
     void format_code(std::size_t, std::uint32_t, const fk::TableRow&) {
-        if (table_widths_.empty()) return;
+        if (table_widths_.empty()) {
+            end_row_line();
+            return;
+        }
         column_ = 0;
         row_ = row_started_ ? lowest_ + 1 : table_row_start_;
         ensure_line(row_, JustificationValue::Left);
@@ -400,8 +410,13 @@ class Builder {
         row_started_ = true;
     }
 
-    void format_code(std::size_t, std::uint32_t rel, const fk::TableCell& cell) {
-        if (table_widths_.empty()) return;
+    void format_code(std::size_t i, std::uint32_t rel, const fk::TableCell& cell) {
+        if (table_widths_.empty()) {
+            // The cells of a row outside a defined table stand apart as at
+            // a tab; the row's first cell starts its line.
+            if (const fk::TabAlign* tab = cell_tab(cell)) format_code(i, rel, *tab);
+            return;
+        }
         const std::size_t n = table_widths_.size();
         std::uint64_t total = 0;
         for (std::uint16_t w : table_widths_) total += w;
@@ -427,7 +442,10 @@ class Builder {
 
     void format_code(std::size_t, std::uint32_t, const fk::TableOff&) {
         last_table_code_ = TableCodeSeen::Off;
-        if (table_widths_.empty()) return;
+        if (table_widths_.empty()) {
+            end_row_line();
+            return;
+        }
         column_ = 0;
         row_ = lowest_ + 1;
         table_widths_.clear();

@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include "base/ascii.hpp"
+#include "document/model/line_breaks.hpp"
 #include "editor/layout/char_cells.hpp"
 
 namespace vt {
@@ -16,9 +17,14 @@ bool is_lower_case_letter(char32_t c) {
     return c >= 0xAA && c <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
 }
 
+// Codes a match passes over; a table's row and cell codes part the text of
+// two cells (or rows) as a line end does.
 bool is_skippable_code(const Element& element) {
-    return std::holds_alternative<element_kind::Format>(element.kind) ||
-           std::holds_alternative<element_kind::Attribute>(element.kind);
+    if (const auto* format = std::get_if<element_kind::Format>(&element.kind)) {
+        const FormatKind& kind = format->code->kind;
+        return !ends_table_row(kind) && !std::holds_alternative<format_kind::TableCell>(kind);
+    }
+    return std::holds_alternative<element_kind::Attribute>(element.kind);
 }
 
 // A typed space stands for the spaces a file may store as codes: a hard

@@ -441,7 +441,9 @@ class Paginator {
     }
 
     void step_format(std::size_t h, const FormatCode& code, const FontFace& face, std::uint16_t size) {
-        if (const auto* tab = std::get_if<fk::TabAlign>(&code.kind)) {
+        // The pages lay tables out row by row, a row's cells apart as at tabs.
+        const fk::TabAlign* cell = cell_tab(code.kind);
+        if (const auto* tab = cell != nullptr ? cell : std::get_if<fk::TabAlign>(&code.kind)) {
             if (tab->auto_ && tab->position == 0) {
                 double step = measure_text_width(face, "     ", size, style_);
                 if (!(step >= 1.0)) step = 1.0;
@@ -529,6 +531,8 @@ class Paginator {
         } else if (const auto* graphic = std::get_if<ek::Graphic>(&element.kind)) {
             step_block(h, graphic->image->display_height() * kUnits, lh);
         } else if (const auto* format = std::get_if<ek::Format>(&element.kind)) {
+            // A table row begins, or the table ends, on a line of its own.
+            if (ends_table_row(format->code->kind) && x_ > indent_) step_break(h, BreakKind::HardReturn, lh);
             step_format(h, *format->code, face, size);
         }
         pages(h) = page_;

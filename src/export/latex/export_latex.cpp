@@ -652,6 +652,15 @@ class LatexWriter {
     std::size_t write(std::size_t i, const ek::Format& value) {
         const FormatCode& code = *value.code;
         apply_format_code(running_, code);
+        // Outside a defined table (a WP 6.x table, whose definition is not
+        // read) a row is a line of its own with its cells apart as at tabs.
+        if (tables_.column_widths.empty() && tables_.interrupted_widths.empty()) {
+            if (ends_table_row(code.kind) && line_content_) return write(i, ek::Break{BreakKind::HardReturn});
+            if (const fk::TabAlign* tab = cell_tab(code.kind)) {
+                write_format(*tab, false);
+                return i;
+            }
+        }
         if (is_environment_code(value)) {
             // Table cells and the column and table environments cannot cut
             // through a group: the font and attribute groups close before

@@ -100,9 +100,16 @@ class MarkdownWriter {
     void write(const element_kind::Subdocument&) {}
     void write(const element_kind::UnmappedChar&) {}
     void write(const element_kind::Format& format) {
-        // A tab, left, right or aligned, separates what stands around it.
-        const auto* tab = std::get_if<format_kind::TabAlign>(&format.code->kind);
-        if (tab && (tab->align_type == 0 || tab->align_type == 1)) space(U'\t');
+        // A tab, left, right or aligned, separates what stands around it,
+        // and so does a table cell after its row's first; a table row is a
+        // line of its own.
+        const FormatKind& kind = format.code->kind;
+        const auto* tab = std::get_if<format_kind::TabAlign>(&kind);
+        if ((tab && (tab->align_type == 0 || tab->align_type == 1)) || cell_tab(kind)) {
+            space(U'\t');
+        } else if (ends_table_row(kind) && !(pending_.empty() ? line_start_ : pending_.back() == '\n')) {
+            space(U'\n');
+        }
     }
     void write(const element_kind::Code&) {}
 

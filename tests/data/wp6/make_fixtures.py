@@ -2,7 +2,9 @@
 """Builds the WP 6.0 test documents byte by byte from the format's tables.
 
 Run from this folder: python3 make_fixtures.py. It writes text.wpd,
-format.wpd, pictures.wpd and original.png (the picture pictures.wpd keeps).
+format.wpd, pictures.wpd and original.png (the picture pictures.wpd keeps),
+line_ends.wpd (the end-of-line group) and index_after_header.wpd (an older
+header: index offset 0, the index right after the header).
 The files are committed; the script documents how each byte came about and
 is independent of the program's own writer.
 """
@@ -71,9 +73,11 @@ def items(area):
     return pids
 
 
-def wp6_file(packets, area, minor=1):
+def wp6_file(packets, area, minor=1, index_after_header=False):
     """Header, index, packets, area; use counts from the child-PID lists and
-    the area's PIDs (at least 1 with flag bit 3)."""
+    the area's PIDs (at least 1 with flag bit 3). With index_after_header the
+    header's index offset is 0 and the index starts at byte 16, where an
+    older header has it (there is no file-length word then)."""
     n = len(packets)
     counts = [0] * n
     named = list(items(area))
@@ -84,22 +88,26 @@ def wp6_file(packets, area, minor=1):
     for pid in named:
         if pid:
             counts[pid - 1] += 1
-    head = bytearray(526 + 14 * n)
+    index = 16 if index_after_header else 512
+    head = bytearray(index + 14 + 14 * n)
     head[0:4] = b'\xffWPC'
     head[8:12] = bytes([1, 10, 2, minor])
-    head[14:16] = u16(512)
-    head[16] = 5
-    head[512:516] = b'\x02\x00' + u16(n + 1)
+    if not index_after_header:
+        head[14:16] = u16(index)
+        head[16] = 5
+    head[index:index + 4] = b'\x02\x00' + u16(n + 1)
     data_out = bytearray()
     for i, (flags, kind, data) in enumerate(packets):
         used = counts[i] if counts[i] or not flags & 8 else 1
         offset = len(head) + len(data_out)
-        head[526 + 14 * i:540 + 14 * i] = bytes([flags, kind]) + u16(used) + u16(0) + u32(len(data)) + u32(offset)
+        entry = index + 14 + 14 * i
+        head[entry:entry + 14] = bytes([flags, kind]) + u16(used) + u16(0) + u32(len(data)) + u32(offset)
         data_out += data
     out = head + data_out
     out[4:8] = u32(len(out))
     out += area
-    out[20:24] = u32(len(out))
+    if not index_after_header:
+        out[20:24] = u32(len(out))
     return bytes(out)
 
 
@@ -187,12 +195,56 @@ def pictures_document():
     area = b'A' + box(3, 2, 2400, 1800) + b'\xcc'                     # a WPG 2 picture alone
     area += b'B' + extension(3, pids=(4,)) + box(3, 2, 2400, 1800) + b'\xcc'  # with its original
     area += b'C' + box(6, 2, 2400, 1800) + b'\xcc'                    # foreign style: a code
-    area += function(0xD0, 0x05, b'\x01\x02') + bytes([0xF4, 0x07, 0xF4])  # unknown functions
+    area += function(0xD0, 0x14, b'\x01\x02') + bytes([0xF4, 0x07, 0xF4])  # unknown functions
     area += function(0xE5, 0x01, b'\x09', pids=(5,)) + b'D'
     return wp6_file(packets, area, minor=0)
 
 
+def line_end(subgroup):
+    """An item of the end-of-line group (0xD0): what ends there is in the
+    subgroup; its data is an empty list of sub-functions (u16 0)."""
+    return function(0xD0, subgroup, u16(0))
+
+
+def text(words):
+    """Text as WP 6.x files hold it: a space is the byte 0x80 (other readers
+    take 0x20 for another character)."""
+    return words.encode('ascii').replace(b' ', b'\x80')
+
+
+# A table definition of three columns as another program writes it (its four
+# packet references zeroed), its three column functions and the function
+# that closes it: other readers open the table from these.
+TABLE_DEFINITION = bytes.fromhex(
+    'd42a920083040000000000000000190000030000000000640200000000000000000000000000000000030001000000000000000000'
+    '000000006400640000000000205802000000000000000064006400000000002058020000000000000000640064000000000020580200'
+    '000000000000000000000000000000000000000000000000000000009d0424229d0424229200d4')
+TABLE_COLUMN = bytes.fromhex('d42c1b0000110000d70964006400000000002000000000001b00d4')
+TABLE_DEFINITION_END = bytes.fromhex('d42b0a000300000a00d4')
+
+
+def line_ends_document():
+    area = PROLOGUE
+    area += text('Title') + line_end(0x04)                                        # hard return
+    area += text('a soft') + line_end(0x01) + text('line end') + line_end(0x04)  # soft line end for a space
+    area += text('Fuel costs:') + line_end(0x04)
+    area += TABLE_DEFINITION + TABLE_COLUMN * 3 + TABLE_DEFINITION_END
+    area += line_end(0x0B)                                                        # the first row begins
+    area += text('2003') + line_end(0x0A) + text('11.75') + line_end(0x0A) + text('1.150')
+    area += line_end(0x0B) + text('2004') + line_end(0x0A) + text('12.10') + line_end(0x0A) + text('1.210')
+    area += line_end(0x11)                                                        # the table ends
+    area += text('left column') + line_end(0x07) + text('right column') + line_end(0x1A)  # column, page
+    area += text('next page') + line_end(0x14) + text('kept') + line_end(0x09) + text('last')
+    return wp6_file(DEFAULT_PACKETS, area)
+
+
+def index_after_header_document():
+    area = PROLOGUE + text('Older header') + line_end(0x04) + text('index at 16') + b'\xcc'
+    return wp6_file(DEFAULT_PACKETS, area, minor=0, index_after_header=True)
+
+
 for name, build in (('text.wpd', text_document), ('format.wpd', format_document),
-                    ('pictures.wpd', pictures_document), ('original.png', lambda: png(3, 2))):
+                    ('pictures.wpd', pictures_document), ('original.png', lambda: png(3, 2)),
+                    ('line_ends.wpd', line_ends_document), ('index_after_header.wpd', index_after_header_document)):
     with open(name, 'wb') as f:
         f.write(build())

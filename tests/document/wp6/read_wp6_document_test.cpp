@@ -1,12 +1,16 @@
 // Reading WP 6.0 documents: one element per item with origin 1 and the
 // item's bytes, the vocabulary, formatting functions read as WP 5.1 codes,
-// the prologue, initial codes, pictures with and without their originals,
-// and the refusals in their order.
+// the end-of-line group read as breaks and table codes, the prologue,
+// initial codes, pictures with and without their originals, and the
+// refusals in their order.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "document/formatting/format_builders.hpp"
 #include "document/formatting/format_decode.hpp"
@@ -81,8 +85,8 @@ TEST(ReadWp6Document, EveryItemIsOneElementKeepingItsBytes) {
         {"not UTF-8", extension(1, Bytes{0xC3}), code_kind("WP6 E1:0B", extension(1, Bytes{0xC3}))},
         {"character with a PID", extension(1, test::ascii("x"), {1}),
          code_kind("WP6 E1:0B", extension(1, test::ascii("x"), {1}))},
-        {"unknown variable function", wp6_variable(0xD0, 0x05, {}),
-         code_kind("WP6 D0:05", wp6_variable(0xD0, 0x05, {}))},
+        {"unknown variable function", wp6_variable(0xE5, 0x01, {}),
+         code_kind("WP6 E5:01", wp6_variable(0xE5, 0x01, {}))},
         {"line spacing", wp6_variable(0xD3, 0x01, Bytes{0x00, 0x80, 0x01, 0x00}), format_of(fk::LineSpacing{0x0180})},
         {"line spacing with a low byte", wp6_variable(0xD3, 0x01, Bytes{0x01, 0x80, 0x01, 0x00}),
          code_kind("WP6 D3:01", wp6_variable(0xD3, 0x01, Bytes{0x01, 0x80, 0x01, 0x00}))},
@@ -117,6 +121,50 @@ TEST(ReadWp6Document, EveryItemIsOneElementKeepingItsBytes) {
         EXPECT_FALSE(d.elements[1].run_group) << c.name;
         EXPECT_EQ(d.elements[2].origin, 1) << c.name;
     }
+}
+
+// The end-of-line group, every subgroup: the breaks and table codes of
+// WP 5.1, or the code kept as it is; whatever its flags and PIDs, and with
+// the item's bytes.
+TEST(ReadWp6Document, TheEndOfLineGroupEndsLinesCellsRowsAndTables) {
+    const ElementKind soft = break_kind(BreakKind::SoftReturn);
+    const ElementKind hard = break_kind(BreakKind::HardReturn);
+    const ElementKind page = break_kind(BreakKind::HardPage);
+    const ElementKind cell = format_kind_of(table_cell_code(1));
+    const ElementKind row = format_kind_of(table_row_code(1));
+    const ElementKind off = format_kind_of(table_off_code(1, 1));
+    // Subgroups 0x00 to 0x1D in order; none: kept as a code.
+    const std::vector<std::optional<ElementKind>> by_subgroup = {
+        std::nullopt, soft,         soft,         soft, hard, hard, hard, hard, hard, page,
+        cell,         row,          row,          row,  row,  row,  row,  off,  off,  off,
+        std::nullopt, std::nullopt, std::nullopt, hard, hard, hard, page, hard, hard, std::nullopt,
+    };
+    for (std::size_t subgroup = 0; subgroup < by_subgroup.size(); ++subgroup) {
+        const auto sub = static_cast<std::uint8_t>(subgroup);
+        for (const Bytes& item : {wp6_variable(0xD0, sub, Bytes{0, 0}), wp6_variable(0xD0, sub, Bytes{0, 0}, {1}),
+                                  wp6_variable(0xD0, sub, Bytes{0, 0}, {}, 0x03)}) {
+            const Document d = read_area(concat({test::ascii("a"), item, test::ascii("b")}));
+            ASSERT_EQ(d.elements.size(), 3u) << subgroup;
+            const std::optional<ElementKind>& want = by_subgroup[subgroup];
+            EXPECT_EQ(d.elements[1].kind, want ? *want : code_kind(fmt::format("WP6 D0:{:02X}", subgroup), item))
+                << subgroup << ": " << reveal_code_label(d.elements[1]);
+            EXPECT_EQ(d.elements[1].source_bytes, SourceBytes(ByteView(item))) << subgroup;
+            EXPECT_EQ(d.elements[1].origin, 1) << subgroup;
+        }
+    }
+}
+
+// Cells count their columns from their row's start (the row code begins the
+// first cell); a column end shows what it is.
+TEST(ReadWp6Document, TableCellsCountTheirColumnsAndAColumnEndShowsAsOne) {
+    const auto item = [](std::uint8_t subgroup) { return wp6_variable(0xD0, subgroup, Bytes{0, 0}); };
+    const Document d = read_area(concat({item(0x0B), test::ascii("a"), item(0x0A), test::ascii("b"), item(0x0A),
+                                         test::ascii("c"), item(0x0B), test::ascii("d"), item(0x0A), test::ascii("e"),
+                                         item(0x11), test::ascii("f"), item(0x07), test::ascii("g")}));
+    std::string shown;
+    for (const Element& e : d.elements) shown += inline_element_text(e, true);
+    EXPECT_EQ(shown,
+              "[Row]a[Cell 2 Span 1\u00D71]b[Cell 3 Span 1\u00D71]c[Row]d[Cell 2 Span 1\u00D71]e[Table Off]f[HCol]g");
 }
 
 TEST(ReadWp6Document, TheLeftTabIsTheWp51TabCode) {
@@ -401,6 +449,17 @@ TEST(ReadWp6Document, TheHandBuiltFixtures) {
     const auto& with_original = std::get<element_kind::Graphic>(pictures.elements[4].kind);
     EXPECT_EQ(with_original.image->bytes()->size(), 0u + test::read_file(test::data_path("wp6/original.png")).size());
     EXPECT_EQ(reveal_code_label(pictures.elements[7]), "WP6 DF:00");
+
+    std::string line_ends;
+    for (const Element& e : open("wp6/line_ends.wpd").elements) line_ends += inline_element_text(e, true);
+    EXPECT_EQ(line_ends,
+              "Title[HRt]a soft[SRt]line end[HRt]Fuel costs:[HRt][WP6 D4:2A][WP6 D4:2C][WP6 D4:2C][WP6 D4:2C]"
+              "[WP6 D4:2B][Row]2003[Cell 2 Span 1\u00D71]11.75[Cell 3 Span 1\u00D71]1.150[Row]2004"
+              "[Cell 2 Span 1\u00D71]12.10[Cell 3 Span 1\u00D71]1.210[Table Off]left column[HCol]right column[HPg]"
+              "next page[WP6 D0:14]kept[HPg]last");
+    std::string older;
+    for (const Element& e : open("wp6/index_after_header.wpd").elements) older += inline_element_text(e, true);
+    EXPECT_EQ(older, "Older header[HRt]index at 16[HRt]");
 }
 
 TEST(Wp6CorpusFiles, PrefixesAndAreasReadButTheUndoHistoryIsRefused) {

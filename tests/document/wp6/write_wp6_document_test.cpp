@@ -64,7 +64,8 @@ OriginalImage picture_of(const Bytes& bytes) { return import_image(bytes).value(
 Bytes rgb(std::uint8_t shade) { return Bytes(2 * 2 * 3, shade); }
 
 TEST(WriteWp6Document, UnchangedFixturesSaveByteForByte) {
-    for (const char* name : {"wp6/text.wpd", "wp6/format.wpd", "wp6/pictures.wpd"}) {
+    for (const char* name : {"wp6/text.wpd", "wp6/format.wpd", "wp6/pictures.wpd", "wp6/line_ends.wpd",
+                             "wp6/index_after_header.wpd", "corpus/feature_test.wpd", "corpus/reiskosten.wpd"}) {
         const Loaded l = load_fixture(name);
         EXPECT_EQ(save(l.document, l.file), l.bytes) << name;
         auto through_saver = save_as_format(l.document, l.file, SaveTarget::Wp60, kUnicode);
@@ -89,6 +90,41 @@ TEST(WriteWp6Document, TypingKeepsThePrefixAndEveryOtherItem) {
     expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
     set_u32le(&expected[20], static_cast<std::uint32_t>(expected.size()));
     EXPECT_EQ(saved, expected);
+}
+
+// An edit writes what it changed and every end-of-line item outside it as
+// it stood; a break typed is the one-byte code.
+TEST(WriteWp6Document, EditsKeepTheEndOfLineItemsOutsideThem) {
+    Loaded l = load_fixture("wp6/line_ends.wpd");
+    // "Title" loses its "e"; a hard return goes in after "Fuel".
+    const std::size_t fuel_end = 5 + 1 + 6 + 1 + 8 + 1 + 4;
+    ASSERT_TRUE(remove_element(l.document, 4));
+    insert_element(l.document, fuel_end - 1, break_kind(BreakKind::HardReturn));
+    const Bytes saved = save(l.document, l.file);
+    Bytes expected = l.bytes;
+    const std::size_t area = l.file.document_offset + 27;
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(area + 4));
+    // After "Titl", the item after it (12 bytes), "a soft", its item,
+    // "line end", its item and "Fuel".
+    const std::size_t fuel_at = area + 4 + 12 + 6 + 12 + 8 + 12 + 4;
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(fuel_at), 0xCC);
+    set_u32le(&expected[20], static_cast<std::uint32_t>(expected.size()));
+    EXPECT_EQ(saved, expected);
+}
+
+// A file whose header gives its index offset as 0 keeps its header and
+// index as they are when edited: it has no length word (bytes 20 to 23 are
+// the index's), and it reads again.
+TEST(WriteWp6Document, AnOlderHeaderKeepsItsIndexWhenEdited) {
+    Loaded l = load_fixture("wp6/index_after_header.wpd");
+    insert_text(l.document, 0, "X");
+    const Bytes saved = save(l.document, l.file);
+    Bytes expected = l.bytes;
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(l.file.document_offset + 27), 'X');
+    EXPECT_EQ(saved, expected);
+    const Loaded again = load(saved);
+    EXPECT_EQ(elements_plain_text(again.document.elements), "XOlder header\nindex at 16\n");
+    EXPECT_TRUE(test::reads_as(test::wpd2text_of(saved), U"XOlder header index at 16"));
 }
 
 TEST(WriteWp6Document, AFontChangeAddsADescriptorOnlyWhenNew) {

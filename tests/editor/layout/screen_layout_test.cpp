@@ -168,6 +168,28 @@ TEST(ScreenLayout, TablesPutCellsSideBySide) {
     EXPECT_EQ(last.positions[3], (LayoutPosition{0, 1950}));
 }
 
+// A table whose definition is not read (a WP 6.x table): each row a line
+// of its own, its cells after the first at the next tab stop; a row or the
+// table's end after nothing on the line adds no empty line.
+TEST(ScreenLayout, TablesWithoutADefinitionShowEachRowOnALine) {
+    const PictureCase cases[] = {
+        {"rows after a return",
+         "intro[HRt][Row]ab[Cell 1]cd[Cell 2]ef[Row]gh[Cell 1]ij[Table Off]after",
+         80,
+         {"intro", "ab   cd   ef", "gh   ij", "after"}},
+        {"a row right after text",
+         "intro[Row]ab[Cell 1]cd[Table Off][HRt]after",
+         80,
+         {"intro", "ab   cd", "", "after"}},
+        {"an empty first cell", "[Row][Cell 1]cd[Row]ef", 80, {"     cd", "ef"}},
+        {"the cells of the first column", "[Row][Cell 0]ab[Cell 1]cd", 80, {"ab   cd"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picture(lay_out(c.notation, c.width)), c.lines);
+    }
+}
+
 TEST(ScreenLayout, RightAlignedTabWiderThanItsStopStartsAtZero) {
     FormatCode code;
     format_kind::TabAlign tab;

@@ -56,6 +56,12 @@ TEST(MatchAt, CodesSkippedOnlyInsideAMatch) {
         // Only Format and Attribute codes are stepped over.
         {"a[HRt]b", "ab", 0, 99, std::nullopt, 0},
         {"a[Tab: Auto]b", "ab", 0, 99, std::vector<std::size_t>{0, 2}, 3},
+        // Table codes part two cells or rows: never stepped over.
+        {"1.150[Cell 2]10.22", "1.15010.22", 0, 99, std::nullopt, 0},
+        {"2003[Row]2004", "20032004", 0, 99, std::nullopt, 0},
+        {"a[Row][Cell 0]b", "ab", 0, 99, std::nullopt, 0},
+        {"a[Table Off]b", "ab", 0, 99, std::nullopt, 0},
+        {"a[Cell 1]b", "a[Cell 1]b", 0, 99, std::vector<std::size_t>{0, 1, 2}, 3},
         // A code in the pattern matches an equal code, and is not stepped.
         {"a[Bold On]b", "a[Bold On]b", 0, 99, std::vector<std::size_t>{0, 1, 2}, 3},
         {"a[Bold On]b", "a[Italics On]b", 0, 99, std::nullopt, 0},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "document/formatting/format_builders.hpp"
 #include "document/formatting/format_decode.hpp"
 #include "document/model/edits.hpp"
@@ -150,22 +152,18 @@ TEST(Paginate, EquationExtentsAreMeasuredOnce) {
 namespace vt {
 namespace {
 
-TEST(Paginate, SoftBreaksAreSpacesAndKeptReturnsEndLines) {
-    struct Case {
-        const char* name;
-        const char* notation;
-        std::size_t at;  // the element whose place is checked
-        double x;        // from the left margin
-        double y;        // lines below the first
-        std::uint32_t page;
-    };
-    const Case cases[] = {
-        {"soft return", "the[SRt]appellate", 4, char_width("the") + char_width(" "), 0, 1},
-        {"soft page", "one[SPg]two", 4, char_width("one") + char_width(" "), 0, 1},
-        {"hard return at a page end", "ab[HRt-SPg]cd", 3, 0, 1, 1},
-        {"dormant hard return", "ab[Dormant HRt]cd", 3, 0, 1, 1},
-    };
-    for (const Case& c : cases) {
+// Where one element of a short text without wraps stands.
+struct PlaceCase {
+    const char* name;
+    const char* notation;
+    std::size_t at;  // the element whose place is checked
+    double x;        // from the left margin
+    double y;        // lines below the first
+    std::uint32_t page;
+};
+
+void expect_places(std::span<const PlaceCase> cases) {
+    for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         const PageLayout layout = paginate(with_line_height(fixture_document(c.notation)));
         EXPECT_NEAR(layout.positions[c.at].x, kMargin + c.x, 1e-6);
@@ -173,6 +171,16 @@ TEST(Paginate, SoftBreaksAreSpacesAndKeptReturnsEndLines) {
         EXPECT_EQ(layout.pages[c.at], c.page);
         EXPECT_TRUE(layout.wrap_points.empty());
     }
+}
+
+TEST(Paginate, SoftBreaksAreSpacesAndKeptReturnsEndLines) {
+    const PlaceCase cases[] = {
+        {"soft return", "the[SRt]appellate", 4, char_width("the") + char_width(" "), 0, 1},
+        {"soft page", "one[SPg]two", 4, char_width("one") + char_width(" "), 0, 1},
+        {"hard return at a page end", "ab[HRt-SPg]cd", 3, 0, 1, 1},
+        {"dormant hard return", "ab[Dormant HRt]cd", 3, 0, 1, 1},
+    };
+    expect_places(cases);
     // A paragraph whose soft returns stood where a wider text wrapped
     // wraps by its own measure: as the same text with spaces.
     std::string soft;
@@ -193,6 +201,19 @@ TEST(Paginate, SoftBreaksAreSpacesAndKeptReturnsEndLines) {
     EXPECT_EQ(paged.pages[2 * 11], 1u);
     EXPECT_EQ(paged.pages[2 * 45], 1u);
     EXPECT_EQ(paged.pages[2 * 46], 2u);
+}
+
+// A table's rows stand on lines of their own, a row or the table's end
+// after nothing on the line adding none; cells after a row's first start
+// at the next tab stop.
+TEST(Paginate, TableRowsAreLinesAndTheirCellsTabs) {
+    const PlaceCase cases[] = {
+        {"second cell", "[Row]ab[Cell 1]cd", 4, char_width("     "), 0, 1},
+        {"second row", "[Row]ab[Cell 1]cd[Row]ef", 7, 0, 1, 1},
+        {"row after a return", "x[HRt][Row]ab", 3, 0, 1, 1},
+        {"after the table", "[Row]ab[Table Off]cd", 4, 0, 1, 1},
+    };
+    expect_places(cases);
 }
 
 TEST(Paginate, AlignedTabsEndTheirTextAtTheStop) {

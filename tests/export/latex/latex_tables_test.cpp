@@ -104,6 +104,26 @@ TEST(LatexTables, CellTextFollowsInTheBody) {
               "\\multicolumn{1}{p{0.90000in}}{c}\\\\\n\\end{longtable}\ny");
 }
 
+// A table without its definition (a WP 6.x table): each row a paragraph,
+// its cells after the first at the next tab stop; a row after nothing on
+// the line adds no paragraph.
+TEST(LatexTables, RowsOutsideADefinedTableAreLinesWithTabbedCells) {
+    EXPECT_EQ(body(DocBuilder()
+                       .text("x")
+                       .hard_return()
+                       .format(fk::TableRow{})
+                       .text("a")
+                       .format(fk::TableCell{1, 1, 1})
+                       .text("b")
+                       .format(fk::TableRow{})
+                       .format(fk::TableCell{0, 1, 1})
+                       .text("c")
+                       .format(fk::TableOff{})
+                       .text("y")),
+              "x\\par\n\\leftskip=0pt\\rightskip=0pt\\relax a\\tab{}b\\par\n"
+              "\\leftskip=0pt\\rightskip=0pt\\relax c\\par\n\\leftskip=0pt\\rightskip=0pt\\relax y");
+}
+
 TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
     // A bold group and a font group open before the table are closed before
     // it, opened again in each cell (not at the row start) and after it.
@@ -126,8 +146,10 @@ TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
     // Without open groups nothing extra is written.
     EXPECT_EQ(body(DocBuilder().format(fk::TableDefinition{{1200}}).format(fk::TableCell{0, 1, 1}).text("a")),
               "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n");
-    // Table codes outside a table and columns switched off while none are
-    // open write nothing, and leave the open groups alone.
+    // Columns switched off while none are open write nothing, and leave the
+    // open groups alone; table codes outside a table end the row's line as
+    // a hard return does (the groups closed and opened again around it).
+    EXPECT_EQ(body(DocBuilder().on(9).text("a").format(fk::Columns{false}).text("b")), "\\textbf{ab}");
     EXPECT_EQ(body(DocBuilder()
                        .on(9)
                        .text("a")
@@ -136,7 +158,7 @@ TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
                        .format(fk::TableOff{})
                        .format(fk::Columns{false})
                        .text("b")),
-              "\\textbf{ab}");
+              "\\textbf{a}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\textbf{b}");
     // Groups suspended at the end of the body are not closed twice.
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::TableDefinition{{1200}})),
               "\\textbf{}\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");

@@ -528,6 +528,8 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
          "\\end{longtable}\n\\textbf{}\\newpage\n\\textbf{b} "
          "\\textbf{c}\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n"
          "\\multicolumn{1}{p{0.90000in}}{d}\\\\\n\\end{longtable}\n"},
+        // A row code after the table's end stands outside any table: the
+        // line before it ends.
         {"margins in a cell",
          DocBuilder()
              .format(fk::TableDefinition{{1200}})
@@ -538,7 +540,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
              .format(fk::TableOff{})
              .format(fk::TableRow{}),
          "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
-         "\\leftskip=0.25in\\rightskip=0.25in\\relax b"},
+         "\\leftskip=0.25in\\rightskip=0.25in\\relax b\\par\n\\leftskip=0.25in\\rightskip=0.25in\\relax "},
     };
     for (const Case& c : cases) {
         const std::string text = body(c.document);

@@ -53,6 +53,24 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .build(),
          "a\nb\nc"},
         {"tabs", DocBuilder().text("Item").format(format_kind::TabAlign{}).text("Quantity").format(format_kind::TabAlign{}).text("Price").build(), "Item\tQuantity\tPrice"},
+        // A table row is a line of its own, its cells apart as at tabs.
+        {"table rows and cells",
+         DocBuilder()
+             .text("Fuel costs:")
+             .hard_return()
+             .format(format_kind::TableRow{})
+             .text("2003")
+             .format(format_kind::TableCell{1})
+             .text("11.75")
+             .format(format_kind::TableCell{2})
+             .text("1.150")
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("2004")
+             .format(format_kind::TableOff{})
+             .text("after")
+             .build(),
+         "Fuel costs:\n2003\t11.75\t1.150\n2004\nafter"},
         {"hard space, hard hyphen, soft hyphen",
          DocBuilder()
              .text("a")
