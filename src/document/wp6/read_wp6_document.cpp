@@ -19,6 +19,7 @@
 #include "document/wp6/wp6_font.hpp"
 #include "document/wp6/wp6_format_from_function.hpp"
 #include "document/wp6/wp6_function.hpp"
+#include "document/wp6/wp6_kept_element.hpp"
 #include "document/wp6/wp6_line_end.hpp"
 #include "document/wp6/wp6_original_image.hpp"
 #include "document/wp6/wp6_prologue.hpp"
@@ -159,6 +160,13 @@ class Wp6Reader {
             const std::uint8_t kind = item.data[wp6::kExtensionSignature.size()];
             if (kind == wp6::kExtensionOriginalImage) {
                 if (auto taken = add_original_image(item, rest)) return taken;
+            } else if (kind == wp6::kExtensionKeptElement && item.pids.empty()) {
+                // An element a recovery snapshot kept in its WP 5.1 form
+                // comes back as that form reads, with its WP 5.1 bytes.
+                if (auto kept = read_wp6_kept_element(item.data.subspan(wp6::kExtensionSignature.size() + 1))) {
+                    out_.push_back(std::move(*kept));
+                    return item.size();
+                }
             } else if (kind == wp6::kExtensionCharacter && item.pids.empty()) {
                 const ByteView utf8 = item.data.subspan(wp6::kExtensionSignature.size() + 1);
                 const auto scalars =

@@ -51,6 +51,9 @@ inline constexpr std::uint8_t kExtensionGroup = 0x0B;
 inline constexpr std::array<std::uint8_t, 7> kExtensionSignature = {0xFF, 0xFF, 'V', 'T', 'U', '6', 0x01};
 inline constexpr std::uint8_t kExtensionCharacter = 1;      // UTF-8 of one scalar follows
 inline constexpr std::uint8_t kExtensionOriginalImage = 3;  // one PID names an original-image packet
+// The WP 5.1 code stream of one element WP 6.0 has no form for, kept by a
+// recovery snapshot (no PIDs).
+inline constexpr std::uint8_t kExtensionKeptElement = 4;
 
 // The document prologue written at the start of every document area this
 // program creates: a function naming the style packet (PID 3 of the default

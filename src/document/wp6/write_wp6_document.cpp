@@ -18,6 +18,7 @@
 #include "document/wp6/wp6_fault.hpp"
 #include "document/wp6/wp6_format_conversion.hpp"
 #include "document/wp6/wp6_function.hpp"
+#include "document/wp6/wp6_kept_element.hpp"
 #include "document/wp6/wp6_original_image.hpp"
 #include "document/wp6/wp6_prologue.hpp"
 #include "document/wp6/wp6_vocabulary.hpp"
@@ -100,8 +101,8 @@ constexpr std::uint32_t kCharacterWidth = 120;
 
 class Wp6Writer {
   public:
-    Wp6Writer(Wp6Resources& table, SavePolicy policy, const SourceItems* items, FormatState format)
-        : table_(table), policy_(policy), items_(items), format_(std::move(format)) {}
+    Wp6Writer(Wp6Resources& table, SavePolicy policy, const SourceItems* items, FormatState format, bool keep_wp5)
+        : table_(table), policy_(policy), items_(items), format_(std::move(format)), keep_wp5_(keep_wp5) {}
 
     Bytes& out() { return out_; }
 
@@ -161,7 +162,23 @@ class Wp6Writer {
             out_.insert(out_.end(), bytes.begin(), bytes.end());
             return {};
         }
-        return encode_kind(index, element);
+        auto written = encode_kind(index, element);
+        // A snapshot keeps what has no WP 6.0 form in its WP 5.1 form. The
+        // kinds that fail here have written nothing yet.
+        if (!written && keep_wp5_ && keeps_wp5_form(element)) {
+            if (auto kept = wp6_kept_element(element)) {
+                append(*kept);
+                return {};
+            }
+        }
+        return written;
+    }
+
+    static bool keeps_wp5_form(const Element& element) {
+        namespace k = element_kind;
+        return std::holds_alternative<k::Subdocument>(element.kind) ||
+               std::holds_alternative<k::Equation>(element.kind) || std::holds_alternative<k::Code>(element.kind) ||
+               std::holds_alternative<k::Format>(element.kind);
     }
 
     std::expected<void, SaveError> encode_kind(std::size_t index, const Element& element) {
@@ -294,6 +311,8 @@ class Wp6Writer {
 
     const SourceItems* items_;
     FormatState format_;
+    // Elements without a WP 6.0 form are kept in their WP 5.1 form.
+    bool keep_wp5_ = false;
     std::uint32_t line_position_ = format_.left_margin;
     Bytes out_;
 };
@@ -312,7 +331,9 @@ void blank_original_images(Wp6Resources& table) {
 
 SaveError wp6_no_conversion_error(std::size_t index) { return element_conversion_error(index, kNoConversion); }
 
-std::expected<WpFile, SaveError> write_wp6_document(const Document& document, WpFile source, SavePolicy policy) {
+namespace {
+
+std::expected<WpFile, SaveError> write_wp6(const Document& document, WpFile source, SavePolicy policy, bool keep_wp5) {
     const bool from_wp6 = source.major_version == kWp6MajorVersion;
     auto table = from_wp6 ? read_wp6_packet_table(source) : default_wp6_resources();
     if (!table) return file_error(table.error());
@@ -326,12 +347,12 @@ std::expected<WpFile, SaveError> write_wp6_document(const Document& document, Wp
         auto area = document_area_view(*table->source);
         if (!area) return file_error(area.error());
         if (auto collected = items.collect(*area); !collected) return file_error(collected.error());
-        writer.emplace(*table, policy, &items, format_state_at(document, 0));
+        writer.emplace(*table, policy, &items, format_state_at(document, 0), keep_wp5);
         const ByteView prologue = area->first(prologue_length(*area, *table));
         writer->out().reserve(area->size());
         writer->out().assign(prologue.begin(), prologue.end());
     } else {
-        writer.emplace(*table, policy, nullptr, format_state_at(document, 0));
+        writer.emplace(*table, policy, nullptr, format_state_at(document, 0), keep_wp5);
         writer->out().assign(wp6::kPrologueBytes.begin(), wp6::kPrologueBytes.end());
         for (const FormatCode& code : document.initial_codes) {
             auto bytes = convert_format_code_wp6(code, *table);
@@ -348,6 +369,16 @@ std::expected<WpFile, SaveError> write_wp6_document(const Document& document, Wp
     auto file = write_wp6_header(std::move(*table), std::move(writer->out()));
     if (!file) return file_error(file.error());
     return std::move(*file);
+}
+
+}  // namespace
+
+std::expected<WpFile, SaveError> write_wp6_document(const Document& document, WpFile source, SavePolicy policy) {
+    return write_wp6(document, std::move(source), policy, false);
+}
+
+std::expected<WpFile, SaveError> write_wp6_recovery_snapshot(const Document& document, WpFile source) {
+    return write_wp6(document, std::move(source), SavePolicy::UnicodeAndOriginals, true);
 }
 
 }  // namespace vt

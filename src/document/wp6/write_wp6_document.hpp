@@ -23,6 +23,12 @@ namespace vt {
 // having it copied.
 std::expected<WpFile, SaveError> write_wp6_document(const Document& document, WpFile source, SavePolicy policy);
 
+// The same for a recovery snapshot (Unicode and originals allowed), where
+// the elements WP 6.0 has no form for are kept in their WP 5.1 form
+// ("document/wp6/wp6_kept_element.hpp"); those that would not read back
+// as they are still fail.
+std::expected<WpFile, SaveError> write_wp6_recovery_snapshot(const Document& document, WpFile source);
+
 // The `Conversion` error of an element that has no WP 6.0 form.
 SaveError wp6_no_conversion_error(std::size_t index);
 

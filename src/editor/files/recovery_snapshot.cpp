@@ -44,17 +44,21 @@ bool already_written(const RecoveryKey& key) {
 }
 
 void report(EditorState& state, const RecoveryOutcome& outcome) {
-    if (!outcome) state.status = fmt::format("Recovery snapshot failed: {}", outcome.error());
+    if (!outcome) {
+        state.status = fmt::format("Recovery snapshot failed: {}", outcome.error());
+    } else if (!outcome->empty()) {
+        state.status = fmt::format("Recovery snapshot incomplete: {}", *outcome);
+    }
 }
 
 // The outcome of the finished (or, waiting, of the running) snapshot,
-// reported when it was this document's; whether a failure was reported.
+// reported when it was this document's; whether a failure (or what it lacks) was reported.
 bool take_outcome(EditorState& state, bool wait) {
     RecoveryWriter& w = writer();
     const std::optional<RecoveryKey> key = w.job_key();
     if (!key) return false;
     const auto outcome = wait ? w.wait() : w.take_finished();
-    if (!outcome || *outcome || key->path != state.recovery_file) return false;
+    if (!outcome || (*outcome && (*outcome)->empty()) || key->path != state.recovery_file) return false;
     report(state, *outcome);
     return true;
 }

@@ -23,7 +23,8 @@ Document document_snapshot(const EditorState& state);
 void start_recovery_snapshot(EditorState& state);
 
 // Takes the outcome of a snapshot written on the thread: a failure sets
-// "Recovery snapshot failed: {}" and gives true.
+// "Recovery snapshot failed: {}", a snapshot that left something out
+// "Recovery snapshot incomplete: {}" (what it lacks), and either gives true.
 bool poll_recovery_snapshot(EditorState& state);
 
 // Waits for a snapshot being written and takes its outcome, as

@@ -1,12 +1,18 @@
 #include "editor/workers/recovery_writer.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
+#include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/loop_wake.hpp"
 #include "document/files/atomic_write.hpp"
+#include "document/model/reveal_labels.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
+#include "document/wp6/write_wp6_document.hpp"
 #include "editor/workers/worker_thread.hpp"
 
 namespace vt {
@@ -25,20 +31,36 @@ struct RecoveryWriter::Shared {
 namespace {
 
 // The document without the codes kept from a WP 6.0 file that WP 5.1 has no
-// form for (a snapshot keeps the text and every edit before them).
-Document without_wp6_only_codes(const Document& document) {
+// form for (a snapshot keeps the text and every edit before them), and what
+// it lacks: how many such codes, naming the first few.
+std::pair<Document, std::string> without_wp6_only_codes(const Document& document) {
+    constexpr std::size_t kNamed = 3;
     Document kept = document;
     std::vector<Element> elements;
     elements.reserve(document.elements.size());
+    std::size_t left_out = 0;
+    std::string named;
     for (const Element& element : document.elements) {
-        if (element.origin == 1 && std::holds_alternative<element_kind::Code>(element.kind)) continue;
+        if (element.origin == 1 && std::holds_alternative<element_kind::Code>(element.kind)) {
+            if (left_out < kNamed) named += fmt::format("{}[{}]", left_out == 0 ? "" : " ", reveal_code_label(element));
+            ++left_out;
+            continue;
+        }
         elements.push_back(element);
     }
     kept.elements = std::move(elements);
-    return kept;
+    if (left_out == 0) return {std::move(kept), {}};
+    return {std::move(kept), fmt::format("{} WP 6.0 code{} without a WP 5.1 form left out: {}{}", left_out,
+                                         left_out == 1 ? "" : "s", named, left_out > kNamed ? " \u2026" : "")};
 }
 
-std::expected<WpFile, std::string> encode_recovery_file(const Document& document, const WpFile& file);
+// The file of a snapshot and what it lacks (empty when nothing).
+struct RecoveryFile {
+    WpFile file;
+    std::string lacks;
+};
+
+std::expected<RecoveryFile, std::string> encode_recovery_file(const Document& document, const WpFile& file);
 
 // Written at once, or, given `yield`, giving way to a later write (which
 // leaves no outcome of its own).
@@ -49,34 +71,39 @@ RecoveryOutcome encode_and_write(const Document& document, const WpFile& file, c
     // Written from the file's own stretches where it can be, without
     // building the whole file once more.
     std::optional<Bytes> built;
-    auto stretches = wp_file_stretches(*encoded);
+    auto stretches = wp_file_stretches(encoded->file);
     if (!stretches) {
-        built = wp_file_bytes(std::move(*encoded));
+        built = wp_file_bytes(std::move(encoded->file));
         stretches = std::vector<ByteView>{ByteView(*built)};
     }
     auto written = yield ? write_atomically(path, *stretches, *yield) : write_atomically(path, *stretches);
     if (!written) {
-        if (yield && written.error() == IoError::from_errno(ECANCELED)) return {};
+        if (yield && written.error() == IoError::from_errno(ECANCELED)) return std::string();
         return std::unexpected(written.error().message);
     }
-    return {};
+    return std::move(encoded->lacks);
 }
 
-std::expected<WpFile, std::string> encode_recovery_file(const Document& document, const WpFile& file) {
+std::expected<RecoveryFile, std::string> encode_recovery_file(const Document& document, const WpFile& file) {
     auto encoded = encode_for_save(document, file, SavePolicy::UnicodeAndOriginals);
-    // WP 6.0 has no form for some elements (notes, headers, equations):
-    // WP 5.1 holds every element, so the snapshot falls back to it.
+    std::string lacks;
     if (!encoded && file.major_version != 0) {
-        encoded = save_as_format(document, file, SaveTarget::Wp51, SavePolicy::UnicodeAndOriginals);
-        // WP 6.0 codes without a WP 5.1 form are left out rather than the
-        // whole snapshot.
+        // WP 6.0 has no form for some elements (notes, headers, equations):
+        // the snapshot keeps them in their WP 5.1 form inside the WP 6.0
+        // file, which keeps its prefix and codes as they are.
+        encoded = write_wp6_recovery_snapshot(document, file);
+        // Where one would not read back as it is, WP 5.1 holds every
+        // element but the WP 6.0 codes, which are left out (and said so)
+        // rather than the whole snapshot.
+        if (!encoded) encoded = save_as_format(document, file, SaveTarget::Wp51, SavePolicy::UnicodeAndOriginals);
         if (!encoded) {
-            encoded = save_as_format(without_wp6_only_codes(document), file, SaveTarget::Wp51,
-                                     SavePolicy::UnicodeAndOriginals);
+            auto [kept, left_out] = without_wp6_only_codes(document);
+            encoded = save_as_format(kept, file, SaveTarget::Wp51, SavePolicy::UnicodeAndOriginals);
+            lacks = std::move(left_out);
         }
     }
     if (!encoded) return std::unexpected(encoded.error().message());
-    return std::move(*encoded);
+    return RecoveryFile{std::move(*encoded), std::move(lacks)};
 }
 
 }  // namespace
@@ -84,7 +111,7 @@ std::expected<WpFile, std::string> encode_recovery_file(const Document& document
 std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file) {
     auto encoded = encode_recovery_file(document, file);
     if (!encoded) return std::unexpected(std::move(encoded.error()));
-    return wp_file_bytes(std::move(*encoded));
+    return wp_file_bytes(std::move(encoded->file));
 }
 
 RecoveryOutcome write_recovery_job(RecoveryJob job) {

@@ -38,13 +38,16 @@ struct RecoveryJob {
     RecoveryKey key;
 };
 
-// Success, or the error text of the encoding or the write.
-using RecoveryOutcome = std::expected<void, std::string>;
+// What the written snapshot lacks (empty when it holds everything), or the
+// error text of the encoding or the write.
+using RecoveryOutcome = std::expected<std::string, std::string>;
 
-// The bytes of a snapshot: the document in the format of its file, or as
-// WP 5.1 (which holds notes, headers and equations) when a WP 6.0 file
-// cannot hold it; codes kept from the WP 6.0 file that WP 5.1 has no form
-// for are then left out of the snapshot.
+// The bytes of a snapshot: the document in the format of its file. What a
+// WP 6.0 file has no form for (notes, headers, equations) it keeps in its
+// WP 5.1 form, which reading the snapshot gives back; where that would not
+// read back as it is, the snapshot is WP 5.1, which holds every element
+// but the codes kept from the WP 6.0 file: those are then left out, and
+// the outcome says so.
 std::expected<Bytes, std::string> encode_recovery_snapshot(const Document& document, const WpFile& file);
 
 // Encodes the job's document on its file (Unicode and objects allowed) and

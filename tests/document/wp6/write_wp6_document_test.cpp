@@ -334,6 +334,61 @@ TEST(WriteWp6Document, ElementsWithoutAWp6FormFailWithTheirIndex) {
     EXPECT_EQ(wp6_no_conversion_error(7).message(), "WP 6.0 conversion at element 7: " + no_form);
 }
 
+// What the text as WP 6.0 reads shows in Reveal Codes, nested text and
+// codes included.
+std::string reveal_codes(const ElementStore& elements) {
+    std::string out;
+    for (const Element& element : elements) {
+        out += inline_element_text(element, true);
+        if (const auto* note = std::get_if<element_kind::Subdocument>(&element.kind)) {
+            out += "{" + reveal_codes(note->subdocument->document.elements) + "}";
+        }
+    }
+    return out;
+}
+
+// A recovery snapshot keeps the source's prefix and items, and what WP 6.0
+// has no form for in its WP 5.1 form, which reads back as it was; a save
+// still refuses it.
+TEST(WriteWp6Document, ARecoverySnapshotKeepsWhatWp6CannotHold) {
+    Loaded l = load_fixture("wp6/text.wpd");
+    Subdocument note;
+    note.kind = SubdocumentKind::Footnote;
+    note.note_number = 1;
+    insert_text(note.document, 0, "in a note \u00E9");
+    note.document.elements.push_back(Element(element_kind::Attribute{true, 9, 12}));
+    insert_text(note.document, note.document.elements.size(), "\U0001F408");
+    Document& d = l.document;
+    insert_subdocument(d, 3, std::move(note));
+    insert_equation_element(d, 6, "x over y");
+    insert_element(d, 8, code_kind("Fn 8D", {0x8D}));
+    insert_element(d, 9, format_kind_of(indent_code(FormatState{}, 1200, 0)));
+    ASSERT_FALSE(write_wp6_document(d, l.file, kUnicode));
+
+    auto snapshot = write_wp6_recovery_snapshot(d, l.file);
+    ASSERT_TRUE(snapshot) << snapshot.error().message();
+    const Bytes bytes = wp_file_bytes(*snapshot);
+    // The prefix as it was (only the length word differs).
+    Bytes prefix(bytes.begin(), bytes.begin() + l.file.document_offset);
+    set_u32le(&prefix[20], get_u32le(&l.bytes[20]));
+    EXPECT_EQ(prefix, Bytes(l.bytes.begin(), l.bytes.begin() + l.file.document_offset));
+    const Loaded back = load(bytes);
+    EXPECT_EQ(reveal_codes(back.document.elements), reveal_codes(d.elements));
+    EXPECT_EQ(back.document.initial_codes, l.document.initial_codes);
+    // Unchanged, it is written again as it is.
+    auto again = write_wp6_recovery_snapshot(back.document, back.file);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(wp_file_bytes(*again), bytes);
+
+    // A font change inside a note would lose its name (a WP 5.1 file's font
+    // list keeps it): no snapshot in WP 6.0.
+    Subdocument fonted;
+    fonted.kind = SubdocumentKind::Footnote;
+    fonted.document.elements.push_back(Element(format_kind_of(font_change_code("Helvetica", 600).value())));
+    insert_subdocument(d, 0, std::move(fonted));
+    EXPECT_FALSE(write_wp6_recovery_snapshot(d, l.file));
+}
+
 TEST(WriteWp6Document, InitialCodesOfAWp51DocumentGoAfterThePrologue) {
     Document d;
     d.initial_codes = {format_function_code(fk::LineHeight{300}).value()};

@@ -1,7 +1,8 @@
 // Saves and recovery snapshots through the event loop: a file the user may
 // not write is refused (the access check answered through the file-step
 // seam, as the tests run as root), WP 6.0 documents holding what WP 6.0
-// cannot hold still get snapshots, a snapshot that fails says so at once,
+// cannot hold still get snapshots that keep every code (or say what they
+// left out), a snapshot that fails says so at once,
 // and long names keep their snapshots and backups.
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 
 #include "document/files/file_step_hook.hpp"
 #include "document/files/save_with_backup.hpp"
+#include "document/formatting/format_builders.hpp"
 #include "document/model/element_kind.hpp"
+#include "document/model/reveal_labels.hpp"
+#include "document/wp5/encode/encode_for_save.hpp"
+#include "editor/core/document_edits.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "support/test_support.hpp"
@@ -82,32 +87,54 @@ TEST(FileSafety, AFileTheUserMayNotWriteIsNotSaved) {
     EXPECT_FALSE(fs::exists(dir.file(".doc.wp.ru51-backups")));
 }
 
-TEST(FileSafety, Wp6DocumentsWithNotesGetWp51SnapshotsAndKeepTheirFormat) {
+// Reveal Codes of the whole document (a note shows its text).
+std::string reveal_codes(const ElementStore& elements) {
+    std::string out;
+    for (const Element& element : elements) out += inline_element_text(element, true);
+    return out;
+}
+
+// A WP 6.0 document with a note, which WP 6.0 cannot hold, keeps its own
+// format and every character and code in its snapshot: the recovered
+// document shows what it showed before, and a save as WP 5.1 is refused as
+// the same save was before (its WP 6.0 codes have no WP 5.1 form).
+TEST(FileSafety, Wp6DocumentsWithNotesGetSnapshotsKeepingEveryCode) {
     TempDir dir;
     const std::string path = dir.file("doc.wpd");
     write_file(path, read_file(data_path("wp6/text.wpd")));
     fs::path snapshot;
+    std::string before;
+    std::string wp51_refusal;
     {
         EditorRun run("", loaded(path));
         ASSERT_TRUE(run.state().source_is_wp6);
         type_then_snapshot(run, "<Ctrl-F7>11note<F7>");
         (void)run.run();
-        EXPECT_EQ(run.state().status.find("Recovery snapshot failed"), std::string::npos) << run.state().status;
+        EXPECT_EQ(run.state().status.find("Recovery snapshot"), std::string::npos) << run.state().status;
+        before = reveal_codes(run.state().document.document.elements);
+        EXPECT_NE(before.find("h[SPg][WP6 05:00][Attribute On]x[Attribute Off][WP6 F2:00][WP6 FE:00]end"),
+                  std::string::npos)
+            << before;
+        auto direct = save_as_format(run.state().document.document, run.state().document.file, SaveTarget::Wp51,
+                                     SavePolicy::UnicodeAndOriginals);
+        ASSERT_FALSE(direct);
+        wp51_refusal = direct.error().message();
         snapshot = run.state().recovery_file;
         const Bytes bytes = read_file(snapshot.string());
         ASSERT_GT(bytes.size(), 16u);
-        EXPECT_EQ(bytes[10], 0) << "a WP 5.x header";
+        EXPECT_EQ(bytes[10], 2) << "a WP 6.x header";
     }
+    EXPECT_TRUE(wp51_refusal.starts_with("WP 6.0 code at element ")) << wp51_refusal;
     struct Case {
         const char* name;
         bool document_there;
-        const char* status;  // the start of the status after Ctrl-S
+        std::string status;  // the start of the status after Ctrl-S
     };
     const Case cases[] = {
         // The document's own file is WP 6.0: so is the save, with its own refusal.
         {"WP 6.0 on disk", true, "Save failed: WP 6.0 conversion at element"},
-        // Without the file the save is WP 5.1.
-        {"no file on disk", false, "Saved "},
+        // Without the file the save is WP 5.1, refused as before.
+        {"no file on disk", false, "Save failed: " + wp51_refusal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,25 +144,44 @@ TEST(FileSafety, Wp6DocumentsWithNotesGetWp51SnapshotsAndKeepTheirFormat) {
         run.keys("r");
         run.terminal().then([&] {
             EXPECT_EQ(run.state().source_is_wp6, c.document_there);
-            // The note came back with the snapshot.
-            std::size_t notes = 0;
-            for (const Element& element : run.state().document.document.elements) {
-                if (std::holds_alternative<element_kind::Subdocument>(element.kind)) ++notes;
-            }
-            EXPECT_EQ(notes, 1u);
+            EXPECT_EQ(reveal_codes(run.state().document.document.elements), before);
         });
         run.keys("<Ctrl-s>");
         (void)run.run();
         EXPECT_TRUE(run.state().status.starts_with(c.status)) << run.state().status;
         if (c.document_there) {
             EXPECT_EQ(read_file(path), read_file(data_path("wp6/text.wpd")));
-            EXPECT_TRUE(fs::exists(snapshot));
         } else {
-            EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
-            EXPECT_EQ(read_file(path)[10], 0);
-            EXPECT_FALSE(fs::exists(snapshot));
+            EXPECT_FALSE(fs::exists(path));
         }
+        EXPECT_TRUE(fs::exists(snapshot));
     }
+}
+
+// Where the snapshot cannot keep a WP 6.0 document in its own format (a
+// note holding a font change, whose name only a WP 5.1 file's font list
+// keeps), it is WP 5.1 without the WP 6.0 codes, and the status says what
+// it lacks.
+TEST(FileSafety, ASnapshotLeavingCodesOutSaysSo) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wpd");
+    write_file(path, read_file(data_path("wp6/text.wpd")));
+    EditorRun run("", loaded(path));
+    run.terminal().then([&] {
+        Subdocument note;
+        note.kind = SubdocumentKind::Footnote;
+        note.note_number = 1;
+        note.document.elements.push_back(Element(format_kind_of(font_change_code("Helvetica", 600).value())));
+        edit_insert_element(run.state(), 0, subdocument_kind(std::move(note)));
+    });
+    type_then_snapshot(run, "");
+    (void)run.run();
+    EXPECT_EQ(run.state().status,
+              "Recovery snapshot incomplete: 3 WP 6.0 codes without a WP 5.1 form left out: [WP6 05:00] [WP6 F2:00] "
+              "[WP6 FE:00]");
+    const Bytes bytes = read_file(run.state().recovery_file.string());
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[10], 0) << "a WP 5.x header";
 }
 
 TEST(FileSafety, ASnapshotThatCannotBeWrittenIsShownAtOnce) {
