@@ -1,6 +1,5 @@
 #include "editor/files/recovery_snapshot.hpp"
 
-#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "base/regular_file.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/files/save_failure.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 #include "editor/workers/recovery_writer.hpp"
 
@@ -44,7 +44,7 @@ bool already_written(const RecoveryKey& key) {
 }
 
 void report(EditorState& state, const RecoveryOutcome& outcome) {
-    if (!outcome) state.status = fmt::format("Recovery snapshot failed: {}", outcome.error());
+    if (!outcome) report_snapshot_failure(state, outcome.error());
 }
 
 // The outcome of the finished (or, waiting, of the running) snapshot,

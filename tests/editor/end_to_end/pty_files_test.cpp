@@ -5,11 +5,16 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "base/io_error.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
@@ -79,6 +84,110 @@ TEST(PtyFiles, AUserWithoutRootCannotSaveOverAReadOnlyFile) {
     ASSERT_EQ(::stat(dir.file("copy.wp").c_str(), &copy), 0);
     EXPECT_EQ(copy.st_uid, 65534u);
     EXPECT_TRUE(with_infix(dir, ".ru51-backups").empty());
+}
+
+// A small file system of its own, mounted for one test and unmounted
+// when the value goes away.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const std::string& folder) : folder_(folder) {
+        fs::create_directory(folder_);
+        mounted_ = std::system(("mount -t tmpfs -o size=256k tmpfs " + shell_quote(folder_) + " 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) (void)std::system(("umount " + shell_quote(folder_)).c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // Fills what is left of it.
+    void fill() const {
+        (void)std::system(("dd if=/dev/zero of=" + shell_quote(folder_ + "/filler") + " bs=4k 2>/dev/null").c_str());
+    }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// A save that fails, by Ctrl-S, Save As under the same name and Exit then
+// Y: the status line begins "Save failed:" and names the file, and the
+// recovery snapshot the failed save starts again fails after it without
+// taking the save's failure off the line. For a user who may write the
+// document but not its folder (nobody, in a folder of root's), and on a
+// full disk.
+TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
+    require_programs({"setpriv", "sh", "mount", "umount", "dd"});
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    struct Case {
+        const char* name;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a folder the user may not write", IoError::from_errno(EACCES).message},
+        {"a full disk", IoError::from_errno(ENOSPC).message},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir home;
+        ASSERT_EQ(::chmod(home.path().c_str(), 0777), 0);
+        std::optional<SmallDisk> disk;
+        std::string folder = dir.path();
+        PtyOptions options;
+        if (c.error == IoError::from_errno(EACCES).message) {
+            // The program, the folder and the document: the folder root's
+            // (others may enter it), the document the user's own.
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            const std::string program = dir.file("velloc-tessaron");
+            fs::copy_file(program_path(), program);
+            ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+            write_file(dir.file("doc.wp"), original);
+            ASSERT_EQ(::chown(dir.file("doc.wp").c_str(), 65534, 65534), 0);
+            options = in_folder(dir, {"-c",
+                                      "chown 65534 \"$(tty)\" && exec setpriv --reuid=65534 --regid=65534 "
+                                      "--clear-groups -- \"$0\" edit doc.wp",
+                                      program});
+            options.other_program = "sh";
+        } else {
+            folder = dir.file("disk");
+            disk.emplace(folder);
+            if (!disk->mounted()) GTEST_SKIP() << "this machine refuses to mount a tmpfs: the full disk is not tried";
+            write_file(folder + "/doc.wp", original);
+            disk->fill();
+            options.args = {"edit", "doc.wp"};
+            options.working_directory = folder;
+            options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8"};
+        }
+        options.env.push_back("HOME=" + home.path());
+        options.env.push_back("XDG_CACHE_HOME=" + home.path());
+        // Wide enough for the whole status.
+        options.columns = 220;
+        PtySession session(options);
+        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+        session.keys("x");
+        const std::string failed = "Save failed: doc.wp: " + c.error;
+        const std::string both = failed + "; recovery snapshot failed: " + c.error;
+        for (const char* keys : {"<Ctrl-s>", "<F10><Enter>", "<F7>y"}) {
+            SCOPED_TRACE(keys);
+            // The status emptied first (F3 in Save As does), so that each
+            // try shows its own.
+            session.keys("<F10><F3><F1>");
+            ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) {
+                return screen.rows().back().find("Save failed") == std::string::npos;
+            })) << session.screen_text();
+            session.keys(keys);
+            const auto on_status_line = [](const std::string& text) {
+                return [text](const ScreenModel& screen) { return screen.rows().back().find(text) != std::string::npos; };
+            };
+            ASSERT_TRUE(session.wait_for(on_status_line(failed))) << session.screen_text() << session.standard_error();
+            ASSERT_TRUE(session.wait_for(on_status_line(both))) << session.screen_text();
+            if (std::string_view(keys) == "<F10><Enter>") session.keys("<F1>");
+        }
+        session.keys("<F7>n");
+        EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+        EXPECT_EQ(read_file(folder + "/doc.wp"), original);
+    }
 }
 
 TEST(PtyFiles, ALongNameKeepsItsSnapshotThroughAKill) {
