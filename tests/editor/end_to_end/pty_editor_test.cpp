@@ -4,16 +4,22 @@
 // words at 100 columns.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/test_support.hpp"
+#include "support/waits.hpp"
 
 namespace vt::test {
 namespace {
@@ -280,6 +286,50 @@ TEST(PtyEditor, AWpFiveFileWrapsBetweenWordsAtAHundredColumns) {
     }
     session.keys("<F7>");
     EXPECT_EQ(session.wait_exit().status, 0);
+}
+
+// After su or setpriv in a terminal of another user, the terminal device is
+// not this user's to open: the editor reads it through standard input as it
+// was handed over, and leaves its file status flags as they were (the
+// shell shares them).
+TEST(PtyEditor, RunsAsAnotherUserInATerminalOfTheFirst) {
+    require_programs({"setpriv", "sh", "grep"});
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string program = dir.file("velloc-tessaron");
+    std::filesystem::copy_file(program_path(), program);
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    PtyOptions options = in_folder(dir, {"-c",
+                                         "setpriv --reuid=65534 --regid=65534 --clear-groups -- \"$0\" edit doc.wp; "
+                                         "echo \"status=$?\"; grep '^flags:' /proc/self/fdinfo/0",
+                                         program});
+    options.other_program = "sh";
+    options.env.push_back("HOME=" + dir.path());
+    options.env.push_back("XDG_CACHE_HOME=" + dir.path());
+    PtySession session(options);
+    // The terminal belongs to root, and others may not open it.
+    const std::string device = "/proc/" + std::to_string(session.pid()) + "/fd/0";
+    struct stat terminal {};
+    ASSERT_EQ(::stat(device.c_str(), &terminal), 0);
+    EXPECT_EQ(terminal.st_uid, 0u);
+    EXPECT_EQ(terminal.st_mode & S_IROTH, 0u);
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    session.keys("Typed by nobody");
+    ASSERT_TRUE(session.wait_for_text("Typed by nobody")) << session.screen_text();
+    session.keys("<F10><Enter>");
+    ASSERT_TRUE(session.wait_for_text("Saved doc.wp")) << session.screen_text();
+    session.keys("<F7>");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("status=0")) << session.screen_text() << session.standard_error();
+    struct stat saved {};
+    ASSERT_EQ(::stat(dir.file("doc.wp").c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, 65534u);
+    // The shell's terminal is still blocking.
+    const std::string text = session.screen_text();
+    const std::size_t flags = text.find("flags:");
+    ASSERT_NE(flags, std::string::npos) << text;
+    const unsigned long value = std::stoul(text.substr(flags + 6), nullptr, 8);
+    EXPECT_EQ(value & O_NONBLOCK, 0u) << text;
 }
 
 }  // namespace
