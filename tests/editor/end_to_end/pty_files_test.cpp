@@ -254,5 +254,49 @@ TEST(PtyFiles, EscEndsAPdfExportAndTheKeysTypedMeanwhileGoNowhere) {
     EXPECT_EQ(session.wait_exit().status, 0);
 }
 
+// Whether a row shows the List Files title for exactly this folder.
+bool shows_listing_of(const ScreenModel& screen, const std::string& folder) {
+    const std::string title = "List Files: " + folder;
+    for (const std::string& row : screen.rows()) {
+        for (std::size_t at = row.find(title); at != std::string::npos; at = row.find(title, at + 1)) {
+            const std::size_t end = at + title.size();
+            if (end == row.size() || (row[end] != '.' && row[end] != '/')) return true;
+        }
+    }
+    return false;
+}
+
+// List Files walked up from a document opened by a relative path: each
+// listing is titled with the path as written, and the root, however many
+// ".." name it, offers no parent.
+TEST(PtyFiles, ListFilesWalksUpToTheRootAndNoFurther) {
+    TempDir dir;
+    fs::create_directory(dir.file("w"));
+    write_file(dir.file("w/doc.wp"), read_file(data_path("corpus/testWordPerfect_51_52.doc")));
+    std::size_t depth = 0;
+    for (const auto& part : fs::canonical(dir.path()).relative_path()) {
+        if (!part.empty()) ++depth;
+    }
+    PtyOptions options = in_folder(dir, {"edit", "w/doc.wp"});
+    options.rows = 40;
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    session.keys("<F5>");
+    std::vector<std::string> titles = {"w", "."};
+    std::string up = "..";
+    for (std::size_t i = 0; i < depth; ++i, up = "../" + up) titles.push_back(up);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        ASSERT_TRUE(session.wait_for([&](const ScreenModel& screen) { return shows_listing_of(screen, titles[i]); }))
+            << session.screen_text();
+        const bool root = i + 1 == titles.size();
+        // The parent is the first entry, selected; the root has none.
+        EXPECT_EQ(session.screen_text().find("> ../") != std::string::npos, !root && i > 0) << session.screen_text();
+        if (!root) session.keys("<Home><Enter>");
+    }
+    session.keys("<F1><F7>");
+    EXPECT_EQ(session.wait_exit().status, 0);
+}
+
 }  // namespace
 }  // namespace vt::test
