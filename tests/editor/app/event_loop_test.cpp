@@ -380,6 +380,54 @@ TEST(EventLoop, AnAltKeyThatOpensAControlStringLeavesTypingAlone) {
     }
 }
 
+// A paste whose end marker never comes, and a CSI sequence without its final
+// byte (Alt-[ where Alt sends an ESC prefix), give the keyboard back.
+TEST(EventLoop, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
+    using std::chrono::milliseconds;
+    // A read, or a pause (no bytes) of that length.
+    struct Read {
+        std::string bytes;
+        milliseconds pause{0};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Read> reads;
+        std::string document;
+        bool exit_question;
+    };
+    // Longer than the paste's silence.
+    const milliseconds silence = kPasteSilence + milliseconds(500);
+    const std::vector<Case> cases{
+        {"a paste start typed, then silence, then F7",
+         {{"\x1b[200~abc"}, {"", silence}, {"\x1b[18~"}},
+         "abc[|]",
+         true},
+        {"Alt-[ typed as 200~ within the escape time",
+         {{"\x1b["}, {"200~"}, {"abc"}, {"", silence}, {"d"}},
+         "abcd[|]",
+         false},
+        {"Alt-[, the escape time, letters", {{"\x1b["}, {"", milliseconds(250)}, {"xyz"}}, "xyz[|]", false},
+        {"a sequence cut short, the escape time, F7",
+         {{"\x1b[1;"}, {"", milliseconds(250)}, {"\x1b[18~"}},
+         "1;[|]",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("");
+        for (const Read& read : c.reads) {
+            if (read.bytes.empty()) {
+                run.terminal().pause_for(read.pause);
+            } else {
+                run.terminal().type(read.bytes);
+            }
+        }
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
+        EXPECT_EQ(std::holds_alternative<mode::ExitPrompt>(run.state().mode), c.exit_question);
+    }
+}
+
 // A stop from outside (kill -TSTP, a shell's job control) puts the terminal
 // back as the way out does and stops the process; the continue sets it up
 // again as at start-up, with the keyboard mode it had, and draws the whole

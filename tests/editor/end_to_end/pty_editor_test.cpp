@@ -422,5 +422,33 @@ TEST(PtyEditor, AStopAndFgFromTheShell) {
     EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
 }
 
+// A paste start with no end marker and no more input, and ESC [ (Alt-[
+// where Alt sends an ESC prefix) with no final byte, do not lock the
+// keyboard: the paste ends after its silence, the sequence after the
+// escape time, and keys act again.
+TEST(PtyEditor, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
+    TempDir dir;
+    PtySession session(in_folder(dir, {"edit", "doc.wp", "--graphics", "none"}));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    session.send("\x1b[200~abc");
+    // Nothing more comes: the paste ends and is drawn.
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.row(0) == "abc"; }))
+        << session.screen_text();
+    session.keys("<F7>");
+    ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
+    session.keys("<Esc>");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) {
+        return screen.rows().back().find("Save changes?") == std::string::npos;
+    })) << session.screen_text();
+    // ESC [ alone is Alt-[ after the escape time (a key of no command).
+    session.send("\x1b[");
+    ASSERT_TRUE(session.wait_for_text("Unassigned key")) << session.screen_text();
+    session.send("xyz");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.row(0) == "abcxyz"; }))
+        << session.screen_text();
+    session.keys("<F7>n");
+    EXPECT_EQ(session.wait_exit().status, 0);
+}
+
 }  // namespace
 }  // namespace vt::test
