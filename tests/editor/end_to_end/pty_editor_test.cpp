@@ -1,7 +1,8 @@
 // The program itself under a pseudo-terminal: the exact set-up and restore
 // bytes, editing as a user types, the probes, a resize, and the ways a run
-// ends (Exit, a hang-up, SIGTERM, a crash), and a real file wrapped between
-// words at 100 columns.
+// ends (Exit, a hang-up, SIGTERM, a crash), a real file wrapped between
+// words at 100 columns, a run as another user in a terminal of the first,
+// a stop and fg from a shell, and input left unfinished.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -316,24 +317,17 @@ TEST(PtyEditor, RunsAsAnotherUserInATerminalOfTheFirst) {
     require_programs({"setpriv", "sh", "grep"});
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    const std::string program = dir.file("velloc-tessaron");
-    std::filesystem::copy_file(program_path(), program);
-    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
-    PtyOptions options = in_folder(dir, {"-c",
-                                         "setpriv --reuid=65534 --regid=65534 --clear-groups -- \"$0\" edit doc.wp; "
-                                         "echo \"status=$?\"; grep '^flags:' /proc/self/fdinfo/0",
-                                         program});
-    options.other_program = "sh";
-    options.env.push_back("HOME=" + dir.path());
-    options.env.push_back("XDG_CACHE_HOME=" + dir.path());
-    PtySession session(options);
-    // The terminal belongs to root, and others may not open it.
+    PtySession session(as_nobody(dir.path(), {"edit", "doc.wp"}, dir.path(),
+                                 "echo \"status=$?\"; grep '^flags:' /proc/self/fdinfo/0"));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    // The terminal (the shell's, which waits for the program) belongs to
+    // root, and others may not open it.
     const std::string device = "/proc/" + std::to_string(session.pid()) + "/fd/0";
     struct stat terminal {};
     ASSERT_EQ(::stat(device.c_str(), &terminal), 0);
+    EXPECT_TRUE(S_ISCHR(terminal.st_mode));
     EXPECT_EQ(terminal.st_uid, 0u);
     EXPECT_EQ(terminal.st_mode & S_IROTH, 0u);
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
     session.keys("Typed by nobody");
     ASSERT_TRUE(session.wait_for_text("Typed by nobody")) << session.screen_text();
     session.keys("<F10><Enter>");

@@ -1,6 +1,8 @@
 // The program itself with files that need care: a read-only document saved
-// by a user without root, a name of 255 bytes whose snapshot survives a
-// kill -9, and a PDF export cancelled while a stand-in lualatex runs.
+// by a user without root, saves that fail in a folder that user may not
+// write and on a full disk, a name of 255 bytes whose snapshot survives a
+// kill -9, a PDF export cancelled while a stand-in lualatex runs, and List
+// Files walked up to the root.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -46,24 +48,12 @@ TEST(PtyFiles, AUserWithoutRootCannotSaveOverAReadOnlyFile) {
     // folder writable, the document mode 0444 and owned by root.
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    const std::string program = dir.file("velloc-tessaron");
-    fs::copy_file(program_path(), program);
-    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
     const std::string doc = dir.file("doc.wp");
     const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
     write_file(doc, original);
     ASSERT_EQ(::chmod(doc.c_str(), 0444), 0);
-    require_programs({"setpriv", "sh", "tty"});
-
-    // The terminal is handed to that user too (the program opens it by name).
-    PtyOptions options = in_folder(dir, {"-c",
-                                         "chown 65534 \"$(tty)\" && exec setpriv --reuid=65534 --regid=65534 "
-                                         "--clear-groups -- \"$0\" edit doc.wp",
-                                         program});
-    options.other_program = "sh";
-    options.env.push_back("HOME=" + dir.path());
-    options.env.push_back("XDG_CACHE_HOME=" + dir.path());
-    PtySession session(options);
+    require_programs({"setpriv", "sh"});
+    PtySession session(as_nobody(dir.path(), {"edit", "doc.wp"}, dir.path()));
     ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
     session.keys("x<Ctrl-s>");
     ASSERT_TRUE(session.wait_for_text("Save failed: doc.wp: file is read-only for you")) << session.screen_text() << session.standard_error();
@@ -136,19 +126,12 @@ TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
         std::string folder = dir.path();
         PtyOptions options;
         if (c.error == IoError::from_errno(EACCES).message) {
-            // The program, the folder and the document: the folder root's
-            // (others may enter it), the document the user's own.
+            // The folder root's (others may enter it), the document the
+            // user's own.
             ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-            const std::string program = dir.file("velloc-tessaron");
-            fs::copy_file(program_path(), program);
-            ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
             write_file(dir.file("doc.wp"), original);
             ASSERT_EQ(::chown(dir.file("doc.wp").c_str(), 65534, 65534), 0);
-            options = in_folder(dir, {"-c",
-                                      "chown 65534 \"$(tty)\" && exec setpriv --reuid=65534 --regid=65534 "
-                                      "--clear-groups -- \"$0\" edit doc.wp",
-                                      program});
-            options.other_program = "sh";
+            options = as_nobody(dir.path(), {"edit", "doc.wp"}, home.path());
         } else {
             folder = dir.file("disk");
             disk.emplace(folder);
@@ -157,10 +140,9 @@ TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
             disk->fill();
             options.args = {"edit", "doc.wp"};
             options.working_directory = folder;
-            options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8"};
+            options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home.path(),
+                           "XDG_CACHE_HOME=" + home.path()};
         }
-        options.env.push_back("HOME=" + home.path());
-        options.env.push_back("XDG_CACHE_HOME=" + home.path());
         // Wide enough for the whole status.
         options.columns = 220;
         PtySession session(options);
