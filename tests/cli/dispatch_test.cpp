@@ -33,18 +33,18 @@ struct FailureCase {
 // standard error, status 1.
 const FailureCase kFailures[] = {
     // No arguments, or a first argument that is not UTF-8 (whatever follows):
-    // the editor, which cannot put standard input (the null device here)
-    // into raw mode.
-    {{}, "Inappropriate ioctl for device (os error 25)"},
-    {{"\xff"}, "Inappropriate ioctl for device (os error 25)"},
-    {{"\xc3", "inspect", "--bogus"}, "Inappropriate ioctl for device (os error 25)"},
-    {{"\xff", "-x"}, "Inappropriate ioctl for device (os error 25)"},
+    // the editor, whose standard input (the null device here) is no
+    // terminal.
+    {{}, "standard input is not a terminal"},
+    {{"\xff"}, "standard input is not a terminal"},
+    {{"\xc3", "inspect", "--bogus"}, "standard input is not a terminal"},
+    {{"\xff", "-x"}, "standard input is not a terminal"},
     // A lone word that names no subcommand goes to the edit options.
-    {{"letter.wp"}, "Inappropriate ioctl for device (os error 25)"},
-    {{"Help"}, "Inappropriate ioctl for device (os error 25)"},
-    {{""}, "Inappropriate ioctl for device (os error 25)"},
-    {{"--kitty"}, "Inappropriate ioctl for device (os error 25)"},
-    {{"--no-graphics"}, "Inappropriate ioctl for device (os error 25)"},
+    {{"letter.wp"}, "standard input is not a terminal"},
+    {{"Help"}, "standard input is not a terminal"},
+    {{""}, "standard input is not a terminal"},
+    {{"--kitty"}, "standard input is not a terminal"},
+    {{"--no-graphics"}, "standard input is not a terminal"},
     {{"-x"}, "unknown edit option \"-x\""},
     {{"-"}, "unknown edit option \"-\""},
     {{"--graphics"}, "--graphics needs auto, kitty, sixel, braille, or none"},
@@ -52,8 +52,8 @@ const FailureCase kFailures[] = {
     {{"--theme"}, "--theme needs a preset name or file"},
     {{"--display"}, "--display needs amber, green, white, classic-blue, or epaper"},
     // edit takes every further word as an option or the file.
-    {{"edit"}, "Inappropriate ioctl for device (os error 25)"},
-    {{"edit", "letter.wp", "--kitty", "--display", "green"}, "Inappropriate ioctl for device (os error 25)"},
+    {{"edit"}, "standard input is not a terminal"},
+    {{"edit", "letter.wp", "--kitty", "--display", "green"}, "standard input is not a terminal"},
     {{"edit", "--help"}, "unknown edit option \"--help\""},
     {{"edit", "a.wp", "b.wp"},
      "usage: velloc-tessaron edit [FILE] [--theme THEME] [--graphics auto|kitty|sixel|braille|none]"},

@@ -184,7 +184,7 @@ TEST(EditOptions, DisplayNeverReadsAFile) {
 // Through the program: every option failure is one line on standard error
 // with status 1, and nothing reaches standard output (the terminal is not
 // touched). With a valid set of options the editor starts and stops at once:
-// standard input (the null device) cannot be put into raw mode.
+// standard input (the null device) is no terminal, and the line says so.
 TEST(EditCommandLine, OptionFailuresWriteOnlyTheirLine) {
     test::TempDir dir;
     const std::string broken = "# colours\n\ncanvas\n";
@@ -220,7 +220,7 @@ TEST(EditCommandLine, OptionFailuresWriteOnlyTheirLine) {
         {{"a.wp", ""}, usage},
         {{"", "\xff"}, usage},
         {{"--kitty", "a.wp", "--sixel", "b.wp"}, usage},
-        {{"--theme", "green", "--display", "white", "--unicode", "a.wp"}, "Inappropriate ioctl for device (os error 25)"},
+        {{"--theme", "green", "--display", "white", "--unicode", "a.wp"}, "standard input is not a terminal"},
     };
     for (const auto& [options, text] : cases) {
         std::vector<std::string> args = {"edit"};

@@ -8,6 +8,7 @@
 
 #include "base/loop_wake.hpp"
 #include "editor/app/awaited_reply.hpp"
+#include "editor/app/job_control.hpp"
 #include "editor/app/loop_timers.hpp"
 #include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
@@ -214,6 +215,10 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
     };
     while (true) {
         if (auto stop = signal_stop(platform)) return std::unexpected(*stop);
+        // A stop from outside, and the continue after it.
+        auto resumed = take_job_control(state, platform);
+        if (!resumed) return std::unexpected(terminal_failure(resumed.error(), platform));
+        if (*resumed) redraw = true;
         if (state.quit) {
             settle_saved_file_check_before_end(state);
             if (state.document.document.modified) write_recovery_snapshot(state);

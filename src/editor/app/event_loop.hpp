@@ -6,7 +6,8 @@
 // nothing ends in a sleep until input comes, a worker's result or a signal
 // wakes the loop, or the next timer is due (loop_timers.hpp): an idle editor
 // does not wake otherwise. The quit flag and the watched signals are tested
-// before every pass.
+// before every pass, and a stop or continue from job control is acted on
+// there (job_control.hpp).
 #pragma once
 
 #include "editor/app/editor_platform.hpp"

@@ -12,6 +12,7 @@
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/retrieve_file.hpp"
 #include "editor/files/save_document.hpp"
+#include "editor/files/save_failure.hpp"
 #include "editor/fonts/font_dialogs.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/menus/menu_table.hpp"
@@ -45,8 +46,8 @@ EditorMode commit_save_as(EditorState& state, mode::SaveAs dialog) {
     const auto previous = state.file_path;
     state.file_path = std::filesystem::path(scalars_to_utf8(dialog.name.text));
     if (auto saved = save_document(state); !saved) {
+        report_save_failure(state, state.file_path, saved.error());
         state.file_path = previous;
-        state.status = fmt::format("Save failed: {}", saved.error());
         dialog.name.replace_on_typing = true;
         return dialog;
     }
@@ -87,7 +88,7 @@ EditorMode exit_key(EditorState& state, const KeyEvent& key, mode::ExitPrompt di
         if (auto saved = save_document(state); saved) {
             state.quit = true;
         } else {
-            state.status = fmt::format("Save failed: {}", saved.error());
+            report_save_failure(state, state.file_path, saved.error());
         }
         return mode::Normal{};
     }

@@ -28,6 +28,19 @@ std::filesystem::path parent_folder(const std::filesystem::path& folder) {
     return folder.parent_path();
 }
 
+// Whether the folder is the root of the file system: the same folder as its
+// own "..", whatever its path says ("w/../../.." may be it). When either
+// cannot be examined, the path decides: only a root path has no parent.
+bool is_root_folder(const std::filesystem::path& folder) {
+    const std::filesystem::path here = folder.empty() ? std::filesystem::path(".") : folder;
+    struct stat self {};
+    struct stat above {};
+    if (::stat(here.c_str(), &self) == 0 && ::stat((here / "..").c_str(), &above) == 0) {
+        return self.st_dev == above.st_dev && self.st_ino == above.st_ino;
+    }
+    return !folder.has_relative_path() && folder.has_root_path();
+}
+
 }  // namespace
 
 bool is_folder(const std::filesystem::path& path) {
@@ -73,11 +86,9 @@ IoResult<FolderListing> list_directory(const std::filesystem::path& folder) {
     });
 
     FolderListing listing{folder, {}};
-    if (folder.has_relative_path() || !folder.has_root_path()) {
-        // Only a root has no parent; a relative name of one component has
-        // the empty path.
-        listing.entries.push_back(parent_folder(folder));
-    }
+    // Only the root has no parent; a relative name of one component has the
+    // empty path.
+    if (!is_root_folder(folder)) listing.entries.push_back(parent_folder(folder));
     for (ListedEntry& entry : entries) listing.entries.push_back(std::move(entry.path));
     return listing;
 }

@@ -29,7 +29,10 @@ std::filesystem::path start_directory(const std::optional<std::filesystem::path>
 // The folder's entries, folders first, then by ASCII-lower-cased name;
 // preceded by the parent (the empty path for a one-component relative
 // folder, ".." added to the current folder and to a path ending in "." or
-// "..", nothing for a root).
+// ".."), except at the root of the file system, which is told from the
+// folder itself (the same device and inode as its ".."), not from its path:
+// "../../.." may be the root. The listing keeps the folder's path as
+// given.
 IoResult<FolderListing> list_directory(const std::filesystem::path& folder);
 
 // A listed folder as the List Files title shows it: the path with invalid

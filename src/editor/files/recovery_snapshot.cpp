@@ -1,6 +1,5 @@
 #include "editor/files/recovery_snapshot.hpp"
 
-#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "base/regular_file.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/files/save_failure.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 #include "editor/workers/recovery_writer.hpp"
 
@@ -45,9 +45,9 @@ bool already_written(const RecoveryKey& key) {
 
 void report(EditorState& state, const RecoveryOutcome& outcome) {
     if (!outcome) {
-        state.status = fmt::format("Recovery snapshot failed: {}", outcome.error());
+        report_snapshot_failure(state, outcome.error());
     } else if (!outcome->empty()) {
-        state.status = fmt::format("Recovery snapshot incomplete: {}", *outcome);
+        report_snapshot_incomplete(state, *outcome);
     }
 }
 

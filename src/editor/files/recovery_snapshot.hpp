@@ -24,7 +24,9 @@ void start_recovery_snapshot(EditorState& state);
 
 // Takes the outcome of a snapshot written on the thread: a failure sets
 // "Recovery snapshot failed: {}", a snapshot that left something out
-// "Recovery snapshot incomplete: {}" (what it lacks), and either gives true.
+// "Recovery snapshot incomplete: {}" (what it lacks), each added to a failed
+// save's status instead where one is shown (save_failure.hpp), and either
+// gives true.
 bool poll_recovery_snapshot(EditorState& state);
 
 // Waits for a snapshot being written and takes its outcome, as
@@ -39,7 +41,7 @@ void wait_until_recovery_snapshot_written();
 // a snapshot of this very document already being written is waited for,
 // one already written is not written again, and any other gives way to
 // this one (it stops where it stands and never writes after it). A failure
-// sets "Recovery snapshot failed: {}".
+// is reported as poll_recovery_snapshot reports it.
 void write_recovery_snapshot(EditorState& state);
 
 // Whether the file at the path starts with a WP 6.x header; false when it is

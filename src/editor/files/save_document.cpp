@@ -19,6 +19,7 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/files/changed_stretch.hpp"
 #include "editor/files/recovery_snapshot.hpp"
+#include "editor/files/save_failure.hpp"
 #include "editor/files/saved_file_check.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/open/markdown_path.hpp"
@@ -163,7 +164,7 @@ std::expected<void, std::string> save_document(EditorState& state) {
 }
 
 void save_in_place(EditorState& state) {
-    if (auto saved = save_document(state); !saved) state.status = fmt::format("Save failed: {}", saved.error());
+    if (auto saved = save_document(state); !saved) report_save_failure(state, state.file_path, saved.error());
 }
 
 }  // namespace vt

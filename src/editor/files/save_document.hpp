@@ -32,7 +32,8 @@ std::expected<void, std::string> save_document(EditorState& state);
 void adopt_saved_document(EditorState& state, LoadedDocument saved,
                           std::optional<EditedStretch> changed = std::nullopt);
 
-// save_document, reporting a failure as "Save failed: {}".
+// save_document, reporting a failure with report_save_failure
+// (save_failure.hpp).
 void save_in_place(EditorState& state);
 
 }  // namespace vt

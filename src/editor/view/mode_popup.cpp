@@ -13,6 +13,7 @@
 #include "editor/draw/fit_display_text.hpp"
 #include "editor/draw/popup_frame.hpp"
 #include "editor/files/file_listing.hpp"
+#include "editor/files/save_failure.hpp"
 #include "editor/fonts/font_catalog_popup.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/model/prompt_kind.hpp"
@@ -57,7 +58,6 @@ constexpr std::array kHelpRows{
 };
 static_assert(kHelpRows.size() == 27);
 
-constexpr std::string_view kSaveAsFailurePrefix = "Save failed:";
 constexpr std::string_view kEmptyNameStatus = "Filename cannot be empty";
 
 std::vector<std::string> to_lines(std::span<const std::string_view> fixed) { return {fixed.begin(), fixed.end()}; }
@@ -83,7 +83,7 @@ PopupCursor draw_save_as(const EditorState& state, const mode::SaveAs& dialog, T
     if (is_markdown_path(std::filesystem::path(name))) {
         lines.emplace_back(".md filename selects lossy Markdown, not WP binary");
     }
-    if (state.status.starts_with(kSaveAsFailurePrefix) || state.status == kEmptyNameStatus) {
+    if (state.status.starts_with(kSaveFailedPrefix) || state.status == kEmptyNameStatus) {
         const std::uint32_t columns = state.terminal.term_width;
         const std::uint32_t wrap =
             columns < 9 ? 1 : std::max<std::uint32_t>(1, std::min<std::uint32_t>(columns - 8, 72));

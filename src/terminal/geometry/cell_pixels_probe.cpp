@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "base/write_fd.hpp"
 #include "terminal/geometry/controlling_tty.hpp"
+#include "terminal/input/input_device.hpp"
 
 namespace vt {
 
@@ -32,18 +32,17 @@ IoResult<std::optional<CellPixels>> query_cell_pixels(std::chrono::milliseconds 
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string collected;
     char buffer[kCellProbeReadSize];
-    while (std::chrono::steady_clock::now() < deadline && collected.size() < kCellProbeMaxBytes) {
+    while (collected.size() < kCellProbeMaxBytes) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
         const std::size_t room = std::min(sizeof buffer, kCellProbeMaxBytes - collected.size());
-        const ssize_t n = ::read(tty->get(), buffer, room);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EAGAIN) {
-                std::this_thread::sleep_for(kCellProbePause);
-                continue;
-            }
-            return std::unexpected(IoError::last_os_error());
-        }
-        collected.append(buffer, static_cast<std::size_t>(n));
+        // Waits for the reply with poll: the terminal stays blocking.
+        const DeviceRead got = read_when_ready(tty->get(), std::span<char>(buffer, room),
+                                               std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+        if (got.error == EAGAIN || got.error == EINTR) continue;
+        if (got.error != 0) return std::unexpected(IoError::from_errno(got.error));
+        if (got.count == 0) break;
+        collected.append(buffer, got.count);
         if (collected.size() >= 4) {
             if (auto cell = find_cell_pixels_report(collected)) return cell;
         }

@@ -12,7 +12,6 @@ namespace vt {
 
 inline constexpr std::size_t kCellProbeMaxBytes = 1024;
 inline constexpr std::size_t kCellProbeReadSize = 128;
-inline constexpr std::chrono::milliseconds kCellProbePause{2};
 
 // Writes "\x1b[16t" to standard output under its lock, flushes, and reads the
 // terminal (open_controlling_tty) until the first valid "\x1b[6;" height ";"

@@ -1,17 +1,17 @@
 #include "terminal/geometry/controlling_tty.hpp"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace vt {
 
+IoError stdin_not_a_terminal() { return IoError::invalid_input(std::string(kStdinNotATerminal)); }
+
 IoResult<UniqueFd> open_controlling_tty() {
-    char path[PATH_MAX];
-    if (const int error = ::ttyname_r(STDIN_FILENO, path, sizeof path); error != 0) {
-        return std::unexpected(IoError::from_errno(error));
-    }
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (::isatty(STDIN_FILENO) != 1) return std::unexpected(stdin_not_a_terminal());
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(IoError::last_os_error());
     return UniqueFd(fd);
 }

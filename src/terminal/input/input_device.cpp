@@ -1,18 +1,30 @@
 #include "terminal/input/input_device.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "base/loop_wake.hpp"
 
 namespace vt {
 
-DeviceRead FdInputDevice::read_some(std::span<char> buffer) {
-    const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
+DeviceRead read_when_ready(int fd, std::span<char> buffer, std::chrono::milliseconds wait) {
+    pollfd watched{fd, POLLIN, 0};
+    const auto limit = std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, INT_MAX);
+    const int ready = ::poll(&watched, 1, static_cast<int>(limit));
+    if (ready < 0) return {0, errno};
+    if (ready == 0) return {0, EAGAIN};
+    // Input, a hang-up or an error: the read tells which, without waiting.
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) return {0, errno};
     return {static_cast<std::size_t>(n), 0};
+}
+
+DeviceRead FdInputDevice::read_some(std::span<char> buffer) {
+    return read_when_ready(fd_.get(), buffer, std::chrono::milliseconds(0));
 }
 
 IoResult<void> FdInputDevice::wait(std::optional<std::chrono::milliseconds> timeout) {

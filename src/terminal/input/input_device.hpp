@@ -34,7 +34,14 @@ class InputDevice {
     virtual InputInstant now() = 0;
 };
 
-// A non-blocking terminal descriptor, the monotonic clock and a real wait.
+// Waits up to `wait` (0: only looks) for the descriptor to have input, a
+// hang-up or an error, then reads once; nothing in that time gives EAGAIN.
+// The descriptor may be blocking: it is read only once poll has found it
+// ready, so the read does not wait.
+DeviceRead read_when_ready(int fd, std::span<char> buffer, std::chrono::milliseconds wait);
+
+// A terminal descriptor (blocking or not, read with read_when_ready), the
+// monotonic clock and a real wait.
 class FdInputDevice final : public InputDevice {
   public:
     explicit FdInputDevice(UniqueFd fd) : fd_(std::move(fd)) {}

@@ -8,7 +8,6 @@
 
 namespace vt {
 
-static constexpr std::string_view kPasteStart = "\x1b[200~";
 static constexpr std::size_t kPasteMarkerSize = 6;
 static constexpr std::size_t kX10ReportSize = 6;
 
@@ -51,6 +50,9 @@ std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now, ReplyDu
         discarding_ = false;
         end_.reset();
     }
+    if (paste_pending() && now - *last_input_at_ >= kPasteSilence) end_paste(items);
+    // A reply that is due may come in pieces far apart.
+    while (sequence_pending() && (!reply_due || now >= *reply_due)) give_up_sequence(now, items);
     if (pending_ == "\x1b") {
         pending_.clear();
         items.push_back(KeyEvent::key(KeyCode::Esc));
@@ -71,6 +73,11 @@ std::optional<InputInstant> InputParser::next_deadline(ReplyDue reply_due) const
     }
     if (last_input_at_) {
         if (discarding_) at(*last_input_at_ + kDiscardRelease);
+        if (paste_pending()) at(*last_input_at_ + kPasteSilence);
+        if (sequence_pending()) {
+            const InputInstant waited = *last_input_at_ + kLoneEscapeDelay;
+            at(reply_due ? std::max(waited, *reply_due) : waited);
+        }
         if (!pending_.empty() && parse_single_key(pending_, backspace_).status == SingleKeyStatus::Incomplete) {
             at(*last_input_at_ + kLoneEscapeDelay);
         }
@@ -92,6 +99,39 @@ void InputParser::give_up_string(InputInstant now, ReplyDue reply_due, std::vect
     end_.reset();
     walk(items);
     if (string_pending()) string_since_ = now;
+}
+
+bool InputParser::paste_pending() const { return pending_.starts_with(kPasteStart); }
+
+bool InputParser::sequence_pending() const {
+    return pending_.size() >= 2 && pending_[0] == '\x1b' && (pending_[1] == '[' || pending_[1] == 'O') &&
+           !paste_pending();
+}
+
+void InputParser::give_up_sequence(InputInstant now, std::vector<TerminalInput>& items) {
+    items.push_back(parse_single_key(pending_, backspace_).key);
+    pending_.erase(0, 2);
+    end_.reset();
+    walk(items);
+    if (string_pending()) string_since_ = now;
+}
+
+void InputParser::end_paste(std::vector<TerminalInput>& items) {
+    std::string_view text = std::string_view(pending_).substr(kPasteMarkerSize);
+    // The start of an end marker that stopped short.
+    for (std::size_t length = kPasteEnd.size() - 1; length > 0; --length) {
+        if (text.ends_with(kPasteEnd.substr(0, length))) {
+            text.remove_suffix(length);
+            break;
+        }
+    }
+    if (is_valid_utf8(text)) {
+        items.push_back(Paste{std::string(text)});
+    } else {
+        items.push_back(Notice{std::string(kPasteNotUtf8Notice)});
+    }
+    pending_.clear();
+    end_.reset();
 }
 
 void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vector<TerminalInput>& items) {

@@ -19,6 +19,20 @@
 // the caller passes that reply's deadline, and the string waits until then:
 // a long reply may come in many reads far apart.
 //
+// A CSI or SS3 sequence (an X10 mouse report's start among them) waits for
+// its final byte only for a while as well: ESC [ and ESC O are also what Alt
+// with "[" or "O" sends. A read that finds nothing waiting kLoneEscapeDelay
+// or more after the last input (and past the deadline of a reply that is
+// due) gives it up: its opening is read as that Alt key and the bytes after
+// it as keys.
+//
+// A bracketed paste waits for its end marker only while input keeps coming:
+// a read that finds nothing waiting kPasteSilence or more after the last
+// input ends it as if the marker had come (a start of the marker at its
+// end is dropped). A real paste streams; the silence is far above the
+// pauses a terminal or a slow connection makes inside one paste, so that
+// a paste is not cut short and the rest taken as keys.
+//
 // A character's lead byte waits only for continuation bytes; a character
 // still incomplete kLoneEscapeDelay after the last input is given up with a
 // Notice.
@@ -52,6 +66,7 @@ inline constexpr std::size_t kPendingLimit = 2'097'152;
 inline constexpr std::size_t kTerminalReadSize = 8192;
 inline constexpr std::chrono::milliseconds kLoneEscapeDelay{200};
 inline constexpr std::chrono::seconds kDiscardRelease{1};
+inline constexpr std::chrono::seconds kPasteSilence{5};
 
 inline constexpr std::string_view kOverflowNotice = "Terminal frame exceeded 2 MiB; frame discarded";
 inline constexpr std::string_view kPasteNotUtf8Notice = "Paste was not valid UTF-8";
@@ -72,8 +87,8 @@ class InputParser {
 
     // Called after a read found nothing waiting: a lone pending ESC that
     // arrived kLoneEscapeDelay or more before `now` becomes the Escape key,
-    // an incomplete character a Notice; a control string is given up as the
-    // rules above say.
+    // an incomplete character a Notice; a control string, a CSI or SS3
+    // sequence and a paste are given up or ended as the rules above say.
     std::vector<TerminalInput> escape_timeout(InputInstant now, ReplyDue reply_due = std::nullopt);
 
     // The first instant at which escape_timeout has something to do (an
@@ -96,6 +111,15 @@ class InputParser {
     bool string_pending() const;
     // Reads a pending control string that may no longer wait as keys.
     void give_up_string(InputInstant now, ReplyDue reply_due, std::vector<TerminalInput>& items);
+    // Whether an unfinished paste, or an unfinished CSI or SS3 sequence,
+    // stands at the start of pending_.
+    bool paste_pending() const;
+    bool sequence_pending() const;
+    // Reads the opening of the pending sequence as its Alt key and the rest
+    // as keys.
+    void give_up_sequence(InputInstant now, std::vector<TerminalInput>& items);
+    // Ends the pending paste with what has come of it.
+    void end_paste(std::vector<TerminalInput>& items);
     // Handles the sequence at `position`; gives the bytes it took, or none
     // when it is incomplete.
     std::optional<std::size_t> step(std::size_t position, std::vector<TerminalInput>& items);

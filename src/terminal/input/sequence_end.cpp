@@ -4,7 +4,6 @@
 
 namespace vt {
 
-static constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 void SequenceEnd::start(LongSequenceKind kind) {
     kind_ = kind;

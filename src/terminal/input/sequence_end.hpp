@@ -12,6 +12,10 @@
 
 namespace vt {
 
+// The markers around a bracketed paste.
+inline constexpr std::string_view kPasteStart = "\x1b[200~";
+inline constexpr std::string_view kPasteEnd = "\x1b[201~";
+
 enum class LongSequenceKind : std::uint8_t { Paste, ControlString, ControlSequence };
 
 class SequenceEnd {

@@ -43,9 +43,7 @@ IoResult<void> PosixTerminal::open_input() {
 void PosixTerminal::close_input() { input_ = UniqueFd(); }
 
 DeviceRead PosixTerminal::read_some(std::span<char> buffer) {
-    const ssize_t n = ::read(input_.get(), buffer.data(), buffer.size());
-    if (n < 0) return {0, errno};
-    return {static_cast<std::size_t>(n), 0};
+    return read_when_ready(input_.get(), buffer, std::chrono::milliseconds(0));
 }
 
 IoResult<void> PosixTerminal::wait_for_input(std::optional<std::chrono::milliseconds> timeout) {
@@ -77,7 +75,10 @@ IoResult<WindowPixels> PosixTerminal::window_pixels() {
 
 IoResult<void> PosixTerminal::enter_raw_mode() {
     termios mode{};
-    if (::tcgetattr(STDIN_FILENO, &mode) != 0) return std::unexpected(IoError::last_os_error());
+    if (::tcgetattr(STDIN_FILENO, &mode) != 0) {
+        if (errno == ENOTTY || errno == EBADF) return std::unexpected(stdin_not_a_terminal());
+        return std::unexpected(IoError::last_os_error());
+    }
     termios raw = mode;
     ::cfmakeraw(&raw);
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return std::unexpected(IoError::last_os_error());

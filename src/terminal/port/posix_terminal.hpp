@@ -1,8 +1,10 @@
 // The terminal of the running program: standard output (its stdio stream,
-// so that every writer of the program shares one buffer) for output, a
-// separate non-blocking descriptor of the terminal that standard input names
-// for input, the window size from the terminal driver, raw mode on standard
-// input.
+// so that every writer of the program shares one buffer) for output,
+// standard input's own terminal for input (a duplicate of its descriptor,
+// read only once poll finds input: its file status flags, shared with the
+// shell, are never changed), the window size from the terminal driver, raw
+// mode on standard input (a standard input that is no terminal refused with
+// "standard input is not a terminal").
 #pragma once
 
 #include <termios.h>

@@ -1,11 +1,14 @@
 #include "terminal/port/signal_watch.hpp"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "base/loop_wake.hpp"
 
@@ -14,6 +17,10 @@ namespace vt {
 namespace {
 
 volatile sig_atomic_t g_pending = 0;
+// Lock-free, so that the handlers may set them and the loop take them.
+std::atomic<bool> g_stop_requested{false};
+std::atomic<bool> g_continued{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 char g_restore[kEmergencyRestoreLimit];
 volatile sig_atomic_t g_restore_length = 0;
@@ -26,7 +33,9 @@ struct Saved {
     int number;
     struct sigaction action;
 };
-std::array<Saved, kWatchedSignals.size() + kFatalSignals.size() + 1> g_saved{};
+// The watched signals, the window-size change, the stop and continue, the
+// fatal signals.
+std::array<Saved, kWatchedSignals.size() + 3 + kFatalSignals.size()> g_saved{};
 
 extern "C" void on_watched_signal(int number) {
     g_pending = number;
@@ -34,6 +43,16 @@ extern "C" void on_watched_signal(int number) {
 }
 
 extern "C" void on_window_change(int) { wake_loop(); }
+
+extern "C" void on_stop_request(int) {
+    g_stop_requested.store(true);
+    wake_loop();
+}
+
+extern "C" void on_continue(int) {
+    g_continued.store(true);
+    wake_loop();
+}
 
 extern "C" void on_fatal_signal(int number) {
     const int saved_errno = errno;
@@ -66,13 +85,20 @@ SignalWatch::SignalWatch() {
         ::sigaction(entry.number, &action, &g_saved[slot].action);
         ++slot;
     }
-    {
+    g_stop_requested.store(false);
+    g_continued.store(false);
+    const std::array<std::pair<int, void (*)(int)>, 3> waking{{
+        {SIGWINCH, on_window_change},
+        {SIGTSTP, on_stop_request},
+        {SIGCONT, on_continue},
+    }};
+    for (const auto& [number, handler] : waking) {
         struct sigaction action {};
-        action.sa_handler = on_window_change;
+        action.sa_handler = handler;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        g_saved[slot].number = SIGWINCH;
-        ::sigaction(SIGWINCH, &action, &g_saved[slot].action);
+        g_saved[slot].number = number;
+        ::sigaction(number, &action, &g_saved[slot].action);
         ++slot;
     }
     for (int number : kFatalSignals) {
@@ -95,6 +121,29 @@ std::optional<int> SignalWatch::pending() {
     const int number = g_pending;
     if (number == 0) return std::nullopt;
     return number;
+}
+
+bool SignalWatch::take_stop_request() { return g_stop_requested.exchange(false); }
+
+bool SignalWatch::take_continue() { return g_continued.exchange(false); }
+
+void SignalWatch::stop_process() {
+    // SIGTSTP at its default action, raised with the signal unblocked: the
+    // whole process stops here until it is continued. The kernel drops it
+    // in an orphaned process group, where nothing would continue it.
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction watching {};
+    ::sigaction(SIGTSTP, &stop, &watching);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTSTP);
+    sigset_t previous;
+    ::pthread_sigmask(SIG_UNBLOCK, &unblock, &previous);
+    ::raise(SIGTSTP);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::sigaction(SIGTSTP, &watching, nullptr);
 }
 
 void set_emergency_restore(std::string_view bytes) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
+#include "base/text_display.hpp"
 #include "editor/app/startup_probes.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/editor_run.hpp"
@@ -376,6 +378,103 @@ TEST(EventLoop, AnAltKeyThatOpensAControlStringLeavesTypingAlone) {
         (void)run.run();
         EXPECT_EQ(run.document(), c.document);
     }
+}
+
+// A paste whose end marker never comes, and a CSI sequence without its final
+// byte (Alt-[ where Alt sends an ESC prefix), give the keyboard back.
+TEST(EventLoop, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
+    using std::chrono::milliseconds;
+    // A read, or a pause (no bytes) of that length.
+    struct Read {
+        std::string bytes;
+        milliseconds pause{0};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Read> reads;
+        std::string document;
+        bool exit_question;
+    };
+    // Longer than the paste's silence.
+    const milliseconds silence = kPasteSilence + milliseconds(500);
+    const std::vector<Case> cases{
+        {"a paste start typed, then silence, then F7",
+         {{"\x1b[200~abc"}, {"", silence}, {"\x1b[18~"}},
+         "abc[|]",
+         true},
+        {"Alt-[ typed as 200~ within the escape time",
+         {{"\x1b["}, {"200~"}, {"abc"}, {"", silence}, {"d"}},
+         "abcd[|]",
+         false},
+        {"Alt-[, the escape time, letters", {{"\x1b["}, {"", milliseconds(250)}, {"xyz"}}, "xyz[|]", false},
+        {"a sequence cut short, the escape time, F7",
+         {{"\x1b[1;"}, {"", milliseconds(250)}, {"\x1b[18~"}},
+         "1;[|]",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("");
+        for (const Read& read : c.reads) {
+            if (read.bytes.empty()) {
+                run.terminal().pause_for(read.pause);
+            } else {
+                run.terminal().type(read.bytes);
+            }
+        }
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
+        EXPECT_EQ(std::holds_alternative<mode::ExitPrompt>(run.state().mode), c.exit_question);
+    }
+}
+
+// A stop from outside (kill -TSTP, a shell's job control) puts the terminal
+// back as the way out does and stops the process; the continue sets it up
+// again as at start-up, with the keyboard mode it had, and draws the whole
+// screen; typing goes on at once.
+TEST(EventLoop, AStopFromOutsideAndTheContinueAfterIt) {
+    RunSettings kitty;
+    kitty.profile = ProbeProfile::Kitty;
+    EditorRun run("", kitty);
+    run.keys("ab");
+    std::string before_stop;
+    bool raw_while_stopped = true;
+    run.signals().while_stopped([&] {
+        before_stop = run.terminal().output();
+        raw_while_stopped = run.terminal().raw_mode();
+    });
+    run.terminal().then([&] { run.signals().raise(SIGTSTP); });
+    run.keys("c");
+    std::size_t frames_before_continue = 0;
+    std::size_t output_before_continue = 0;
+    run.terminal().then([&] {
+        frames_before_continue = frames(run);
+        output_before_continue = run.terminal().output().size();
+        // A continue of its own (after a stop no handler saw) does the same.
+        run.signals().raise(SIGCONT);
+    });
+    run.keys("d");
+    (void)run.run();
+
+    EXPECT_EQ(run.signals().stops(), 1);
+    EXPECT_FALSE(raw_while_stopped);
+    EXPECT_TRUE(before_stop.ends_with(restore_bytes(true))) << debug_quote(before_stop);
+    const std::string after = run.terminal().output().substr(before_stop.size());
+    // Set up again, in the order of the start-up, before the frame.
+    const std::size_t set_up = after.find("\x1b[?1049h\x1b[?7l\x1b[?2004h");
+    ASSERT_NE(set_up, std::string::npos);
+    EXPECT_LT(set_up, after.find(kKeyboardFlagsPush));
+    EXPECT_LT(after.find(kKeyboardFlagsPush), after.find("\x1b[0m\x1b[75m"));
+    EXPECT_NE(after.find(kClipboardQueries), std::string::npos);
+    EXPECT_TRUE(run.terminal().raw_mode());
+    EXPECT_EQ(run.terminal().raw_mode_entries(), 2);
+    EXPECT_EQ(run.document(), "abcd[|]");
+    // The continue alone set the terminal up and drew a frame as well.
+    const std::string last = run.terminal().output().substr(output_before_continue);
+    EXPECT_NE(last.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_GT(frames(run), frames_before_continue);
+    const auto rows = run.screen();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row.starts_with("abcd"); }));
 }
 
 TEST(EventLoop, KeyboardModeFollowsTheProbe) {

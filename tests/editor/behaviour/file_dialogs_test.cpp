@@ -74,7 +74,7 @@ TEST(FileDialogs, AFileChangedOnDiskIsNotOverwritten) {
     run.keys("x<Ctrl-s>");
     (void)run.run();
     EXPECT_EQ(run.state().status,
-              "Save failed: file changed on disk or destination already exists; save under a new name");
+              "Save failed: " + path + ": file changed on disk or destination already exists; save under a new name");
     EXPECT_EQ(read_file(path), other);
     EXPECT_TRUE(run.state().document.document.modified);
     // Under a new name it saves.
@@ -105,7 +105,7 @@ TEST(FileDialogs, SaveAsKeys) {
         {"F3 chooses WP 6.0 and empties the status", "<F10><F3>", U"UNTITLED.WP", ""},
         {"an existing file is refused and the name selected again", "<F10>" + taken + "<Enter>",
          std::u32string(taken.begin(), taken.end()),
-         "Save failed: file changed on disk or destination already exists; save under a new name"},
+         "Save failed: " + taken + ": file changed on disk or destination already exists; save under a new name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +225,8 @@ TEST(FileDialogs, ExitQuestion) {
         write_file(path, {'z'});
         run.keys("ok<F7>y");
         EXPECT_FALSE(run.run());
-        EXPECT_TRUE(run.state().status.starts_with("Save failed: file changed on disk"));
+        EXPECT_TRUE(run.state().status.starts_with("Save failed: " + path + ": file changed on disk"))
+            << run.state().status;
         EXPECT_EQ(read_file(path), Bytes{'z'});
     }
 }

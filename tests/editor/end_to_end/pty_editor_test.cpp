@@ -1,19 +1,26 @@
 // The program itself under a pseudo-terminal: the exact set-up and restore
 // bytes, editing as a user types, the probes, a resize, and the ways a run
-// ends (Exit, a hang-up, SIGTERM, a crash), and a real file wrapped between
-// words at 100 columns.
+// ends (Exit, a hang-up, SIGTERM, a crash), a real file wrapped between
+// words at 100 columns, a run as another user in a terminal of the first,
+// a stop and fg from a shell, and input left unfinished.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/test_support.hpp"
+#include "support/waits.hpp"
 
 namespace vt::test {
 namespace {
@@ -279,6 +286,161 @@ TEST(PtyEditor, AWpFiveFileWrapsBetweenWordsAtAHundredColumns) {
         EXPECT_NE(words.find(" " + last + " "), std::string::npos) << row;
     }
     session.keys("<F7>");
+    EXPECT_EQ(session.wait_exit().status, 0);
+}
+
+// The editor's process as the shell's job, found by its parent.
+std::optional<pid_t> child_of(pid_t parent) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        // The fields after the command's closing parenthesis: state, then
+        // the parent's pid.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        if (fields >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
+}
+
+// After su or setpriv in a terminal of another user, the terminal device is
+// not this user's to open: the editor reads it through standard input as it
+// was handed over, and leaves its file status flags as they were (the
+// shell shares them).
+TEST(PtyEditor, RunsAsAnotherUserInATerminalOfTheFirst) {
+    require_programs({"setpriv", "sh", "grep"});
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    PtySession session(as_nobody(dir.path(), {"edit", "doc.wp"}, dir.path(),
+                                 "echo \"status=$?\"; grep '^flags:' /proc/self/fdinfo/0"));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    // The terminal (the shell's, which waits for the program) belongs to
+    // root, and others may not open it.
+    const std::string device = "/proc/" + std::to_string(session.pid()) + "/fd/0";
+    struct stat terminal {};
+    ASSERT_EQ(::stat(device.c_str(), &terminal), 0);
+    EXPECT_TRUE(S_ISCHR(terminal.st_mode));
+    EXPECT_EQ(terminal.st_uid, 0u);
+    EXPECT_EQ(terminal.st_mode & S_IROTH, 0u);
+    session.keys("Typed by nobody");
+    ASSERT_TRUE(session.wait_for_text("Typed by nobody")) << session.screen_text();
+    session.keys("<F10><Enter>");
+    ASSERT_TRUE(session.wait_for_text("Saved doc.wp")) << session.screen_text();
+    session.keys("<F7>");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("status=0")) << session.screen_text() << session.standard_error();
+    struct stat saved {};
+    ASSERT_EQ(::stat(dir.file("doc.wp").c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, 65534u);
+    // The shell's terminal is still blocking.
+    const std::string text = session.screen_text();
+    const std::size_t flags = text.find("flags:");
+    ASSERT_NE(flags, std::string::npos) << text;
+    const unsigned long value = std::stoul(text.substr(flags + 6), nullptr, 8);
+    EXPECT_EQ(value & O_NONBLOCK, 0u) << text;
+}
+
+// A stop from outside (kill -TSTP; Ctrl-Z is Undo here), bg and fg from an
+// interactive shell with job control: stopped, the terminal is back in line
+// mode with echo; continued in the background, it stops again until fg;
+// continued in the foreground, the screen is drawn again whole and a key
+// edits at once.
+TEST(PtyEditor, AStopAndFgFromTheShell) {
+    require_programs({"sh", "stty"});
+    TempDir dir;
+    // The shell's prompt and job reports go to its standard error: the
+    // terminal too.
+    PtyOptions options = in_folder(dir, {"-c", "exec sh -i 2>&1"});
+    options.other_program = "sh";
+    options.env.push_back("PS1=$ ");
+    options.env.push_back("ENV");
+    options.columns = 100;
+    options.rows = 30;
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("$")) << session.screen_text();
+    session.send(shell_quote(program_path()) + " edit doc.wp\r");
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    session.keys("ab");
+    ASSERT_TRUE(session.wait_for_text("ab")) << session.screen_text();
+    std::optional<pid_t> editor;
+    ASSERT_TRUE(wait_until([&] { return (editor = child_of(session.pid())).has_value(); }));
+
+    ::kill(*editor, SIGTSTP);
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return !screen.alternate_screen(); }))
+        << session.screen_text();
+    ASSERT_TRUE(wait_until([&] {
+        std::ifstream in("/proc/" + std::to_string(*editor) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const std::size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+    })) << "the editor did not stop";
+    ASSERT_TRUE(session.wait_for_text("Stopped")) << session.screen_text();
+    // The marker is only in the output, not in the command line echoed.
+    session.send("stty -a; echo stty-done-$((40 + 2))\r");
+    ASSERT_TRUE(session.wait_for_text("stty-done-42")) << session.screen_text();
+    const std::string modes = session.screen_text();
+    EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+    EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+    EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+
+    // Continued in the background, it stops again as it takes the
+    // terminal back (SIGTTOU), and draws nothing.
+    // (jobs in a pipeline would run in a subshell, which has none.)
+    session.send("bg; until jobs > jobs.txt; grep -q 'tty output\\|SIGTTOU' jobs.txt; do sleep 0.1; done; "
+                 "echo bg-stopped-$((40 + 2))\r");
+    ASSERT_TRUE(session.wait_for_text("bg-stopped-42")) << session.screen_text();
+    EXPECT_FALSE(session.screen().alternate_screen());
+
+    session.send("fg\r");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) {
+        return screen.alternate_screen() && screen.row(0).starts_with("ab");
+    })) << session.screen_text();
+    // Raw mode again: a key without Enter edits.
+    session.keys("c");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.row(0).starts_with("abc"); }))
+        << session.screen_text();
+    const auto raw = session.terminal_modes();
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->c_lflag & (ICANON | ECHO), 0u);
+    session.keys("<F7>n");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return !screen.alternate_screen(); }))
+        << session.screen_text();
+    session.send("exit\r");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+}
+
+// A paste start with no end marker and no more input, and ESC [ (Alt-[
+// where Alt sends an ESC prefix) with no final byte, do not lock the
+// keyboard: the paste ends after its silence, the sequence after the
+// escape time, and keys act again.
+TEST(PtyEditor, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
+    TempDir dir;
+    PtySession session(in_folder(dir, {"edit", "doc.wp", "--graphics", "none"}));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    session.send("\x1b[200~abc");
+    // Nothing more comes: the paste ends and is drawn.
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.row(0) == "abc"; }))
+        << session.screen_text();
+    session.keys("<F7>");
+    ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
+    session.keys("<Esc>");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) {
+        return screen.rows().back().find("Save changes?") == std::string::npos;
+    })) << session.screen_text();
+    // ESC [ alone is Alt-[ after the escape time (a key of no command).
+    session.send("\x1b[");
+    ASSERT_TRUE(session.wait_for_text("Unassigned key")) << session.screen_text();
+    session.send("xyz");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.row(0) == "abcxyz"; }))
+        << session.screen_text();
+    session.keys("<F7>n");
     EXPECT_EQ(session.wait_exit().status, 0);
 }
 

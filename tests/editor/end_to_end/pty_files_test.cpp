@@ -1,15 +1,22 @@
 // The program itself with files that need care: a read-only document saved
-// by a user without root, a name of 255 bytes whose snapshot survives a
-// kill -9, and a PDF export cancelled while a stand-in lualatex runs.
+// by a user without root, saves that fail in a folder that user may not
+// write and on a full disk, a name of 255 bytes whose snapshot survives a
+// kill -9, a PDF export cancelled while a stand-in lualatex runs, and List
+// Files walked up to the root.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "base/io_error.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
@@ -41,24 +48,12 @@ TEST(PtyFiles, AUserWithoutRootCannotSaveOverAReadOnlyFile) {
     // folder writable, the document mode 0444 and owned by root.
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    const std::string program = dir.file("velloc-tessaron");
-    fs::copy_file(program_path(), program);
-    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
     const std::string doc = dir.file("doc.wp");
     const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
     write_file(doc, original);
     ASSERT_EQ(::chmod(doc.c_str(), 0444), 0);
-    require_programs({"setpriv", "sh", "tty"});
-
-    // The terminal is handed to that user too (the program opens it by name).
-    PtyOptions options = in_folder(dir, {"-c",
-                                         "chown 65534 \"$(tty)\" && exec setpriv --reuid=65534 --regid=65534 "
-                                         "--clear-groups -- \"$0\" edit doc.wp",
-                                         program});
-    options.other_program = "sh";
-    options.env.push_back("HOME=" + dir.path());
-    options.env.push_back("XDG_CACHE_HOME=" + dir.path());
-    PtySession session(options);
+    require_programs({"setpriv", "sh"});
+    PtySession session(as_nobody(dir.path(), {"edit", "doc.wp"}, dir.path()));
     ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
     session.keys("x<Ctrl-s>");
     ASSERT_TRUE(session.wait_for_text("Save failed: doc.wp: file is read-only for you")) << session.screen_text() << session.standard_error();
@@ -79,6 +74,102 @@ TEST(PtyFiles, AUserWithoutRootCannotSaveOverAReadOnlyFile) {
     ASSERT_EQ(::stat(dir.file("copy.wp").c_str(), &copy), 0);
     EXPECT_EQ(copy.st_uid, 65534u);
     EXPECT_TRUE(with_infix(dir, ".ru51-backups").empty());
+}
+
+// A small file system of its own, mounted for one test and unmounted
+// when the value goes away.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const std::string& folder) : folder_(folder) {
+        fs::create_directory(folder_);
+        mounted_ = std::system(("mount -t tmpfs -o size=256k tmpfs " + shell_quote(folder_) + " 2>/dev/null").c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) (void)std::system(("umount " + shell_quote(folder_)).c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // Fills what is left of it.
+    void fill() const {
+        (void)std::system(("dd if=/dev/zero of=" + shell_quote(folder_ + "/filler") + " bs=4k 2>/dev/null").c_str());
+    }
+
+  private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+// A save that fails, by Ctrl-S, Save As under the same name and Exit then
+// Y: the status line begins "Save failed:" and names the file, and the
+// recovery snapshot the failed save starts again fails after it without
+// taking the save's failure off the line. For a user who may write the
+// document but not its folder (nobody, in a folder of root's), and on a
+// full disk.
+TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
+    require_programs({"setpriv", "sh", "mount", "umount", "dd"});
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    struct Case {
+        const char* name;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a folder the user may not write", IoError::from_errno(EACCES).message},
+        {"a full disk", IoError::from_errno(ENOSPC).message},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir home;
+        ASSERT_EQ(::chmod(home.path().c_str(), 0777), 0);
+        std::optional<SmallDisk> disk;
+        std::string folder = dir.path();
+        PtyOptions options;
+        if (c.error == IoError::from_errno(EACCES).message) {
+            // The folder root's (others may enter it), the document the
+            // user's own.
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            write_file(dir.file("doc.wp"), original);
+            ASSERT_EQ(::chown(dir.file("doc.wp").c_str(), 65534, 65534), 0);
+            options = as_nobody(dir.path(), {"edit", "doc.wp"}, home.path());
+        } else {
+            folder = dir.file("disk");
+            disk.emplace(folder);
+            if (!disk->mounted()) GTEST_SKIP() << "this machine refuses to mount a tmpfs: the full disk is not tried";
+            write_file(folder + "/doc.wp", original);
+            disk->fill();
+            options.args = {"edit", "doc.wp"};
+            options.working_directory = folder;
+            options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home.path(),
+                           "XDG_CACHE_HOME=" + home.path()};
+        }
+        // Wide enough for the whole status.
+        options.columns = 220;
+        PtySession session(options);
+        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+        session.keys("x");
+        const std::string failed = "Save failed: doc.wp: " + c.error;
+        const std::string both = failed + "; recovery snapshot failed: " + c.error;
+        for (const char* keys : {"<Ctrl-s>", "<F10><Enter>", "<F7>y"}) {
+            SCOPED_TRACE(keys);
+            // The status emptied first (F3 in Save As does), so that each
+            // try shows its own.
+            session.keys("<F10><F3><F1>");
+            ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) {
+                return screen.rows().back().find("Save failed") == std::string::npos;
+            })) << session.screen_text();
+            session.keys(keys);
+            const auto on_status_line = [](const std::string& text) {
+                return [text](const ScreenModel& screen) { return screen.rows().back().find(text) != std::string::npos; };
+            };
+            ASSERT_TRUE(session.wait_for(on_status_line(failed))) << session.screen_text() << session.standard_error();
+            ASSERT_TRUE(session.wait_for(on_status_line(both))) << session.screen_text();
+            if (std::string_view(keys) == "<F10><Enter>") session.keys("<F1>");
+        }
+        session.keys("<F7>n");
+        EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+        EXPECT_EQ(read_file(folder + "/doc.wp"), original);
+    }
 }
 
 TEST(PtyFiles, ALongNameKeepsItsSnapshotThroughAKill) {
@@ -142,6 +233,50 @@ TEST(PtyFiles, EscEndsAPdfExportAndTheKeysTypedMeanwhileGoNowhere) {
     EXPECT_EQ(session.screen_text().find("abc"), std::string::npos) << session.screen_text();
     EXPECT_FALSE(fs::exists(dir.file("doc.pdf")));
     session.keys("<F7>n");
+    EXPECT_EQ(session.wait_exit().status, 0);
+}
+
+// Whether a row shows the List Files title for exactly this folder.
+bool shows_listing_of(const ScreenModel& screen, const std::string& folder) {
+    const std::string title = "List Files: " + folder;
+    for (const std::string& row : screen.rows()) {
+        for (std::size_t at = row.find(title); at != std::string::npos; at = row.find(title, at + 1)) {
+            const std::size_t end = at + title.size();
+            if (end == row.size() || (row[end] != '.' && row[end] != '/')) return true;
+        }
+    }
+    return false;
+}
+
+// List Files walked up from a document opened by a relative path: each
+// listing is titled with the path as written, and the root, however many
+// ".." name it, offers no parent.
+TEST(PtyFiles, ListFilesWalksUpToTheRootAndNoFurther) {
+    TempDir dir;
+    fs::create_directory(dir.file("w"));
+    write_file(dir.file("w/doc.wp"), read_file(data_path("corpus/testWordPerfect_51_52.doc")));
+    std::size_t depth = 0;
+    for (const auto& part : fs::canonical(dir.path()).relative_path()) {
+        if (!part.empty()) ++depth;
+    }
+    PtyOptions options = in_folder(dir, {"edit", "w/doc.wp"});
+    options.rows = 40;
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    session.keys("<F5>");
+    std::vector<std::string> titles = {"w", "."};
+    std::string up = "..";
+    for (std::size_t i = 0; i < depth; ++i, up = "../" + up) titles.push_back(up);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        ASSERT_TRUE(session.wait_for([&](const ScreenModel& screen) { return shows_listing_of(screen, titles[i]); }))
+            << session.screen_text();
+        const bool root = i + 1 == titles.size();
+        // The parent is the first entry, selected; the root has none.
+        EXPECT_EQ(session.screen_text().find("> ../") != std::string::npos, !root && i > 0) << session.screen_text();
+        if (!root) session.keys("<Home><Enter>");
+    }
+    session.keys("<F1><F7>");
     EXPECT_EQ(session.wait_exit().status, 0);
 }
 

@@ -60,6 +60,33 @@ TEST(FileListing, ParentsAndStartFolders) {
     ASSERT_TRUE(relative);
     EXPECT_EQ(relative->entries, std::vector<std::filesystem::path>{std::filesystem::path()});
 
+    // The root has no parent however its path is written; the listing keeps
+    // the path as given.
+    auto names = [](const FolderListing& listing) {
+        std::vector<std::string> found;
+        for (const auto& entry : listing.entries) found.push_back(entry.filename().string());
+        return found;
+    };
+    auto root = list_directory("/");
+    ASSERT_TRUE(root);
+    // As many ".." as the current folder is deep.
+    std::filesystem::path up;
+    for (const auto& part : std::filesystem::current_path().relative_path()) {
+        if (!part.empty()) up /= "..";
+    }
+    for (const std::filesystem::path& written : {std::filesystem::path("/tmp/.."), std::filesystem::path("/.."), up}) {
+        SCOPED_TRACE(written.string());
+        auto listing = list_directory(written);
+        ASSERT_TRUE(listing);
+        EXPECT_EQ(listing->folder, written);
+        EXPECT_EQ(names(*listing), names(*root));
+    }
+    // One step short of it, the parent is still there.
+    auto below = list_directory(up.parent_path());
+    ASSERT_TRUE(below);
+    ASSERT_FALSE(below->entries.empty());
+    EXPECT_EQ(below->entries.front(), up);
+
     EXPECT_EQ(start_directory(std::filesystem::path("/home/u/a.wp")), std::filesystem::path("/home/u"));
     EXPECT_EQ(start_directory(std::filesystem::path("a.wp")), std::filesystem::current_path());
     EXPECT_EQ(start_directory(std::nullopt), std::filesystem::current_path());

@@ -87,6 +87,64 @@ TEST(FileSafety, AFileTheUserMayNotWriteIsNotSaved) {
     EXPECT_FALSE(fs::exists(dir.file(".doc.wp.ru51-backups")));
 }
 
+// Every failing step of a save, by Ctrl-S, Save As under the same name and
+// Exit then Y: the status names the file, and the recovery snapshot that
+// the failed save starts again fails after it (its folder is missing)
+// without taking the save's failure off the status line.
+TEST(FileSafety, AFailedSaveStaysOnTheStatusLineAfterTheSnapshotFails) {
+    struct Case {
+        const char* keys;
+        FileStep step;
+        int error;
+        bool through_link = false;
+    };
+    std::vector<Case> cases;
+    // The steps of a save over a file, each failing by Ctrl-S. A failed
+    // second name only makes the backup a copy: that save goes through.
+    for (FileStep step : {FileStep::ReadCurrent, FileStep::CheckWritable, FileStep::CreateBackupFolder,
+                          FileStep::SyncBackupFolder, FileStep::CreateTemporary, FileStep::CopyPermissions,
+                          FileStep::WriteData, FileStep::SyncData, FileStep::CloseFile, FileStep::ReadAgain,
+                          FileStep::Rename, FileStep::SyncFolder}) {
+        cases.push_back({"<Ctrl-s>", step, EIO});
+    }
+    cases.push_back({"<Ctrl-s>", FileStep::ResolveLink, EIO, true});
+    cases.push_back({"<Ctrl-s>", FileStep::WriteData, ENOSPC});
+    // A folder this user may not write, by each way to save.
+    for (const char* keys : {"<Ctrl-s>", "<F10><Enter>", "<F7>y"}) {
+        cases.push_back({keys, FileStep::CreateBackupFolder, EACCES});
+    }
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys << " " << file_step_name(c.step) << " " << c.error);
+        TempDir dir;
+        write_file(dir.file("doc.wp"), original);
+        std::string path = dir.file("doc.wp");
+        if (c.through_link) {
+            fs::create_symlink("doc.wp", dir.file("link.wp"));
+            path = dir.file("link.wp");
+        }
+        // Wide enough for the whole status.
+        RunSettings settings = loaded(path);
+        settings.grid = {240, 24};
+        EditorRun run("", settings);
+        run.state().recovery_file = dir.file("missing/snapshot.wp");
+        ScopedFileStepHook hook([&c](FileStep step, const fs::path&) { return step == c.step ? c.error : 0; });
+        const std::string failed = "Save failed: " + path + ": " + IoError::from_errno(c.error).message;
+        run.keys(std::string("x") + c.keys);
+        // The snapshot's outcome may be taken in the same pass.
+        run.terminal().then([&] { EXPECT_TRUE(run.state().status.starts_with(failed)) << run.state().status; });
+        run.terminal().then([] { wait_until_recovery_snapshot_written(); });
+        run.terminal().pause(2);
+        (void)run.run();
+        const std::string both = failed + "; recovery snapshot failed: " + IoError::from_errno(ENOENT).message;
+        EXPECT_EQ(run.state().status, both);
+        EXPECT_FALSE(run.state().quit);
+        EXPECT_EQ(run.state().file_path, fs::path(path));
+        EXPECT_TRUE(run.state().document.document.modified);
+        EXPECT_NE(run.screen().back().find(both), std::string::npos) << screen_text(run);
+    }
+}
+
 // Reveal Codes of the whole document (a note shows its text).
 std::string reveal_codes(const ElementStore& elements) {
     std::string out;
@@ -132,9 +190,9 @@ TEST(FileSafety, Wp6DocumentsWithNotesGetSnapshotsKeepingEveryCode) {
     };
     const Case cases[] = {
         // The document's own file is WP 6.0: so is the save, with its own refusal.
-        {"WP 6.0 on disk", true, "Save failed: WP 6.0 conversion at element"},
+        {"WP 6.0 on disk", true, "Save failed: " + path + ": WP 6.0 conversion at element"},
         // Without the file the save is WP 5.1, refused as before.
-        {"no file on disk", false, "Save failed: " + wp51_refusal},
+        {"no file on disk", false, "Save failed: " + path + ": " + wp51_refusal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

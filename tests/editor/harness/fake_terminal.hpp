@@ -7,10 +7,12 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/loop_wake.hpp"
@@ -30,17 +32,39 @@ class FakeClock final : public Clock {
 };
 
 // Signals a test raises by hand; raising one wakes the loop, as the real
-// handlers do.
+// handlers do. SIGTSTP and SIGCONT are job control's: a stop asked for and
+// a continue; stopping the process runs the test's action in its place (the
+// process "stopped"), then continues it.
 class FakeSignals final : public SignalSource {
   public:
     std::optional<int> pending() override { return pending_; }
+    bool take_stop_request() override { return std::exchange(stop_requested_, false); }
+    bool take_continue() override { return std::exchange(continued_, false); }
+    void stop_process() override {
+        ++stops_;
+        if (while_stopped_) while_stopped_();
+        continued_ = true;
+    }
     void raise(int number) {
-        pending_ = number;
+        if (number == SIGTSTP) {
+            stop_requested_ = true;
+        } else if (number == SIGCONT) {
+            continued_ = true;
+        } else {
+            pending_ = number;
+        }
         wake_loop();
     }
+    // What happens while the process is stopped.
+    void while_stopped(std::function<void()> action) { while_stopped_ = std::move(action); }
+    int stops() const { return stops_; }
 
   private:
     std::optional<int> pending_;
+    bool stop_requested_ = false;
+    bool continued_ = false;
+    int stops_ = 0;
+    std::function<void()> while_stopped_;
 };
 
 // One step of the script: bytes, end of input or an error number for the

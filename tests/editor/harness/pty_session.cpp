@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,22 @@ std::string program_path() {
     const std::string path = VT_PROGRAM_PATH;
     if (::access(path.c_str(), X_OK) != 0) ADD_FAILURE() << "the program is not built: " << path;
     return path;
+}
+
+PtyOptions as_nobody(const std::string& folder, const std::vector<std::string>& args, const std::string& home,
+                     const std::string& then) {
+    const std::string program = folder + "/velloc-tessaron";
+    std::error_code error;
+    std::filesystem::copy_file(program_path(), program, std::filesystem::copy_options::overwrite_existing, error);
+    if (error || ::chmod(program.c_str(), 0755) != 0) ADD_FAILURE() << "cannot copy the program to " << program;
+    const std::string run = "setpriv --reuid=65534 --regid=65534 --clear-groups -- \"$0\" \"$@\"";
+    PtyOptions options;
+    options.other_program = "sh";
+    options.args = {"-c", then.empty() ? "exec " + run : run + "; " + then, program};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    options.working_directory = folder;
+    options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home, "XDG_CACHE_HOME=" + home};
+    return options;
 }
 
 PtySession::PtySession(PtyOptions options)

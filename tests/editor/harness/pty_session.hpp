@@ -89,4 +89,11 @@ class PtySession {
 // Fails the current test when the program is not a file it can run.
 std::string program_path();
 
+// Options that run the program as user nobody (65534, through setpriv) in
+// `folder`, from a copy there that nobody may run, with `args`; its home
+// and cache folder are `home`. `then` is shell text run after it (as root,
+// in the same terminal); without it the program takes the shell's place.
+PtyOptions as_nobody(const std::string& folder, const std::vector<std::string>& args, const std::string& home,
+                     const std::string& then = "");
+
 }  // namespace vt::test

@@ -4,17 +4,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "terminal/geometry/cell_pixels_probe.hpp"
 #include "terminal/geometry/controlling_tty.hpp"
+#include "terminal/input/input_device.hpp"
 
 namespace vt {
 namespace {
@@ -170,57 +173,102 @@ TEST(CellPixelsProbe, StandardInputNotATerminal) {
     ::close(report[0]);
     ::close(output[0]);
     ::waitpid(pid, nullptr, 0);
-    EXPECT_EQ(line, "error: " + IoError::from_errno(ENOTTY).message);
+    EXPECT_EQ(line, "error: standard input is not a terminal");
     EXPECT_EQ(written, "");
 }
 
-TEST(ControllingTty, OpensTheTerminalOfStandardInput) {
-    // A child in a session of its own, without a controlling terminal, whose
-    // standard input is the slave side of a pseudo-terminal.
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        ::dup2(slave, STDIN_FILENO);
-        ::close(slave);
-        ::close(master);
-        ::close(report[0]);
-        std::string line;
-        const int before = open_descriptor_count();
-        {
-            auto fd = open_controlling_tty();
-            if (!fd) {
-                line = "error: " + fd.error().message;
-            } else {
-                const int flags = ::fcntl(fd->get(), F_GETFL);
-                const int fd_flags = ::fcntl(fd->get(), F_GETFD);
-                line += (flags & O_ACCMODE) == O_RDONLY ? "read-only" : "not read-only";
-                line += (flags & O_NONBLOCK) ? " non-blocking" : " blocking";
-                line += (fd_flags & FD_CLOEXEC) ? " close-on-exec" : " inherited";
-                const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY);
-                line += tty < 0 ? " no-ctty" : " became-ctty";
-                if (tty >= 0) ::close(tty);
-            }
+// The terminal is standard input's own: a duplicate, blocking, close-on-exec,
+// never opened again by its name, so that a user the device does not
+// belong to (after su or setpriv) still reads it, and the flags the shell
+// shares are left as they were.
+TEST(ControllingTty, IsStandardInputsOwnTerminal) {
+    struct Case {
+        const char* name;
+        bool other_user;
+    };
+    for (const Case& c : {Case{"the device's owner", false}, Case{"another user", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.other_user && ::geteuid() != 0) {
+            std::printf("skipped: another user needs root to switch to\n");
+            continue;
         }
-        if (open_descriptor_count() != before) line += " (descriptor left open)";
-        (void)!::write(report[1], line.data(), line.size());
-        ::_exit(0);
+        // A child in a session of its own, without a controlling terminal,
+        // whose standard input is the slave side of a pseudo-terminal that
+        // only root may open.
+        int master = -1;
+        int slave = -1;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(::fchmod(slave, 0600), 0);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            ::dup2(slave, STDIN_FILENO);
+            ::close(slave);
+            ::close(master);
+            ::close(report[0]);
+            std::string line;
+            if (c.other_user && (::setgid(65534) != 0 || ::setuid(65534) != 0)) line = "no user switch";
+            const int flags_before = ::fcntl(STDIN_FILENO, F_GETFL);
+            const int before = open_descriptor_count();
+            {
+                auto fd = open_controlling_tty();
+                if (!fd) {
+                    line = "error: " + fd.error().message;
+                } else {
+                    struct stat own {};
+                    struct stat input {};
+                    ::fstat(fd->get(), &own);
+                    ::fstat(STDIN_FILENO, &input);
+                    line += own.st_rdev == input.st_rdev ? "standard input's" : "another device";
+                    line += (::fcntl(fd->get(), F_GETFL) & O_NONBLOCK) ? " non-blocking" : " blocking";
+                    line += (::fcntl(fd->get(), F_GETFD) & FD_CLOEXEC) ? " close-on-exec" : " inherited";
+                    const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY);
+                    line += tty < 0 ? " no-ctty" : " became-ctty";
+                    if (tty >= 0) ::close(tty);
+                    // Read only once input is there.
+                    char byte = 0;
+                    const DeviceRead idle = read_when_ready(fd->get(), std::span<char>(&byte, 1), 0ms);
+                    line += idle.error == EAGAIN ? " idle" : " not-idle";
+                }
+            }
+            if (::fcntl(STDIN_FILENO, F_GETFL) != flags_before) line += " (flags changed)";
+            if (open_descriptor_count() != before) line += " (descriptor left open)";
+            (void)!::write(report[1], line.data(), line.size());
+            ::_exit(0);
+        }
+        ASSERT_GT(pid, 0);
+        ::close(slave);
+        ::close(report[1]);
+        std::string line;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) line.append(buffer, static_cast<std::size_t>(n));
+        ::close(report[0]);
+        ::waitpid(pid, nullptr, 0);
+        ::close(master);
+        EXPECT_EQ(line, "standard input's blocking close-on-exec no-ctty idle");
     }
-    ASSERT_GT(pid, 0);
-    ::close(slave);
-    ::close(report[1]);
-    std::string line;
-    char buffer[256];
-    ssize_t n;
-    while ((n = ::read(report[0], buffer, sizeof buffer)) > 0) line.append(buffer, static_cast<std::size_t>(n));
-    ::close(report[0]);
-    ::waitpid(pid, nullptr, 0);
-    ::close(master);
-    EXPECT_EQ(line, "read-only non-blocking close-on-exec no-ctty");
+}
+
+// A blocking descriptor is read only once poll finds input; an end of
+// input is read at once.
+TEST(ReadWhenReady, WaitsWithPollAndReadsOnce) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    char buffer[8];
+    EXPECT_EQ(read_when_ready(fds[0], buffer, 0ms).error, EAGAIN);
+    EXPECT_EQ(read_when_ready(fds[0], buffer, 20ms).error, EAGAIN);
+    ASSERT_EQ(::write(fds[1], "abc", 3), 3);
+    const DeviceRead got = read_when_ready(fds[0], buffer, 0ms);
+    EXPECT_EQ(got.error, 0);
+    EXPECT_EQ(std::string(buffer, got.count), "abc");
+    ::close(fds[1]);
+    const DeviceRead end = read_when_ready(fds[0], buffer, 1000ms);
+    EXPECT_EQ(end.error, 0);
+    EXPECT_EQ(end.count, 0u);
+    ::close(fds[0]);
 }
 
 TEST(FindCellPixelsReport, ScansEveryIntroducer) {

@@ -138,7 +138,9 @@ TEST(InputParser, SameItemsAtEveryReadBoundary) {
 
 TEST(InputParser, RuleOrderAndFraming) {
     const StreamCase cases[] = {
-        // ESC [ and ESC O wait for a final byte; Alt with [ or O never arrives.
+        // ESC [ and ESC O wait for a final byte (for the escape time, see
+        // below); a final byte ends them, so Alt with [ or O then never
+        // arrives.
         {"\x1b[", {}},
         {"\x1bO", {}},
         {"\x1b[ab", {"Key Char \"b\""}},
@@ -232,10 +234,12 @@ TEST(InputParser, LoneEscape) {
     EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", kStart + 1s).empty());
     EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a", kStart + 1s + 150ms)), (Lines{"Key Alt+Char \"a\""}));
 
-    // Only a buffer of exactly one ESC.
+    // Only a buffer of exactly one ESC is the Escape key: a sequence cut
+    // short is given up as keys.
     EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[1;", kStart + 2s).empty());
-    EXPECT_TRUE(parser.escape_timeout(kStart + 5s).empty());
-    EXPECT_EQ(parser.pending_bytes(), "\x1b[1;");
+    EXPECT_EQ(describe_all(parser.escape_timeout(kStart + 5s)),
+              (Lines{"Key Alt+Char \"[\"", "Key Char \"1\"", "Key Char \";\""}));
+    EXPECT_EQ(parser.pending_bytes(), "");
 }
 
 TEST(InputParser, AnIncompleteCharacterIsGivenUpAfterTheEscapeTime) {
@@ -286,6 +290,39 @@ TEST(InputParser, WaitingEndsByTheClock) {
          {{0, "\x1b]1"}, {300, "x\x1b]5"}, {499, ""}, {500, ""}},
          {},
          {"Key Alt+Char \"]\"", "Key Char \"1\"", "Key Char \"x\"", "Key Alt+Char \"]\"", "Key Char \"5\""}},
+        // ESC [ and ESC O are Alt-[ and Alt-O once the escape time has
+        // passed without a final byte; what follows is typed.
+        {"Alt-[ alone", {{0, "\x1b["}, {199, ""}, {200, ""}}, {}, {"Key Alt+Char \"[\""}},
+        {"Alt-O alone", {{0, "\x1bO"}, {200, ""}}, {}, {"Key Alt+Char \"O\""}},
+        {"Alt-[ and then the start of a paste typed",
+         {{0, "\x1b["}, {250, ""}, {300, "200~ab"}},
+         {},
+         {"Key Alt+Char \"[\"", "Key Char \"2\"", "Key Char \"0\"", "Key Char \"0\"", "Key Char \"~\"",
+          "Key Char \"a\"", "Key Char \"b\""}},
+        {"a sequence cut short, then letters",
+         {{0, "\x1b[1;"}, {200, ""}, {300, "a"}},
+         {},
+         {"Key Alt+Char \"[\"", "Key Char \"1\"", "Key Char \";\"", "Key Char \"a\""}},
+        {"an X10 report cut short", {{0, "\x1b[M!"}, {200, ""}}, {}, {"Key Alt+Char \"[\"", "Key Char \"M\"", "Key Char \"!\""}},
+        {"a final byte within the escape time", {{0, "\x1b[1;5"}, {199, ""}, {199, "A"}}, {}, {"Key Ctrl+Up"}},
+        {"a reply that is due waits for its final byte",
+         {{0, "\x1b[?3"}, {500, ""}, {1000, ";4R"}},
+         3000,
+         {"CursorPosition row 3 column 4"}},
+        // A paste ends when nothing has come for kPasteSilence.
+        {"a paste without its end marker",
+         {{0, "\x1b[200~abc"}, {4999, ""}, {5000, ""}, {5001, "x"}},
+         {},
+         {"Paste \"abc\"", "Key Char \"x\""}},
+        {"a paste that keeps coming",
+         {{0, "\x1b[200~a"}, {4000, ""}, {4000, "b"}, {8000, ""}, {8000, "c\x1b[201~"}},
+         {},
+         {"Paste \"abc\""}},
+        {"a paste whose end marker stopped short", {{0, "\x1b[200~abc\x1b[20"}, {5000, ""}}, {}, {"Paste \"abc\""}},
+        {"a paste ended by silence that is not UTF-8",
+         {{0, "\x1b[200~a\xc3"}, {5000, ""}},
+         {},
+         {"Notice \"Paste was not valid UTF-8\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
