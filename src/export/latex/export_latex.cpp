@@ -18,6 +18,7 @@
 #include "document/model/line_breaks.hpp"
 #include "document/model/text_attribute.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/latex/fallback_faces.hpp"
 #include "export/latex/font_declaration.hpp"
 #include "export/latex/latex_tables.hpp"
 #include "export/latex/nested_accents.hpp"
@@ -84,8 +85,8 @@ constexpr char32_t kAlignmentCharacter = '.';
 
 // LuaTeX stops at a U+FFFD in its input ("String contains an invalid
 // utf-8 sequence"), and the program makes one of every character a lossy
-// conversion could not keep: it is written as a character number in the
-// fallback font.
+// conversion could not keep: it is written as a character number, which a
+// fallback face prints.
 constexpr std::string_view kReplacementCharacter = "\\symbol{\"FFFD}";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
@@ -96,7 +97,7 @@ void append_without_controls(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (text.substr(i).starts_with(kReplacementUtf8)) {
-            out += "\\mbox{\\wpunicode";
+            out += "\\mbox{";
             out += kReplacementCharacter;
             out += "}";
             i += kReplacementUtf8.size() - 1;
@@ -230,15 +231,8 @@ class LatexWriter {
             "\\usepackage[paperwidth={}in,paperheight={}in,left={}in,right={}in,top={}in,bottom={}in]{{geometry}}\n",
             inches(preamble.paper_width), inches(preamble.paper_height), inches(preamble.left_margin),
             inches(preamble.right_margin), inches(preamble.top_margin), inches(preamble.bottom_margin));
+        out += latex_face_preamble();
         out +=
-            "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n"
-            "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}"
-            "{\\IfFontExistsTF{Arial Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}"
-            "{\\IfFontExistsTF{DejaVu Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}"
-            "{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
-            "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color Emoji}[Renderer=HarfBuzz]}"
-            "{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color Emoji}[Renderer=HarfBuzz]}"
-            "{\\let\\wpemoji\\wpunicode}}\n"
             "\\setlength{\\parindent}{0pt}\n"
             "\\setlength{\\parskip}{0pt}\n"
             "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
@@ -342,10 +336,12 @@ class LatexWriter {
             if (c != ' ') paragraph_started_ = true;
             return last;
         }
-        // A character outside ASCII, or one carrying combining marks, goes in
-        // a group of its own with the fallback font; the marks stay with it.
+        // A character outside ASCII, or one carrying combining marks, is set
+        // in the main face when it has the character and else in the first
+        // fallback face that does (the preamble's list); an emoji goes in a
+        // group with the colour face.
         const bool emoji = c >= 0x1F000 && c <= 0x1FAFF;
-        body_ += emoji ? "{\\wpemoji " : "{\\wpunicode ";
+        if (emoji) body_ += "{\\wpemoji ";
         if (c < 128) {
             if (c == '\t') {
                 body_ += ' ';
@@ -361,16 +357,7 @@ class LatexWriter {
             }
         }
         body_ += marks;
-        if (!emoji && !fallback_glyph_written_) {
-            // The fallback font's blank space glyph, once, of no width: a
-            // TrueType fallback font none of whose glyphs the text uses
-            // (every character missing from it) stops lualatex ("there are
-            // no glyphs in the subset"); a missing glyph must stay only a
-            // missing glyph.
-            body_ += "\\rlap{\\char32}";
-            fallback_glyph_written_ = true;
-        }
-        body_ += "}";
+        if (emoji) body_ += "}";
         line_content_ = true;
         paragraph_started_ = true;
         return last;
@@ -1132,7 +1119,6 @@ class LatexWriter {
     // 1/1200 inch.
     std::uint16_t indent_ = 0;
     std::uint16_t right_indent_ = 0;
-    bool fallback_glyph_written_ = false;
     std::array<std::optional<HeaderSlot>, 4> slots_;
     LatexTableState tables_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,7 @@ constexpr bool needs_backslash(char32_t c) {
 class MarkdownWriter {
   public:
     std::string finish() {
+        if (row_open_) end_row();
         close_from(0);
         flush_pending();
         return std::move(out_);
@@ -70,8 +72,9 @@ class MarkdownWriter {
         }
         before_text();
         // A tilde first on a line (after white space only) would open a
-        // "~~~" fence when read back.
-        if (needs_backslash(c.scalar) || (c.scalar == U'~' && line_start_)) out_ += '\\';
+        // "~~~" fence when read back; a bar in a table cell would end it.
+        if (needs_backslash(c.scalar) || (c.scalar == U'~' && line_start_) || (c.scalar == U'|' && row_open_))
+            out_ += '\\';
         append_utf8(out_, c.scalar);
         line_start_ = false;
     }
@@ -100,20 +103,74 @@ class MarkdownWriter {
     void write(const element_kind::Subdocument&) {}
     void write(const element_kind::UnmappedChar&) {}
     void write(const element_kind::Format& format) {
-        // A tab, left, right or aligned, separates what stands around it,
-        // and so does a table cell after its row's first; a table row is a
-        // line of its own.
+        // A tab, left, right or aligned, separates what stands around it.
         const FormatKind& kind = format.code->kind;
         const auto* tab = std::get_if<format_kind::TabAlign>(&kind);
-        if ((tab && (tab->align_type == 0 || tab->align_type == 1)) || cell_tab(kind)) {
+        if (tab && (tab->align_type == 0 || tab->align_type == 1)) {
             space(U'\t');
-        } else if (ends_table_row(kind) && !(pending_.empty() ? line_start_ : pending_.back() == '\n')) {
-            space(U'\n');
+        } else if (std::holds_alternative<format_kind::TableDefinition>(kind)) {
+            end_table();
+            in_table_ = true;
+        } else if (const auto* cell = std::get_if<format_kind::TableCell>(&kind)) {
+            table_cell(*cell);
+        } else if (std::holds_alternative<format_kind::TableRow>(kind)) {
+            end_row();
+        } else if (std::holds_alternative<format_kind::TableOff>(kind)) {
+            end_table();
         }
+    }
+
+    // A table is a pipe table: a line per row, its cells between bars, the
+    // first row the header with a rule of dashes under it. What a cell
+    // holds stays on its line: its breaks and tabs become spaces.
+    void table_cell(const format_kind::TableCell& cell) {
+        in_table_ = true;
+        close_from(0);
+        if (!row_open_) {
+            if (!(pending_.empty() ? line_start_ : pending_.back() == '\n')) pending_ += '\n';
+            // The header's line would join a paragraph above it.
+            if (rows_ == 0 && !out_.empty() && !paragraph_break_pending()) pending_ += '\n';
+            flush_pending();
+            out_ += "|";
+            row_open_ = true;
+            cells_ = 0;
+        } else {
+            flush_pending();
+            out_ += " |";
+        }
+        // A cell that spans columns leaves the ones it covers empty.
+        for (std::uint8_t k = 1; k < cell.column_span; ++k) out_ += " |";
+        cells_ += std::max<std::size_t>(cell.column_span, 1);
+        out_ += ' ';
+        line_start_ = false;
+    }
+    void end_row() {
+        if (!row_open_) return;
+        close_from(0);
+        pending_.clear();
+        out_ += " |\n";
+        if (rows_ == 0) {
+            out_ += "|";
+            for (std::size_t k = 0; k < cells_; ++k) out_ += "---|";
+            out_ += "\n";
+        }
+        ++rows_;
+        row_open_ = false;
+        line_start_ = true;
+    }
+    void end_table() {
+        end_row();
+        // A line after the table starts a block of its own.
+        if (in_table_ && rows_ > 0) pending_ += '\n';
+        in_table_ = false;
+        rows_ = 0;
     }
     void write(const element_kind::Code&) {}
 
-    void space(char32_t c) { append_utf8(pending_, c); }
+    void space(char32_t c) {
+        if (row_open_ && (c == U'\n' || c == U'\t')) c = U' ';
+        append_utf8(pending_, c);
+    }
 
     void text(std::string_view text) {
         if (text.empty()) return;
@@ -158,8 +215,11 @@ class MarkdownWriter {
         }
     }
 
+    // White space first on a line is left out: Markdown has no indent, and
+    // a tab or four spaces there would make the line a code block.
     void flush_pending() {
         for (const char byte : pending_) {
+            if (line_start_ && (byte == ' ' || byte == '\t')) continue;
             out_ += byte;
             if (byte == '\n') {
                 line_start_ = true;
@@ -176,9 +236,38 @@ class MarkdownWriter {
     std::vector<std::uint8_t> written_;  // the markers open in `out_`, oldest first
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
     bool line_start_ = true;
+    // The table being written: whether one is, whether a row's line is
+    // open, the rows ended so far and the cells of the open row.
+    bool in_table_ = false;
+    bool row_open_ = false;
+    std::size_t rows_ = 0;
+    std::size_t cells_ = 0;
 };
 
 }  // namespace
+
+std::string markdown_left_out(const Document& document) {
+    std::size_t counts[6] = {};
+    for (const Element& element : document.elements) {
+        if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
+            ++counts[static_cast<std::size_t>(sub->subdocument->kind)];
+        }
+    }
+    const std::size_t headers = counts[0] + counts[1];
+    const std::size_t footers = counts[2] + counts[3];
+    std::string parts;
+    const auto add = [&](std::size_t count, std::string_view one, std::string_view many) {
+        if (count == 0) return;
+        if (!parts.empty()) parts += ", ";
+        parts += std::to_string(count) + " ";
+        parts += count == 1 ? one : many;
+    };
+    add(counts[4], "footnote", "footnotes");
+    add(counts[5], "endnote", "endnotes");
+    add(headers, "header", "headers");
+    add(footers, "footer", "footers");
+    return parts.empty() ? std::string() : "Left out of the Markdown: " + parts;
+}
 
 std::string export_markdown(const Document& document) {
     MarkdownWriter writer;
