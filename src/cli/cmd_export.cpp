@@ -15,6 +15,7 @@
 #include "cli/path_text.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/process/font_cache_step.hpp"
 #include "export/process/typeset_pdf.hpp"
 
 namespace vt {
@@ -75,6 +76,10 @@ CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesys
     }
     std::fflush(stderr);
     if (format == ExportFormat::Pdf) {
+        if (font_cache_needs_filling()) {
+            put_text(stderr, fmt::format("{}\n", kBuildingFontCacheMessage));
+            std::fflush(stderr);
+        }
         if (auto typeset = export_pdf(document, output); !typeset)
             return command_error(fmt_engine_error(typeset.error()));
     } else if (auto written = export_assets(document, output); !written) {

@@ -263,6 +263,7 @@ class LatexWriter {
     // of the last element written.
     std::size_t write_element(std::size_t i) {
         const ElementKind& kind = document_.elements[i].kind;
+        current_ = i;
         if (aligned_open_ && !stays_aligned(kind)) close_aligned();
         if (groups_suspended_ && !is_environment_code(kind) && !is_group_change(kind)) resume_groups();
         return std::visit([&](const auto& value) { return write(i, value); }, kind);
@@ -384,6 +385,7 @@ class LatexWriter {
                 close_attributes();
                 if (!line_content_) body_ += "\\mbox{}";
                 body_ += "\\par\n";
+                take_deferred_justification();
                 end_indent();
                 if (running_.leading != 0) {
                     body_ += fmt::format("\\vspace*{{{}in}}\n", inches(running_.leading));
@@ -771,6 +773,13 @@ class LatexWriter {
         }
     }
     void justify(std::string_view command) {
+        if (paragraph_started_ && ends_paragraph_next()) {
+            // TeX sets a paragraph's shape when it ends: a change met at
+            // its end takes effect from the next paragraph.
+            deferred_justification_ = command;
+            return;
+        }
+        deferred_justification_.reset();
         body_ += command;
         // Full justification takes the paragraph indent the class had when
         // ragged2e was loaded; lines start at the margin.
@@ -778,6 +787,38 @@ class LatexWriter {
         shift_margins();
         // Full justification is what zero skips give.
         justification_ = command == "\\justifying{}" ? std::string() : std::string(command);
+    }
+    // Nothing but codes that set nothing on the line stands between the
+    // element being written and the paragraph's hard return.
+    bool ends_paragraph_next() const {
+        for (std::size_t j = current_ + 1; j < document_.elements.size(); ++j) {
+            const ElementKind& kind = document_.elements[j].kind;
+            if (acts_as_hard_return(kind)) return true;
+            if (std::holds_alternative<ek::Attribute>(kind)) continue;
+            if (const auto* format = std::get_if<ek::Format>(&kind)) {
+                const FormatKind& code = format->code->kind;
+                if (std::holds_alternative<fk::Justification>(code) ||
+                    std::holds_alternative<fk::RightJustification>(code) || std::holds_alternative<fk::Font>(code) ||
+                    std::holds_alternative<fk::LineSpacing>(code) || std::holds_alternative<fk::TabSet>(code)) {
+                    continue;
+                }
+            }
+            return false;
+        }
+        return false;
+    }
+    // After a paragraph's end: the justification met at its end starts.
+    void take_deferred_justification() {
+        if (!deferred_justification_) return;
+        const std::string command = std::move(*deferred_justification_);
+        deferred_justification_.reset();
+        if (command == "\\justifying{}") {
+            body_ += "\\justifying{}\\parindent=0pt\\relax ";
+            justification_.clear();
+        } else {
+            // end_indent() writes it with the margins in force.
+            justification_ = command;
+        }
     }
     void write_format(const fk::PaperSize& code, bool leading) {
         if (leading) return;
@@ -882,6 +923,38 @@ class LatexWriter {
         if (pending_alignment_ == 3) body_ += "\\hfill\\mbox{}";
         pending_alignment_ = 255;
     }
+    // Whether the centre code being written starts a centred text that its
+    // end code closes and that, on the same line, an align or right tab at
+    // the right margin follows, with no other tab before the line's end
+    // (the usual running header: title centred, page number at the right).
+    bool right_text_follows_centre() const {
+        const std::uint16_t right_stop = saturating_sub(running_.paper_width, running_.right_margin);
+        bool closed = false;
+        bool right_tab = false;
+        for (std::size_t j = current_ + 1; j < document_.elements.size(); ++j) {
+            const ElementKind& kind = document_.elements[j].kind;
+            if (acts_as_hard_return(kind) || std::holds_alternative<ek::Break>(kind)) break;
+            if (const auto* c = std::get_if<ek::Char>(&kind); c && c->scalar == '\t') return false;
+            const auto* format = std::get_if<ek::Format>(&kind);
+            if (!format) continue;
+            if (std::holds_alternative<fk::EndAlign>(format->code->kind)) {
+                if (!closed) {
+                    closed = true;
+                    continue;
+                }
+                if (right_tab) break;
+                continue;
+            }
+            if (const auto* tab = std::get_if<fk::TabAlign>(&format->code->kind)) {
+                const bool at_right = (tab->align_type == 1 || tab->right) && tab->position >= right_stop;
+                if (!closed || right_tab || !at_right) return false;
+                right_tab = true;
+                continue;
+            }
+            if (std::holds_alternative<fk::Indent>(format->code->kind)) return false;
+        }
+        return closed && right_tab;
+    }
     // The next tab stop right of a position (1/1200 inch from the left
     // margin), as the tab set in force has them; 0 when none is.
     std::uint16_t next_stop(std::uint16_t from) const {
@@ -902,6 +975,15 @@ class LatexWriter {
         const std::uint16_t left = running_.left_margin;
         switch (code.align_type) {
             case 3:
+                if (right_text_follows_centre()) {
+                    outside_groups([&] {
+                        body_ += "\\leavevmode\\rlap{\\makebox[\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax][c]{";
+                    });
+                    centred_over_line_ = true;
+                    paragraph_started_ = true;
+                    line_content_ = true;
+                    return;
+                }
                 body_ += "\\hfill{}";
                 paragraph_started_ = true;
                 pending_alignment_ = 3;
@@ -912,7 +994,9 @@ class LatexWriter {
                 return;
             case 0:
             case 1:
-                if (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin)) {
+                if (flush_right_after_centre_ ||
+                    (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin))) {
+                    flush_right_after_centre_ = false;
                     // Flush right: the text up to the end of the line ends
                     // at the right margin. The glue outranks the paragraph's
                     // closing fill, so the text is not centred instead;
@@ -944,6 +1028,12 @@ class LatexWriter {
                     } else {
                         tab_to(stop, false);
                     }
+                } else if (!code.bit4 && !paragraph_started_) {
+                    // At a paragraph's start: a space of the same width (see
+                    // leading_tab).
+                    body_ += fmt::format("\\hspace*{{{}in}}",
+                                         inches(saturating_sub(saturating_sub(code.position, left), indent_)));
+                    paragraph_started_ = true;
                 } else {
                     tab_to(inches(saturating_sub(code.position, left)) + "in", code.bit4);
                 }
@@ -975,8 +1065,17 @@ class LatexWriter {
             }
             return;
         }
-        // The tab package measures a stop from the indent.
-        tab_to(inches(saturating_sub(stop, indent_)) + "in", dots);
+        // The tab package measures a stop from the indent. At the very start
+        // of a paragraph its tab can overlap the line above (after a tall
+        // one): a plain space of the same width starts the line there.
+        if (!dots && !paragraph_started_) {
+            body_ += fmt::format("\\hspace*{{{}in}}", inches(saturating_sub(stop, indent_)));
+            paragraph_started_ = true;
+        } else if (!dots && body_.size() == leading_tabs_end_) {
+            body_ += fmt::format("\\hspace*{{{}in}}", inches(saturating_sub(stop, from)));
+        } else {
+            tab_to(inches(saturating_sub(stop, indent_)) + "in", dots);
+        }
         leading_tabs_end_ = body_.size();
         leading_tabs_at_ = stop;
     }
@@ -1058,6 +1157,13 @@ class LatexWriter {
         current = stop;
     }
     void write_format(const fk::EndAlign&, bool) {
+        if (centred_over_line_) {
+            outside_groups([&] { body_ += "}}"; });
+            centred_over_line_ = false;
+            flush_right_after_centre_ = true;
+            pending_alignment_ = 255;
+            return;
+        }
         if (pending_alignment_ == 3) {
             body_ += "\\hfill\\mbox{}";
             paragraph_started_ = true;
@@ -1115,6 +1221,14 @@ class LatexWriter {
     // The command of the justification in force, empty for full
     // justification (and before any justification code).
     std::string justification_;
+    // A justification met at the end of a paragraph, written after it.
+    std::optional<std::string> deferred_justification_;
+    // The index of the element being written.
+    std::size_t current_ = 0;
+    // A centred text followed on its line by text at the right margin: the
+    // centred text stands in a box as wide as the line, laid over it.
+    bool centred_over_line_ = false;
+    bool flush_right_after_centre_ = false;
     // The left indent of the current paragraph from the left margin,
     // 1/1200 inch.
     std::uint16_t indent_ = 0;

@@ -108,13 +108,17 @@ class MarkdownWriter {
         const auto* tab = std::get_if<format_kind::TabAlign>(&kind);
         if (tab && (tab->align_type == 0 || tab->align_type == 1)) {
             space(U'\t');
-        } else if (std::holds_alternative<format_kind::TableDefinition>(kind)) {
+        } else if (const auto* definition = std::get_if<format_kind::TableDefinition>(&kind)) {
             end_table();
             in_table_ = true;
+            columns_ = definition->column_widths.size();
         } else if (const auto* cell = std::get_if<format_kind::TableCell>(&kind)) {
             table_cell(*cell);
         } else if (std::holds_alternative<format_kind::TableRow>(kind)) {
+            // The row begins with its first cell or text.
             end_row();
+            in_table_ = true;
+            row_pending_ = true;
         } else if (std::holds_alternative<format_kind::TableOff>(kind)) {
             end_table();
         }
@@ -123,39 +127,56 @@ class MarkdownWriter {
     // A table is a pipe table: a line per row, its cells between bars, the
     // first row the header with a rule of dashes under it. What a cell
     // holds stays on its line: its breaks and tabs become spaces.
+    void start_row() {
+        close_from(0);
+        if (!(pending_.empty() ? line_start_ : pending_.back() == '\n')) pending_ += '\n';
+        // The header's line would join a paragraph above it.
+        if (rows_ == 0 && !out_.empty() && !paragraph_break_pending()) pending_ += '\n';
+        flush_pending();
+        out_ += "|";
+        row_open_ = true;
+        row_pending_ = false;
+        cell_open_ = false;
+        cells_ = 0;
+        line_start_ = false;
+    }
     void table_cell(const format_kind::TableCell& cell) {
         in_table_ = true;
+        if (!row_open_) start_row();
         close_from(0);
-        if (!row_open_) {
-            if (!(pending_.empty() ? line_start_ : pending_.back() == '\n')) pending_ += '\n';
-            // The header's line would join a paragraph above it.
-            if (rows_ == 0 && !out_.empty() && !paragraph_break_pending()) pending_ += '\n';
-            flush_pending();
-            out_ += "|";
-            row_open_ = true;
-            cells_ = 0;
-        } else {
+        if (cell_open_) {
             flush_pending();
             out_ += " |";
         }
+        pending_.clear();
         // A cell that spans columns leaves the ones it covers empty.
         for (std::uint8_t k = 1; k < cell.column_span; ++k) out_ += " |";
         cells_ += std::max<std::size_t>(cell.column_span, 1);
         out_ += ' ';
-        line_start_ = false;
+        cell_open_ = true;
+    }
+    // Text in a row before any cell code stands in its first cell.
+    void enter_cell() {
+        if (row_pending_ && !row_open_) start_row();
+        if (!row_open_ || cell_open_) return;
+        out_ += ' ';
+        cells_ = 1;
+        cell_open_ = true;
     }
     void end_row() {
+        row_pending_ = false;
         if (!row_open_) return;
         close_from(0);
         pending_.clear();
         out_ += " |\n";
         if (rows_ == 0) {
             out_ += "|";
-            for (std::size_t k = 0; k < cells_; ++k) out_ += "---|";
+            for (std::size_t k = 0; k < std::max({cells_, columns_, std::size_t{1}}); ++k) out_ += "---|";
             out_ += "\n";
         }
         ++rows_;
         row_open_ = false;
+        cell_open_ = false;
         line_start_ = true;
     }
     void end_table() {
@@ -164,7 +185,9 @@ class MarkdownWriter {
         if (in_table_ && rows_ > 0) pending_ += '\n';
         in_table_ = false;
         rows_ = 0;
+        columns_ = 0;
     }
+
     void write(const element_kind::Code&) {}
 
     void space(char32_t c) {
@@ -183,6 +206,7 @@ class MarkdownWriter {
     // waiting before the next text: markers that end close before it, new
     // ones open after it.
     void before_text() {
+        if (in_table_) enter_cell();
         std::size_t keep = common_prefix();
         // A run that ended and began again over white space closes around
         // it: the space was not in the run.
@@ -239,9 +263,12 @@ class MarkdownWriter {
     // The table being written: whether one is, whether a row's line is
     // open, the rows ended so far and the cells of the open row.
     bool in_table_ = false;
+    bool row_pending_ = false;
     bool row_open_ = false;
+    bool cell_open_ = false;
     std::size_t rows_ = 0;
     std::size_t cells_ = 0;
+    std::size_t columns_ = 0;  // of the table's definition, 0 without one
 };
 
 }  // namespace
