@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,12 +44,21 @@ struct Word {
 // page's top left corner.
 std::vector<Word> words_of(const std::string& pdf) {
     const std::string html = output_of("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
-    static const std::regex kWord(
-        R"(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)");
+    // Lines of the form <word xMin="…" yMin="…" xMax="…" yMax="…">text</word>.
+    const auto number = [](const std::string& line, const std::string& name) {
+        const std::size_t at = line.find(name + "=\"");
+        return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+    };
     std::vector<Word> words;
-    for (std::sregex_iterator it(html.begin(), html.end(), kWord), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        words.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    std::istringstream lines(html);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find("<word ");
+        if (open == std::string::npos) continue;
+        const std::size_t text = line.find('>', open) + 1;
+        const std::size_t close = line.find("</word>", text);
+        if (text == 0 || close == std::string::npos) continue;
+        words.push_back({line.substr(text, close - text), number(line, "xMin"), number(line, "yMin"),
+                         number(line, "xMax"), number(line, "yMax")});
     }
     return words;
 }

@@ -289,8 +289,6 @@ namespace {
 // it whatever it writes. The limits are short here and far from the gaps
 // between the stand-ins' writes, so a busy machine changes nothing.
 TEST(RunWhileActive, StopsASilentChildNotAWritingOne) {
-    using namespace std::chrono_literals;
-    using Clock = std::chrono::steady_clock;
     test::TempDir dir;
     const std::string log = dir.file("log");
     struct Case {
