@@ -290,7 +290,7 @@ TEST(LatexWriter, SoftReturnsAfterEveryConstructAreSpaces) {
         {"indent, then text", DocBuilder().format(indent).text("a").soft_return(), "\\leftskip=0.5in\\relax a "},
         {"spaces", DocBuilder().text("  ").soft_return(), "   "},
         {"space, then text", DocBuilder().text(" a").soft_return(), " a "},
-        {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in} "},
+        {"tab", DocBuilder().format(tab).soft_return(), "\\hspace*{1in} "},
         // The end of the text ends the centred line.
         {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{} \\hfill\\mbox{}"},
         {"indent, then centre", DocBuilder().format(indent).format(centre).soft_return(),
@@ -588,15 +588,48 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
         {"centred line before a page break", DocBuilder().format(centre).text("T").hard_page(),
          "\\hfill{}T\\hfill\\mbox{}\\par\n\\newpage\n"},
         // A tab at the start of a line goes to the next stop of the tab set
-        // in force, from the indent; inside a line the tab package finds it.
+        // in force, from the indent, as a space of that width (the tab
+        // package's tab there can overlap a tall line above); inside a line
+        // the tab package finds it.
         {"tab starting a paragraph", DocBuilder().text("a").hard_return().format(tab).text("b"),
-         "a" + par + "\\tabto{0.5in}b"},
+         "a" + par + "\\hspace*{0.5in}b"},
         {"two tabs starting a paragraph", DocBuilder().format(tab).format(tab).text("b"),
-         "\\tabto{0.5in}\\tabto{1in}b"},
+         "\\hspace*{0.5in}\\hspace*{0.5in}b"},
         {"tab after an indent", DocBuilder().format(indent).format(tab).text("b"),
-         "\\leftskip=0.5in\\relax \\tabto{0.5in}b"},
+         "\\leftskip=0.5in\\relax \\hspace*{0.5in}b"},
         {"tab set in force", DocBuilder().format(stops).format(tab).format(tab).format(tab).text("b"),
-         "\\TabPositions{0.75in,1.5in}\\tabto{0.75in}\\tabto{1.5in}\\tab{}b"},
+         "\\TabPositions{0.75in,1.5in}\\hspace*{0.75in}\\hspace*{0.75in}\\tab{}b"},
+        // A centred title and, on its line, an align tab at the right
+        // margin: the title centred in a box as wide as the line, the rest
+        // flush right.
+        {"centred title with the page number at the right",
+         DocBuilder()
+             .format(centre)
+             .text("T")
+             .format(fk::EndAlign{true})
+             .format(fk::TabAlign{1, false, false, false, true, 0, 9000, 0})
+             .text("Page 5")
+             .format(fk::EndAlign{true})
+             .hard_return(),
+         "\\leavevmode\\rlap{\\makebox[\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax][c]{T}}"
+         "\\hspace*{0pt plus 1filll}Page 5" + par},
+        // A justification code just before a paragraph's end takes effect
+        // after it.
+        {"justification at a paragraph's end",
+         DocBuilder()
+             .format(fk::Justification{JustificationValue::Center})
+             .text("T")
+             .format(fk::Justification{JustificationValue::Full})
+             .hard_return()
+             .text("b"),
+         "\\Centering{}T\\par\n\\justifying{}\\parindent=0pt\\relax \\leftskip=0pt\\rightskip=0pt\\relax b"},
+        {"justification inside a paragraph",
+         DocBuilder()
+             .text("a")
+             .format(fk::Justification{JustificationValue::Center})
+             .text("T")
+             .hard_return(),
+         "a\\Centering{}T\\par\n\\Centering{}"},
         {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a\\tab{}b"},
         // The text after an align tab ends at the stop up to the alignment
         // character; without one all of it does; attributes stay balanced.
