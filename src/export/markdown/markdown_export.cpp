@@ -49,6 +49,8 @@ class MarkdownWriter {
   public:
     std::string finish() {
         if (row_open_) end_row();
+        // The text ends with the table: no empty line after it.
+        if (gap_after_table_ && !pending_.empty() && pending_.back() == '\n') pending_.pop_back();
         close_from(0);
         flush_pending();
         return std::move(out_);
@@ -182,7 +184,10 @@ class MarkdownWriter {
     void end_table() {
         end_row();
         // A line after the table starts a block of its own.
-        if (in_table_ && rows_ > 0) pending_ += '\n';
+        if (in_table_ && rows_ > 0) {
+            pending_ += '\n';
+            gap_after_table_ = true;
+        }
         in_table_ = false;
         rows_ = 0;
         columns_ = 0;
@@ -206,6 +211,7 @@ class MarkdownWriter {
     // waiting before the next text: markers that end close before it, new
     // ones open after it.
     void before_text() {
+        gap_after_table_ = false;
         if (in_table_) enter_cell();
         std::size_t keep = common_prefix();
         // A run that ended and began again over white space closes around
@@ -269,6 +275,7 @@ class MarkdownWriter {
     std::size_t rows_ = 0;
     std::size_t cells_ = 0;
     std::size_t columns_ = 0;  // of the table's definition, 0 without one
+    bool gap_after_table_ = false;  // the empty line after a table waits in pending_
 };
 
 }  // namespace

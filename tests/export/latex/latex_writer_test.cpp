@@ -62,7 +62,8 @@ TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
         "\\usepackage{endnotes}\n"
         "\\usepackage{longtable,multicol}\n"
         "\\usepackage[paperwidth=8.5in,paperheight=11in,left=1in,right=1in,top=1in,bottom=1in]{geometry}\n" +
-        std::string(kPreambleTail) + "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
+        std::string(kFacePreamble) + std::string(kPreambleTail) +
+        "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
     EXPECT_EQ(export_latex(Document{}), expected);
 }
 

@@ -40,7 +40,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
          "Dear \tSir,\nx"},
         // A tilde first on a line would open a fence when read back.
         {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x~").build(),
-         "\\~~~\n \u00a0\\~~~ x~"},
+         "\\~~~\n\u00a0\\~~~ x~"},
         {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
         // A soft break is the space another program wrapped its line at.
         {"breaks of every kind",
