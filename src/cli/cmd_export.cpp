@@ -2,7 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,7 +21,9 @@
 #include "cli/path_text.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/process/font_cache_step.hpp"
 #include "export/process/typeset_pdf.hpp"
+#include "terminal/port/signal_watch.hpp"
 
 namespace vt {
 
@@ -61,6 +69,42 @@ std::string_view export_format_subcommand(ExportFormat format) {
     return "export";
 }
 
+namespace {
+
+// Typesets with a cancel flag that an interrupt (Ctrl-C), a hang-up or a
+// termination sets: lualatex, which runs in a process group of its own and
+// so does not see the terminal's signal, is ended at once, its work folder
+// removed, and the program then ends by the signal as it would have.
+std::expected<void, EngineError> typeset_until_interrupted(const Document& document,
+                                                           const std::filesystem::path& output) {
+    SignalWatch signals;
+    CancelFlag cancel;
+    std::atomic<bool> finished{false};
+    std::optional<int> caught;
+    std::thread watcher([&] {
+        while (!finished.load()) {
+            if (auto signal = signals.pending()) {
+                caught = signal;
+                cancel.cancel();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    auto typeset = typeset_pdf(document, output, cancel);
+    finished.store(true);
+    watcher.join();
+    if (caught) {
+        std::fflush(nullptr);
+        std::signal(*caught, SIG_DFL);
+        std::raise(*caught);
+        std::_Exit(128 + *caught);
+    }
+    return typeset;
+}
+
+}  // namespace
+
 CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
                           ExportFormat format) {
     if (output_names_input(input, output)) return command_error(std::string(kReplacesInputMessage));
@@ -75,7 +119,11 @@ CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesys
     }
     std::fflush(stderr);
     if (format == ExportFormat::Pdf) {
-        if (auto typeset = export_pdf(document, output); !typeset)
+        if (font_cache_needs_filling()) {
+            put_text(stderr, fmt::format("{}\n", kBuildingFontCacheMessage));
+            std::fflush(stderr);
+        }
+        if (auto typeset = typeset_until_interrupted(document, output); !typeset)
             return command_error(fmt_engine_error(typeset.error()));
     } else if (auto written = export_assets(document, output); !written) {
         return command_error(written.error().message);

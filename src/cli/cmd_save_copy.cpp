@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
+
 #include "base/stream_text.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/markdown_note.hpp"
@@ -20,6 +22,10 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
     Bytes bytes;
     if (is_markdown_path(output)) {
         print_markdown_loss_note();
+        if (const std::string left_out = markdown_left_out(loaded->document); !left_out.empty()) {
+            put_text(stderr, left_out + "\n");
+            std::fflush(stderr);
+        }
         const std::string markdown = export_markdown(loaded->document);
         bytes.assign(markdown.begin(), markdown.end());
     } else {

@@ -9,6 +9,7 @@
 #include "editor/files/recovery_snapshot.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/process/font_cache_step.hpp"
 
 namespace vt {
 
@@ -88,6 +89,9 @@ void start_export(EditorState& state, const ExportTargets& targets) {
         return;
     }
     state.status = fmt::format(fmt::runtime(kPdfExportRunning), display_safe(targets.pdf->string()));
+    // A first export fills the font cache before it typesets: that can take
+    // minutes, and the user is told why.
+    if (font_cache_needs_filling()) state.status = fmt::format("{}\u2026 Esc cancels", kBuildingFontCacheMessage);
 }
 
 bool take_pdf_export_result(EditorState& state) {

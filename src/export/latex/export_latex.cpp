@@ -18,6 +18,7 @@
 #include "document/model/line_breaks.hpp"
 #include "document/model/text_attribute.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/latex/fallback_faces.hpp"
 #include "export/latex/font_declaration.hpp"
 #include "export/latex/latex_tables.hpp"
 #include "export/latex/nested_accents.hpp"
@@ -84,8 +85,8 @@ constexpr char32_t kAlignmentCharacter = '.';
 
 // LuaTeX stops at a U+FFFD in its input ("String contains an invalid
 // utf-8 sequence"), and the program makes one of every character a lossy
-// conversion could not keep: it is written as a character number in the
-// fallback font.
+// conversion could not keep: it is written as a character number, which a
+// fallback face prints.
 constexpr std::string_view kReplacementCharacter = "\\symbol{\"FFFD}";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
@@ -96,7 +97,7 @@ void append_without_controls(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (text.substr(i).starts_with(kReplacementUtf8)) {
-            out += "\\mbox{\\wpunicode";
+            out += "\\mbox{";
             out += kReplacementCharacter;
             out += "}";
             i += kReplacementUtf8.size() - 1;
@@ -230,15 +231,8 @@ class LatexWriter {
             "\\usepackage[paperwidth={}in,paperheight={}in,left={}in,right={}in,top={}in,bottom={}in]{{geometry}}\n",
             inches(preamble.paper_width), inches(preamble.paper_height), inches(preamble.left_margin),
             inches(preamble.right_margin), inches(preamble.top_margin), inches(preamble.bottom_margin));
+        out += latex_face_preamble();
         out +=
-            "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n"
-            "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}"
-            "{\\IfFontExistsTF{Arial Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}"
-            "{\\IfFontExistsTF{DejaVu Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}"
-            "{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
-            "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color Emoji}[Renderer=HarfBuzz]}"
-            "{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color Emoji}[Renderer=HarfBuzz]}"
-            "{\\let\\wpemoji\\wpunicode}}\n"
             "\\setlength{\\parindent}{0pt}\n"
             "\\setlength{\\parskip}{0pt}\n"
             "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
@@ -269,6 +263,7 @@ class LatexWriter {
     // of the last element written.
     std::size_t write_element(std::size_t i) {
         const ElementKind& kind = document_.elements[i].kind;
+        current_ = i;
         if (aligned_open_ && !stays_aligned(kind)) close_aligned();
         if (groups_suspended_ && !is_environment_code(kind) && !is_group_change(kind)) resume_groups();
         return std::visit([&](const auto& value) { return write(i, value); }, kind);
@@ -342,10 +337,12 @@ class LatexWriter {
             if (c != ' ') paragraph_started_ = true;
             return last;
         }
-        // A character outside ASCII, or one carrying combining marks, goes in
-        // a group of its own with the fallback font; the marks stay with it.
+        // A character outside ASCII, or one carrying combining marks, is set
+        // in the main face when it has the character and else in the first
+        // fallback face that does (the preamble's list); an emoji goes in a
+        // group with the colour face.
         const bool emoji = c >= 0x1F000 && c <= 0x1FAFF;
-        body_ += emoji ? "{\\wpemoji " : "{\\wpunicode ";
+        if (emoji) body_ += "{\\wpemoji ";
         if (c < 128) {
             if (c == '\t') {
                 body_ += ' ';
@@ -361,16 +358,7 @@ class LatexWriter {
             }
         }
         body_ += marks;
-        if (!emoji && !fallback_glyph_written_) {
-            // The fallback font's blank space glyph, once, of no width: a
-            // TrueType fallback font none of whose glyphs the text uses
-            // (every character missing from it) stops lualatex ("there are
-            // no glyphs in the subset"); a missing glyph must stay only a
-            // missing glyph.
-            body_ += "\\rlap{\\char32}";
-            fallback_glyph_written_ = true;
-        }
-        body_ += "}";
+        if (emoji) body_ += "}";
         line_content_ = true;
         paragraph_started_ = true;
         return last;
@@ -397,6 +385,7 @@ class LatexWriter {
                 close_attributes();
                 if (!line_content_) body_ += "\\mbox{}";
                 body_ += "\\par\n";
+                take_deferred_justification();
                 end_indent();
                 if (running_.leading != 0) {
                     body_ += fmt::format("\\vspace*{{{}in}}\n", inches(running_.leading));
@@ -784,6 +773,13 @@ class LatexWriter {
         }
     }
     void justify(std::string_view command) {
+        if (paragraph_started_ && ends_paragraph_next()) {
+            // TeX sets a paragraph's shape when it ends: a change met at
+            // its end takes effect from the next paragraph.
+            deferred_justification_ = command;
+            return;
+        }
+        deferred_justification_.reset();
         body_ += command;
         // Full justification takes the paragraph indent the class had when
         // ragged2e was loaded; lines start at the margin.
@@ -791,6 +787,38 @@ class LatexWriter {
         shift_margins();
         // Full justification is what zero skips give.
         justification_ = command == "\\justifying{}" ? std::string() : std::string(command);
+    }
+    // Nothing but codes that set nothing on the line stands between the
+    // element being written and the paragraph's hard return.
+    bool ends_paragraph_next() const {
+        for (std::size_t j = current_ + 1; j < document_.elements.size(); ++j) {
+            const ElementKind& kind = document_.elements[j].kind;
+            if (acts_as_hard_return(kind)) return true;
+            if (std::holds_alternative<ek::Attribute>(kind)) continue;
+            if (const auto* format = std::get_if<ek::Format>(&kind)) {
+                const FormatKind& code = format->code->kind;
+                if (std::holds_alternative<fk::Justification>(code) ||
+                    std::holds_alternative<fk::RightJustification>(code) || std::holds_alternative<fk::Font>(code) ||
+                    std::holds_alternative<fk::LineSpacing>(code) || std::holds_alternative<fk::TabSet>(code)) {
+                    continue;
+                }
+            }
+            return false;
+        }
+        return false;
+    }
+    // After a paragraph's end: the justification met at its end starts.
+    void take_deferred_justification() {
+        if (!deferred_justification_) return;
+        const std::string command = std::move(*deferred_justification_);
+        deferred_justification_.reset();
+        if (command == "\\justifying{}") {
+            body_ += "\\justifying{}\\parindent=0pt\\relax ";
+            justification_.clear();
+        } else {
+            // end_indent() writes it with the margins in force.
+            justification_ = command;
+        }
     }
     void write_format(const fk::PaperSize& code, bool leading) {
         if (leading) return;
@@ -895,6 +923,38 @@ class LatexWriter {
         if (pending_alignment_ == 3) body_ += "\\hfill\\mbox{}";
         pending_alignment_ = 255;
     }
+    // Whether the centre code being written starts a centred text that its
+    // end code closes and that, on the same line, an align or right tab at
+    // the right margin follows, with no other tab before the line's end
+    // (the usual running header: title centred, page number at the right).
+    bool right_text_follows_centre() const {
+        const std::uint16_t right_stop = saturating_sub(running_.paper_width, running_.right_margin);
+        bool closed = false;
+        bool right_tab = false;
+        for (std::size_t j = current_ + 1; j < document_.elements.size(); ++j) {
+            const ElementKind& kind = document_.elements[j].kind;
+            if (acts_as_hard_return(kind) || std::holds_alternative<ek::Break>(kind)) break;
+            if (const auto* c = std::get_if<ek::Char>(&kind); c && c->scalar == '\t') return false;
+            const auto* format = std::get_if<ek::Format>(&kind);
+            if (!format) continue;
+            if (std::holds_alternative<fk::EndAlign>(format->code->kind)) {
+                if (!closed) {
+                    closed = true;
+                    continue;
+                }
+                if (right_tab) break;
+                continue;
+            }
+            if (const auto* tab = std::get_if<fk::TabAlign>(&format->code->kind)) {
+                const bool at_right = (tab->align_type == 1 || tab->right) && tab->position >= right_stop;
+                if (!closed || right_tab || !at_right) return false;
+                right_tab = true;
+                continue;
+            }
+            if (std::holds_alternative<fk::Indent>(format->code->kind)) return false;
+        }
+        return closed && right_tab;
+    }
     // The next tab stop right of a position (1/1200 inch from the left
     // margin), as the tab set in force has them; 0 when none is.
     std::uint16_t next_stop(std::uint16_t from) const {
@@ -915,6 +975,15 @@ class LatexWriter {
         const std::uint16_t left = running_.left_margin;
         switch (code.align_type) {
             case 3:
+                if (right_text_follows_centre()) {
+                    outside_groups([&] {
+                        body_ += "\\leavevmode\\rlap{\\makebox[\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax][c]{";
+                    });
+                    centred_over_line_ = true;
+                    paragraph_started_ = true;
+                    line_content_ = true;
+                    return;
+                }
                 body_ += "\\hfill{}";
                 paragraph_started_ = true;
                 pending_alignment_ = 3;
@@ -925,7 +994,9 @@ class LatexWriter {
                 return;
             case 0:
             case 1:
-                if (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin)) {
+                if (flush_right_after_centre_ ||
+                    (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin))) {
+                    flush_right_after_centre_ = false;
                     // Flush right: the text up to the end of the line ends
                     // at the right margin. The glue outranks the paragraph's
                     // closing fill, so the text is not centred instead;
@@ -957,6 +1028,12 @@ class LatexWriter {
                     } else {
                         tab_to(stop, false);
                     }
+                } else if (!code.bit4 && !paragraph_started_) {
+                    // At a paragraph's start: a space of the same width (see
+                    // leading_tab).
+                    body_ += fmt::format("\\hspace*{{{}in}}",
+                                         inches(saturating_sub(saturating_sub(code.position, left), indent_)));
+                    paragraph_started_ = true;
                 } else {
                     tab_to(inches(saturating_sub(code.position, left)) + "in", code.bit4);
                 }
@@ -988,8 +1065,17 @@ class LatexWriter {
             }
             return;
         }
-        // The tab package measures a stop from the indent.
-        tab_to(inches(saturating_sub(stop, indent_)) + "in", dots);
+        // The tab package measures a stop from the indent. At the very start
+        // of a paragraph its tab can overlap the line above (after a tall
+        // one): a plain space of the same width starts the line there.
+        if (!dots && !paragraph_started_) {
+            body_ += fmt::format("\\hspace*{{{}in}}", inches(saturating_sub(stop, indent_)));
+            paragraph_started_ = true;
+        } else if (!dots && body_.size() == leading_tabs_end_) {
+            body_ += fmt::format("\\hspace*{{{}in}}", inches(saturating_sub(stop, from)));
+        } else {
+            tab_to(inches(saturating_sub(stop, indent_)) + "in", dots);
+        }
         leading_tabs_end_ = body_.size();
         leading_tabs_at_ = stop;
     }
@@ -1071,6 +1157,13 @@ class LatexWriter {
         current = stop;
     }
     void write_format(const fk::EndAlign&, bool) {
+        if (centred_over_line_) {
+            outside_groups([&] { body_ += "}}"; });
+            centred_over_line_ = false;
+            flush_right_after_centre_ = true;
+            pending_alignment_ = 255;
+            return;
+        }
         if (pending_alignment_ == 3) {
             body_ += "\\hfill\\mbox{}";
             paragraph_started_ = true;
@@ -1128,11 +1221,18 @@ class LatexWriter {
     // The command of the justification in force, empty for full
     // justification (and before any justification code).
     std::string justification_;
+    // A justification met at the end of a paragraph, written after it.
+    std::optional<std::string> deferred_justification_;
+    // The index of the element being written.
+    std::size_t current_ = 0;
+    // A centred text followed on its line by text at the right margin: the
+    // centred text stands in a box as wide as the line, laid over it.
+    bool centred_over_line_ = false;
+    bool flush_right_after_centre_ = false;
     // The left indent of the current paragraph from the left margin,
     // 1/1200 inch.
     std::uint16_t indent_ = 0;
     std::uint16_t right_indent_ = 0;
-    bool fallback_glyph_written_ = false;
     std::array<std::optional<HeaderSlot>, 4> slots_;
     LatexTableState tables_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -47,6 +48,9 @@ constexpr bool needs_backslash(char32_t c) {
 class MarkdownWriter {
   public:
     std::string finish() {
+        if (row_open_) end_row();
+        // The text ends with the table: no empty line after it.
+        if (gap_after_table_ && !pending_.empty() && pending_.back() == '\n') pending_.pop_back();
         close_from(0);
         flush_pending();
         return std::move(out_);
@@ -70,8 +74,9 @@ class MarkdownWriter {
         }
         before_text();
         // A tilde first on a line (after white space only) would open a
-        // "~~~" fence when read back.
-        if (needs_backslash(c.scalar) || (c.scalar == U'~' && line_start_)) out_ += '\\';
+        // "~~~" fence when read back; a bar in a table cell would end it.
+        if (needs_backslash(c.scalar) || (c.scalar == U'~' && line_start_) || (c.scalar == U'|' && row_open_))
+            out_ += '\\';
         append_utf8(out_, c.scalar);
         line_start_ = false;
     }
@@ -100,20 +105,100 @@ class MarkdownWriter {
     void write(const element_kind::Subdocument&) {}
     void write(const element_kind::UnmappedChar&) {}
     void write(const element_kind::Format& format) {
-        // A tab, left, right or aligned, separates what stands around it,
-        // and so does a table cell after its row's first; a table row is a
-        // line of its own.
+        // A tab, left, right or aligned, separates what stands around it.
         const FormatKind& kind = format.code->kind;
         const auto* tab = std::get_if<format_kind::TabAlign>(&kind);
-        if ((tab && (tab->align_type == 0 || tab->align_type == 1)) || cell_tab(kind)) {
+        if (tab && (tab->align_type == 0 || tab->align_type == 1)) {
             space(U'\t');
-        } else if (ends_table_row(kind) && !(pending_.empty() ? line_start_ : pending_.back() == '\n')) {
-            space(U'\n');
+        } else if (const auto* definition = std::get_if<format_kind::TableDefinition>(&kind)) {
+            end_table();
+            in_table_ = true;
+            columns_ = definition->column_widths.size();
+        } else if (const auto* cell = std::get_if<format_kind::TableCell>(&kind)) {
+            table_cell(*cell);
+        } else if (std::holds_alternative<format_kind::TableRow>(kind)) {
+            // The row begins with its first cell or text.
+            end_row();
+            in_table_ = true;
+            row_pending_ = true;
+        } else if (std::holds_alternative<format_kind::TableOff>(kind)) {
+            end_table();
         }
     }
+
+    // A table is a pipe table: a line per row, its cells between bars, the
+    // first row the header with a rule of dashes under it. What a cell
+    // holds stays on its line: its breaks and tabs become spaces.
+    void start_row() {
+        close_from(0);
+        if (!(pending_.empty() ? line_start_ : pending_.back() == '\n')) pending_ += '\n';
+        // The header's line would join a paragraph above it.
+        if (rows_ == 0 && !out_.empty() && !paragraph_break_pending()) pending_ += '\n';
+        flush_pending();
+        out_ += "|";
+        row_open_ = true;
+        row_pending_ = false;
+        cell_open_ = false;
+        cells_ = 0;
+        line_start_ = false;
+    }
+    void table_cell(const format_kind::TableCell& cell) {
+        in_table_ = true;
+        if (!row_open_) start_row();
+        close_from(0);
+        if (cell_open_) {
+            flush_pending();
+            out_ += " |";
+        }
+        pending_.clear();
+        // A cell that spans columns leaves the ones it covers empty.
+        for (std::uint8_t k = 1; k < cell.column_span; ++k) out_ += " |";
+        cells_ += std::max<std::size_t>(cell.column_span, 1);
+        out_ += ' ';
+        cell_open_ = true;
+    }
+    // Text in a row before any cell code stands in its first cell.
+    void enter_cell() {
+        if (row_pending_ && !row_open_) start_row();
+        if (!row_open_ || cell_open_) return;
+        out_ += ' ';
+        cells_ = 1;
+        cell_open_ = true;
+    }
+    void end_row() {
+        row_pending_ = false;
+        if (!row_open_) return;
+        close_from(0);
+        pending_.clear();
+        out_ += " |\n";
+        if (rows_ == 0) {
+            out_ += "|";
+            for (std::size_t k = 0; k < std::max({cells_, columns_, std::size_t{1}}); ++k) out_ += "---|";
+            out_ += "\n";
+        }
+        ++rows_;
+        row_open_ = false;
+        cell_open_ = false;
+        line_start_ = true;
+    }
+    void end_table() {
+        end_row();
+        // A line after the table starts a block of its own.
+        if (in_table_ && rows_ > 0) {
+            pending_ += '\n';
+            gap_after_table_ = true;
+        }
+        in_table_ = false;
+        rows_ = 0;
+        columns_ = 0;
+    }
+
     void write(const element_kind::Code&) {}
 
-    void space(char32_t c) { append_utf8(pending_, c); }
+    void space(char32_t c) {
+        if (row_open_ && (c == U'\n' || c == U'\t')) c = U' ';
+        append_utf8(pending_, c);
+    }
 
     void text(std::string_view text) {
         if (text.empty()) return;
@@ -126,6 +211,8 @@ class MarkdownWriter {
     // waiting before the next text: markers that end close before it, new
     // ones open after it.
     void before_text() {
+        gap_after_table_ = false;
+        if (in_table_) enter_cell();
         std::size_t keep = common_prefix();
         // A run that ended and began again over white space closes around
         // it: the space was not in the run.
@@ -158,8 +245,11 @@ class MarkdownWriter {
         }
     }
 
+    // White space first on a line is left out: Markdown has no indent, and
+    // a tab or four spaces there would make the line a code block.
     void flush_pending() {
         for (const char byte : pending_) {
+            if (line_start_ && (byte == ' ' || byte == '\t')) continue;
             out_ += byte;
             if (byte == '\n') {
                 line_start_ = true;
@@ -176,9 +266,42 @@ class MarkdownWriter {
     std::vector<std::uint8_t> written_;  // the markers open in `out_`, oldest first
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
     bool line_start_ = true;
+    // The table being written: whether one is, whether a row's line is
+    // open, the rows ended so far and the cells of the open row.
+    bool in_table_ = false;
+    bool row_pending_ = false;
+    bool row_open_ = false;
+    bool cell_open_ = false;
+    std::size_t rows_ = 0;
+    std::size_t cells_ = 0;
+    std::size_t columns_ = 0;  // of the table's definition, 0 without one
+    bool gap_after_table_ = false;  // the empty line after a table waits in pending_
 };
 
 }  // namespace
+
+std::string markdown_left_out(const Document& document) {
+    std::size_t counts[6] = {};
+    for (const Element& element : document.elements) {
+        if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
+            ++counts[static_cast<std::size_t>(sub->subdocument->kind)];
+        }
+    }
+    const std::size_t headers = counts[0] + counts[1];
+    const std::size_t footers = counts[2] + counts[3];
+    std::string parts;
+    const auto add = [&](std::size_t count, std::string_view one, std::string_view many) {
+        if (count == 0) return;
+        if (!parts.empty()) parts += ", ";
+        parts += std::to_string(count) + " ";
+        parts += count == 1 ? one : many;
+    };
+    add(counts[4], "footnote", "footnotes");
+    add(counts[5], "endnote", "endnotes");
+    add(headers, "header", "headers");
+    add(footers, "footer", "footers");
+    return parts.empty() ? std::string() : "Left out of the Markdown: " + parts;
+}
 
 std::string export_markdown(const Document& document) {
     MarkdownWriter writer;

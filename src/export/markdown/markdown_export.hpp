@@ -8,6 +8,11 @@
 // (retained LaTeX written as it was given); a picture is
 // "[Image omitted by lossy Markdown export]".
 //
+// A table becomes a pipe table: one line per row with its cells between
+// bars ("\|" for a bar in a cell), the first row a header with a rule of
+// dashes under it. White space at the start of a line is left out: Markdown
+// has no indent, and a leading tab would make a code block.
+//
 // Bold, italics, underline and double underline become "**", "*" and
 // "<u>"..."</u>" markers. At every change of one of them every open marker is
 // closed, newest first, and those still on are opened again, oldest first,
@@ -24,5 +29,11 @@ namespace vt {
 inline constexpr const char* kImageOmittedText = "[Image omitted by lossy Markdown export]";
 
 std::string export_markdown(const Document& document);
+
+// What the export leaves out that a reader would miss, for a note after the
+// lossy-export one: "Left out of the Markdown: " and the counts of
+// footnotes, endnotes, headers and footers ("1 footnote, 2 headers"); empty
+// when the document has none.
+std::string markdown_left_out(const Document& document);
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "export/markdown/backtick_runs.hpp"
 #include "export/markdown/closer_search.hpp"
+#include "export/markdown/emphasis_pairs.hpp"
 #include "export/markdown/markdown_markers.hpp"
 #include "media/equation/latex/latex_reader.hpp"
 
@@ -120,20 +121,36 @@ class InlineReader {
 
     bool emphasis() {
         const char c = text_[at_];
-        if (c != '*' && c != '_' && c != '<') return false;
-        for (std::size_t i = 0; i < kEmphasisMarkers.size(); ++i) {
-            const EmphasisMarker& marker = kEmphasisMarkers[i];
-            if (!starts_with(marker.opener)) continue;
-            const std::size_t from = at_ + marker.opener.size();
-            const std::size_t closer = emphasis_closers_[i].find(from);
-            if (closer == kNone || closer == from) return false;
-            out_.element(element_kind::Attribute{true, marker.attribute, marker.wp_attribute});
-            nested(text_.substr(from, closer - from));
-            out_.element(element_kind::Attribute{false, marker.attribute, marker.wp_attribute});
-            at_ = closer + marker.closer.size();
+        if (c == '*' || c == '_') {
+            if (!pairs_) pairs_.emplace(text_);
+            const EmphasisPairs::Pair pair = pairs_->at(at_);
+            if (pair.length == 0) {
+                // Not an opener: the rest of its run is text as well.
+                std::size_t end = at_ + 1;
+                while (end < text_.size() && text_[end] == c && pairs_->at(end).length == 0) ++end;
+                out_.text(text_.substr(at_, end - at_));
+                at_ = end;
+                return true;
+            }
+            const TextAttribute attribute = pair.length == 2 ? TextAttribute::Bold : TextAttribute::Italics;
+            emphasis_span(text_attribute_number(attribute), wp_attribute_number(attribute), at_ + pair.length,
+                          pair.closer, pair.length);
             return true;
         }
-        return false;
+        const EmphasisMarker& underline = kEmphasisMarkers.back();
+        if (!starts_with(underline.opener)) return false;
+        const std::size_t from = at_ + underline.opener.size();
+        const std::size_t closer = underline_closers_.find(from);
+        if (closer == kNone || closer == from) return false;
+        emphasis_span(underline.attribute, underline.wp_attribute, from, closer, underline.closer.size());
+        return true;
+    }
+    void emphasis_span(std::uint8_t attribute, std::uint8_t wp_attribute, std::size_t from, std::size_t closer,
+                       std::size_t closer_size) {
+        out_.element(element_kind::Attribute{true, attribute, wp_attribute});
+        nested(text_.substr(from, closer - from));
+        out_.element(element_kind::Attribute{false, attribute, wp_attribute});
+        at_ = closer + closer_size;
     }
 
     bool link() {
@@ -166,13 +183,9 @@ class InlineReader {
     CloserSearch display_bracket_{text_, "\\]", EscapedClosers::Skip};
     CloserSearch inline_paren_{text_, "\\)", EscapedClosers::Skip};
     CloserSearch inline_dollar_{text_, "$", EscapedClosers::Skip};
-    std::array<CloserSearch, kEmphasisMarkers.size()> emphasis_closers_{{
-        {text_, kEmphasisMarkers[0].closer, EscapedClosers::Skip},
-        {text_, kEmphasisMarkers[1].closer, EscapedClosers::Skip},
-        {text_, kEmphasisMarkers[2].closer, EscapedClosers::Skip},
-        {text_, kEmphasisMarkers[3].closer, EscapedClosers::Skip},
-        {text_, kEmphasisMarkers[4].closer, EscapedClosers::Skip},
-    }};
+    CloserSearch underline_closers_{text_, kEmphasisMarkers.back().closer, EscapedClosers::Skip};
+    // Paired on the first "*" or "_" only.
+    std::optional<EmphasisPairs> pairs_;
     CloserSearch link_middle_{text_, "](", EscapedClosers::Count};
     CloserSearch link_end_{text_, ")", EscapedClosers::Count};
     // Listed on the first backtick only.

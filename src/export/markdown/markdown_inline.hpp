@@ -10,8 +10,10 @@
 //   3. heading, at the start of the document or after a break: 1 to 6 "#"
 //      and a space; the trimmed rest of the line in bold, the line feed left
 //      for the next rule;
-//   4. emphasis: "**" or "__" (bold), "*" or "_" (italics), "<u>" to "</u>"
-//      (underline), escaped closers skipped, never empty;
+//   4. emphasis: "*" and "_" runs paired by the CommonMark rules
+//      (emphasis_pairs.hpp), two characters bold and one italics; a run that
+//      opens nothing is text; "<u>" to "</u>" underline, escaped closers
+//      skipped, never empty;
 //   5. link "[text](target)": the text parsed, then " (", the target as it
 //      is, and ")";
 //   6. a backslash before ASCII punctuation: that character;

@@ -43,12 +43,13 @@ struct MarkerText {
 
 // The markers of bold, italics, underline and double underline (written as
 // underline); none for every other attribute, which export leaves out.
-// Italics take underscores, so that italics next to bold never make a run of
-// asterisks that reads back as something else ("**a _b_**").
+// Italics take an asterisk: an underscore inside a word is no emphasis to a
+// CommonMark reader ("re*al*ly"). Runs of asterisks where italics and bold
+// meet ("**a *b***") are read by the CommonMark rules, here and elsewhere.
 constexpr std::optional<MarkerText> export_marker(std::uint8_t attribute) {
     switch (text_attribute(attribute)) {
         case TextAttribute::Bold: return MarkerText{"**", "**"};
-        case TextAttribute::Italics: return MarkerText{"_", "_"};
+        case TextAttribute::Italics: return MarkerText{"*", "*"};
         case TextAttribute::DoubleUnderline:
         case TextAttribute::Underline: return MarkerText{"<u>", "</u>"};
         default: return std::nullopt;

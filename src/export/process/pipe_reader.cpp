@@ -22,11 +22,13 @@ int injected_reader_start_failure(int stream) { return reader_start_hook ? reade
 IoResult<PipeReader> PipeReader::start(UniqueFd stream) {
     PipeReader reader;
     reader.state_ = std::make_shared<State>();
+    const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+    reader.state_->last_read.store(now(), std::memory_order_relaxed);
     try {
-        reader.thread_ = std::thread([state = reader.state_, fd = std::move(stream)]() mutable {
+        reader.thread_ = std::thread([state = reader.state_, fd = std::move(stream), now]() mutable {
             Bytes bytes;
             try {
-                bytes = read_pipe_tail(std::move(fd));
+                bytes = read_pipe_tail(std::move(fd), [&] { state->last_read.store(now(), std::memory_order_relaxed); });
             } catch (...) {
                 // A reader that fails (out of memory) counts as empty.
                 bytes.clear();
@@ -64,6 +66,12 @@ Bytes PipeReader::take() {
     if (!state_) return {};
     std::lock_guard lock(state_->mutex);
     return std::move(state_->bytes);
+}
+
+std::chrono::steady_clock::time_point PipeReader::last_read() const {
+    if (!state_) return {};
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(state_->last_read.load(std::memory_order_relaxed)));
 }
 
 void PipeReader::detach() {

@@ -4,6 +4,7 @@
 // left to finish by itself.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -36,6 +37,9 @@ class PipeReader {
     Bytes take();
     // Leaves the reader to finish by itself; its bytes are discarded.
     void detach();
+    // When the reader last got bytes from its stream; its start when it has
+    // got none.
+    std::chrono::steady_clock::time_point last_read() const;
 
   private:
     struct State {
@@ -43,6 +47,7 @@ class PipeReader {
         std::condition_variable finished_signal;
         bool finished = false;
         Bytes bytes;
+        std::atomic<std::chrono::steady_clock::rep> last_read{0};
     };
     PipeReader() = default;
 

@@ -15,7 +15,7 @@ void keep_tail(Bytes& kept, ByteView fresh, std::size_t limit) {
     kept.insert(kept.end(), fresh.begin(), fresh.end());
 }
 
-Bytes read_pipe_tail(UniqueFd stream) {
+Bytes read_pipe_tail(UniqueFd stream, const std::function<void()>& on_read) {
     Bytes kept;
     std::uint8_t buffer[kCaptureReadSize];
     for (;;) {
@@ -23,6 +23,7 @@ Bytes read_pipe_tail(UniqueFd stream) {
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         keep_tail(kept, ByteView(buffer, static_cast<std::size_t>(got)));
+        if (on_read) on_read();
     }
     return kept;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "base/bytes.hpp"
 #include "base/unique_fd.hpp"
@@ -20,7 +21,8 @@ void keep_tail(Bytes& kept, ByteView fresh, std::size_t limit = kCaptureTailSize
 
 // Reads the stream to its end (interrupted reads are retried; another read
 // error ends the reading), closes it and gives the last min(total, 65,536)
-// bytes read.
-Bytes read_pipe_tail(UniqueFd stream);
+// bytes read. on_read, when given, is called after every read that brought
+// bytes.
+Bytes read_pipe_tail(UniqueFd stream, const std::function<void()>& on_read = {});
 
 }  // namespace vt

@@ -10,10 +10,17 @@
 
 namespace vt {
 
+// How long filling an empty font cache may take.
+inline constexpr std::chrono::minutes kFontCacheLimit{10};
+
 struct ToolLimits {
+    // lualatex is stopped when it has written nothing (output or log) for
+    // this long, and after the total whatever it writes.
     std::chrono::milliseconds lualatex = kLualatexLimit;
     std::chrono::milliseconds pdfinfo = kPdfinfoLimit;
     std::chrono::milliseconds pdftoppm = kPdftoppmLimit;
+    std::chrono::milliseconds lualatex_total = kLualatexTotalLimit;
+    std::chrono::milliseconds font_cache = kFontCacheLimit;
 };
 
 }  // namespace vt

@@ -6,9 +6,9 @@
 #include "base/regular_file.hpp"
 #include "document/files/atomic_write.hpp"
 #include "export/latex/export_assets.hpp"
+#include "export/process/font_cache_step.hpp"
 #include "export/process/log_tail.hpp"
 #include "export/process/run_with_limit.hpp"
-#include "export/process/tex_font_cache.hpp"
 #include "export/process/work_folder.hpp"
 
 namespace vt {
@@ -17,23 +17,6 @@ namespace {
 
 std::unexpected<EngineError> io_failure(IoError error) {
     return std::unexpected(EngineError::from_io(std::move(error)));
-}
-
-// The font cache is the user's shared one when there is one, else the run's
-// own "tex-cache".
-ChildCommand lualatex_command(const std::filesystem::path& work) {
-    const std::string cache = shared_tex_cache().value_or(work / "tex-cache").native();
-    ChildCommand command("lualatex");
-    command.arg("--no-shell-escape")
-        .arg("--interaction=nonstopmode")
-        .arg("--halt-on-error")
-        .arg("--output-directory")
-        .arg(work.native())
-        .arg((work / "document.tex").native())
-        .env("TEXMFVAR", cache)
-        .env("TEXMFCACHE", cache)
-        .current_dir(work);
-    return command;
 }
 
 IoResult<Bytes> read_pdf(const std::filesystem::path& path) {
@@ -62,7 +45,17 @@ std::expected<void, EngineError> typeset_pdf(const Document& document, const std
         (void)remove_folder_tree(*work);
         return io_failure(written.error());
     }
-    auto run = run_with_limit(lualatex_command(*work), limits.lualatex, cancel);
+    const std::filesystem::path cache = tex_cache_for(*work);
+    if (font_cache_needs_filling(cache)) {
+        if (auto filled = fill_font_cache(*work, cache, limits, cancel); !filled) {
+            (void)remove_folder_tree(*work);
+            return std::unexpected(EngineError::unavailable(filled.error()));
+        }
+    }
+    // A long document keeps writing pages and its log; a hung run writes
+    // nothing.
+    const ActivityLimits activity{limits.lualatex, limits.lualatex_total, *work / "document.log"};
+    auto run = run_while_active(lualatex_command(*work, *work / "document.tex", cache), activity, cancel);
     if (!run) {
         (void)remove_folder_tree(*work);
         return std::unexpected(EngineError::unavailable(run.error()));

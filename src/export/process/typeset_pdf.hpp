@@ -22,8 +22,10 @@ namespace vt {
 inline constexpr std::size_t kMaxPdfBytes = std::size_t{1} << 30;
 inline constexpr std::string_view kPdfTooLargeMessage = "Typeset PDF exceeds 1 GiB";
 
-// Typesets document to output, under lualatex's limit (45 seconds unless
-// the limits say otherwise), stopping when cancel is set.
+// Typesets document to output, stopping when cancel is set and when
+// lualatex writes nothing for 45 seconds or runs 30 minutes (unless the
+// limits say otherwise). An empty font cache is filled first
+// (font_cache_needs_filling tells a caller that wants to say so).
 std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
                                              const CancelFlag& cancel, const ToolLimits& limits = {});
 

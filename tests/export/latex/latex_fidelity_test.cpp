@@ -183,9 +183,10 @@ TEST_F(TypesetFixtures, WhatTheFileSaysIsWhatPrints) {
         EXPECT_EQ(statuses[i], 0) << names[i] << ":\n" << log(names[i]).substr(0, 6000);
     }
 
-    // The chain fell back to a TrueType font holding none of the text's
-    // characters: the character is missing, the export typesets.
-    EXPECT_NE(log("no_font_fallback").find("in font DejaVuSans"), std::string::npos) << log("no_font_fallback");
+    // No face of the chain has the character: it is missing (from the main
+    // face), the export typesets.
+    EXPECT_NE(log("no_font").find("Missing character"), std::string::npos) << log("no_font");
+    EXPECT_NE(log("no_font_fallback").find("Missing character"), std::string::npos) << log("no_font_fallback");
 
     // Ragged and centred lines keep their stretchable margins after every
     // paragraph: none runs past the right margin.

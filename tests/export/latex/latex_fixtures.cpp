@@ -266,6 +266,10 @@ Document notes_fixture() {
 
 }  // namespace
 
+const char* const kJustifiedWords =
+    "These words run on long enough to fill more than one line of the page, so that a reader sees them set "
+    "flush with both margins, the way full justification sets a paragraph in every word processor.";
+
 Document typesetting_fixture() {
     DocBuilder b;
     b.initial(fk::ColumnDefinition{false, {{1200, 5000}, {5400, 9200}}});
@@ -290,11 +294,51 @@ Document typesetting_fixture() {
     return b.build();
 }
 
+namespace {
+
+void add_layout_case(DocBuilder& b, LayoutCase which) {
+    switch (which) {
+        case LayoutCase::Tab:
+        case LayoutCase::NoTab:
+            b.text("A tall equation alone on its line:").hard_return();
+            b.equation("a over {b + {c over {d over e}}}").hard_return();
+            // The tab the editor inserts: to the next stop.
+            if (which == LayoutCase::Tab) b.format(fk::TabAlign{0, true, false, false, false, 0, 0, 0});
+            b.text("Indented words after it.").hard_return();
+            break;
+        case LayoutCase::Header:
+            b.format(fk::TabAlign{3, false, false, false, true, 0, 0, 0}).text("Running title");
+            b.format(fk::EndAlign{});
+            b.format(fk::TabAlign{1, false, false, false, true, 0, 9000, 0}).text("Page 5");
+            b.format(fk::EndAlign{}).hard_return();
+            b.text("The body.").hard_return();
+            break;
+        case LayoutCase::Justify:
+            b.format(fk::Justification{JustificationValue::Center}).text("A centred title");
+            b.format(fk::Justification{JustificationValue::Full}).hard_return();
+            b.text(kJustifiedWords).hard_return();
+            break;
+    }
+}
+
+}  // namespace
+
+Document layout_case(LayoutCase which) {
+    DocBuilder b;
+    add_layout_case(b, which);
+    return b.build();
+}
+
 std::vector<Fixture> golden_fixtures() {
+    DocBuilder layout;
+    for (const LayoutCase which : {LayoutCase::Tab, LayoutCase::Header, LayoutCase::Justify}) {
+        add_layout_case(layout, which);
+    }
     return {{"text", text_fixture()},
             {"tables", table_fixture()},
             {"notes", notes_fixture()},
-            {"typesetting", typesetting_fixture()}};
+            {"typesetting", typesetting_fixture()},
+            {"page_layout", layout.build()}};
 }
 
 }  // namespace vt::test

@@ -54,4 +54,14 @@ std::vector<Fixture> golden_fixtures();
 // cell.
 Document typesetting_fixture();
 
+// The page layouts that once printed wrong, each a paragraph or two:
+// - Tab: a tall equation alone on its line, then a paragraph that
+//   starts with a tab (NoTab: the same without it);
+// - Header: a centred title and, on the same line, an align tab at
+//   the right margin with "Page 5" (a running header's line);
+// - Justify: a centred title whose paragraph ends with a change to
+//   full justification, then justified text.
+enum class LayoutCase { Tab, NoTab, Header, Justify };
+Document layout_case(LayoutCase which);
+
 }  // namespace vt::test

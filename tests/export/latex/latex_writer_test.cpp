@@ -24,14 +24,24 @@ std::string body(const Document& document) {
 }
 std::string body(const DocBuilder& builder) { return body(builder.build()); }
 
-constexpr std::string_view kPreambleTail =
-    "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n"
-    "\\IfFontExistsTF{Noto Serif CJK JP}{\\newfontfamily\\wpunicode{Noto Serif CJK JP}}{\\IfFontExistsTF{Arial "
-    "Unicode MS}{\\newfontfamily\\wpunicode{Arial Unicode MS}}{\\IfFontExistsTF{DejaVu "
-    "Sans}{\\newfontfamily\\wpunicode{DejaVu Sans}}{\\newfontfamily\\wpunicode{Latin Modern Roman}}}}\n"
+// The face lines: the fallback list built from the installed faces, the
+// emoji face and the main face.
+constexpr std::string_view kFacePreamble =
+    "\\def\\wpfallbacks{}\n"
+    "\\def\\wpaddfallback#1{\\IfFontExistsTF{#1}{\\edef\\wpfallbacks{\\wpfallbacks\"#1:mode=node;\",}}{}}\n"
+    "\\wpaddfallback{DejaVu Serif}\n"
+    "\\wpaddfallback{DejaVu Sans}\n"
+    "\\wpaddfallback{Noto Serif CJK JP}\n"
+    "\\wpaddfallback{Noto Sans CJK JP}\n"
+    "\\wpaddfallback{Arial Unicode MS}\n"
+    "\\wpaddfallback{Noto Sans Symbols2}\n"
+    "\\directlua{luaotfload.add_fallback(\"wpfallback\",{\\wpfallbacks})}\n"
     "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color "
     "Emoji}[Renderer=HarfBuzz]}{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color "
-    "Emoji}[Renderer=HarfBuzz]}{\\let\\wpemoji\\wpunicode}}\n"
+    "Emoji}[Renderer=HarfBuzz]}{\\let\\wpemoji\\relax}}\n"
+    "\\defaultfontfeatures{RawFeature={fallback=wpfallback}}\n"
+    "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n";
+constexpr std::string_view kPreambleTail =
     "\\setlength{\\parindent}{0pt}\n"
     "\\setlength{\\parskip}{0pt}\n"
     "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
@@ -52,24 +62,15 @@ TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
         "\\usepackage{endnotes}\n"
         "\\usepackage{longtable,multicol}\n"
         "\\usepackage[paperwidth=8.5in,paperheight=11in,left=1in,right=1in,top=1in,bottom=1in]{geometry}\n" +
-        std::string(kPreambleTail) + "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
+        std::string(kFacePreamble) + std::string(kPreambleTail) +
+        "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
     EXPECT_EQ(export_latex(Document{}), expected);
 }
 
-TEST(LatexWriter, PreambleLinesHaveTheirFixedLengths) {
+TEST(LatexWriter, TheFaceLinesComeBeforeTheLayout) {
     const std::string text = export_latex(Document{});
-    EXPECT_NE(text.find(std::string(kPreambleTail)), std::string::npos);
-    const std::size_t unicode = text.find("\\IfFontExistsTF{Noto Serif");
-    EXPECT_EQ(text.find('\n', unicode) - unicode, 273u);
-    const std::size_t emoji = text.find("\\IfFontExistsTF{Noto Color");
-    EXPECT_EQ(text.find('\n', emoji) - emoji, 216u);
+    EXPECT_NE(text.find(std::string(kFacePreamble) + std::string(kPreambleTail)), std::string::npos);
 }
-
-// What the first fallback-font group of a text holds after its character:
-// the font's blank space glyph, of no width, so that its subset is never
-// empty.
-constexpr std::string_view kGlyph = "\\rlap{\\char32}";
-std::string glyph() { return std::string(kGlyph); }
 
 // The tab to the stop of an align or right tab, inches from the left
 // margin, taken at the line's end when the line is shorter.
@@ -90,13 +91,12 @@ TEST(LatexWriter, Characters) {
     EXPECT_EQ(body(DocBuilder().text("a#b")), "a\\#b");
     EXPECT_EQ(body(DocBuilder().text("#$%&\\^_{}~")),
               "\\#\\$\\%\\&\\textbackslash{}\\textasciicircum{}\\_\\{\\}\\textasciitilde{}");
-    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9")), "{\\wpunicode \xC3\xA9" + glyph() + "}");
+    // Characters outside ASCII stand as they are: the main face or the
+    // fallback list sets them. Only emoji get the colour face.
+    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9")), "\xC3\xA9");
     EXPECT_EQ(body(DocBuilder().ch(0x1F600)), "{\\wpemoji \xF0\x9F\x98\x80}");
-    EXPECT_EQ(body(DocBuilder().ch(0x1FB00)), "{\\wpunicode \xF0\x9F\xAC\x80" + glyph() + "}");
-    // Every character outside ASCII gets its own group; only the first
-    // holds the blank glyph.
-    EXPECT_EQ(body(DocBuilder().text("\xCE\xB1\xCE\xB2")),
-              "{\\wpunicode \xCE\xB1" + glyph() + "}{\\wpunicode \xCE\xB2}");
+    EXPECT_EQ(body(DocBuilder().ch(0x1FB00)), "\xF0\x9F\xAC\x80");
+    EXPECT_EQ(body(DocBuilder().text("\xCE\xB1\xCE\xB2")), "\xCE\xB1\xCE\xB2");
 }
 
 TEST(LatexWriter, ControlCharactersNeverReachTheText) {
@@ -110,17 +110,17 @@ TEST(LatexWriter, ControlCharactersNeverReachTheText) {
 }
 
 TEST(LatexWriter, CombiningMarksStayWithTheirBase) {
-    // e + acute: the ASCII base joins the group of its mark.
-    EXPECT_EQ(body(DocBuilder().text("e\xCC\x81")), "{\\wpunicode e\xCC\x81" + glyph() + "}");
+    // e + acute: the mark follows its base.
+    EXPECT_EQ(body(DocBuilder().text("e\xCC\x81")), "e\xCC\x81");
     // Two marks on a non-ASCII base, then a plain letter.
     EXPECT_EQ(body(DocBuilder().text("\xC3\xA9\xCC\xA3\xCC\x80x")),
-              "{\\wpunicode \xC3\xA9\xCC\xA3\xCC\x80" + glyph() + "}x");
-    // An escaped base keeps its escape inside the group.
-    EXPECT_EQ(body(DocBuilder().text("#\xCC\x81")), "{\\wpunicode \\#\xCC\x81" + glyph() + "}");
+              "\xC3\xA9\xCC\xA3\xCC\x80x");
+    // An escaped base keeps its escape.
+    EXPECT_EQ(body(DocBuilder().text("#\xCC\x81")), "\\#\xCC\x81");
     // A mark without a base character stands alone.
-    EXPECT_EQ(body(DocBuilder().ch(0x301)), "{\\wpunicode \xCC\x81" + glyph() + "}");
+    EXPECT_EQ(body(DocBuilder().ch(0x301)), "\xCC\x81");
     EXPECT_EQ(body(DocBuilder().text("a").format(fk::EndIndent{}).ch(0x301)),
-              "a\\par\\leftskip=0pt\\rightskip=0pt\\relax {\\wpunicode \xCC\x81" + glyph() + "}");
+              "a\\par\\leftskip=0pt\\rightskip=0pt\\relax \xCC\x81");
 }
 
 TEST(LatexWriter, Breaks) {
@@ -291,7 +291,7 @@ TEST(LatexWriter, SoftReturnsAfterEveryConstructAreSpaces) {
         {"indent, then text", DocBuilder().format(indent).text("a").soft_return(), "\\leftskip=0.5in\\relax a "},
         {"spaces", DocBuilder().text("  ").soft_return(), "   "},
         {"space, then text", DocBuilder().text(" a").soft_return(), " a "},
-        {"tab", DocBuilder().format(tab).soft_return(), "\\tabto{1in} "},
+        {"tab", DocBuilder().format(tab).soft_return(), "\\hspace*{1in} "},
         // The end of the text ends the centred line.
         {"centre", DocBuilder().format(centre).soft_return(), "\\hfill{} \\hfill\\mbox{}"},
         {"indent, then centre", DocBuilder().format(indent).format(centre).soft_return(),
@@ -474,9 +474,9 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
     const Case cases[] = {
         {"straight quote", DocBuilder().text("\"a\""), "\\textquotedbl{}a\\textquotedbl{}"},
         {"replacement character", DocBuilder().ch(0xFFFD).ch(0xD800),
-         "{\\wpunicode \\symbol{\"FFFD}" + glyph() + "}{\\wpunicode \\symbol{\"FFFD}}"},
+         "\\symbol{\"FFFD}\\symbol{\"FFFD}"},
         {"replacement in an equation", DocBuilder().equation("x\xEF\xBF\xBD"),
-         "\\(\\displaystyle x\\mbox{\\wpunicode\\symbol{\"FFFD}}\\)"},
+         "\\(\\displaystyle x\\mbox{\\symbol{\"FFFD}}\\)"},
         // The page number prints in headers and footers only.
         {"page number in a footer", DocBuilder().header(SubdocumentKind::FooterA, 1, page_footer),
          "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{Page \\thepage{}\\thepage{}}}"},
@@ -589,15 +589,48 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
         {"centred line before a page break", DocBuilder().format(centre).text("T").hard_page(),
          "\\hfill{}T\\hfill\\mbox{}\\par\n\\newpage\n"},
         // A tab at the start of a line goes to the next stop of the tab set
-        // in force, from the indent; inside a line the tab package finds it.
+        // in force, from the indent, as a space of that width (the tab
+        // package's tab there can overlap a tall line above); inside a line
+        // the tab package finds it.
         {"tab starting a paragraph", DocBuilder().text("a").hard_return().format(tab).text("b"),
-         "a" + par + "\\tabto{0.5in}b"},
+         "a" + par + "\\hspace*{0.5in}b"},
         {"two tabs starting a paragraph", DocBuilder().format(tab).format(tab).text("b"),
-         "\\tabto{0.5in}\\tabto{1in}b"},
+         "\\hspace*{0.5in}\\hspace*{0.5in}b"},
         {"tab after an indent", DocBuilder().format(indent).format(tab).text("b"),
-         "\\leftskip=0.5in\\relax \\tabto{0.5in}b"},
+         "\\leftskip=0.5in\\relax \\hspace*{0.5in}b"},
         {"tab set in force", DocBuilder().format(stops).format(tab).format(tab).format(tab).text("b"),
-         "\\TabPositions{0.75in,1.5in}\\tabto{0.75in}\\tabto{1.5in}\\tab{}b"},
+         "\\TabPositions{0.75in,1.5in}\\hspace*{0.75in}\\hspace*{0.75in}\\tab{}b"},
+        // A centred title and, on its line, an align tab at the right
+        // margin: the title centred in a box as wide as the line, the rest
+        // flush right.
+        {"centred title with the page number at the right",
+         DocBuilder()
+             .format(centre)
+             .text("T")
+             .format(fk::EndAlign{true})
+             .format(fk::TabAlign{1, false, false, false, true, 0, 9000, 0})
+             .text("Page 5")
+             .format(fk::EndAlign{true})
+             .hard_return(),
+         "\\leavevmode\\rlap{\\makebox[\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax][c]{T}}"
+         "\\hspace*{0pt plus 1filll}Page 5" + par},
+        // A justification code just before a paragraph's end takes effect
+        // after it.
+        {"justification at a paragraph's end",
+         DocBuilder()
+             .format(fk::Justification{JustificationValue::Center})
+             .text("T")
+             .format(fk::Justification{JustificationValue::Full})
+             .hard_return()
+             .text("b"),
+         "\\Centering{}T\\par\n\\justifying{}\\parindent=0pt\\relax \\leftskip=0pt\\rightskip=0pt\\relax b"},
+        {"justification inside a paragraph",
+         DocBuilder()
+             .text("a")
+             .format(fk::Justification{JustificationValue::Center})
+             .text("T")
+             .hard_return(),
+         "a\\Centering{}T\\par\n\\Centering{}"},
         {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a\\tab{}b"},
         // The text after an align tab ends at the stop up to the alignment
         // character; without one all of it does; attributes stay balanced.

@@ -32,10 +32,15 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // the display math "\[1\]".
         {"closing bracket bare", DocBuilder().text("[1]").build(), "\\[1]"},
         {"other punctuation unchanged", DocBuilder().text("a-b.c(d)~e+f|g").build(), "a-b.c(d)~e+f|g"},
-        {"tab and Unicode unchanged", DocBuilder().text("\tcaf\u00e9 \U0001F408").build(), "\tcaf\u00e9 \U0001F408"},
+        {"tab and Unicode unchanged", DocBuilder().text("x\tcaf\u00e9 \U0001F408").build(), "x\tcaf\u00e9 \U0001F408"},
+        // Markdown has no indent: a tab or spaces first on a line would make
+        // a code block.
+        {"no indent at a line start",
+         DocBuilder().text("\tDear ").format(format_kind::TabAlign{}).text("Sir,").hard_return().text("    x").build(),
+         "Dear \tSir,\nx"},
         // A tilde first on a line would open a fence when read back.
         {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x~").build(),
-         "\\~~~\n \u00a0\\~~~ x~"},
+         "\\~~~\n\u00a0\\~~~ x~"},
         {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
         // A soft break is the space another program wrapped its line at.
         {"breaks of every kind",
@@ -53,7 +58,9 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .build(),
          "a\nb\nc"},
         {"tabs", DocBuilder().text("Item").format(format_kind::TabAlign{}).text("Quantity").format(format_kind::TabAlign{}).text("Price").build(), "Item\tQuantity\tPrice"},
-        // A table row is a line of its own, its cells apart as at tabs.
+        // A table is a pipe table: the first row its header, a rule under
+        // it, a blank line around it; text before a row's first cell code
+        // stands in its first cell.
         {"table rows and cells",
          DocBuilder()
              .text("Fuel costs:")
@@ -70,7 +77,28 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .format(format_kind::TableOff{})
              .text("after")
              .build(),
-         "Fuel costs:\n2003\t11.75\t1.150\n2004\nafter"},
+         "Fuel costs:\n\n| 2003 | 11.75 | 1.150 |\n|---|---|---|\n| 2004 |\n\nafter"},
+        // A defined table: the rule has as many columns as the definition;
+        // a bar in a cell is escaped; a break in a cell stays on its line.
+        {"defined table",
+         DocBuilder()
+             .format(format_kind::TableDefinition{{1200, 1200, 1200}})
+             .format(format_kind::TableCell{0})
+             .text("Item")
+             .format(format_kind::TableCell{1, 2})
+             .text("a|b")
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("Pond liner")
+             .hard_return()
+             .text("x")
+             .format(format_kind::TableCell{1})
+             .text("1")
+             .format(format_kind::TableCell{2})
+             .text("85.00")
+             .format(format_kind::TableOff{})
+             .build(),
+         "| Item | | a\\|b |\n|---|---|---|\n| Pond liner x | 1 | 85.00 |\n"},
         {"hard space, hard hyphen, soft hyphen",
          DocBuilder()
              .text("a")
@@ -98,24 +126,26 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"subdocument left out", with_subdocument(), "ab"},
         {"bold, italics, underline",
          DocBuilder().on(9).text("b").off(9).on(7).text("i").off(7).on(11).text("u").off(11).build(),
-         "**b**_i_<u>u</u>"},
+         "**b***i*<u>u</u>"},
         {"double underline as underline", DocBuilder().on(8).text("d").off(8).build(), "<u>d</u>"},
         {"other attributes left out", DocBuilder().on(14).on(10).text("r").off(10).off(14).build(), "r"},
         // Markers nest, open just before their text and close just after
         // it: white space stays outside, a run without text gets none.
-        {"italics inside bold", DocBuilder().on(9).text("a ").on(7).text("b").off(7).off(9).build(), "**a _b_**"},
+        {"italics inside bold", DocBuilder().on(9).text("a ").on(7).text("b").off(7).off(9).build(), "**a *b***"},
         {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(),
-         "**a_b_**"},
+         "**a*b***"},
+        // Where one run ends and another goes on with no text between, the
+        // asterisks run together and other readers may see them as text.
         {"overlapping runs", DocBuilder().on(9).text("a").on(7).text("b").off(9).text("c").off(7).build(),
-         "**a_b_**_c_"},
+         "**a*b****c*"},
         {"spaces outside the markers",
          DocBuilder().on(9).text("BACKGROUND: ").off(9).text("Text ").on(7).text(" x ").off(7).text("y").build(),
-         "**BACKGROUND:** Text  _x_ y"},
+         "**BACKGROUND:** Text  *x* y"},
         {"what is open at the end is closed", DocBuilder().on(11).on(9).text("x").build(), "<u>**x**</u>"},
         {"an attribute off that is not on changes nothing",
          DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**ab**"},
         {"a second on of the same attribute moves it last", DocBuilder().on(9).on(7).on(9).text("x").build(),
-         "_**x**_"},
+         "***x***"},
         {"a run ended and begun again over a space", DocBuilder().on(11).text("a").off(11).text(" ").on(11).text("b").build(),
          "<u>a</u> <u>b</u>"},
         {"a run ended and begun again at once", DocBuilder().on(9).text("a").off(9).on(9).text("b").build(), "**ab**"},

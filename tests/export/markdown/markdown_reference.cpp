@@ -7,6 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "document/model/edits.hpp"
+#include "export/markdown/emphasis_pairs.hpp"
 #include "media/equation/latex/equation_from_latex.hpp"
 
 namespace vt::test {
@@ -57,6 +58,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
         return;
     }
     std::size_t i = 0;
+    const EmphasisPairs pairs(text);
     while (i < text.size()) {
         const std::string_view here = text.substr(i);
 
@@ -115,31 +117,31 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
             }
         }
 
-        // 4. Emphasis.
-        {
-            struct Emphasis {
-                std::string_view opener, closer;
-                std::uint8_t attribute, wp_attribute;
-            };
-            const std::vector<Emphasis> kinds = {
-                {"**", "**", 9, 12}, {"__", "__", 9, 12}, {"*", "*", 7, 8}, {"_", "_", 7, 8}, {"<u>", "</u>", 11, 14}};
-            bool applied = false;
-            for (const Emphasis& kind : kinds) {
-                if (!here.starts_with(kind.opener)) continue;
-                const std::string_view rest = here.substr(kind.opener.size());
-                const std::size_t end = find_unescaped(rest, kind.closer);
-                if (end != kNpos && end != 0) {
-                    insert_element(document, document.elements.size(),
-                                   element_kind::Attribute{true, kind.attribute, kind.wp_attribute});
-                    reference_parse_markdown_inline(document, rest.substr(0, end), depth + 1);
-                    insert_element(document, document.elements.size(),
-                                   element_kind::Attribute{false, kind.attribute, kind.wp_attribute});
-                    i += kind.opener.size() + end + kind.closer.size();
-                    applied = true;
-                }
-                break;
+        // 4. Emphasis: "*" and "_" as CommonMark pairs them, "<u>" to "</u>".
+        if (here.starts_with("*") || here.starts_with("_")) {
+            const EmphasisPairs::Pair pair = pairs.at(i);
+            if (pair.length != 0) {
+                const std::uint8_t attribute = pair.length == 2 ? 9 : 7;
+                const std::uint8_t wp_attribute = pair.length == 2 ? 12 : 8;
+                insert_element(document, document.elements.size(), element_kind::Attribute{true, attribute, wp_attribute});
+                reference_parse_markdown_inline(document, text.substr(i + pair.length, pair.closer - i - pair.length),
+                                                depth + 1);
+                insert_element(document, document.elements.size(),
+                               element_kind::Attribute{false, attribute, wp_attribute});
+                i = pair.closer + pair.length;
+                continue;
             }
-            if (applied) continue;
+        }
+        if (here.starts_with("<u>")) {
+            const std::string_view rest = here.substr(3);
+            const std::size_t end = find_unescaped(rest, "</u>");
+            if (end != kNpos && end != 0) {
+                insert_element(document, document.elements.size(), element_kind::Attribute{true, 11, 14});
+                reference_parse_markdown_inline(document, rest.substr(0, end), depth + 1);
+                insert_element(document, document.elements.size(), element_kind::Attribute{false, 11, 14});
+                i += 3 + end + 4;
+                continue;
+            }
         }
 
         // 5. Link.

@@ -280,3 +280,53 @@ TEST(PipeTail, KeepsTheLastBytes) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// A run under activity limits ends when the child stays silent, not while
+// it keeps writing to its output or to the watched file; the total ends
+// it whatever it writes. The limits are short here and far from the gaps
+// between the stand-ins' writes, so a busy machine changes nothing.
+TEST(RunWhileActive, StopsASilentChildNotAWritingOne) {
+    test::TempDir dir;
+    const std::string log = dir.file("log");
+    struct Case {
+        const char* what;
+        std::string script;
+        std::chrono::milliseconds silence;
+        std::chrono::milliseconds total;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {"silent hang", "sleep 300", 2s, 300s, std::string(kSilenceMessage)},
+        {"a line a tenth of a second for eight seconds",
+         "i=0; while [ $i -lt 80 ]; do echo line $i; sleep 0.1; i=$((i+1)); done", 5s, 300s, std::nullopt},
+        {"writing only its log", "i=0; while [ $i -lt 80 ]; do echo x >> '" + log + "'; sleep 0.1; i=$((i+1)); done",
+         5s, 300s, std::nullopt},
+        {"writing past the total", "while :; do echo line; sleep 0.1; done", 5s, 3s,
+         std::string(kTimeLimitMessage)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto began = Clock::now();
+        auto run = run_while_active(ChildCommand("sh").arg("-c").arg(c.script), ActivityLimits{c.silence, c.total, log},
+                                    CancelFlag());
+        const auto took = Clock::now() - began;
+        if (!c.error) {
+            ASSERT_TRUE(run.has_value()) << run.error().message;
+            EXPECT_TRUE(run->status.success());
+            EXPECT_GE(took, 7s);
+            continue;
+        }
+        ASSERT_FALSE(run.has_value());
+        EXPECT_EQ(run.error().kind, IoErrorKind::TimedOut);
+        EXPECT_EQ(run.error().message, *c.error);
+        const auto limit = std::min(c.silence, c.total);
+        EXPECT_GE(took, limit);
+        EXPECT_LT(took, limit + test::kPromptly);
+    }
+}
+
+}  // namespace
+}  // namespace vt

@@ -13,6 +13,7 @@
 
 #include "document/files/file_tree.hpp"
 #include "export/latex/latex_fixtures.hpp"
+#include "export/process/font_cache_step.hpp"
 #include "export/process/log_tail.hpp"
 #include "export/process/typeset_pdf.hpp"
 #include "export/process/work_folder.hpp"
@@ -46,6 +47,14 @@ class TypesetWithStub : public ::testing::Test {
     test::ScopedEnv search_path = stubs.put_first_on_path();
     test::TempDir cache_home;
     test::ScopedEnv xdg_cache{"XDG_CACHE_HOME", cache_home.path()};
+    // The user's font cache is filled: a run typesets at once.
+    bool cache_filled = [this] {
+        const std::string cache = cache_home.path() + "/ru51/texmf-var";
+        ::mkdir((cache_home.path() + "/ru51").c_str(), 0700);
+        ::mkdir(cache.c_str(), 0700);
+        test::write_file(cache + "/filled", {});
+        return true;
+    }();
     test::TempDir temporary;
     test::ScopedEnv tmpdir{"TMPDIR", temporary.path()};
     std::string output = records.file("out.pdf");
@@ -141,14 +150,16 @@ TEST_F(TypesetWithStub, UnavailableRunsRemoveTheFolder) {
     const std::string started = records.file("started");
     lualatex("touch '" + started + "'; sleep 300");
     EXPECT_EQ(ToolLimits{}.lualatex, 45s);
+    EXPECT_EQ(ToolLimits{}.lualatex_total, 30min);
     const auto began = std::chrono::steady_clock::now();
+    // Silent for longer than the silence limit: stopped.
     auto slow = typeset_pdf(small_document(), output, CancelFlag(), ToolLimits{.lualatex = 2s});
     const auto took = std::chrono::steady_clock::now() - began;
     EXPECT_GE(took, 2s);
     EXPECT_LT(took, 2s + test::kPromptly);
     ASSERT_FALSE(slow.has_value());
-    EXPECT_EQ(slow.error(), EngineError::unavailable({IoErrorKind::TimedOut, "typesetting exceeded its time limit"}));
-    EXPECT_EQ(slow.error().message(), "cannot run lualatex: typesetting exceeded its time limit");
+    EXPECT_EQ(slow.error(), EngineError::unavailable({IoErrorKind::TimedOut, std::string(kSilenceMessage)}));
+    EXPECT_EQ(slow.error().message(), "cannot run lualatex: " + std::string(kSilenceMessage));
     EXPECT_TRUE(temporary_is_empty());
 
     fs::remove(started);
@@ -286,6 +297,31 @@ TEST(EngineErrorText, TextsAndTranscripts) {
     EXPECT_EQ(log_tail(split), "\u2026" + std::string(3999, 'b'));
     // Standard output first, then standard error, invalid bytes replaced.
     EXPECT_EQ(transcript_of("out\xFF", "err"), "out\uFFFDerr");
+}
+
+// An empty font cache is filled by a run of its own before the document is
+// typeset, under the font-cache limit, and marked filled when it succeeds;
+// a filled one is used at once.
+TEST_F(TypesetWithStub, AnEmptyFontCacheIsFilledFirst) {
+    const std::string cache = cache_home.path() + "/ru51/texmf-var";
+    std::filesystem::remove(cache + "/filled");
+    EXPECT_TRUE(font_cache_needs_filling());
+    const std::string record = records.file("record");
+    lualatex("for last; do :; done; basename \"$last\" >> '" + record + "'\nprintf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
+    ASSERT_TRUE(export_pdf(small_document(), output).has_value());
+    EXPECT_EQ(test::read_text(record), "font-cache.tex\ndocument.tex\n");
+    EXPECT_FALSE(font_cache_needs_filling());
+    ASSERT_TRUE(export_pdf(small_document(), output).has_value());
+    EXPECT_EQ(test::read_text(record), "font-cache.tex\ndocument.tex\ndocument.tex\n");
+
+    // A filling run that hangs is stopped at its own limit; the folder goes.
+    std::filesystem::remove(cache + "/filled");
+    lualatex("sleep 300");
+    auto hung = typeset_pdf(small_document(), output, CancelFlag(), ToolLimits{.font_cache = 2s});
+    ASSERT_FALSE(hung.has_value());
+    EXPECT_EQ(hung.error().kind, EngineErrorKind::EngineUnavailable);
+    EXPECT_TRUE(temporary_is_empty());
+    EXPECT_TRUE(font_cache_needs_filling());
 }
 
 }  // namespace
