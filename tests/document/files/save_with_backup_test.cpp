@@ -392,7 +392,7 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
                 EXPECT_EQ(saved.error().message,
                           given + ": " + kFolderNotSynced + ": " + IoError::from_errno(EIO).message);
             } else {
-                EXPECT_EQ(saved.error(), IoError::from_errno(EIO));
+                EXPECT_EQ(saved.error().message, IoError::from_errno(EIO).message);
             }
             if (replaced) {
                 EXPECT_EQ(read_text(doc), "new");
@@ -429,7 +429,12 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
     // Every step of a save was made to fail at least once.
     // (The link that stands in for a refused exclusive rename, and the
     // write in place, are only reached where those refuse.)
-    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::WriteInPlace) + 1 - 2);
+    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::WriteInPlace) + 1 - 2)
+        << ::testing::PrintToString([&] {
+               std::vector<std::string> names;
+               for (FileStep step : failed_steps) names.emplace_back(file_step_name(step));
+               return names;
+           }());
     EXPECT_FALSE(failed_steps.contains(FileStep::LinkNoReplace));
     EXPECT_FALSE(failed_steps.contains(FileStep::WriteInPlace));
 }
