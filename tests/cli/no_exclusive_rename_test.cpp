@@ -54,7 +54,9 @@ TEST(NoExclusiveRename, NewFilesAreWrittenAndOldOnesKept) {
         const test::RunResult result = test::run_program(c.args, options);
         EXPECT_EQ(result.exit_status, c.written ? 0 : 1) << result.err;
         EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(c.output)));
-        if (c.written) EXPECT_GT(std::filesystem::file_size(dir.file(c.output)), 0u);
+        if (c.written) {
+            EXPECT_GT(std::filesystem::file_size(dir.file(c.output)), 0u);
+        }
     }
     EXPECT_EQ(test::read_file(dir.file("taken.wp")), test::ascii("theirs"));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
