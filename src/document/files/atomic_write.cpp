@@ -162,21 +162,68 @@ IoResult<void> write_all(int fd, const std::filesystem::path& path, std::span<co
     return {};
 }
 
-// Renames without replacing: renameat2's no-replace flag, or where the file
-// system lacks it, a hard link (which never replaces) and an unlink.
+// Renames without replacing: renameat2's no-replace flag; where the file
+// system lacks it, a hard link (which never replaces) and an unlink; where
+// it has neither (FUSE file systems such as exFAT), the final name created
+// exclusively as an empty placeholder of this process's, and the file
+// renamed over that placeholder only while the name still holds it.
 int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-    if (::link(from.c_str(), to.c_str()) != 0) return -1;
-    ::unlink(from.c_str());
-    return 0;
+    if (const int injected = injected_file_errno(FileStep::RenameNoReplace, from)) {
+        errno = injected;
+    } else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+    if (const int injected = injected_file_errno(FileStep::LinkNoReplace, from)) {
+        errno = injected;
+    } else if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP && errno != EMLINK) return -1;
+    UniqueFd placeholder(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
+    if (!placeholder.valid()) return -1;
+    struct stat made;
+    struct stat named;
+    if (::fstat(placeholder.get(), &made) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        errno = error;
+        return -1;
+    }
+    placeholder.reset();
+    // Someone who put another file there meanwhile keeps it.
+    if (::lstat(to.c_str(), &named) != 0 || named.st_dev != made.st_dev || named.st_ino != made.st_ino) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return -1;
+}
+
+// Gives the new file the target's owner and group where the system allows
+// it, then the target's permission bits; a set-user-id or set-group-id bit
+// goes along only when both owner and group are kept. Gives whether they
+// are.
+IoResult<bool> take_over_ownership(int fd, const struct stat& target) {
+    struct stat own;
+    if (::fstat(fd, &own) != 0) return std::unexpected(IoError::last_os_error());
+    bool kept = own.st_uid == target.st_uid && own.st_gid == target.st_gid;
+    if (!kept) kept = ::fchown(fd, target.st_uid, target.st_gid) == 0;
+    mode_t mode = target.st_mode & 07777;
+    if (!kept) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    if (::fchmod(fd, mode) != 0) return std::unexpected(IoError::last_os_error());
+    return kept;
 }
 
 // Everything before the rename: the checks, the temporary file written,
 // synced and closed. Gives the temporary file's path.
 IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::span<const ByteView> bytes,
                                                 bool replace, mode_t mode, const YieldingWrite* yield,
-                                                Route route = Route::Cached) {
+                                                Route route = Route::Cached, bool* owner_kept = nullptr) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
@@ -201,9 +248,9 @@ IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& tar
         if (auto injected = injected_file_failure(FileStep::CopyPermissions, temporary_path)) {
             return std::unexpected(*injected);
         }
-        if (::fchmod(temporary.fd(), target_status.st_mode & 07777) != 0) {
-            return std::unexpected(IoError::last_os_error());
-        }
+        auto kept = take_over_ownership(temporary.fd(), target_status);
+        if (!kept) return std::unexpected(kept.error());
+        if (owner_kept) *owner_kept = *kept;
     }
 
     if (auto written = write_all(temporary.fd(), temporary_path, bytes, yield, route); !written) {
@@ -221,7 +268,7 @@ IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& tar
 // the target and the folder's sync. The temporary file is removed when the
 // rename does not happen.
 IoResult<void> move_over(const std::filesystem::path& temporary_path, const std::filesystem::path& target,
-                         bool replace, const YieldingWrite* yield) {
+                         bool replace, const YieldingWrite* yield, bool* renamed_out = nullptr) {
     bool moved = false;
     struct Cleanup {
         const std::filesystem::path& path;
@@ -241,6 +288,7 @@ IoResult<void> move_over(const std::filesystem::path& temporary_path, const std:
             replace ? ::rename(temporary_path.c_str(), target.c_str()) : rename_no_replace(temporary_path, target);
         if (renamed != 0) return std::unexpected(IoError::last_os_error());
         moved = true;
+        if (renamed_out) *renamed_out = true;
     }
     return sync_folder(companion_folder(target), FileStep::SyncFolder);
 }
@@ -280,11 +328,15 @@ IoResult<void> write_atomically_new(const std::filesystem::path& target, std::sp
     return write_atomically_to(target, stretches, false, mode);
 }
 
-PreparedReplacement::PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary)
-    : target_(std::move(target)), temporary_(std::move(temporary)) {}
+PreparedReplacement::PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary,
+                                         bool keeps_owner)
+    : target_(std::move(target)), temporary_(std::move(temporary)), keeps_owner_(keeps_owner) {}
 
 PreparedReplacement::PreparedReplacement(PreparedReplacement&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)) {
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      keeps_owner_(other.keeps_owner_),
+      renamed_(other.renamed_) {
     other.temporary_.clear();
 }
 
@@ -295,7 +347,7 @@ PreparedReplacement::~PreparedReplacement() {
 IoResult<void> PreparedReplacement::move_into_place() {
     const std::filesystem::path temporary = std::exchange(temporary_, {});
     if (temporary.empty()) return std::unexpected(IoError::other("replacement already moved into place"));
-    return move_over(temporary, target_, true, nullptr);
+    return move_over(temporary, target_, true, nullptr, &renamed_);
 }
 
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target, ByteView bytes) {
@@ -304,9 +356,10 @@ IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& t
 
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target,
                                                   std::span<const ByteView> stretches) {
-    auto temporary = write_temporary(target, stretches, true, 0600, nullptr);
+    bool keeps_owner = true;
+    auto temporary = write_temporary(target, stretches, true, 0600, nullptr, Route::Cached, &keeps_owner);
     if (!temporary) return std::unexpected(temporary.error());
-    return PreparedReplacement(target, std::move(*temporary));
+    return PreparedReplacement(target, std::move(*temporary), keeps_owner);
 }
 
 }  // namespace vt

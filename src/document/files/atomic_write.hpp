@@ -14,8 +14,10 @@
 
 namespace vt {
 
-// Writes the bytes to ".{name}.ru51-tmp-{stamp}" in the target's folder
-// (mode 0600, or the target's permission bits when it exists), syncs and
+// Writes the bytes to ".{name}.ru51-tmp-{writer stamp}" in the target's
+// folder (mode 0600; when the target exists, its owner and group where the
+// system allows it, and its permission bits, but set-user-id and
+// set-group-id only when both owner and group are kept), syncs and
 // closes it, renames it over the target and syncs the folder. A target that
 // exists and is not a regular file, links followed (a device, a FIFO, a
 // folder), is refused before anything is created ("{path}: not a regular
@@ -51,7 +53,7 @@ IoResult<void> write_atomically(const std::filesystem::path& target, std::span<c
 // temporary file is removed and the target is untouched.
 class PreparedReplacement {
   public:
-    PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary);
+    PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary, bool keeps_owner);
     PreparedReplacement(PreparedReplacement&& other) noexcept;
     PreparedReplacement& operator=(PreparedReplacement&&) = delete;
     PreparedReplacement(const PreparedReplacement&) = delete;
@@ -60,10 +62,17 @@ class PreparedReplacement {
 
     // At most once; the temporary file is gone afterwards either way.
     IoResult<void> move_into_place();
+    // Whether the new file has the target's owner and group.
+    bool keeps_owner() const { return keeps_owner_; }
+    // Whether move_into_place renamed it over the target (its failure then
+    // was the folder's sync).
+    bool renamed() const { return renamed_; }
 
   private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+    bool keeps_owner_ = true;
+    bool renamed_ = false;
 };
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target, ByteView bytes);
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target,

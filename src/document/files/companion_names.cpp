@@ -4,7 +4,11 @@
 #include <unistd.h>
 #include <chrono>
 #include <climits>
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 
 #include "base/utf8.hpp"
 
@@ -45,12 +49,12 @@ std::size_t folder_name_limit(const std::filesystem::path& folder) {
 
 std::string companion_stem(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& path,
                            std::size_t reserved) {
-    std::string name = document_name(path);
-    const std::size_t limit = folder_name_limit(folder);
-    if (name.size() + reserved <= limit) return name;
-    // 64-bit FNV-1a of the name's own bytes (before any replacement).
     const std::optional<std::filesystem::path> file = path ? path_file_name(*path) : std::nullopt;
-    const std::string& bytes = file ? file->native() : name;
+    const std::string bytes = file ? file->native() : std::string(kUntitledName);
+    const std::size_t limit = folder_name_limit(folder);
+    const auto error = first_utf8_error(std::string_view(bytes));
+    if (!error && bytes.size() + reserved <= limit) return bytes;
+    // 64-bit FNV-1a of the name's own bytes.
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char byte : bytes) {
         hash ^= static_cast<unsigned char>(byte);
@@ -58,15 +62,79 @@ std::string companion_stem(const std::filesystem::path& folder, const std::optio
     }
     const std::string tag = fmt::format("~{:016x}", hash);
     const std::size_t room = limit > reserved + tag.size() ? limit - reserved - tag.size() : 0;
-    return std::string(utf8_prefix(name, room)) + tag;
+    const std::string_view readable = std::string_view(bytes).substr(0, error ? error->index : bytes.size());
+    return std::string(utf8_prefix(readable, room)) + tag;
+}
+
+namespace {
+
+constexpr std::string_view kTemporaryInfix = ".ru51-tmp-";
+// The leading dot, the infix and the longest writer stamp: 19 digits of
+// nanoseconds, a process id of up to 10 digits and a start of up to 20,
+// with their two dashes.
+constexpr std::size_t kTemporaryReserved = 1 + kTemporaryInfix.size() + 19 + 1 + 10 + 1 + 20;
+
+// Field 22 of /proc/{pid}/stat (the start time), or none when the process
+// does not exist or its entry cannot be read.
+std::optional<unsigned long long> process_start(const std::string& pid) {
+    std::FILE* file = std::fopen(("/proc/" + pid + "/stat").c_str(), "re");
+    if (!file) return std::nullopt;
+    char buffer[1024];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    const std::string_view text(buffer, got);
+    // The command name may hold anything, parentheses too: the fields
+    // start after the last ')'.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string_view::npos) return std::nullopt;
+    std::size_t at = close + 1;
+    // Field 3 (the state) is the first after it; the start is field 22.
+    for (int field = 3; field < 22; ++field) {
+        at = text.find(' ', at + 1);
+        if (at == std::string_view::npos) return std::nullopt;
+    }
+    unsigned long long start = 0;
+    const char* first = text.data() + at + 1;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), start);
+    if (error != std::errc() || end == first) return std::nullopt;
+    return start;
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string writer_stamp() {
+    static const unsigned long long start = process_start("self").value_or(0);
+    return fmt::format("{}-{}", file_stamp(), start);
+}
+
+std::string temporary_file_prefix(const std::filesystem::path& folder, const std::filesystem::path& name) {
+    return "." + companion_stem(folder, name, kTemporaryReserved) + std::string(kTemporaryInfix);
 }
 
 std::string temporary_file_name(const std::filesystem::path& folder, const std::filesystem::path& name) {
-    const std::string suffix = ".ru51-tmp-" + file_stamp();
-    const std::size_t total = folder_name_limit(folder);
-    const std::size_t room = total > suffix.size() + 1 ? total - suffix.size() - 1 : 0;
-    const std::string visible = utf8_lossy(name.native());
-    return "." + std::string(utf8_prefix(visible, room)) + suffix;
+    return temporary_file_prefix(folder, name) + writer_stamp();
+}
+
+bool temporary_writer_ended(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return false;
+    std::string_view stamp = name.substr(prefix.size());
+    const std::size_t first = stamp.find('-');
+    const std::size_t second = first == std::string_view::npos ? first : stamp.find('-', first + 1);
+    if (second == std::string_view::npos) return false;
+    const std::string_view nanos = stamp.substr(0, first);
+    const std::string_view pid = stamp.substr(first + 1, second - first - 1);
+    const std::string_view start = stamp.substr(second + 1);
+    if (!all_digits(nanos) || !all_digits(pid) || !all_digits(start) || start == "0") return false;
+    // Without a process table nothing can be told.
+    static const bool table = process_start("self").has_value();
+    if (!table) return false;
+    const auto running = process_start(std::string(pid));
+    return !running || std::to_string(*running) != start;
 }
 
 }  // namespace vt

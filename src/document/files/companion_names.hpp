@@ -32,19 +32,34 @@ std::string file_stamp();
 std::size_t folder_name_limit(const std::filesystem::path& folder);
 
 // The document's name as it stands in the name of a companion file in
-// `folder` whose other parts take at most `reserved` bytes: the name (as
-// document_name gives it) when the whole fits the folder's limit; else the
-// name's first bytes, cut at a character boundary, then "~" and 16
-// hexadecimal digits of a hash of the whole name's bytes, as long as fits.
-// Two long names with the same beginning so get different companions.
+// `folder` whose other parts take at most `reserved` bytes: the name's own
+// bytes when they are UTF-8 and the whole fits the folder's limit; else the
+// name's first bytes up to the first that is not UTF-8, cut at a character
+// boundary, then "~" and 16 hexadecimal digits of a hash of the whole
+// name's bytes, as long as fits. Two names that differ in any byte (long
+// ones with the same beginning, or Latin-1 names that read alike once
+// their bytes are replaced) so get different companions.
 std::string companion_stem(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& path,
                            std::size_t reserved);
 
+// The writer's part of a temporary file's name: "{nanoseconds}-{process
+// id}-{process start}", the start in clock ticks after boot as the system
+// gives it (0 when it cannot be read). The pair of process id and start
+// tells later whether the writer still runs.
+std::string writer_stamp();
+
 // The name of a new temporary file for a target named `name` in `folder`:
-// ".{name}.ru51-tmp-{stamp}", the name (as text, bytes that are not UTF-8
-// replaced) shortened at a character boundary as far as needed to keep the
-// whole within the folder's limit for a file name. The stamp keeps it
-// unique.
+// ".{stem}.ru51-tmp-{writer stamp}", the stem as companion_stem gives it
+// for the longest writer stamp, so that every temporary file of one target
+// shares its beginning (temporary_file_prefix).
 std::string temporary_file_name(const std::filesystem::path& folder, const std::filesystem::path& name);
+// That shared beginning: ".{stem}.ru51-tmp-".
+std::string temporary_file_prefix(const std::filesystem::path& folder, const std::filesystem::path& name);
+
+// Whether a name ends in a temporary file's writer stamp after `prefix`,
+// and if so, whether its writer is known to have ended: no process of that
+// id runs, or one that started at another time. A writer whose start
+// cannot be told (0, or no process table to read) counts as running.
+bool temporary_writer_ended(std::string_view name, std::string_view prefix);
 
 }  // namespace vt

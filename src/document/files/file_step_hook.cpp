@@ -24,6 +24,9 @@ std::string_view file_step_name(FileStep step) {
         case FileStep::ReadAgain: return "read again";
         case FileStep::CheckWritable: return "check writable";
         case FileStep::LinkBackup: return "link backup";
+        case FileStep::RenameNoReplace: return "rename without replacing";
+        case FileStep::LinkNoReplace: return "link without replacing";
+        case FileStep::WriteInPlace: return "write in place";
     }
     return "unknown";
 }
@@ -35,6 +38,10 @@ ScopedFileStepHook::ScopedFileStepHook(FileStepHook hook) : previous_(std::move(
 ScopedFileStepHook::~ScopedFileStepHook() { current_hook = std::move(previous_); }
 
 FileStepHook current_file_step_hook() { return current_hook; }
+
+int injected_file_errno(FileStep step, const std::filesystem::path& path) {
+    return current_hook ? current_hook(step, path) : 0;
+}
 
 std::optional<IoError> injected_file_failure(FileStep step, const std::filesystem::path& path) {
     if (!current_hook) return std::nullopt;

@@ -27,6 +27,9 @@ enum class FileStep {
     ReadAgain,           // reading the document again before the write
     CheckWritable,       // whether this user may write the document (a permission error refuses the save)
     LinkBackup,          // the backup made as a second name of the old file (a failure makes it a copy)
+    RenameNoReplace,     // renameat2 without replacing (a failure stands for the system's answer)
+    LinkNoReplace,       // the hard link that stands in for it (the same)
+    WriteInPlace,        // writing the document over its own bytes
 };
 
 std::string_view file_step_name(FileStep step);
@@ -50,6 +53,9 @@ class ScopedFileStepHook {
 // The current thread's hook (empty without one), for work that another
 // thread does on its behalf.
 FileStepHook current_file_step_hook();
+
+// The errno injected for this step, 0 for none.
+int injected_file_errno(FileStep step, const std::filesystem::path& path);
 
 // The injected failure of this step, if any.
 std::optional<IoError> injected_file_failure(FileStep step, const std::filesystem::path& path);

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -32,7 +34,12 @@ std::string recovery_prefix(const std::optional<std::filesystem::path>& document
 // that still fits (a run with a shorter process id could write it).
 std::vector<std::string> recovery_prefixes(const std::optional<std::filesystem::path>& document) {
     std::vector<std::string> prefixes{recovery_prefix(document)};
-    const std::string whole = "." + document_name(document) + std::string(kRecoveryInfix);
+    // Only a name that is UTF-8 as it stands: the name's own bytes, never
+    // a replaced form that another name shares.
+    const std::optional<std::filesystem::path> file = document ? path_file_name(*document) : std::nullopt;
+    const std::string own = file ? file->native() : std::string(kUntitledName);
+    if (!is_valid_utf8(std::string_view(own))) return prefixes;
+    const std::string whole = "." + own + std::string(kRecoveryInfix);
     if (whole != prefixes.front() && whole.size() < folder_name_limit(document_folder(document))) {
         prefixes.push_back(whole);
     }
@@ -50,6 +57,10 @@ bool newer(const timespec& a, const timespec& b) {
 
 }  // namespace
 
+std::string recovery_file_prefix(const std::optional<std::filesystem::path>& document) {
+    return recovery_prefix(document);
+}
+
 std::filesystem::path recovery_path(const std::optional<std::filesystem::path>& document) {
     return document_folder(document) / (recovery_prefix(document) + file_stamp() + ".wp");
 }
@@ -61,11 +72,14 @@ IoResult<std::vector<std::filesystem::path>> list_recovery_files(const std::opti
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) return std::unexpected(IoError::last_os_error());
     std::vector<Found> found;
+    const uid_t user = ::geteuid();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     while (true) {
         errno = 0;
         dirent* entry = ::readdir(listing);
         if (!entry) break;  // the end, or an entry that cannot be read: stop there
-        std::string name = utf8_lossy(entry->d_name);
+        const std::string_view name = entry->d_name;
         if (std::ranges::none_of(prefixes, [&](const std::string& prefix) { return name.starts_with(prefix); })) {
             continue;
         }
@@ -74,6 +88,15 @@ IoResult<std::vector<std::filesystem::path>> list_recovery_files(const std::opti
         // stat follows a symbolic link to what it names, and on Linux always
         // gives a modification time.
         if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        // A snapshot is this user's own, the link to it too: anyone who may
+        // write the folder can put a file there under such a name.
+        struct stat entry_status;
+        if (::lstat(path.c_str(), &entry_status) != 0 || entry_status.st_uid != user ||
+            status.st_uid != user) {
+            continue;
+        }
+        // Nor is one dated after now offered (it would stay the newest).
+        if (newer(status.st_mtim, now)) continue;
         found.push_back({path, status.st_mtim});
     }
     ::closedir(listing);

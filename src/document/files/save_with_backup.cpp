@@ -22,9 +22,13 @@
 #include "base/unique_fd.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/backup_link.hpp"
+#include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
+#include "document/files/recovery_files.hpp"
+#include "document/files/save_leftovers.hpp"
+#include "document/files/write_in_place.hpp"
 
 namespace vt {
 
@@ -135,46 +139,6 @@ IoResult<std::filesystem::path> resolve_link(const std::filesystem::path& path) 
     return result;
 }
 
-// Creates the folder with its missing parents (mode 0777 before the umask);
-// each new folder's entry is synced in its parent, so that a backup written
-// into it survives a crash. Gives whether the folder itself was made here
-// (a folder this call made and then failed on is removed again).
-IoResult<bool> create_folder_durably(const std::filesystem::path& folder) {
-    struct stat status;
-    if (::stat(folder.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) return false;
-        return std::unexpected(IoError::from_errno(ENOTDIR));
-    }
-    std::filesystem::path parent = companion_folder(folder);
-    if (parent != folder && ::stat(parent.c_str(), &status) != 0) {
-        if (auto made = create_folder_durably(parent); !made) return made;
-    }
-    if (auto injected = injected_file_failure(FileStep::CreateBackupFolder, folder)) {
-        return std::unexpected(*injected);
-    }
-    if (::mkdir(folder.c_str(), 0777) != 0) {
-        if (errno != EEXIST) return std::unexpected(IoError::last_os_error());
-        // Made by someone else meanwhile: fine when it is a folder.
-        if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-            return std::unexpected(IoError::from_errno(EEXIST));
-        }
-        return false;
-    }
-    if (auto synced = sync_folder(parent, FileStep::SyncBackupFolder); !synced) {
-        ::rmdir(folder.c_str());
-        return std::unexpected(synced.error());
-    }
-    return true;
-}
-
-// The backup folder beside the document, ".{name}.ru51-backups", the name
-// shortened as far as the folder's limit needs.
-std::filesystem::path backup_folder(const std::filesystem::path& target) {
-    constexpr std::string_view kSuffix = ".ru51-backups";
-    const std::filesystem::path folder = companion_folder(target);
-    return folder / ("." + companion_stem(folder, target, 1 + kSuffix.size()) + std::string(kSuffix));
-}
-
 // Refuses to replace a file this user may not write (the effective ids
 // decide, as for the open that a replacing user would need).
 IoResult<void> check_writable(const std::filesystem::path& given, const std::filesystem::path& target) {
@@ -257,16 +221,103 @@ class ReplacementAlongside {
 
 }  // namespace
 
+namespace {
+
+// A backup made by this save.
+struct MadeBackup {
+    std::filesystem::path path;
+    bool made_folder = false;
+    bool linked = false;
+};
+
+// Whether the open file may become its own backup by a second name (see
+// link_backup).
+bool linkable(const UniqueFd& file) {
+    struct stat status;
+    return ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+           status.st_uid == ::geteuid();
+}
+
+// The backup in one folder: a second name of the file where `link` allows
+// and the system does, else a copy of the expected bytes.
+IoResult<MadeBackup> make_backup_in(const std::filesystem::path& folder, mode_t mode, const UniqueFd& file,
+                                    Stretches expected, bool link) {
+    auto made = create_folder_durably(folder, mode);
+    if (!made) return std::unexpected(made.error());
+    MadeBackup backup{folder / (file_stamp() + ".wp"), *made, false};
+    if (link) {
+        auto linked = link_backup(file, backup.path);
+        if (!linked) {
+            remove_backup(backup.path, backup.made_folder);
+            return std::unexpected(linked.error());
+        }
+        backup.linked = *linked;
+    }
+    if (!backup.linked) {
+        if (auto written = write_atomically_uncached(backup.path, expected); !written) {
+            remove_backup(backup.path, backup.made_folder);
+            return std::unexpected(written.error());
+        }
+    }
+    return backup;
+}
+
+// The backup beside the document; where that folder refuses this user (one
+// another user made, a folder this user may not write), in the user's own
+// backup folder.
+IoResult<MadeBackup> make_backup(const std::filesystem::path& target, const UniqueFd& file, Stretches expected,
+                                 bool link, SaveDetails* details) {
+    const std::filesystem::path beside = backup_folder(target);
+    // A backup name left as a second name of the document by a save killed
+    // before its rename is the document itself, not a backup.
+    remove_names_of(beside, file);
+    auto backup = make_backup_in(beside, 0777, file, expected, link);
+    if (backup || !refuses_this_user(backup.error())) return backup;
+    const auto own = own_backup_folder(target);
+    if (!own) return backup;
+    auto elsewhere = make_backup_in(*own, 0700, file, expected, link);
+    if (!elsewhere) return backup;
+    if (details) details->backup_elsewhere = true;
+    return elsewhere;
+}
+
+IoResult<std::optional<std::filesystem::path>> save_new_file(const std::filesystem::path& target,
+                                                             Stretches new_bytes) {
+    // Where no file was expected, none may appear before the rename either.
+    auto again = look_at(target, std::nullopt, FileStep::ReadAgain);
+    if (!again) return std::unexpected(again.error());
+    if (*again != OnDisk::Absent) return std::unexpected(IoError::other(kFileChangedWhileSaving));
+    if (auto written = write_atomically_new(target, new_bytes); !written) {
+        if (written.error().kind == IoErrorKind::AlreadyExists) {
+            return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
+        }
+        return std::unexpected(written.error());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
                                                                 Stretches new_bytes,
                                                                 std::optional<Stretches> expected,
-                                                                UniqueFd* replaced_file) {
+                                                                UniqueFd* replaced_file, SaveDetails* details) {
     // Nothing but a regular file is replaced, and nothing else is read; the
     // refusal names the path as given.
     if (auto replaceable = check_replaceable(path); !replaceable) return std::unexpected(replaceable.error());
     auto resolved = resolve_link(path);
     if (!resolved) return std::unexpected(resolved.error());
     const std::filesystem::path& target = *resolved;
+    if (details) *details = SaveDetails{};
+
+    // What killed saves of this document left: temporary files (of the
+    // document and of its snapshots) whose writer has ended.
+    const std::filesystem::path folder = companion_folder(target);
+    if (const auto name = path_file_name(target)) {
+        remove_ended_temporaries(folder, temporary_file_prefix(folder, *name));
+        remove_ended_temporaries(folder, "." + recovery_file_prefix(target));
+        remove_ended_temporaries(backup_folder(target), ".");
+    }
 
     // The file compared is held open: a backup may become a second name of
     // exactly that file.
@@ -274,54 +325,47 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     auto current = look_at(target, expected, FileStep::ReadCurrent, &compared_file);
     if (!current) return std::unexpected(current.error());
 
-    bool make_backup;
-    if (*current == OnDisk::Absent && !expected) {
-        make_backup = false;
-    } else if (*current == OnDisk::Expected) {
-        make_backup = true;
-    } else {
-        return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
+    if (*current == OnDisk::Absent && !expected) return save_new_file(target, new_bytes);
+    if (*current != OnDisk::Expected) return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
+    if (auto writable = check_writable(path, target); !writable) return std::unexpected(writable.error());
+
+    // The new file is written beside the document while the backup is made.
+    ReplacementAlongside replacement(target, new_bytes);
+    std::optional<IoResult<PreparedReplacement>> prepared;
+    // A second name of the old file is a backup only when the new file
+    // takes the old one's place by a rename: so the new file comes first.
+    bool link = linkable(compared_file);
+    if (link) {
+        prepared.emplace(replacement.take());
+        if (!*prepared && !rename_refused(prepared->error())) return std::unexpected(prepared->error());
+        link = *prepared && (*prepared)->keeps_owner();
     }
+    auto made = make_backup(target, compared_file, *expected, link, details);
+    if (!made) return std::unexpected(made.error());
+    MadeBackup backup = std::move(*made);
+    if (!prepared) prepared.emplace(replacement.take());
 
-    if (make_backup) {
-        if (auto writable = check_writable(path, target); !writable) return std::unexpected(writable.error());
-    }
-
-    std::optional<ReplacementAlongside> replacement;
-    if (make_backup) replacement.emplace(target, new_bytes);
-
-    std::optional<std::filesystem::path> backup;
-    bool made_folder = false;
-    bool backup_linked = false;
-    if (make_backup) {
-        const std::filesystem::path folder = backup_folder(target);
-        auto made = create_folder_durably(folder);
-        if (!made) return std::unexpected(made.error());
-        made_folder = *made;
-        std::filesystem::path backup_path = folder / (file_stamp() + ".wp");
-        // The file holds exactly the expected bytes: the backup is a second
-        // name of it where it can be, else a copy of them.
-        auto linked = link_backup(compared_file, backup_path);
-        if (!linked) {
-            remove_backup(backup_path, made_folder);
-            return std::unexpected(linked.error());
+    // A folder that takes no new file from this user, or a new file that
+    // cannot have the old one's owner and group: the document is written
+    // in place, so that it keeps them.
+    bool in_place = false;
+    if (!*prepared) {
+        if (!rename_refused(prepared->error())) {
+            remove_backup(backup.path, backup.made_folder);
+            return std::unexpected(prepared->error());
         }
-        backup_linked = *linked;
-        if (!backup_linked) {
-            if (auto written = write_atomically_uncached(backup_path, *expected); !written) {
-                remove_backup(backup_path, made_folder);
-                return std::unexpected(written.error());
-            }
-        }
-        backup = backup_path;
+        in_place = true;
+    } else if (!(*prepared)->keeps_owner()) {
+        in_place = true;
     }
 
-    // Held open from here, the old file goes (its blocks and cached pages
-    // freed) when the caller lets go of it, not in the rename.
+    // Checked once more right before the replacement: held open from here,
+    // the old file goes (its blocks and cached pages freed) when the caller
+    // lets go of it, not in the rename.
     UniqueFd old_file;
     auto again = look_at(target, expected, FileStep::ReadAgain, &old_file);
     if (!again) {
-        if (backup) remove_backup(*backup, made_folder);
+        remove_backup(backup.path, backup.made_folder);
         return std::unexpected(again.error());
     }
     // The backup is kept here: the file changed under this save. A second
@@ -329,39 +373,57 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     // a copy of the loaded bytes takes its place (when that fails too, the
     // name keeps what the file holds now).
     if (*again != *current) {
-        if (backup_linked && !still_expected(*backup, *expected)) {
-            (void)write_atomically_uncached(*backup, *expected);
+        if (backup.linked && !still_expected(backup.path, *expected)) {
+            (void)write_atomically_uncached(backup.path, *expected);
         }
         return std::unexpected(IoError::other(kFileChangedWhileSaving));
     }
 
-    // Where no file was expected, none may appear before the rename either.
-    IoResult<void> written;
-    if (replacement) {
-        auto prepared = replacement->take();
-        written = prepared ? prepared->move_into_place() : IoResult<void>(std::unexpected(prepared.error()));
-    } else {
-        written = write_atomically_new(target, new_bytes);
-    }
-    if (!written) {
-        // A document left as it was needs no copy of itself from this save.
-        if (backup && still_expected(target, *expected)) remove_backup(*backup, made_folder);
-        if (!make_backup && written.error().kind == IoErrorKind::AlreadyExists) {
-            return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
+    if (!in_place) {
+        auto written = (*prepared)->move_into_place();
+        if (!written && (*prepared)->renamed()) {
+            // The new file is in place; only its folder's sync failed. The
+            // backup stays, and nothing is written again.
+            return std::unexpected(IoError{written.error().kind,
+                                           fmt::format("{}: {}: {}", display_safe(path.native()),
+                                                       kFolderNotSynced, written.error().message)});
         }
-        return std::unexpected(written.error());
+        if (!written && !rename_refused(written.error())) {
+            // A document left as it was needs no copy of itself from this save.
+            if (still_expected(target, *expected)) remove_backup(backup.path, backup.made_folder);
+            return std::unexpected(written.error());
+        }
+        in_place = !written;
     }
-    if (backup_linked) settle_linked_backup(compared_file);
-    if (replaced_file) *replaced_file = std::move(old_file);
-    return backup;
+    if (in_place) {
+        prepared.reset();
+        if (details) details->written_in_place = true;
+        // A second name of the file would change with it: the backup
+        // becomes a copy first.
+        if (backup.linked) {
+            if (auto copied = write_atomically_uncached(backup.path, *expected); !copied) {
+                remove_backup(backup.path, backup.made_folder);
+                return std::unexpected(copied.error());
+            }
+            backup.linked = false;
+        }
+        if (auto written = write_in_place(target, old_file, new_bytes); !written) {
+            return std::unexpected(IoError{
+                written.error().kind, fmt::format("{}: {}; the old version is kept in {}", display_safe(path.native()),
+                                                  written.error().message, display_safe(backup.path.native()))});
+        }
+    }
+    if (backup.linked) settle_linked_backup(compared_file);
+    if (replaced_file && !in_place) *replaced_file = std::move(old_file);
+    return backup.path;
 }
 
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected,
-                                                                UniqueFd* replaced_file) {
+                                                                UniqueFd* replaced_file, SaveDetails* details) {
     const std::optional<Stretches> expected_stretches =
         expected ? std::optional<Stretches>(Stretches(&*expected, 1)) : std::nullopt;
-    return save_with_backup(path, Stretches(&new_bytes, 1), expected_stretches, replaced_file);
+    return save_with_backup(path, Stretches(&new_bytes, 1), expected_stretches, replaced_file, details);
 }
 
 }  // namespace vt

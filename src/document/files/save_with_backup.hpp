@@ -22,6 +22,19 @@ inline constexpr const char* kNotWritableText =
     "file is read-only for you (permission denied); save under a new name with Save As";
 // The message when the file changed between the backup and the write.
 inline constexpr const char* kFileChangedWhileSaving = "file changed while saving; original and backup retained";
+// After the path, when the new file is in place but its folder's sync
+// failed (a crash may still bring back the old file's name).
+inline constexpr const char* kFolderNotSynced = "saved, but the folder could not be synced";
+
+// How a save went, beyond the backup's path.
+struct SaveDetails {
+    // The backup is in the user's own backup folder (own_backup_folder),
+    // since the one beside the document refused this user.
+    bool backup_elsewhere = false;
+    // The document was written over its own bytes instead of replaced by a
+    // rename (see below).
+    bool written_in_place = false;
+};
 
 // Writes new_bytes to the document at path (through a symbolic link, to the
 // file it finally names). expected holds the bytes the caller loaded from
@@ -45,14 +58,27 @@ inline constexpr const char* kFileChangedWhileSaving = "file changed while savin
 // given, a save over an old file hands that file over still open: closing
 // the last handle of a large file frees its blocks and cached pages, which
 // a caller may leave to another thread.
+//
+// The new file gets the old one's owner and group. Where it cannot (another
+// user's file), or where the folder takes no new file from this user or the
+// system refuses the rename (a sticky folder, a file mounted on its own),
+// the document is written in place after its backup is made, so that it
+// keeps its owner, group and mode; a failure of that write names the
+// backup, which holds the old bytes. A backup folder beside the document
+// that refuses this user sends the backup to the user's own backup folder
+// (own_backup_folder; `details` tells). Temporary files of the document
+// whose writer has ended, and a backup name that is still the document
+// itself, both left by a killed save, are removed first.
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected,
-                                                                UniqueFd* replaced_file = nullptr);
+                                                                UniqueFd* replaced_file = nullptr,
+                                                                SaveDetails* details = nullptr);
 // The same for new and expected bytes made of stretches, one after another.
 using Stretches = std::span<const ByteView>;
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
                                                                 Stretches new_bytes,
                                                                 std::optional<Stretches> expected,
-                                                                UniqueFd* replaced_file = nullptr);
+                                                                UniqueFd* replaced_file = nullptr,
+                                                                SaveDetails* details = nullptr);
 
 }  // namespace vt

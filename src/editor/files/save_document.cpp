@@ -126,9 +126,10 @@ std::expected<void, std::string> save_document(EditorState& state) {
     if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->stretches();
     const std::vector<ByteView> new_bytes = written->stretches();
     UniqueFd replaced_file;
-    if (auto result = save_with_backup(path, new_bytes, expected ? std::optional<Stretches>(*expected) : std::nullopt,
-                                       &replaced_file);
-        !result) {
+    SaveDetails details;
+    auto result = save_with_backup(path, new_bytes, expected ? std::optional<Stretches>(*expected) : std::nullopt,
+                                   &replaced_file, &details);
+    if (!result) {
         // The document is still only in memory: its snapshot starts again.
         start_recovery_snapshot(state);
         return std::unexpected(result.error().message);
@@ -160,6 +161,10 @@ std::expected<void, std::string> save_document(EditorState& state) {
     state.found_recovery_file.reset();
     state.recovery_file = recovery_path(state.file_path);
     state.status = fmt::format("Saved {}{}", display_safe(path.string()), format_suffix(markdown, target));
+    // A backup away from the document is named, so that the user finds it.
+    if (details.backup_elsewhere && *result) {
+        state.status += fmt::format("; backup in {}", display_safe(result->value().native()));
+    }
     return {};
 }
 

@@ -50,7 +50,7 @@ TEST(AtomicWrite, NewFileGoesThroughHiddenTemporaryBesideIt) {
     ASSERT_TRUE(write_atomically("out.tex", view_of("hello")).has_value());
 
     std::string temporary = seen_temporary.string();
-    EXPECT_TRUE(test::is_stamped(temporary, "./.out.tex.ru51-tmp-", "")) << temporary;
+    EXPECT_TRUE(test::is_writer_stamped(temporary, "./.out.tex.ru51-tmp-")) << temporary;
     EXPECT_EQ(temporary_mode, 0600u);
     EXPECT_EQ(entries_before_rename, std::vector<std::string>{seen_temporary.filename().string()});
 
@@ -87,7 +87,11 @@ TEST(AtomicWrite, LongNamesKeepTheTemporaryWithinTheNameLimit) {
             const std::size_t stamp_at = temporary.find(".ru51-tmp-");
             ASSERT_NE(stamp_at, std::string::npos);
             EXPECT_EQ(temporary[0], '.');
-            EXPECT_TRUE(name.starts_with(temporary.substr(1, stamp_at - 1)) || !is_valid_utf8(name)) << temporary;
+            // The name's readable beginning, then for a name that had to be
+            // shortened "~" and a hash of the whole.
+            std::string stem = temporary.substr(1, stamp_at - 1);
+            if (stem.size() > 17 && stem[stem.size() - 17] == '~') stem.resize(stem.size() - 17);
+            EXPECT_TRUE(name.starts_with(stem)) << temporary;
         }
     }
     EXPECT_EQ(folder_entries(dir.path()).size(), std::size(names));
@@ -241,6 +245,47 @@ TEST(AtomicWrite, EveryFailedStepLeavesNoTemporaryAndAWholeTarget) {
 
 // A write meant for a free name never replaces a file that took the name
 // meanwhile; the temporary file goes.
+// A file system with neither renameat2's no-replace flag nor hard links
+// (FUSE exFAT answers EINVAL and EPERM): a new file is still written, and an
+// existing one is still never replaced.
+TEST(AtomicWrite, NewFilesWithoutExclusiveRenameOrLinks) {
+    test::TempDir dir;
+    ScopedFileStepHook hook([](FileStep step, const std::filesystem::path&) {
+        if (step == FileStep::RenameNoReplace) return EINVAL;
+        if (step == FileStep::LinkNoReplace) return EPERM;
+        return 0;
+    });
+    ASSERT_TRUE(write_atomically_new(dir.file("fresh.wp"), view_of("new")).has_value());
+    EXPECT_EQ(read_text(dir.file("fresh.wp")), "new");
+    write_text(dir.file("taken.wp"), "theirs");
+    auto refused = write_atomically_new(dir.file("taken.wp"), view_of("mine"));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, IoErrorKind::AlreadyExists);
+    EXPECT_EQ(read_text(dir.file("taken.wp")), "theirs");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"fresh.wp", "taken.wp"}));
+}
+
+// Replacing a file of another owner and group (as root may): the new file
+// is theirs, with every permission bit the old one had.
+TEST(AtomicWrite, AReplacementKeepsTheTargetsOwnerAndGroup) {
+    ASSERT_EQ(::geteuid(), 0u) << "a file of another user is made as root";
+    for (const mode_t mode : {0644u, 04755u, 02755u}) {
+        SCOPED_TRACE(mode);
+        test::TempDir dir;
+        const std::string target = dir.file("doc.wp");
+        write_text(target, "old");
+        ASSERT_EQ(::chown(target.c_str(), 2101, 2200), 0);
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ASSERT_TRUE(write_atomically(target, view_of("new")).has_value());
+        struct stat status {};
+        ASSERT_EQ(::stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 2101u);
+        EXPECT_EQ(status.st_gid, 2200u);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(read_text(target), "new");
+    }
+}
+
 TEST(AtomicWrite, NewFileNeverReplacesOne) {
     test::TempDir dir;
     ASSERT_TRUE(write_atomically_new(dir.file("fresh.wp"), view_of("new")).has_value());

@@ -53,6 +53,16 @@ inline bool is_stamped(const std::string& text, const std::string& prefix, const
     return nanos.size() >= 10 && std::all_of(nanos.begin(), nanos.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// True when text is prefix and a temporary file's writer stamp of this
+// process ("{digits}-{pid}-{digits}").
+inline bool is_writer_stamped(const std::string& text, const std::string& prefix) {
+    const std::size_t last = text.rfind('-');
+    if (last == std::string::npos || last + 1 == text.size()) return false;
+    const std::string start = text.substr(last + 1);
+    return std::all_of(start.begin(), start.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           is_stamped(text.substr(0, last), prefix, "");
+}
+
 class ScopedWorkingFolder {
   public:
     explicit ScopedWorkingFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {

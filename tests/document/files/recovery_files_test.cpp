@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include "document/files/recovery_files.hpp"
 #include "file_tree.hpp"
@@ -21,11 +24,70 @@ TEST(RecoveryFiles, PathIsBesideTheDocumentWithAStamp) {
         {std::nullopt, "./.UNTITLED.WP.ru51-recovery-"},
         {std::filesystem::path("/home/u/Report.wp"), "/home/u/.Report.wp.ru51-recovery-"},
         {std::filesystem::path("Report.wp"), "./.Report.wp.ru51-recovery-"},
-        {std::filesystem::path("sub/caf\xe9.wp"), "sub/.caf\xef\xbf\xbd.wp.ru51-recovery-"},
     };
     for (const auto& [document, prefix] : cases) {
         std::string path = recovery_path(document).string();
         EXPECT_TRUE(test::is_stamped(path, prefix, ".wp")) << path;
+    }
+}
+
+// Latin-1 names that read alike once their bytes are replaced (as in old
+// archives of WP files) keep their snapshots apart.
+TEST(RecoveryFiles, NamesThatAreNotUtf8KeepTheirOwnSnapshots) {
+    test::TempDir dir;
+    const std::string mueller = dir.file("M\xfcller.wp");
+    const std::string moeller = dir.file("M\xf6ller.wp");
+    const std::string mueller_snapshot = recovery_path(std::filesystem::path(mueller)).string();
+    const std::string moeller_snapshot = recovery_path(std::filesystem::path(moeller)).string();
+    EXPECT_NE(mueller_snapshot.substr(0, mueller_snapshot.find(".ru51-recovery-")),
+              moeller_snapshot.substr(0, moeller_snapshot.find(".ru51-recovery-")));
+    EXPECT_TRUE(mueller_snapshot.starts_with(dir.file(".M~"))) << mueller_snapshot;
+    write_text(mueller_snapshot, "Mueller's text");
+    auto for_moeller = list_recovery_files(std::filesystem::path(moeller));
+    ASSERT_TRUE(for_moeller.has_value());
+    EXPECT_TRUE(for_moeller->empty());
+    auto for_mueller = list_recovery_files(std::filesystem::path(mueller));
+    ASSERT_TRUE(for_mueller.has_value());
+    EXPECT_EQ(*for_mueller, std::vector<std::filesystem::path>{mueller_snapshot});
+    // A snapshot under the replaced name (as earlier versions wrote them)
+    // belongs to neither.
+    write_text(dir.file(".M\xef\xbf\xbdller.wp.ru51-recovery-1-1.wp"), "shared");
+    EXPECT_TRUE(list_recovery_files(std::filesystem::path(moeller))->empty());
+}
+
+// Anyone who may write the folder can put a file there under a snapshot's
+// name: only the user's own, not dated after now, is offered.
+TEST(RecoveryFiles, OnlyTheUsersOwnSnapshotsFromThePastAreOffered) {
+    ASSERT_EQ(::geteuid(), 0u) << "files of another user are made as root";
+    struct Case {
+        const char* what;
+        uid_t file_owner;
+        bool link_of_other;  // a symbolic link of another user naming the user's file
+        long seconds_from_now;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"the user's own", 0, false, -60, true},
+        {"another user's", 2101, false, -60, false},
+        {"dated in the future", 0, false, 3600L * 24 * 365 * 4, false},
+        {"another user's link to the user's file", 0, true, -60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string doc = dir.file("doc.wp");
+        const std::string snapshot = dir.file(".doc.wp.ru51-recovery-1-1.wp");
+        const std::string file = c.link_of_other ? dir.file("elsewhere") : snapshot;
+        write_text(file, "planted");
+        ASSERT_EQ(::chown(file.c_str(), c.file_owner, 0), 0);
+        set_mtime(file, ::time(nullptr) + c.seconds_from_now);
+        if (c.link_of_other) {
+            std::filesystem::create_symlink(file, snapshot);
+            ASSERT_EQ(::lchown(snapshot.c_str(), 2101, 2101), 0);
+        }
+        auto listed = list_recovery_files(std::filesystem::path(doc));
+        ASSERT_TRUE(listed.has_value());
+        EXPECT_EQ(listed->size(), c.offered ? 1u : 0u);
     }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <set>
+
+#include "document/files/companion_names.hpp"
 
 #include "document/files/file_step_hook.hpp"
 #include "document/files/save_with_backup.hpp"
@@ -378,12 +382,18 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
                 continue;
             }
             ASSERT_FALSE(saved.has_value());
-            EXPECT_EQ(saved.error(), IoError::from_errno(EIO));
             EXPECT_TRUE(temporaries_under(dir.path()).empty());
 
             // Only the sync of the document's folder comes after the
             // document was replaced; the backup's folder sync comes before.
+            // That failure says the new file is in place.
             bool replaced = *failed == FileStep::SyncFolder && failed_path == dir.path();
+            if (replaced && scenario.old_file) {
+                EXPECT_EQ(saved.error().message,
+                          given + ": " + kFolderNotSynced + ": " + IoError::from_errno(EIO).message);
+            } else {
+                EXPECT_EQ(saved.error().message, IoError::from_errno(EIO).message);
+            }
             if (replaced) {
                 EXPECT_EQ(read_text(doc), "new");
             } else if (scenario.old_file) {
@@ -417,7 +427,16 @@ TEST(SaveWithBackup, EveryFailedStepLeavesTheDocumentWholeAndNoTemporary) {
         }
     }
     // Every step of a save was made to fail at least once.
-    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::LinkBackup) + 1);
+    // (The link that stands in for a refused exclusive rename, and the
+    // write in place, are only reached where those refuse.)
+    EXPECT_EQ(failed_steps.size(), static_cast<std::size_t>(FileStep::WriteInPlace) + 1 - 2)
+        << ::testing::PrintToString([&] {
+               std::vector<std::string> names;
+               for (FileStep step : failed_steps) names.emplace_back(file_step_name(step));
+               return names;
+           }());
+    EXPECT_FALSE(failed_steps.contains(FileStep::LinkNoReplace));
+    EXPECT_FALSE(failed_steps.contains(FileStep::WriteInPlace));
 }
 
 TEST(SaveWithBackup, FileTheUserMayNotWriteIsRefusedBeforeAnythingIsMade) {
@@ -505,6 +524,112 @@ TEST(SaveWithBackup, LongNamesKeepTheBackupFolderWithinTheNameLimit) {
         folders.insert(folder);
     }
     EXPECT_EQ(folders.size(), std::size(cases));
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A process id that no process has any more: a child that has ended and
+// been reaped.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// What a killed save leaves: a backup name that is still a second name of
+// the document (killed between the link and the rename), and temporary
+// files whose writer has ended. The next save removes them and nothing
+// else.
+TEST(SaveWithBackup, TheNextSaveRemovesWhatAKilledSaveLeft) {
+    test::TempDir dir;
+    const std::string doc = dir.file("doc.wp");
+    const std::string backups = dir.file(".doc.wp.ru51-backups");
+    write_text(doc, "old");
+    ASSERT_EQ(::chmod(doc.c_str(), 0644), 0);
+    std::filesystem::create_directory(backups);
+    std::filesystem::create_hard_link(doc, backups + "/1-1.wp");
+    write_text(backups + "/2-2.wp", "older");
+    const std::string dead = std::to_string(ended_process());
+    const std::string own_start = writer_stamp().substr(writer_stamp().rfind('-') + 1);
+    const std::string live = "1-" + std::to_string(::getpid()) + "-" + own_start;
+    struct Leftover {
+        std::string path;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {dir.file(".doc.wp.ru51-tmp-1-" + dead + "-77"), true},
+        // This process's start, under the id of one that has ended: ended.
+        {dir.file(".doc.wp.ru51-tmp-2-" + dead + "-" + own_start), true},
+        {dir.file("..doc.wp.ru51-recovery-5-5.wp.ru51-tmp-3-" + dead + "-77"), true},
+        {backups + "/.3-3.wp.ru51-tmp-4-" + dead + "-77", true},
+        // A running writer's, another document's, or not a stamp at all.
+        {dir.file(".doc.wp.ru51-tmp-" + live), false},
+        {dir.file(".doc.wp.ru51-tmp-5-" + std::to_string(::getpid()) + "-1"), true},
+        {dir.file(".other.wp.ru51-tmp-6-" + dead + "-77"), false},
+        {dir.file(".doc.wp.ru51-tmp-7-" + dead), false},
+        {dir.file(".doc.wp.ru51-tmp-notes"), false},
+    };
+    for (const Leftover& leftover : leftovers) write_text(leftover.path, "leftover");
+
+    auto saved = save_with_backup(doc, view_of("new"), expect_bytes("old"));
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    ASSERT_TRUE(saved->has_value());
+    EXPECT_EQ(read_text(doc), "new");
+    for (const Leftover& leftover : leftovers) {
+        EXPECT_EQ(std::filesystem::exists(leftover.path), !leftover.removed) << leftover.path;
+    }
+    // One backup of the old file (its only other name), and the older one.
+    const std::vector<std::string> names = folder_entries(backups);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(backups + "/1-1.wp"));
+    EXPECT_EQ(read_text(backups + "/2-2.wp"), "older");
+    const std::string backup = (*saved)->string();
+    EXPECT_EQ(read_text(backup), "old");
+    struct stat status {};
+    ASSERT_EQ(::stat(backup.c_str(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(doc.c_str(), &status), 0);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+// Latin-1 names that read alike once replaced keep their backups apart.
+TEST(SaveWithBackup, NamesThatAreNotUtf8KeepTheirOwnBackupFolders) {
+    test::TempDir dir;
+    std::set<std::string> folders;
+    for (const char* name : {"M\xfcller.wp", "M\xf6ller.wp"}) {
+        write_text(dir.file(name), "old");
+        auto saved = save_with_backup(dir.file(name), view_of("new"), expect_bytes("old"));
+        ASSERT_TRUE(saved.has_value()) << saved.error().message;
+        folders.insert((*saved)->parent_path().string());
+    }
+    EXPECT_EQ(folders.size(), 2u);
+}
+
+// The check for another program's version comes right before the rename:
+// a file renamed over the document while the new file is written is kept.
+TEST(SaveWithBackup, AVersionRenamedInWhileTheNewFileIsWrittenIsKept) {
+    test::TempDir dir;
+    const std::string doc = dir.file("doc.wp");
+    write_text(doc, "old");
+    ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+        if (step == FileStep::SyncData && path.filename().string().starts_with(".doc.wp.ru51-tmp-")) {
+            write_text(dir.file("theirs"), "theirs");
+            std::filesystem::rename(dir.file("theirs"), doc);
+        }
+        return 0;
+    });
+    auto saved = save_with_backup(doc, view_of("new"), expect_bytes("old"));
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().message, kFileChangedWhileSaving);
+    EXPECT_EQ(read_text(doc), "theirs");
 }
 
 }  // namespace

@@ -103,9 +103,9 @@ class SmallDisk {
 // A save that fails, by Ctrl-S, Save As under the same name and Exit then
 // Y: the status line begins "Save failed:" and names the file, and the
 // recovery snapshot the failed save starts again fails after it without
-// taking the save's failure off the line. For a user who may write the
-// document but not its folder (nobody, in a folder of root's), and on a
-// full disk.
+// taking the save's failure off the line. On a full disk. (A user who may
+// write the document but not its folder saves it in place: see
+// pty_shared_saves_test.)
 TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
     require_programs({"setpriv", "sh", "mount", "umount", "dd"});
     const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
@@ -114,7 +114,6 @@ TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
         std::string error;
     };
     const Case cases[] = {
-        {"a folder the user may not write", IoError::from_errno(EACCES).message},
         {"a full disk", IoError::from_errno(ENOSPC).message},
     };
     for (const Case& c : cases) {
@@ -125,24 +124,15 @@ TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
         std::optional<SmallDisk> disk;
         std::string folder = dir.path();
         PtyOptions options;
-        if (c.error == IoError::from_errno(EACCES).message) {
-            // The folder root's (others may enter it), the document the
-            // user's own.
-            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-            write_file(dir.file("doc.wp"), original);
-            ASSERT_EQ(::chown(dir.file("doc.wp").c_str(), 65534, 65534), 0);
-            options = as_nobody(dir.path(), {"edit", "doc.wp"}, home.path());
-        } else {
-            folder = dir.file("disk");
-            disk.emplace(folder);
-            if (!disk->mounted()) GTEST_SKIP() << "this machine refuses to mount a tmpfs: the full disk is not tried";
-            write_file(folder + "/doc.wp", original);
-            disk->fill();
-            options.args = {"edit", "doc.wp"};
-            options.working_directory = folder;
-            options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home.path(),
-                           "XDG_CACHE_HOME=" + home.path()};
-        }
+        folder = dir.file("disk");
+        disk.emplace(folder);
+        if (!disk->mounted()) GTEST_SKIP() << "this machine refuses to mount a tmpfs: the full disk is not tried";
+        write_file(folder + "/doc.wp", original);
+        disk->fill();
+        options.args = {"edit", "doc.wp"};
+        options.working_directory = folder;
+        options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home.path(),
+                       "XDG_CACHE_HOME=" + home.path()};
         // Wide enough for the whole status.
         options.columns = 220;
         PtySession session(options);

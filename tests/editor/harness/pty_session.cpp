@@ -37,20 +37,26 @@ std::string program_path() {
     return path;
 }
 
-PtyOptions as_nobody(const std::string& folder, const std::vector<std::string>& args, const std::string& home,
-                     const std::string& then) {
+PtyOptions as_user(const std::string& ids, const std::string& folder, const std::vector<std::string>& args,
+                   const std::string& home, const std::string& then) {
     const std::string program = folder + "/velloc-tessaron";
     std::error_code error;
     std::filesystem::copy_file(program_path(), program, std::filesystem::copy_options::overwrite_existing, error);
     if (error || ::chmod(program.c_str(), 0755) != 0) ADD_FAILURE() << "cannot copy the program to " << program;
-    const std::string run = "setpriv --reuid=65534 --regid=65534 --clear-groups -- \"$0\" \"$@\"";
+    const std::string run = "setpriv " + ids + " -- \"$0\" \"$@\"";
     PtyOptions options;
     options.other_program = "sh";
     options.args = {"-c", then.empty() ? "exec " + run : run + "; " + then, program};
     options.args.insert(options.args.end(), args.begin(), args.end());
     options.working_directory = folder;
-    options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home, "XDG_CACHE_HOME=" + home};
+    options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home, "XDG_CACHE_HOME=" + home,
+                   "XDG_STATE_HOME"};
     return options;
+}
+
+PtyOptions as_nobody(const std::string& folder, const std::vector<std::string>& args, const std::string& home,
+                     const std::string& then) {
+    return as_user("--reuid=65534 --regid=65534 --clear-groups", folder, args, home, then);
 }
 
 PtySession::PtySession(PtyOptions options)

@@ -95,5 +95,10 @@ std::string program_path();
 // in the same terminal); without it the program takes the shell's place.
 PtyOptions as_nobody(const std::string& folder, const std::vector<std::string>& args, const std::string& home,
                      const std::string& then = "");
+// The same for the user that setpriv's `ids` options give ("--reuid=...
+// --regid=... --groups=..."); XDG_STATE_HOME is removed, so the user's own
+// folders are under `home`.
+PtyOptions as_user(const std::string& ids, const std::string& folder, const std::vector<std::string>& args,
+                   const std::string& home, const std::string& then = "");
 
 }  // namespace vt::test

@@ -1,0 +1,259 @@
+// Saves by other users, run for real: a child process takes another user's
+// ids and saves, and the document's owner, group, mode and backup are
+// looked at afterwards. The tests run as root (they make the users' files);
+// as anyone else they fail.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "document/files/backup_place.hpp"
+#include "document/files/save_with_backup.hpp"
+#include "file_tree.hpp"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_text;
+using test::view_of;
+using test::write_text;
+
+constexpr uid_t kAlice = 2101;
+constexpr uid_t kBob = 2102;
+constexpr gid_t kAliceGroup = 2101;
+constexpr gid_t kBobGroup = 2102;
+constexpr gid_t kTeam = 2200;
+
+struct User {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+const User kRoot{0, 0, {}};
+const User kAliceUser{kAlice, kAliceGroup, {kAliceGroup, kTeam}};
+const User kBobUser{kBob, kBobGroup, {kBobGroup, kTeam}};
+
+// Runs `work` in a child process with the user's ids, umask 022 and HOME
+// set; gives its exit status (0 for success), or -1 when it did not exit.
+int as_user(const User& user, const std::string& home, const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::umask(022);
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_STATE_HOME");
+        if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0 ||
+            ::setresuid(user.uid, user.uid, user.uid) != 0) {
+            ::_exit(90);
+        }
+        ::_exit(work());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+struct stat status_of(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// The one file in a folder, or an empty path.
+std::string only_file_in(const std::string& folder) {
+    std::vector<std::string> names = test::folder_entries(folder);
+    if (names.size() != 1) return {};
+    return folder + "/" + names[0];
+}
+
+TEST(SaveOwnership, OtherUsersSavesKeepTheOwnerGroupAndAWholeBackup) {
+    ASSERT_EQ(::geteuid(), 0u) << "these saves are made as other users, which takes root";
+    enum class Backup { Beside, Own };
+    struct Case {
+        const char* what;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        gid_t folder_group;
+        uid_t doc_owner;
+        gid_t doc_group;
+        mode_t doc_mode;
+        User saver;
+        bool by_rename;      // the document is a new file (else the same one, written in place)
+        mode_t mode_after;   // the document's mode afterwards
+        Backup backup;
+    };
+    const Case cases[] = {
+        {"root saves alice's file in her folder", 0755, kAlice, kAliceGroup, kAlice, kAliceGroup, 0644, kRoot, true,
+         0644, Backup::Beside},
+        {"root saves alice's file in a sticky folder", 01777, 0, 0, kAlice, kAliceGroup, 0644, kRoot, true, 0644,
+         Backup::Beside},
+        {"root saves alice's set-user-id file", 0755, kAlice, kAliceGroup, kAlice, kAliceGroup, 04755, kRoot, true,
+         04755, Backup::Beside},
+        {"bob saves alice's file in a set-group-id group folder", 02775, 0, kTeam, kAlice, kTeam, 0664, kBobUser, false,
+         0664, Backup::Beside},
+        {"bob saves alice's group-writable file in a sticky folder", 01777, 0, 0, kAlice, kTeam, 0664, kBobUser, false,
+         0664, Backup::Beside},
+        // Written by another user, the kernel takes the special bit away:
+        // the file stays alice's.
+        {"bob saves alice's set-user-id group-writable file", 02775, 0, kTeam, kAlice, kTeam, 04775, kBobUser, false,
+         0775, Backup::Beside},
+        {"alice saves her file in a folder she may not write", 0755, 0, 0, kAlice, kAliceGroup, 0644, kAliceUser, false,
+         0644, Backup::Own},
+        {"alice saves a file of her group with bob's group set", 0775, kAlice, kAliceGroup, kAlice, kBobGroup, 0666,
+         kAliceUser, false, 0666, Backup::Beside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::TempDir home;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(home.path().c_str(), c.saver.uid, c.saver.gid), 0);
+        const std::string folder = dir.file("shared");
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, c.folder_group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        const std::string doc = folder + "/doc.wp";
+        write_text(doc, "old bytes");
+        ASSERT_EQ(::chown(doc.c_str(), c.doc_owner, c.doc_group), 0);
+        ASSERT_EQ(::chmod(doc.c_str(), c.doc_mode), 0);
+        const ino_t inode = status_of(doc).st_ino;
+
+        const int result = as_user(c.saver, home.path(), [&] {
+            auto saved = save_with_backup(doc, view_of("new bytes"), view_of("old bytes"));
+            if (!saved) {
+                std::fprintf(stderr, "%s\n", saved.error().message.c_str());
+                return 1;
+            }
+            return saved->has_value() ? 0 : 2;
+        });
+        ASSERT_EQ(result, 0);
+
+        EXPECT_EQ(read_text(doc), "new bytes");
+        const struct stat after = status_of(doc);
+        EXPECT_EQ(after.st_uid, c.doc_owner);
+        EXPECT_EQ(after.st_gid, c.doc_group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode_after);
+        EXPECT_EQ(after.st_ino != inode, c.by_rename);
+        // No temporary file is left.
+        for (const std::string& name : test::folder_entries(folder)) {
+            EXPECT_EQ(name.find(".ru51-tmp-"), std::string::npos) << name;
+        }
+        std::string backup_folder_path;
+        if (c.backup == Backup::Beside) {
+            backup_folder_path = folder + "/.doc.wp.ru51-backups";
+        } else {
+            backup_folder_path = home.path() + "/.local/state/ru51/backups";
+            const auto named = test::folder_entries(backup_folder_path);
+            ASSERT_EQ(named.size(), 1u);
+            backup_folder_path += "/" + named[0];
+            EXPECT_TRUE(named[0].starts_with("doc.wp~")) << named[0];
+        }
+        const std::string backup = only_file_in(backup_folder_path);
+        ASSERT_FALSE(backup.empty()) << backup_folder_path;
+        EXPECT_EQ(read_text(backup), "old bytes");
+        const struct stat kept = status_of(backup);
+        EXPECT_EQ(kept.st_uid, c.saver.uid);
+        EXPECT_EQ(kept.st_mode & 07777, 0600u);
+        EXPECT_EQ(kept.st_nlink, 1u);
+    }
+}
+
+// A backup folder one member of a group made (umask 022): in a set-group-id
+// folder it takes the group and group write, so the next member's backup
+// goes beside it; in a folder without the bit it stays the maker's, and the
+// next member's backup goes to that member's own folder. Either way the
+// save goes through.
+TEST(SaveOwnership, AGroupFolderTakesEveryMembersBackup) {
+    ASSERT_EQ(::geteuid(), 0u) << "these saves are made as other users, which takes root";
+    struct Case {
+        const char* what;
+        mode_t folder_mode;
+        bool shared_backups;
+    };
+    const Case cases[] = {
+        {"a set-group-id group folder", 02775, true},
+        {"a group folder without the bit", 0775, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::TempDir alice_home;
+        test::TempDir bob_home;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(alice_home.path().c_str(), kAlice, kAliceGroup), 0);
+        ASSERT_EQ(::chown(bob_home.path().c_str(), kBob, kBobGroup), 0);
+        const std::string folder = dir.file("team");
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), 0, kTeam), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        const std::string doc = folder + "/doc.wp";
+        write_text(doc, "first");
+        ASSERT_EQ(::chown(doc.c_str(), kAlice, kTeam), 0);
+        ASSERT_EQ(::chmod(doc.c_str(), 0664), 0);
+
+        const auto save = [&](const User& user, const std::string& home, const char* from, const char* to) {
+            return as_user(user, home, [&] {
+                SaveDetails details;
+                auto saved = save_with_backup(doc, view_of(to), view_of(from), nullptr, &details);
+                if (!saved) std::fprintf(stderr, "%s\n", saved.error().message.c_str());
+                return !saved ? 1 : details.backup_elsewhere ? 3 : 0;
+            });
+        };
+        ASSERT_EQ(save(kBobUser, bob_home.path(), "first", "second"), 0);
+        const std::string backups = folder + "/.doc.wp.ru51-backups";
+        const struct stat made = status_of(backups);
+        EXPECT_EQ(made.st_uid, kBob);
+        EXPECT_EQ(made.st_gid, c.shared_backups ? kTeam : kBobGroup);
+        EXPECT_EQ((made.st_mode & S_IWGRP) != 0, c.shared_backups);
+
+        ASSERT_EQ(save(kAliceUser, alice_home.path(), "second", "third"), c.shared_backups ? 0 : 3);
+        EXPECT_EQ(read_text(doc), "third");
+        EXPECT_EQ(test::folder_entries(backups).size(), c.shared_backups ? 2u : 1u);
+        const std::string own = alice_home.path() + "/.local/state/ru51/backups";
+        if (c.shared_backups) {
+            EXPECT_FALSE(fs::exists(own));
+        } else {
+            const auto named = test::folder_entries(own);
+            ASSERT_EQ(named.size(), 1u);
+            EXPECT_EQ(read_text(only_file_in(own + "/" + named[0])), "second");
+        }
+    }
+}
+
+// A file mounted over another name of its own: the rename over it is
+// refused (EBUSY), and the save writes it in place after its backup.
+TEST(SaveOwnership, ASingleFileMountedOnItsOwnIsWrittenInPlace) {
+    test::TempDir dir;
+    const std::string source = dir.file("source.wp");
+    const std::string doc = dir.file("doc.wp");
+    write_text(source, "old bytes");
+    write_text(doc, "");
+    if (::mount(source.c_str(), doc.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "this machine refuses a bind mount (" << std::strerror(errno)
+                     << "): the mounted file is not tried";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount(path.c_str()); }
+    } unmount{doc};
+    SaveDetails details;
+    auto saved = save_with_backup(doc, view_of("new bytes"), view_of("old bytes"), nullptr, &details);
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    ASSERT_TRUE(saved->has_value());
+    EXPECT_TRUE(details.written_in_place);
+    EXPECT_EQ(read_text(doc), "new bytes");
+    EXPECT_EQ(read_text(source), "new bytes");
+    EXPECT_EQ(read_text((*saved)->string()), "old bytes");
+    EXPECT_EQ(status_of((*saved)->string()).st_nlink, 1u);
+}
+
+}  // namespace
+}  // namespace vt
