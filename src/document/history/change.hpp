@@ -30,6 +30,10 @@ struct Change {
     ElementStore removed;         // what the edit took out, in order
     ElementStore inserted;        // what it put in their place, in order
     std::uint32_t position = 0;  // where `removed` stood and `inserted` now stands
+    // The numbers of the document's states on either side of the change
+    // (see `History`).
+    std::uint64_t state_before = 0;
+    std::uint64_t state_after = 0;
 };
 
 // Every element counts for this many bytes besides its kept bytes and its

@@ -47,7 +47,29 @@ std::uint32_t position_of(std::size_t prefix) {
     return static_cast<std::uint32_t>(std::min<std::size_t>(prefix, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void push_change(History& history, Change change) {
+// Whether the history still follows a document now in revision `revision`:
+// nothing but the history has edited it since the history last set its state.
+bool follows(const History& history, std::uint64_t revision) {
+    return history.revision == 0 || history.revision == revision;
+}
+
+// The document is about to move from the revision `was` by the history's
+// own doing: an edit made since the history last followed it is in every
+// state the history can reach from here, so none of them is the saved one.
+void check_follows(History& history, std::uint64_t was) {
+    if (!follows(history, was)) history.saved.reset();
+}
+
+std::uint64_t new_number(History& history) { return ++history.last_number; }
+
+// `revision_before` is the revision of the list before the edit, 0 when not
+// known; `revision_after` that of the list after it.
+void push_change(History& history, Change change, std::uint64_t revision_before, std::uint64_t revision_after) {
+    if (revision_before != 0) check_follows(history, revision_before);
+    change.state_before = history.state;
+    change.state_after = new_number(history);
+    history.state = change.state_after;
+    history.revision = revision_after;
     history.redo_list.clear();
     add_size(history, change_size(change));
     history.undo_list.push_back(std::move(change));
@@ -62,7 +84,13 @@ void record_lists(History& history, const List& before, const List& after, Curso
     const std::size_t prefix = static_cast<std::size_t>(
         std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
         before.begin());
-    if (prefix == before.size() && prefix == after.size()) return;
+    if (prefix == before.size() && prefix == after.size()) {
+        // Equal lists: the document is still in the state it was in.
+        if constexpr (std::same_as<List, ElementStore>) {
+            if (history.revision == before.revision()) history.revision = after.revision();
+        }
+        return;
+    }
 
     const std::size_t suffix = static_cast<std::size_t>(
         std::mismatch(before.rbegin(), before.rbegin() + static_cast<std::ptrdiff_t>(shorter - prefix), after.rbegin())
@@ -82,7 +110,11 @@ void record_lists(History& history, const List& before, const List& after, Curso
                                                after.end() - static_cast<std::ptrdiff_t>(suffix));
     }
     change.position = position_of(prefix);
-    push_change(history, std::move(change));
+    if constexpr (std::same_as<List, ElementStore>) {
+        push_change(history, std::move(change), before.revision(), after.revision());
+    } else {
+        push_change(history, std::move(change), 0, 0);
+    }
 }
 
 }  // namespace
@@ -143,7 +175,11 @@ void record_document_change(History& history, Document& document, CursorState st
             ++fresh;
             ++prefix;
         }
-        if (wo == wn && prefix == wo) return;
+        if (wo == wn && prefix == wo) {
+            // Equal lists: the document is still in the state it was in.
+            if (history.revision == edit->revision_before) history.revision = document.revision();
+            return;
+        }
     }
     const std::size_t limit = shorter - prefix;
     std::size_t suffix = std::min(limit, tail);
@@ -166,15 +202,18 @@ void record_document_change(History& history, Document& document, CursorState st
     }
     change.inserted = now.slice(lo + prefix, lo + new_length - suffix);
     change.position = position_of(lo + prefix);
-    push_change(history, std::move(change));
+    push_change(history, std::move(change), edit->revision_before, document.revision());
 }
 
 std::optional<CursorState> undo(History& history, Document& document) {
     if (history.undo_list.empty()) return std::nullopt;
+    check_follows(history, document.revision());
     Change change = std::move(history.undo_list.back());
     history.undo_list.pop_back();
     replace_stretch(document, change.position, change.inserted.size(), change.removed);
     subtract_size(history, change_size(change));
+    history.state = change.state_before;
+    history.revision = document.revision();
     const CursorState state = change.before;
     history.redo_list.push_back(std::move(change));
     return state;
@@ -182,10 +221,13 @@ std::optional<CursorState> undo(History& history, Document& document) {
 
 std::optional<CursorState> redo(History& history, Document& document) {
     if (history.redo_list.empty()) return std::nullopt;
+    check_follows(history, document.revision());
     Change change = std::move(history.redo_list.back());
     history.redo_list.pop_back();
     replace_stretch(document, change.position, change.removed.size(), change.inserted);
     add_size(history, change_size(change));
+    history.state = change.state_after;
+    history.revision = document.revision();
     const CursorState state = change.after;
     history.undo_list.push_back(std::move(change));
     return state;
@@ -195,6 +237,30 @@ void clear_history(History& history) {
     history.undo_list.clear();
     history.redo_list.clear();
     history.byte_total = 0;
+    history.state = new_number(history);
+    history.revision = 0;
+    history.saved.reset();
+}
+
+void mark_saved(History& history, const Document& document) {
+    if (!follows(history, document.revision())) history.state = new_number(history);
+    history.revision = document.revision();
+    history.saved = history.state;
+}
+
+void forget_saved(History& history) { history.saved.reset(); }
+
+void follow_replacement(History& history, std::uint64_t was, const Document& document) {
+    if (follows(history, was)) history.revision = document.revision();
+}
+
+void follow_new_state(History& history, const Document& document) {
+    history.state = new_number(history);
+    history.revision = document.revision();
+}
+
+bool in_saved_state(const History& history, const Document& document) {
+    return history.saved == history.state && follows(history, document.revision());
 }
 
 }  // namespace vt

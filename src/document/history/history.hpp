@@ -28,6 +28,18 @@ struct History {
     std::vector<Change> redo_list;  // the last is redone next
     // The sizes of the changes on `undo_list` added up (redo is not counted).
     std::uint32_t byte_total = 0;
+    // The number of the state the document is in, as far as the history
+    // knows, and the largest number given so far (numbers are never given
+    // twice, so a state dropped with its change is never matched again).
+    std::uint64_t state = 0;
+    std::uint64_t last_number = 0;
+    // The document's revision when the history last brought it to `state`;
+    // 0 before the history has followed a document (it then takes the
+    // document as it finds it to be in `state`).
+    std::uint64_t revision = 0;
+    // The number of the state last saved; none when no state the history
+    // can reach matches the file. A new history starts in its saved state.
+    std::optional<std::uint64_t> saved = 0;
 };
 
 // Records the edit that turned `before` into `after`: the stretch left when
@@ -65,7 +77,30 @@ std::optional<CursorState> undo(History& history, Document& document);
 // applied here: a redone change was within them when it was recorded.
 std::optional<CursorState> redo(History& history, Document& document);
 
-// Empties both lists.
+// Empties both lists. The document as it then stands is a state of its own
+// with a new number, not the saved one (see `mark_saved`).
 void clear_history(History& history);
+
+// The document as it stands is the one just saved (or loaded): its state is
+// the saved one. A document edited since the history last followed it gets
+// a new number first.
+void mark_saved(History& history, const Document& document);
+
+// No state the history can reach matches the file any more (a recovered
+// snapshot, a file that does not read back).
+void forget_saved(History& history);
+
+// The document in revision `was` has been replaced by an equal one (its
+// saved file read back, say): the history follows the new one in the same
+// state. Nothing changes when the history did not follow revision `was`.
+void follow_replacement(History& history, std::uint64_t was, const Document& document);
+
+// The document has been replaced by a different one (the decoded form of a
+// file in another format): it is in a new state that no change leads to.
+void follow_new_state(History& history, const Document& document);
+
+// Whether the document is in the saved state: the history's state is the
+// saved one and nothing has edited the document since.
+bool in_saved_state(const History& history, const Document& document);
 
 }  // namespace vt

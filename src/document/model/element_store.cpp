@@ -122,6 +122,7 @@ bool is_plain_byte(std::uint8_t byte, std::uint8_t origin) {
 const Element* store_detail::make_plain_elements() { return plain_elements().data(); }
 
 struct ElementStore::Tracking {
+    std::uint64_t revision_before = 0;
     bool touched = false;
     std::size_t position = 0;
     ElementStore removed;
@@ -717,13 +718,16 @@ std::optional<std::uint32_t> ElementStore::largest_run_group() const {
     return largest;
 }
 
-void ElementStore::start_tracking() { tracking_ = std::make_unique<Tracking>(); }
+void ElementStore::start_tracking() {
+    tracking_ = std::make_unique<Tracking>();
+    tracking_->revision_before = revision_;
+}
 
 std::optional<TrackedEdit> ElementStore::take_tracked() {
     if (!tracking_) return std::nullopt;
     std::unique_ptr<Tracking> t = std::move(tracking_);
     if (!t->touched) return std::nullopt;
-    return TrackedEdit{t->position, std::move(t->removed), t->inserted};
+    return TrackedEdit{t->position, std::move(t->removed), t->inserted, t->revision_before};
 }
 
 std::size_t ElementStore::held_bytes() const {

@@ -247,6 +247,8 @@ struct TrackedEdit {
     std::size_t position = 0;
     ElementStore removed;
     std::size_t inserted_count = 0;
+    // The store's revision when tracking started.
+    std::uint64_t revision_before = 0;
 };
 
 // Reads the elements in order; stays valid until the store is edited.

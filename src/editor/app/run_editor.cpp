@@ -6,11 +6,13 @@
 
 #include "base/regular_file.hpp"
 #include "document/files/recovery_files.hpp"
+#include "document/history/history.hpp"
 #include "editor/app/event_loop.hpp"
 #include "editor/app/left_to_exit.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/app/watched_load.hpp"
+#include "editor/core/document_edits.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/saved_file_check.hpp"
@@ -87,6 +89,12 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
     state.file_path = path;
     state.source_is_wp6 = document.file.major_version == 2;
     state.document = std::move(document);
+    // The document as loaded is the saved state of its history.
+    if (open_document(state).modified) {
+        forget_saved(state.history);
+    } else {
+        mark_saved(state.history, open_document(state));
+    }
 
     facts.window_pixels = known_window_pixels(platform.port.window_pixels());
     const InputInstant now = platform.clock.now();

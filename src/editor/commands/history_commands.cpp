@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "document/wp5/encode/encode_elements.hpp"
-#include "document/wp5/file/wp_file.hpp"
+#include "document/history/history.hpp"
 #include "editor/core/document_edits.hpp"
 
 namespace vt {
@@ -39,12 +38,9 @@ void apply(EditorState& state, bool undoing) {
 }  // namespace
 
 void recompute_modified(EditorState& state) {
-    // Compared as it is encoded, against a view of the area: nothing of the
-    // size of the document is copied, and a difference ends the comparison.
-    const auto area = document_area_view(state.document.file);
-    if (area && encodes_as(open_document(state).elements, SavePolicy::UnicodeAndOriginals, *area)) {
-        open_document(state).modified = false;
-    }
+    // The history knows which of its states was saved: no part of the
+    // document is looked at, wherever the change lies.
+    open_document(state).modified = !in_saved_state(state.history, open_document(state));
 }
 
 void undo_command(EditorState& state) { apply(state, true); }

@@ -57,6 +57,7 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
     state.cursor = 0;
     state.block_anchor.reset();
     clear_history(state.history);
+    mark_saved(state.history, open_document(state));
     state.status = "Retrieved";
 }
 

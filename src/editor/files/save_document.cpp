@@ -45,10 +45,16 @@ std::expected<void, std::string> remove_recovery(const std::filesystem::path& pa
 void adopt_saved_document(EditorState& state, LoadedDocument saved, std::optional<EditedStretch> changed) {
     const Document& before = open_document(state);
     const std::size_t count_before = before.elements.size();
+    const std::uint64_t revision_before = before.revision();
     saved.document.modified = false;
     // Undo records hold element positions: they stay valid only while the
     // decoded list has as many elements as the one they were recorded on.
-    if (saved.document.elements.size() != count_before) clear_history(state.history);
+    const bool history_kept = saved.document.elements.size() == count_before;
+    if (!history_kept) clear_history(state.history);
+    // Read back as it was, the document stays in the state the history
+    // knows; in another form it is a state of its own.
+    const bool same_form = changed && changed->removed == 0 && changed->inserted == 0 &&
+                           saved.document.initial_codes == before.initial_codes;
     if (changed && saved.document.initial_codes == before.initial_codes) {
         // The caches keep what lies outside the changed stretch: a long
         // document is not laid out and paginated again after every save.
@@ -58,6 +64,12 @@ void adopt_saved_document(EditorState& state, LoadedDocument saved, std::optiona
     } else {
         replace_open_document(state, std::move(saved));
     }
+    if (same_form) {
+        follow_replacement(state.history, revision_before, open_document(state));
+    } else if (history_kept) {
+        follow_new_state(state.history, open_document(state));
+    }
+    mark_saved(state.history, open_document(state));
     state.cursor = std::min(state.cursor, open_document(state).elements.size());
     if (state.block_anchor) state.block_anchor = std::min(*state.block_anchor, open_document(state).elements.size());
 }
@@ -145,6 +157,7 @@ std::expected<void, std::string> save_document(EditorState& state) {
         DiskBytes wp_bytes = markdown ? DiskBytes(wp_file_bytes(*parsed)) : std::move(*written);
         state.document.file = std::move(*parsed);
         open_document(state).modified = false;
+        mark_saved(state.history, open_document(state));
         start_saved_file_check(state, std::move(wp_bytes), std::move(replaced_file));
     } else {
         adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -10,9 +11,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/loop_wake.hpp"
 #include "base/text_display.hpp"
+#include "document/history/history.hpp"
 #include "document/wp5/decode/bind_graphics.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "editor/core/document_edits.hpp"
@@ -73,23 +76,47 @@ std::optional<CheckOutcome> check(const Document& saved, const DiskBytes& writte
     return CheckOutcome(DecodedOtherwise{LoadedDocument{std::move(*file), std::move(*decoded)}, *changed});
 }
 
-// The check's thread; a process runs one editor. It goes with the process,
-// waiting for a check still running.
+// Set by tests to keep checks from starting their work.
+std::atomic<bool> checks_held{false};
+
+// One check: which save it belongs to, what it shares with its thread, and
+// the thread.
+struct Job {
+    CheckKey key;
+    std::shared_ptr<Shared> shared;
+    std::thread thread;
+
+    bool finished() const {
+        std::lock_guard guard(shared->lock);
+        return shared->done;
+    }
+};
+
+// The checks' threads; a process runs one editor. The current check is the
+// last save's. A check whose file is about to be replaced (by the next save)
+// or left (by the end of the editor) is told to stop and no longer waited
+// for: it is retired, its outcome dropped, and its thread joined once it has
+// ended (it wakes the loop then), so that the copy of the document it held
+// is dropped on the editor's thread. At the process's end the threads still
+// running are told to stop and joined.
 class Checker {
   public:
     ~Checker() {
-        if (thread_.joinable()) thread_.join();
+        retire();
+        for (Job& job : retired_) {
+            if (job.thread.joinable()) job.thread.join();
+        }
     }
 
-    bool busy() const { return job_ != nullptr; }
-    const CheckKey& key() const { return key_; }
+    bool busy() const { return current_.has_value(); }
+    const CheckKey& key() const { return current_->key; }
 
     void start(CheckKey key, Document saved, DiskBytes written, UniqueFd replaced_file) {
-        key_ = std::move(key);
+        retire();
         auto shared = std::make_shared<Shared>();
         shared->saved = std::move(saved);
-        job_ = shared;
         auto body = [shared, written = std::move(written), replaced = std::make_shared<UniqueFd>(std::move(replaced_file))]() mutable {
+            while (checks_held.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             // The last handle of the replaced file: closing it frees the old
             // file's blocks and cached pages, long for a large file.
             replaced->reset();
@@ -101,33 +128,46 @@ class Checker {
             }
             wake_loop();
         };
-        thread_ = spawn_worker("vt-save-check", std::move(body));
+        current_.emplace(Job{std::move(key), shared, std::thread()});
+        current_->thread = spawn_worker("vt-save-check", std::move(body));
     }
 
-    // Tells the running check to give up; its outcome is then none.
-    void stop() {
-        if (job_) job_->stop = true;
+    // The current check is no longer wanted: told to stop, its outcome to
+    // be dropped, its thread joined later.
+    void retire() {
+        if (!current_) return;
+        current_->shared->stop = true;
+        retired_.push_back(std::move(*current_));
+        current_.reset();
     }
 
-    bool finished() const {
-        if (!job_) return false;
-        std::lock_guard guard(job_->lock);
-        return job_->done;
+    // Joins the retired checks that have ended; whether any is left.
+    bool reap() {
+        std::erase_if(retired_, [](Job& job) {
+            if (!job.finished()) return false;
+            if (job.thread.joinable()) job.thread.join();
+            return true;
+        });
+        return !retired_.empty();
     }
 
-    // Waits for the job; its outcome (none when the thread ended without
-    // one).
+    bool finished() const { return current_ && current_->finished(); }
+
+    // Waits for the current check; its outcome (none when the thread ended
+    // without one).
     std::optional<CheckOutcome> wait() {
-        if (!job_) return std::nullopt;
-        if (thread_.joinable()) thread_.join();
-        const std::shared_ptr<Shared> job = std::move(job_);
-        return std::move(job->outcome);
+        if (!current_) return std::nullopt;
+        if (current_->thread.joinable()) current_->thread.join();
+        const std::shared_ptr<Shared> shared = std::move(current_->shared);
+        current_.reset();
+        return std::move(shared->outcome);
     }
+
+    std::size_t retired_count() const { return retired_.size(); }
 
   private:
-    CheckKey key_;
-    std::shared_ptr<Shared> job_;
-    std::thread thread_;
+    std::optional<Job> current_;
+    std::vector<Job> retired_;
 };
 
 Checker& checker() {
@@ -142,7 +182,18 @@ bool take(EditorState& state, const CheckKey& key, std::optional<CheckOutcome> o
     if (!*outcome) {
         state.status = fmt::format(fmt::runtime(kSavedFileUnreadable), display_safe(key.path.string()),
                                    display_safe(outcome->error()));
-        if (same_document) open_document(state).modified = true;
+        // While the file is still the editor's, its document (the main one
+        // when a note is open) no longer matches it: no undo or redo may
+        // find it saved.
+        if (state.disk_path == key.path) {
+            if (state.subdocument_edit) {
+                state.subdocument_edit->main.modified = true;
+                forget_saved(state.subdocument_edit->history);
+            } else {
+                open_document(state).modified = true;
+                forget_saved(state.history);
+            }
+        }
         return true;
     }
     if (!**outcome) return false;
@@ -157,11 +208,10 @@ bool take(EditorState& state, const CheckKey& key, std::optional<CheckOutcome> o
 }  // namespace
 
 void start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file) {
+    // The check of the previous save read a file that this save has just
+    // replaced: it is dropped, not waited for.
     Checker& c = checker();
-    if (c.busy()) {
-        const CheckKey key = c.key();
-        take(state, key, c.wait());
-    }
+    c.reap();
     const Document& saved = open_document(state);
     c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, std::move(written),
             std::move(replaced_file));
@@ -169,6 +219,7 @@ void start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd repl
 
 bool poll_saved_file_check(EditorState& state) {
     Checker& c = checker();
+    c.reap();
     if (!c.finished()) return false;
     const CheckKey key = c.key();
     return take(state, key, c.wait());
@@ -182,13 +233,22 @@ void wait_for_saved_file_check(EditorState& state) {
 }
 
 void settle_saved_file_check_before_end(EditorState& state) {
+    // An outcome already there is taken; a check still running is not
+    // waited for: the editor leaves the file.
     Checker& c = checker();
-    if (!c.busy()) return;
-    if (open_document(state).modified || state.subdocument_edit) {
-        c.stop();
-        return;
+    if (c.finished()) {
+        const CheckKey key = c.key();
+        take(state, key, c.wait());
     }
-    wait_for_saved_file_check(state);
+    c.retire();
 }
+
+std::size_t saved_file_checks_winding_down() {
+    Checker& c = checker();
+    c.reap();
+    return c.retired_count();
+}
+
+void hold_saved_file_checks(bool held) { checks_held = held; }
 
 }  // namespace vt

@@ -19,22 +19,31 @@ inline constexpr const char* kSavedFileUnreadable =
     "Saved file does not read back: {} ({}); the document stays modified";
 
 // Starts the check of `written` (the WP bytes a save has just written for
-// the open document, shared, joined on the check's thread) against the open document; a check
-// still running for an earlier save is waited for and taken first. The
-// file the save replaced, when given, is closed on the check's thread.
+// the open document, shared, joined on the check's thread) against the open
+// document. A check still running for an earlier save read a file this save
+// has replaced: it is told to stop and its outcome is dropped, without
+// waiting for it. The file the save replaced, when given, is closed on the
+// check's thread.
 void start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file = UniqueFd());
 
-// Takes the outcome of a finished check; whether the state changed.
+// Takes the outcome of a finished check; whether the state changed. Threads
+// of dropped checks that have ended are joined here.
 bool poll_saved_file_check(EditorState& state);
 
 // Waits for the running check and takes its outcome.
 void wait_for_saved_file_check(EditorState& state);
 
-// Before the editor ends. With the document unmodified a running check is
-// waited for and taken: a file that does not read back leaves the document
-// modified, so that its recovery snapshot is written. With the document
-// modified the snapshot is written whatever the check finds, so the check
-// is told to stop instead of being waited for.
+// Before the editor ends: an outcome already there is taken (a file that
+// does not read back leaves the document modified, so that its recovery
+// snapshot is written); a check still running is told to stop and not
+// waited for, since the editor leaves the file as written.
 void settle_saved_file_check_before_end(EditorState& state);
+
+// Dropped checks whose threads have not ended yet.
+std::size_t saved_file_checks_winding_down();
+
+// For tests: while held, checks started (or running) wait before reading
+// anything, whether told to stop or not.
+void hold_saved_file_checks(bool held);
 
 }  // namespace vt

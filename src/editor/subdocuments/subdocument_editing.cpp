@@ -105,6 +105,9 @@ EditorMode edit_subdocument(EditorState& state, SubdocumentKind kind, std::uint8
     edit.cursor = state.cursor;
     edit.main = std::move(open_document(state));
     edit.history = std::exchange(state.history, History{});
+    // A note or header is saved only with its document: undoing its edits
+    // leaves the flag set.
+    forget_saved(state.history);
     Document body = edit.record.document;
     state.subdocument_edit = std::move(edit);
     swap_in(state, std::move(body));

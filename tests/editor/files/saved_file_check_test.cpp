@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "document/files/save_with_backup.hpp"
 #include "document/model/edits.hpp"
@@ -76,10 +78,8 @@ TEST(SavedFileCheck, TheOutcomeOfReadingTheFileBack) {
 }
 
 TEST(SavedFileCheck, BeforeTheEditorEnds) {
-    // Unmodified, the check is waited for: a file that does not read back
-    // leaves the document modified, so that its snapshot is written.
-    // Modified, the snapshot is written anyway and the check need not end
-    // first; what it finds then changes nothing that is kept.
+    // A check still running is not waited for: the editor leaves the file,
+    // and what the check finds then changes nothing.
     Bytes unreadable = wp_file_bytes(file_holding("abc"));
     unreadable[12] = 1;  // an encryption key
     for (const bool modified : {false, true}) {
@@ -87,17 +87,44 @@ TEST(SavedFileCheck, BeforeTheEditorEnds) {
         EditorState state;
         state.document.document = parse_fixture("abc").document;
         state.disk_path = "/nowhere/doc.wp";
+        hold_saved_file_checks(true);
         start_saved_file_check(state, FileBytes(unreadable));
         state.document.document.modified = modified;
         state.status = "Saved";
         settle_saved_file_check_before_end(state);
-        EXPECT_TRUE(state.document.document.modified);
-        if (!modified) {
-            EXPECT_TRUE(state.status.starts_with("Saved file does not read back: ")) << state.status;
-        }
+        EXPECT_EQ(saved_file_checks_winding_down(), 1u);
+        hold_saved_file_checks(false);
+        while (saved_file_checks_winding_down() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         wait_for_saved_file_check(state);
+        EXPECT_EQ(state.status, "Saved");
         EXPECT_EQ(fixture_text(state.document.document), "abc");
-        EXPECT_TRUE(state.document.document.modified);
+        EXPECT_EQ(state.document.document.modified, modified);
+    }
+}
+
+TEST(SavedFileCheck, TheNextSaveDropsTheCheckOfTheFileItReplacesOnly) {
+    // A save that fails leaves the file, and its check goes on and reports;
+    // one that succeeds drops it.
+    TempDir dir;
+    Bytes unreadable = wp_file_bytes(file_holding("abc"));
+    unreadable[12] = 1;  // an encryption key
+    for (const bool next_saves : {false, true}) {
+        SCOPED_TRACE(next_saves ? "the next save succeeds" : "the next save fails");
+        EditorState state;
+        state.document.file = file_holding("abc");
+        state.document.document = parse_fixture("abc").document;
+        state.disk_path = dir.file("doc.wp");
+        state.file_path = next_saves ? dir.file(std::string("other.wp")) : dir.file("missing/doc.wp");
+        hold_saved_file_checks(true);
+        start_saved_file_check(state, FileBytes(unreadable));
+        const auto saved = save_document(state);
+        EXPECT_EQ(saved.has_value(), next_saves);
+        EXPECT_EQ(saved_file_checks_winding_down(), next_saves ? 1u : 0u);
+        hold_saved_file_checks(false);
+        wait_for_saved_file_check(state);
+        while (saved_file_checks_winding_down() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(state.status.starts_with("Saved file does not read back: "), !next_saves) << state.status;
+        EXPECT_EQ(state.document.document.modified, !next_saves);
     }
 }
 
