@@ -1,7 +1,5 @@
 #include "cli/cmd_export.hpp"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -10,13 +8,12 @@
 #include <optional>
 #include <thread>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include <fmt/format.h>
 
 #include "base/regular_file.hpp"
 #include "base/stream_text.hpp"
+#include "base/would_replace.hpp"
 #include "cli/load_input_document.hpp"
 #include "cli/path_text.hpp"
 #include "export/latex/export_assets.hpp"
@@ -31,33 +28,9 @@ namespace {
 
 constexpr std::string_view kReplacesInputMessage = "export output must not replace the native input document";
 
-// The components of a path as written: repeated and trailing separators
-// and "." after the first component do not count; nothing is resolved.
-std::vector<std::string> lexical_components(const std::string& path) {
-    std::vector<std::string> parts;
-    if (!path.empty() && path.front() == '/') parts.emplace_back("/");
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        std::size_t next = path.find('/', at);
-        if (next == std::string::npos) next = path.size();
-        std::string part = path.substr(at, next - at);
-        if (!part.empty() && !(part == "." && !parts.empty())) parts.push_back(std::move(part));
-        at = next + 1;
-    }
-    return parts;
-}
-
-bool output_names_input(const std::filesystem::path& input, const std::filesystem::path& output) {
-    if (lexical_components(input.native()) == lexical_components(output.native())) return true;
-    struct stat info {};
-    if (::stat(output.c_str(), &info) != 0) return false;
-    std::error_code error;
-    const std::filesystem::path a = std::filesystem::canonical(input, error);
-    if (error) return false;
-    const std::filesystem::path b = std::filesystem::canonical(output, error);
-    if (error) return false;
-    return a == b;
-}
+// The output names the input when the two are spelled with the same
+// components, or when the output exists and both resolve to one file.
+constexpr ReplaceRule kOutputNamesInput{PathSpelling::Components, BothUnresolved::Distinct};
 
 }  // namespace
 
@@ -107,7 +80,7 @@ std::expected<void, EngineError> typeset_until_interrupted(const Document& docum
 
 CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesystem::path& output,
                           ExportFormat format) {
-    if (output_names_input(input, output)) return command_error(std::string(kReplacesInputMessage));
+    if (would_replace(input, output, kOutputNamesInput)) return command_error(std::string(kReplacesInputMessage));
     // A folder, FIFO or device is refused before the document is loaded or
     // typeset: the typesetter alone can take many seconds.
     if (auto replaceable = check_replaceable(output); !replaceable) return command_error(replaceable.error().message);

@@ -12,9 +12,11 @@ constexpr format_kind::TabAlign kCellTab{0, true, false, false, false, 0, 0, 0};
 
 }  // namespace
 
+bool is_soft_break(BreakKind kind) { return kind == BreakKind::SoftReturn || kind == BreakKind::SoftPage; }
+
 bool is_soft_break(const ElementKind& kind) {
     const auto* brk = std::get_if<element_kind::Break>(&kind);
-    return brk && (brk->kind == BreakKind::SoftReturn || brk->kind == BreakKind::SoftPage);
+    return brk && is_soft_break(brk->kind);
 }
 
 bool acts_as_hard_return(const ElementKind& kind) {

@@ -18,6 +18,7 @@
 namespace vt {
 
 // A soft return or a soft page.
+bool is_soft_break(BreakKind kind);
 bool is_soft_break(const ElementKind& kind);
 
 // A hard return, or a kept code that ends its line as one.

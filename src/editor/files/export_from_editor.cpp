@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/text_display.hpp"
+#include "base/would_replace.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
@@ -15,21 +16,9 @@ namespace vt {
 
 namespace {
 
-// Whether writing `target` could replace the native file: the same path, or
-// an existing target that resolves to the same file (or where neither path
-// resolves).
-bool would_overwrite(const std::filesystem::path& native, const std::filesystem::path& target) {
-    if (native == target) return true;
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) return false;
-    std::error_code native_error;
-    std::error_code target_error;
-    const auto native_canonical = std::filesystem::canonical(native, native_error);
-    const auto target_canonical = std::filesystem::canonical(target, target_error);
-    if (native_error && target_error) return true;
-    if (native_error || target_error) return false;
-    return native_canonical == target_canonical;
-}
+// Writing a target could replace the native file when the paths are equal,
+// or when the target exists and both resolve to one file, or neither does.
+constexpr ReplaceRule kTargetReplacesNative{PathSpelling::PathEquality, BothUnresolved::Replaces};
 
 }  // namespace
 
@@ -43,11 +32,13 @@ std::expected<ExportTargets, std::string> export_targets(const EditorState& stat
     ExportTargets targets;
     if (latex) {
         targets.latex = std::filesystem::path(native).replace_extension("tex");
-        if (would_overwrite(native, *targets.latex)) return std::unexpected(std::string(kLatexOverwriteRefusal));
+        if (would_replace(native, *targets.latex, kTargetReplacesNative))
+            return std::unexpected(std::string(kLatexOverwriteRefusal));
     }
     if (pdf) {
         targets.pdf = std::filesystem::path(native).replace_extension("pdf");
-        if (would_overwrite(native, *targets.pdf)) return std::unexpected(std::string(kPdfOverwriteRefusal));
+        if (would_replace(native, *targets.pdf, kTargetReplacesNative))
+            return std::unexpected(std::string(kPdfOverwriteRefusal));
     }
     return targets;
 }

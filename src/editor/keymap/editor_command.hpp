@@ -1,6 +1,7 @@
 // What a key asks of the editor: one of 52 fixed command numbers, or 52 for
-// a key without a command. The numbers are part of the design (the
-// dispatcher tests ranges of them), so they never change.
+// a key without a command. The numbers never change: kCommandNames below is
+// indexed by them (checked at compile time), and the dispatcher
+// (commands/dispatch_key.cpp) tests a range of them for the undo step.
 #pragma once
 
 #include <array>

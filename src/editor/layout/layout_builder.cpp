@@ -348,7 +348,7 @@ class Builder {
     // A soft return or soft page stands where another program wrapped the
     // line: here it is a space, and the line breaks by its own measure.
     void place(std::size_t, std::uint32_t rel, const element_kind::Break& brk) {
-        if (brk.kind == BreakKind::SoftReturn || brk.kind == BreakKind::SoftPage) {
+        if (is_soft_break(brk.kind)) {
             place_text(U" ", rel);
             return;
         }

@@ -34,9 +34,7 @@ bool is_skippable_code(const Element& element) {
 bool typed_char_matches_code(char32_t typed, const Element& text) {
     if (typed == U'-') return std::holds_alternative<element_kind::HardHyphen>(text.kind);
     if (typed != U' ') return false;
-    if (std::holds_alternative<element_kind::HardSpace>(text.kind)) return true;
-    const auto* brk = std::get_if<element_kind::Break>(&text.kind);
-    return brk && (brk->kind == BreakKind::SoftReturn || brk->kind == BreakKind::SoftPage);
+    return std::holds_alternative<element_kind::HardSpace>(text.kind) || is_soft_break(text.kind);
 }
 
 bool elements_match(const Element& pattern, const Element& text) {

@@ -71,7 +71,8 @@ struct EngineError {
     friend bool operator==(const EngineError&, const EngineError&) = default;
 };
 
-// The display text under the name the design gives it.
+// The display text: an alias of message() under the name callers use
+// (docs/architecture.md, "Conventions").
 inline std::string fmt_engine_error(const EngineError& error) { return error.message(); }
 
 // An optional exit code in its debug form: "Some(1)", or "None".

@@ -50,7 +50,8 @@ struct Osc52Error {
     friend bool operator==(const Osc52Error&, const Osc52Error&) = default;
 };
 
-// The display text under the name the design gives it.
+// The display text: an alias of message() under the name callers use
+// (docs/architecture.md, "Conventions").
 inline std::string osc52_error_text(const Osc52Error& error) { return error.message(); }
 
 }  // namespace vt

@@ -42,7 +42,8 @@ struct ThemeError {
     friend bool operator==(const ThemeError&, const ThemeError&) = default;
 };
 
-// The display text under the name the design gives it.
+// The display text: an alias of message() under the name callers use
+// (docs/architecture.md, "Conventions").
 inline std::string fmt_theme_error(const ThemeError& error) { return error.message(); }
 
 }  // namespace vt

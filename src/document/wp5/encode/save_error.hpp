@@ -68,7 +68,8 @@ struct SaveError {
     friend bool operator==(const SaveError&, const SaveError&) = default;
 };
 
-// The display text under the name the design gives it.
+// The display text: an alias of message() under the name callers use
+// (docs/architecture.md, "Conventions").
 inline std::string fmt_save_error(const SaveError& error) { return error.message(); }
 
 }  // namespace vt

@@ -38,7 +38,8 @@ struct Wp5HeaderError {
     friend bool operator==(const Wp5HeaderError&, const Wp5HeaderError&) = default;
 };
 
-// The display text under the name the design gives it.
+// The display text: an alias of message() under the name callers use
+// (docs/architecture.md, "Conventions").
 inline std::string fmt_wp5_header_error(const Wp5HeaderError& error) { return error.message(); }
 
 }  // namespace vt

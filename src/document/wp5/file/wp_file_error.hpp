@@ -50,7 +50,8 @@ struct WpFileError {
     friend bool operator==(const WpFileError&, const WpFileError&) = default;
 };
 
-// The display text under the name the design gives it.
+// The display text: an alias of message() under the name callers use
+// (docs/architecture.md, "Conventions").
 inline std::string fmt_wp_file_error(const WpFileError& error) { return error.message(); }
 
 }  // namespace vt

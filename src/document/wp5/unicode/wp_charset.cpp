@@ -1,11 +1,10 @@
 #include "document/wp5/unicode/wp_charset.hpp"
 
-#include <algorithm>
 #include <array>
 #include <span>
-#include <vector>
 
-#include "document/wp5/unicode/wp5_charset_rows.hpp"
+#include "document/wp5/unicode/wp_char_index.hpp"
+#include "document/wp5/unicode/wp_charset_rows.hpp"
 
 namespace vt {
 namespace {
@@ -97,29 +96,14 @@ std::optional<char32_t> kept_row_scalar(std::uint8_t set, std::uint8_t number) {
     return std::nullopt;
 }
 
-struct Reverse {
-    char32_t scalar;
-    WpChar wp;
-};
-
 // Every pair of the full sets that reads as its own scalar (the rows above
-// take precedence) by scalar; among pairs of one scalar the search order
-// (sets 1, 3 to 11, then 2; numbers rising) is kept, so the first comes
-// first. Set 2 comes last: its marks stand for characters that the other
-// sets hold as they print.
-const std::vector<Reverse>& reverse_index() {
-    static const std::vector<Reverse> index = [] {
-        std::vector<Reverse> out;
-        for (std::uint8_t set : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2}) {
-            const auto row = wp5_charset_row(set);
-            for (std::size_t n = 0; n < row.size(); ++n) {
-                if (row[n] == 0 || kept_row_scalar(set, static_cast<std::uint8_t>(n))) continue;
-                out.push_back({row[n], WpChar{set, static_cast<std::uint8_t>(n)}});
-            }
-        }
-        std::ranges::stable_sort(out, {}, &Reverse::scalar);
-        return out;
-    }();
+// take precedence), searched in the order sets 1, 3 to 11, then 2. Set 2
+// comes last: its marks stand for characters that the other sets hold as
+// they print.
+bool in_kept_rows(std::uint8_t set, std::uint8_t number) { return kept_row_scalar(set, number).has_value(); }
+
+const WpCharIndex& reverse_index() {
+    static const WpCharIndex index({1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2}, wp5_charset_row, in_kept_rows);
     return index;
 }
 
@@ -143,10 +127,7 @@ std::optional<WpChar> unicode_to_wp_char(char32_t scalar) {
         for (std::size_t i = 0; i < row.scalars.size(); ++i)
             if (row.scalars[i] == scalar) return WpChar{row.set, static_cast<std::uint8_t>(row.first + i)};
     }
-    const auto& index = reverse_index();
-    auto at = std::ranges::lower_bound(index, scalar, {}, &Reverse::scalar);
-    if (at != index.end() && at->scalar == scalar) return at->wp;
-    return std::nullopt;
+    return reverse_index().find(scalar);
 }
 
 std::optional<Bytes> ru51_char_bytes(char32_t scalar) {
