@@ -16,6 +16,7 @@
 #include "editor/app/startup_probes.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
+#include "editor/commands/clipboard_reply.hpp"
 #include "editor/commands/dispatch_key.hpp"
 #include "editor/files/export_from_editor.hpp"
 #include "editor/files/recovery_snapshot.hpp"
@@ -72,12 +73,12 @@ class Pass {
 
     void handle(const TerminalInput& item, InputInstant now) {
         std::visit([&](const auto& value) { take(value, now); }, item);
-        if (run_queued_transfers(state_, platform_.port, now)) changed_ = true;
+        if (run_queued_transfers(state_, platform_.port, apply_clipboard_reply, now)) changed_ = true;
     }
 
     // The transfer timer, then the image loader's results.
     void check_transfers(InputInstant now) {
-        if (check_transfer_deadline(state_, platform_.port, now)) changed_ = true;
+        if (check_transfer_deadline(state_, platform_.port, apply_clipboard_reply, now)) changed_ = true;
         if (apply_image_results(state_)) changed_ = true;
     }
 
@@ -153,11 +154,11 @@ class Pass {
     }
     void take(const ObjectFrame& frame, InputInstant now) {
         // A refused frame shows its text with the next redraw.
-        if (take_object_frame(state_, platform_.port, frame, now)) changed_ = true;
+        if (take_object_frame(state_, platform_.port, apply_clipboard_reply, frame, now)) changed_ = true;
     }
     void take(const ClipboardModeReport& report, InputInstant) {
         changed_ = true;
-        take_clipboard_mode(state_, platform_.port, report.supported);
+        take_clipboard_mode(state_, platform_.port, apply_clipboard_reply, report.supported);
     }
     void take(const Notice& notice, InputInstant) {
         changed_ = true;

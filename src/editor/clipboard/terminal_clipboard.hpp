@@ -1,6 +1,6 @@
 // The terminal's clipboard from the editor: copying sends the text with
-// OSC 52; pasting asks the terminal with an OSC 52 query; text that arrives
-// (the reply, a bracketed paste) goes in according to the mode.
+// OSC 52; pasting asks the terminal with an OSC 52 query. Text that arrives
+// goes to the mode's paste (`apply_clipboard_reply`, editor/commands).
 #pragma once
 
 #include <chrono>
@@ -23,15 +23,15 @@ inline constexpr std::string_view kWaitingForClipboard = "Waiting for OSC clipbo
 // terminal; gives the refusal's text for a text over the limit.
 std::expected<void, std::string> copy_via_osc52(EditorState& state);
 
+// The Copy command: the copy through OSC 52 (its refusal as the status),
+// and the marked block into the block buffer.
+void copy_command(EditorState& state);
+
 inline constexpr std::chrono::seconds kClipboardReplyWait{3};
 
 // Queues the clipboard query for the terminal.
 void request_clipboard_paste(EditorState& state);
 // The query has gone out: the wait for its reply starts.
 void clipboard_query_sent(EditorState& state, InputInstant now);
-
-// Text arriving from the terminal, into the document or the open prompt;
-// recorded for undo as one change.
-void apply_clipboard_reply(EditorState& state, std::string_view text);
 
 }  // namespace vt

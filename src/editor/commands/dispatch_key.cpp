@@ -1,16 +1,25 @@
 #include "editor/commands/dispatch_key.hpp"
 
-#include "editor/commands/execute_action.hpp"
-#include "editor/commands/graphics_menu.hpp"
-#include "editor/commands/menu_keys.hpp"
+#include "editor/commands/normal_mode.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/core/undo_step.hpp"
-#include "editor/dialogs/dialog_keys.hpp"
-#include "editor/equation_editor/equation_editor_keys.hpp"
+#include "editor/dialogs/exit_dialog.hpp"
+#include "editor/dialogs/graphics_menu.hpp"
+#include "editor/dialogs/help_dialog.hpp"
+#include "editor/dialogs/list_files_dialog.hpp"
+#include "editor/dialogs/menu_mode.hpp"
+#include "editor/dialogs/print_menu.hpp"
+#include "editor/dialogs/recovery_dialog.hpp"
+#include "editor/dialogs/save_as_dialog.hpp"
+#include "editor/dialogs/undelete_dialog.hpp"
+#include "editor/equation_editor/equation_editor_mode.hpp"
+#include "editor/fonts/font_modes.hpp"
 #include "editor/keymap/key_command.hpp"
 #include "editor/keymap/keypad_keys.hpp"
-#include "editor/search/search_dialog.hpp"
-#include "editor/spelling/spell_keys.hpp"
+#include "editor/preview/print_preview_mode.hpp"
+#include "editor/prompts/value_prompt_mode.hpp"
+#include "editor/search/search_mode.hpp"
+#include "editor/spelling/spell_mode.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 #include "editor/transfers/object_transfer.hpp"
 
@@ -20,57 +29,14 @@ namespace {
 
 using C = CommandId;
 
-bool in_range(CommandId id, CommandId first, CommandId last) {
-    return command_number(id) >= command_number(first) && command_number(id) <= command_number(last);
-}
-
 // Whether the mode and key call for the undo snapshot.
 bool takes_snapshot(const EditorMode& mode, const KeyEvent& key, const EditorCommand& command) {
-    return std::visit(
-        [&](const auto& m) -> bool {
-            using M = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<M, mode::Normal>) {
-                switch (command.id) {
-                    case C::Indent:
-                    case C::Bold:
-                    case C::Underline:
-                    case C::Cut:
-                    case C::Paste:
-                    case C::Undo:
-                    case C::Redo:
-                    case C::Center:
-                    case C::FlushRight: return true;
-                    default: return in_range(command.id, C::DeleteWord, C::InsertChar);
-                }
-            } else if constexpr (std::is_same_v<M, mode::EquationEditor>) {
-                return key.code == KeyCode::F && key.function_key == 7;
-            } else if constexpr (std::is_same_v<M, mode::SpellCheck> || std::is_same_v<M, mode::Menu> ||
-                                 std::is_same_v<M, mode::Undelete>) {
-                return true;
-            } else if constexpr (std::is_same_v<M, mode::ListFiles> || std::is_same_v<M, mode::BaseFontList>) {
-                return key.code == KeyCode::Enter || (key.code == KeyCode::Char && key.character == U'1');
-            } else if constexpr (std::is_same_v<M, mode::Search>) {
-                return search_key_takes_snapshot(m, key);
-            } else if constexpr (std::is_same_v<M, mode::ValuePrompt>) {
-                return key.code == KeyCode::Enter;
-            } else {
-                return false;
-            }
-        },
-        mode);
+    return std::visit([&](const auto& m) { return mode_undo_step(m, key, command); }, mode);
 }
 
 // The handler of the current mode.
 EditorMode handle_key(EditorState& state, const KeyEvent& key, EditorMode mode) {
-    if (is_normal(mode)) return execute_action(state, key);
-    if (auto* search = std::get_if<mode::Search>(&mode)) return handle_search_key(state, key, std::move(*search));
-    if (auto* menu = std::get_if<mode::Menu>(&mode)) return handle_menu_key(state, key, *menu);
-    if (auto* graphics = std::get_if<mode::GraphicsMenu>(&mode)) return handle_graphics_menu_key(state, key, *graphics);
-    if (auto* spell = std::get_if<mode::SpellCheck>(&mode)) return handle_spell_key(state, key, std::move(*spell));
-    if (auto* equation = std::get_if<mode::EquationEditor>(&mode)) {
-        return handle_equation_editor_key(state, key, std::move(*equation));
-    }
-    return handle_dialog_key(state, key, std::move(mode));
+    return std::visit([&](auto& m) -> EditorMode { return mode_key(state, key, std::move(m)); }, mode);
 }
 
 }  // namespace
@@ -93,7 +59,7 @@ void dispatch_key(EditorState& state, const KeyEvent& pressed) {
         }
     }
 
-    if (!in_range(command.id, C::Up, C::PageDown)) state.goal_column.reset();
+    if (!command_keeps_goal_column(command.id)) state.goal_column.reset();
 
     const bool snapshot = takes_snapshot(state.mode, key, command);
     std::optional<ElementStore> whole_before;

@@ -10,7 +10,7 @@
 #include "editor/commands/editing_commands.hpp"
 #include "editor/commands/history_commands.hpp"
 #include "editor/core/document_edits.hpp"
-#include "editor/dialogs/dialog_keys.hpp"
+#include "editor/dialogs/save_as_dialog.hpp"
 #include "editor/edit/attribute_toggle.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/edit/cursor_edits.hpp"
@@ -124,10 +124,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
         case C::Move:
             return menu_mode(state.block_anchor && *state.block_anchor != state.cursor ? MenuKind::MoveBlock
                                                                                        : MenuKind::Move);
-        case C::Copy:
-            if (auto copied = copy_via_osc52(state); !copied) state.status = copied.error();
-            if (state.block_anchor && *state.block_anchor != state.cursor) block_to_buffer(state, false, false);
-            break;
+        case C::Copy: copy_command(state); break;
         case C::Cut:
             if (state.block_anchor && *state.block_anchor != state.cursor) block_to_buffer(state, true, false);
             break;

@@ -7,6 +7,7 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/cursor_edits.hpp"
 #include "editor/equation_editor/split_geometry.hpp"
+#include "editor/keymap/key_tests.hpp"
 #include "media/equation/equation_preview.hpp"
 
 namespace vt {
@@ -14,10 +15,6 @@ namespace vt {
 namespace {
 
 constexpr std::uint8_t kLastPaletteEntry = kEquationPalette.size() - 1;
-
-bool is_function(const KeyEvent& key, std::uint8_t number) {
-    return key.code == KeyCode::F && key.function_key == number;
-}
 
 bool is_arrow(KeyCode code) {
     return code == KeyCode::Left || code == KeyCode::Right || code == KeyCode::Up || code == KeyCode::Down;
@@ -27,7 +24,7 @@ EditorMode palette_key(const KeyEvent& key, mode::EquationEditor editor) {
     if (key.code == KeyCode::Enter) {
         insert_into_equation_source(editor, kEquationPalette[std::min(editor.palette_choice, kLastPaletteEntry)]);
         editor.palette_open = false;
-    } else if (key.code == KeyCode::Esc || is_function(key, 1) || is_function(key, 5)) {
+    } else if (key.code == KeyCode::Esc || is_f(key, 1) || is_f(key, 5)) {
         editor.palette_open = false;
     } else if (key.code == KeyCode::Up) {
         if (editor.palette_choice > 0) --editor.palette_choice;
@@ -92,17 +89,17 @@ EditorMode handle_equation_editor_key(EditorState& state, const KeyEvent& key, m
                                            state.terminal.term_height, towards_end);
         return editor;
     }
-    if (is_function(key, 11) && key.modifiers == 0) {
+    if (is_f(key, 11) && key.modifiers == 0) {
         state.split_side_by_side = !state.split_side_by_side;
         return editor;
     }
-    if (key.code == KeyCode::Esc || is_function(key, 1)) return cancel(state, editor);
-    if (is_function(key, 5)) {
+    if (key.code == KeyCode::Esc || is_f(key, 1)) return cancel(state, editor);
+    if (is_f(key, 5)) {
         editor.palette_open = true;
         return editor;
     }
-    if (is_function(key, 7)) return store(state, editor);
-    if (is_function(key, 9)) {
+    if (is_f(key, 7)) return store(state, editor);
+    if (is_f(key, 9)) {
         refresh_preview(state, editor);
         return editor;
     }

@@ -8,6 +8,7 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/cursor_edits.hpp"
 #include "editor/fonts/font_service_client.hpp"
+#include "editor/keymap/key_tests.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/prompts/value_prompt.hpp"
 
@@ -15,14 +16,7 @@ namespace vt {
 
 namespace {
 
-bool is_function(const KeyEvent& key, std::uint8_t number) {
-    return key.code == KeyCode::F && key.function_key == number;
-}
 bool typed(const KeyEvent& key) { return key.code == KeyCode::Char && (key.modifiers & (kControl | kAlt)) == 0; }
-bool is_letter(const KeyEvent& key, char32_t lower) {
-    return typed(key) && (key.character == lower || key.character == lower - U'a' + U'A');
-}
-bool closes(const KeyEvent& key) { return key.code == KeyCode::Esc || is_function(key, 1) || is_function(key, 7); }
 
 std::size_t moved(std::size_t selected, std::size_t count, KeyCode direction) {
     if (direction == KeyCode::Up) return selected > 0 ? std::min(selected - 1, count > 0 ? count - 1 : 0) : 0;
@@ -74,7 +68,7 @@ EditorMode base_font_list_key(EditorState& state, const KeyEvent& key, mode::Bas
         list.selected = moved(list.selected, list.entries.size(), key.code);
         return list;
     }
-    if (key.code == KeyCode::Enter || (typed(key) && key.character == U'1')) {
+    if (key.code == KeyCode::Enter || is_char(key, U'1', Held::Refused)) {
         if (list.selected < list.entries.size()) {
             Document& document = open_document(state);
             state.cursor = std::min(state.cursor, document.elements.size());
@@ -83,17 +77,17 @@ EditorMode base_font_list_key(EditorState& state, const KeyEvent& key, mode::Bas
         }
         return mode::Normal{};
     }
-    if (is_letter(key, U'g')) return open_font_catalog(state);
-    if (is_letter(key, U'l')) return open_value_prompt(PromptKind::LocalFontPath);
-    if (is_letter(key, U'n')) return open_value_prompt(PromptKind::FontFamily);
-    if (is_letter(key, U's')) return open_value_prompt(PromptKind::FontSize);
-    if (is_letter(key, U'o')) return menu_mode(MenuKind::BaseFont);
-    if (closes(key)) return mode::Normal{};
+    if (is_letter_key(key, U'g', Held::Refused)) return open_font_catalog(state);
+    if (is_letter_key(key, U'l', Held::Refused)) return open_value_prompt(PromptKind::LocalFontPath);
+    if (is_letter_key(key, U'n', Held::Refused)) return open_value_prompt(PromptKind::FontFamily);
+    if (is_letter_key(key, U's', Held::Refused)) return open_value_prompt(PromptKind::FontSize);
+    if (is_letter_key(key, U'o', Held::Refused)) return menu_mode(MenuKind::BaseFont);
+    if (closes(key, Closers::EscF1F7)) return mode::Normal{};
     return list;
 }
 
 EditorMode font_catalog_key(EditorState& state, const KeyEvent& key, mode::FontCatalog dialog) {
-    if (closes(key)) return mode::Normal{};
+    if (closes(key, Closers::EscF1F7)) return mode::Normal{};
     switch (key.code) {
         case KeyCode::Up:
         case KeyCode::Down: dialog.selected = moved(dialog.selected, dialog.entries.size(), key.code); break;

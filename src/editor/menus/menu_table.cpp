@@ -206,6 +206,31 @@ constexpr std::array kExtensions{
     MenuItem{'2', A::UnicodeSaves, 1, 0, "2 Unicode + original objects"},
 };
 
+constexpr std::uint8_t kImagePathPrompt = prompt_kind_byte(PromptKind::ImagePath);
+constexpr std::array kGraphics{
+    MenuItem{'1', A::OpenPrompt, kImagePathPrompt, 0, "1 Figure"},
+    MenuItem{0, A::None, 0, 0, "2 Line"},
+    MenuItem{0, A::None, 0, 0, "3 Text Box"},
+    MenuItem{'6', A::GraphicsPage, 1, 0, "6 Equation", 'e'},
+    MenuItem{0, A::None, 0, 0, "F1 Cancel"},
+};
+constexpr std::array kEquation{
+    MenuItem{'1', A::GraphicsPage, 2, 0, "1 Create", 'c'},
+    MenuItem{'9', A::EditEquation, 0, 0, "9 Edit equation at cursor"},
+    MenuItem{0, A::None, 0, 0, "F1 Cancel"},
+};
+constexpr std::array kCreateEquation{
+    MenuItem{'9', A::NewEquation, 0, 0, "9 Edit", 'e'},
+    MenuItem{0, A::None, 0, 0, "F1 Cancel"},
+};
+constexpr std::array kPrint{
+    MenuItem{'1', A::Export, 1, 0, "1 PDF", 'p'},
+    MenuItem{'2', A::Export, 2, 0, "2 LaTeX", 'l'},
+    MenuItem{'3', A::Export, 3, 0, "3 Both", 'b'},
+    MenuItem{'6', A::PrintPreview, 0, 0, "6 View Document (PDF preview)", 'v'},
+    MenuItem{0, A::None, 0, 0, "F1 Cancel"},
+};
+
 constexpr std::array<MenuInfo, kMenuKindCount> kMenus{{
     {K::LineLayout, "LineLayout", "Line Layout", kLineLayout},
     {K::DisplayColors, "DisplayColors", "Display Colors (this session)", kDisplayColors},
@@ -238,6 +263,10 @@ constexpr std::array<MenuInfo, kMenuKindCount> kMenus{{
     {K::Justification, "Justification", "Justification", kJustification},
     {K::PageNumberPosition, "PageNumberPosition", "Page Number Position", kPageNumberPosition},
     {K::Extensions, "Extensions", "VT Extensions", kExtensions},
+    {K::Graphics, "Graphics", "Graphics", kGraphics},
+    {K::Equation, "Equation", "Equation", kEquation},
+    {K::CreateEquation, "CreateEquation", "Create Equation", kCreateEquation},
+    {K::Print, "Print", "Print", kPrint},
 }};
 static_assert(rows_in_enum_order(kMenus, &MenuInfo::kind));
 
@@ -263,8 +292,15 @@ const MenuItem* menu_item_for(std::uint8_t kind, char32_t folded) {
     if (info == nullptr || folded == 0 || folded > 0x7F) return nullptr;
     for (const MenuItem& item : info->items) {
         if (item.key != 0 && static_cast<char32_t>(item.key) == folded) return &item;
+        if (item.also != 0 && static_cast<char32_t>(item.also) == folded) return &item;
     }
     return nullptr;
+}
+
+const MenuItem* menu_item_for_key(MenuKind kind, const KeyEvent& key, Held held) {
+    if (key.code != KeyCode::Char || !is_char(key, key.character, held)) return nullptr;
+    const char32_t c = key.character;
+    return menu_item_for(k(kind), c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c);
 }
 
 std::string menu_title(const mode::Menu& menu) {

@@ -14,6 +14,7 @@
 
 #include "base/enum_table.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/keymap/key_tests.hpp"
 
 namespace vt {
 
@@ -49,9 +50,13 @@ enum class MenuKind : std::uint8_t {
     Justification = 28,
     PageNumberPosition = 29,
     Extensions = 30,
+    Graphics = 31,
+    Equation = 32,
+    CreateEquation = 33,
+    Print = 34,
 };
 
-inline constexpr std::size_t kMenuKindCount = 31;
+inline constexpr std::size_t kMenuKindCount = 35;
 
 // What choosing a line does; `value` and `detail` of the line say with what.
 enum class MenuAction : std::uint8_t {
@@ -83,6 +88,11 @@ enum class MenuAction : std::uint8_t {
     Justification,       // the justification numbered `value`
     PageNumberPosition,  // the position numbered `value`
     UnicodeSaves,        // native only (0) or the Unicode superset (1)
+    GraphicsPage,        // the Graphics menu's page `value` (1 Equation, 2 Create Equation)
+    EditEquation,        // the equation at the cursor in the equation editor
+    NewEquation,         // a new equation in the equation editor
+    Export,              // PDF (1), LaTeX (2) or both (3)
+    PrintPreview,        // the print preview
 };
 
 struct MenuItem {
@@ -91,6 +101,7 @@ struct MenuItem {
     std::uint8_t value = 0;
     std::uint8_t detail = 0;
     std::string_view text;
+    char also = 0;  // a second character that chooses it, 0 for none
 };
 
 struct MenuInfo {
@@ -101,6 +112,9 @@ struct MenuInfo {
     std::span<const MenuItem> items;
 };
 
+// The menus that have modes of their own (Graphics and its pages, Print)
+// take the same rows; their modes read them with `menu_item_for`.
+
 // Every menu, in the order of the kinds.
 std::span<const MenuInfo> menu_table();
 
@@ -109,6 +123,10 @@ const MenuInfo* menu_info(std::uint8_t kind);
 
 // The item a folded character chooses in the menu; none when no line has it.
 const MenuItem* menu_item_for(std::uint8_t kind, char32_t folded);
+
+// The item a character key chooses in the menu, its letters in either case;
+// none for other keys, and for Ctrl or Alt held unless `held` accepts them.
+const MenuItem* menu_item_for_key(MenuKind kind, const KeyEvent& key, Held held);
 
 // The title shown: the fixed one, or for notes, headers and footers the
 // name the detail byte gives.

@@ -14,6 +14,8 @@ LineEditor prefilled_line(std::u32string text) {
     return line;
 }
 
+std::u32string pasted_scalars(std::string_view text) { return utf8_to_scalars(utf8_lossy(text)).value_or(U""); }
+
 void insert_line_text(LineEditor& line, std::u32string_view text) {
     if (line.replace_on_typing) {
         line.text.clear();

@@ -1,6 +1,7 @@
 // Editing the one-line text field of Save As and the prompts with a key.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "editor/model/line_editor.hpp"
@@ -21,5 +22,8 @@ bool apply_line_key(LineEditor& line, const KeyEvent& key);
 // `replace_on_typing` is set. Line breaks and other control characters are
 // dropped.
 void insert_line_text(LineEditor& line, std::u32string_view text);
+
+// Pasted text as scalars, bytes that are not UTF-8 replaced.
+std::u32string pasted_scalars(std::string_view text);
 
 }  // namespace vt

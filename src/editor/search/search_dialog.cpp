@@ -10,17 +10,12 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/edit/cursor_edits.hpp"
+#include "editor/keymap/key_tests.hpp"
 #include "editor/search/replace_match.hpp"
 
 namespace vt {
 
 namespace {
-
-bool is_f(const KeyEvent& key, std::uint8_t number) { return key.code == KeyCode::F && key.function_key == number; }
-
-bool is_letter_key(const KeyEvent& key, char32_t upper) {
-    return key.code == KeyCode::Char && (key.character == upper || key.character == upper - U'A' + U'a');
-}
 
 std::optional<std::pair<std::size_t, std::size_t>> marked_block(const EditorState& state) {
     if (!state.block_anchor || *state.block_anchor == state.cursor) return std::nullopt;
@@ -172,14 +167,14 @@ EditorMode handle_search_key(EditorState& state, const KeyEvent& key, mode::Sear
     if (is_f(key, 1)) return mode::Normal{};
     switch (search.stage) {
         case 1:
-            if (is_letter_key(key, U'Y') || is_letter_key(key, U'N')) {
-                search.confirm = is_letter_key(key, U'Y');
+            if (is_letter_key(key, U'y', Held::Accepted) || is_letter_key(key, U'n', Held::Accepted)) {
+                search.confirm = is_letter_key(key, U'y', Held::Accepted);
                 search.stage = 0;
             }
             return search;
         case 3: {
-            const bool yes = is_letter_key(key, U'Y') || is_letter_key(key, U'A');
-            if (!yes && !is_letter_key(key, U'N')) return search;
+            const bool yes = is_letter_key(key, U'y', Held::Accepted) || is_letter_key(key, U'a', Held::Accepted);
+            if (!yes && !is_letter_key(key, U'n', Held::Accepted)) return search;
             const std::optional<SearchMatch> pending = std::exchange(search.pending, std::nullopt);
             if (pending && yes) {
                 replace_in_open(state, search, *pending);
@@ -190,7 +185,7 @@ EditorMode handle_search_key(EditorState& state, const KeyEvent& key, mode::Sear
                     search.range_start = pending->end;
                 }
             }
-            if (is_letter_key(key, U'A')) search.confirm = false;
+            if (is_letter_key(key, U'a', Held::Accepted)) search.confirm = false;
             return apply_replace_all(state, std::move(search));
         }
         default: break;
@@ -207,7 +202,8 @@ EditorMode handle_search_key(EditorState& state, const KeyEvent& key, mode::Sear
 
 bool search_key_takes_snapshot(const mode::Search& search, const KeyEvent& key) {
     if (!search.replace) return false;
-    return is_f(key, 2) || key.code == KeyCode::Esc || is_letter_key(key, U'A') || is_letter_key(key, U'Y');
+    return is_f(key, 2) || key.code == KeyCode::Esc || is_letter_key(key, U'a', Held::Accepted) ||
+           is_letter_key(key, U'y', Held::Accepted);
 }
 
 void paste_into_search_field(mode::Search& search, std::string_view text) {

@@ -3,6 +3,7 @@
 #include "base/utf8.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/keymap/key_tests.hpp"
 #include "editor/model/line_editing.hpp"
 #include "editor/model/strip_control_chars.hpp"
 #include "editor/spelling/spell_check.hpp"
@@ -11,12 +12,6 @@
 namespace vt {
 
 namespace {
-
-bool is_function(const KeyEvent& key, std::uint8_t number) {
-    return key.code == KeyCode::F && key.function_key == number;
-}
-
-bool is_char(const KeyEvent& key, char32_t c) { return key.code == KeyCode::Char && key.character == c; }
 
 // Room left in the field for typed or pasted characters.
 std::size_t field_room(const LineEditor& field) {
@@ -27,16 +22,18 @@ std::size_t field_room(const LineEditor& field) {
 EditorMode range_key(EditorState& state, const KeyEvent& key, SpellCheckSession session) {
     const ElementStore& elements = open_document(state).elements;
     const std::size_t count = elements.size();
-    if (key.code == KeyCode::Enter || is_char(key, U'3')) return spell_check_range(state, std::move(session), 0, count);
-    if (is_char(key, U'1')) {
+    if (key.code == KeyCode::Enter || is_char(key, U'3', Held::Accepted)) {
+        return spell_check_range(state, std::move(session), 0, count);
+    }
+    if (is_char(key, U'1', Held::Accepted)) {
         const auto [start, end] = spell_word_range(elements, session.origin);
         return spell_check_range(state, std::move(session), start, end);
     }
-    if (is_char(key, U'2')) {
+    if (is_char(key, U'2', Held::Accepted)) {
         const auto [start, end] = page_layout(state).page_range(elements, std::min(session.origin, count));
         return spell_check_range(state, std::move(session), start, end);
     }
-    if (is_char(key, U'B') || is_char(key, U'b')) {
+    if (is_letter_key(key, U'b', Held::Accepted)) {
         if (!state.block_anchor || *state.block_anchor == state.cursor) {
             session.message = kSelectBlockFirst;
             return session;
@@ -45,10 +42,10 @@ EditorMode range_key(EditorState& state, const KeyEvent& key, SpellCheckSession 
         const std::size_t end = std::max(*state.block_anchor, state.cursor);
         return spell_check_range(state, std::move(session), start, end);
     }
-    if (is_char(key, U'T') || is_char(key, U't')) {
+    if (is_letter_key(key, U't', Held::Accepted)) {
         return spell_check_range(state, std::move(session), spell_word_start(elements, session.origin), count);
     }
-    if (is_char(key, U'L') || is_char(key, U'l')) {
+    if (is_letter_key(key, U'l', Held::Accepted)) {
         session.stage = SpellStage::Language;
         session.field = prefilled_line(utf8_to_scalars(session.language).value_or(U""));
     }
@@ -82,12 +79,14 @@ EditorMode correction_key(EditorState& state, const KeyEvent& key, SpellCheckSes
         return session;
     }
     if (!session.current) return session;
-    if (is_char(key, U'1') || is_char(key, U' ')) return skip_word(state, std::move(session));
-    if (is_char(key, U'2') || is_char(key, U'I') || is_char(key, U'i')) {
+    if (is_char(key, U'1', Held::Accepted) || is_char(key, U' ', Held::Accepted)) {
+        return skip_word(state, std::move(session));
+    }
+    if (is_char(key, U'2', Held::Accepted) || is_letter_key(key, U'i', Held::Accepted)) {
         session.accepted.insert(session.current->text);
         return skip_word(state, std::move(session));
     }
-    if (is_char(key, U'3')) {
+    if (is_char(key, U'3', Held::Accepted)) {
         if (!state.spell_worker) state.spell_worker = std::make_unique<SpellWorker>();
         auto sent = submit_spell_request(*state.spell_worker, state.spell_settings,
                                          spell_request::AddWord{session.current->text});
@@ -100,7 +99,7 @@ EditorMode correction_key(EditorState& state, const KeyEvent& key, SpellCheckSes
         }
         return session;
     }
-    if (is_char(key, U'4')) {
+    if (is_char(key, U'4', Held::Accepted)) {
         session.stage = SpellStage::Editing;
         session.field = prefilled_line(utf8_to_scalars(session.current->text).value_or(U""));
     }
@@ -111,7 +110,7 @@ EditorMode typing_key(EditorState& state, const KeyEvent& key, SpellCheckSession
     const bool editing = session.stage == SpellStage::Editing;
     LineEditor& field = session.field;
     field.cursor = std::min(field.cursor, field.text.size());
-    if (key.code == KeyCode::Enter || is_function(key, 7)) {
+    if (key.code == KeyCode::Enter || is_f(key, 7)) {
         const std::string text = scalars_to_utf8(field.text);
         if (editing) return spell_replace_word(state, std::move(session), text);
         state.spell_settings.lang = text;
@@ -119,7 +118,7 @@ EditorMode typing_key(EditorState& state, const KeyEvent& key, SpellCheckSession
         session.stage = SpellStage::Range;
         return session;
     }
-    if (is_function(key, 1) || key.code == KeyCode::Esc) {
+    if (is_f(key, 1) || key.code == KeyCode::Esc) {
         session.stage = editing ? SpellStage::Choosing : SpellStage::Range;
         return session;
     }
@@ -146,7 +145,7 @@ EditorMode handle_spell_key(EditorState& state, const KeyEvent& key, SpellCheckS
     if (session.stage == SpellStage::Editing || session.stage == SpellStage::Language) {
         return typing_key(state, key, std::move(session));
     }
-    if (is_function(key, 1) || is_function(key, 7) || key.code == KeyCode::Esc) {
+    if (is_f(key, 1) || is_f(key, 7) || key.code == KeyCode::Esc) {
         return spell_check_summary(state, session, true);
     }
     if (key.modifiers != 0) return session;

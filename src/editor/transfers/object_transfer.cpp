@@ -6,7 +6,6 @@
 
 #include "base/utf8.hpp"
 #include "editor/caches/refresh_screen_layout.hpp"
-#include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/core/mouse_text_rows.hpp"
 #include "editor/core/undo_step.hpp"
@@ -39,7 +38,7 @@ bool outside_text_area(const EditorState& state, DropCell cell) {
 
 bool is_text_type(std::string_view mime) { return mime.substr(0, kTextMime.size()) == kTextMime; }
 
-void receive_text(EditorState& state, const Bytes& data) {
+void receive_text(EditorState& state, const Bytes& data, PasteText paste) {
     if (!transfer_document_unchanged(state)) {
         state.image_importer.pending.reset();
         return;
@@ -50,7 +49,7 @@ void receive_text(EditorState& state, const Bytes& data) {
         state.status = kClipboardTextNotUtf8;
         return;
     }
-    apply_clipboard_reply(state, text);
+    paste(state, text);
 }
 
 void receive_image(EditorState& state, Bytes data) {
@@ -81,7 +80,7 @@ void insert_picture(EditorState& state, const PendingInsertion& pending, Origina
 
 }  // namespace
 
-bool handle_object_transfer(EditorState& state, TerminalPort& port, TransferStep step) {
+bool handle_object_transfer(EditorState& state, TerminalPort& port, PasteText paste, TransferStep step) {
     ImageImporter& importer = state.image_importer;
     if (!step.writes.empty()) {
         if (auto written = write_frames(port, step.writes); !written) {
@@ -92,7 +91,7 @@ bool handle_object_transfer(EditorState& state, TerminalPort& port, TransferStep
     }
     if (step.started) {
         if (step.drop_cell && outside_text_area(state, *step.drop_cell)) {
-            handle_object_transfer(state, port, cancel_object_transfer(importer.transfers, kTransferCancelled));
+            handle_object_transfer(state, port, paste, cancel_object_transfer(importer.transfers, kTransferCancelled));
             return true;
         }
         begin_image_insertion(state, step.drop_cell);
@@ -103,7 +102,7 @@ bool handle_object_transfer(EditorState& state, TerminalPort& port, TransferStep
         state.status = failed->message;
     } else if (auto* data = std::get_if<TransferData>(&step.outcome)) {
         if (is_text_type(data->mime_type)) {
-            receive_text(state, data->data);
+            receive_text(state, data->data, paste);
         } else {
             receive_image(state, std::move(data->data));
         }
@@ -198,11 +197,11 @@ bool cancel_transfer_by_key(EditorState& state, const KeyEvent& key) {
     return true;
 }
 
-bool run_queued_transfers(EditorState& state, TerminalPort& port, TransferInstant now) {
+bool run_queued_transfers(EditorState& state, TerminalPort& port, PasteText paste, TransferInstant now) {
     ImageImporter& importer = state.image_importer;
     bool changed = false;
     for (TransferStep& step : std::exchange(importer.queued_steps, {})) {
-        changed = handle_object_transfer(state, port, std::move(step)) || changed;
+        changed = handle_object_transfer(state, port, paste, std::move(step)) || changed;
     }
     if (std::exchange(importer.clipboard_read_wanted, false)) {
         TransferStep step = start_clipboard_read(importer.transfers, now);
@@ -212,35 +211,36 @@ bool run_queued_transfers(EditorState& state, TerminalPort& port, TransferInstan
             state.status = refused->message;
             return true;
         }
-        changed = handle_object_transfer(state, port, std::move(step)) || changed;
+        changed = handle_object_transfer(state, port, paste, std::move(step)) || changed;
     }
     return changed;
 }
 
-bool check_transfer_deadline(EditorState& state, TerminalPort& port, TransferInstant now) {
+bool check_transfer_deadline(EditorState& state, TerminalPort& port, PasteText paste, TransferInstant now) {
     ObjectTransfers& transfers = state.image_importer.transfers;
     TransferStep step =
         transfer_timed_out(transfers, now) ? cancel_object_transfer(transfers, kTransferTimedOut) : TransferStep{};
-    return handle_object_transfer(state, port, std::move(step));
+    return handle_object_transfer(state, port, paste, std::move(step));
 }
 
-bool take_object_frame(EditorState& state, TerminalPort& port, const ObjectFrame& frame, TransferInstant now) {
+bool take_object_frame(EditorState& state, TerminalPort& port, PasteText paste, const ObjectFrame& frame,
+                       TransferInstant now) {
     ImageImporter& importer = state.image_importer;
     if (const std::string* error = frame.error()) {
         if (importer.pending) {
             importer.pending.reset();
             ++importer.request_counter;
-            handle_object_transfer(state, port, cancel_object_transfer(importer.transfers, kTransferCancelled));
+            handle_object_transfer(state, port, paste, cancel_object_transfer(importer.transfers, kTransferCancelled));
         }
         state.status = *error;
         return false;
     }
-    return handle_object_transfer(state, port,
+    return handle_object_transfer(state, port, paste,
                                   handle_object_frame(importer.transfers, frame, is_normal(state.mode), now));
 }
 
-bool take_clipboard_mode(EditorState& state, TerminalPort& port, bool supported) {
-    return handle_object_transfer(state, port, set_clipboard_mode(state.image_importer.transfers, supported));
+bool take_clipboard_mode(EditorState& state, TerminalPort& port, PasteText paste, bool supported) {
+    return handle_object_transfer(state, port, paste, set_clipboard_mode(state.image_importer.transfers, supported));
 }
 
 }  // namespace vt

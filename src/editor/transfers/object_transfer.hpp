@@ -28,10 +28,14 @@ inline constexpr std::string_view kImportingStatus = "Importing image; original 
 inline constexpr std::string_view kInsertedImageStatus =
     "Inserted image; original retained. Strict WP 5.1 saves use a WPG rendition";
 
+// Where text that arrives goes: the current mode's paste, which the
+// routers above give (`apply_clipboard_reply`).
+using PasteText = void (*)(EditorState& state, std::string_view text);
+
 // Writes the step's frames (stopping at the first failure, then flushing),
 // starts the pending insertion of a transfer that began, and acts on its
 // outcome. True when something visible changed.
-bool handle_object_transfer(EditorState& state, TerminalPort& port, TransferStep step);
+bool handle_object_transfer(EditorState& state, TerminalPort& port, PasteText paste, TransferStep step);
 
 // Remembers where the next object goes: at the element under the drop cell,
 // or at the cursor (replacing the block when one is marked). Any earlier
@@ -61,17 +65,18 @@ bool cancel_transfer_by_key(EditorState& state, const KeyEvent& key);
 // What a key or command asked of the transfers (a cancel, a clipboard read
 // from the paste command), carried out by the loop; true when it changed
 // something visible.
-bool run_queued_transfers(EditorState& state, TerminalPort& port, TransferInstant now);
+bool run_queued_transfers(EditorState& state, TerminalPort& port, PasteText paste, TransferInstant now);
 
 // The loop's transfer timer: a transfer whose deadline passed is cancelled.
-bool check_transfer_deadline(EditorState& state, TerminalPort& port, TransferInstant now);
+bool check_transfer_deadline(EditorState& state, TerminalPort& port, PasteText paste, TransferInstant now);
 
 // An object frame from the terminal. A refused frame gives up any pending
 // insertion and cancels the transfer; its text becomes the status. True when
 // the frame counts as a change of the screen.
-bool take_object_frame(EditorState& state, TerminalPort& port, const ObjectFrame& frame, TransferInstant now);
+bool take_object_frame(EditorState& state, TerminalPort& port, PasteText paste, const ObjectFrame& frame,
+                       TransferInstant now);
 
 // The terminal's answer whether it knows the clipboard mode 5522.
-bool take_clipboard_mode(EditorState& state, TerminalPort& port, bool supported);
+bool take_clipboard_mode(EditorState& state, TerminalPort& port, PasteText paste, bool supported);
 
 }  // namespace vt

@@ -9,14 +9,11 @@
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/screen_graphics.hpp"
 #include "editor/draw/status_row.hpp"
-#include "editor/equation_editor/equation_screen.hpp"
-#include "editor/fonts/base_font_screen.hpp"
 #include "editor/layout/char_cells.hpp"
 #include "editor/objects/inline_objects.hpp"
 #include "editor/objects/layout_cell_pixels.hpp"
 #include "editor/objects/legacy_glyphs.hpp"
-#include "editor/preview/print_preview_screen.hpp"
-#include "editor/view/mode_popup.hpp"
+#include "editor/view/mode_drawing.hpp"
 #include "editor/view/reveal_codes_pane.hpp"
 #include "editor/view/status_line.hpp"
 #include "terminal/text_sizing/sized_text.hpp"
@@ -154,18 +151,8 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
     const std::uint32_t width = state.terminal.term_width;
     const std::uint32_t height = state.terminal.term_height;
     if (width == 0 || height == 0) return out;
-    if (const auto* equation = std::get_if<mode::EquationEditor>(&state.mode)) {
-        return render_equation_editor(state, *equation);
-    }
-    out.raw("\x1b[0m\x1b[75m");
-    if (std::holds_alternative<mode::PrintPreview>(state.mode)) {
-        draw_print_preview_screen(state, out);
-        return out;
-    }
-    if (const auto* list = std::get_if<mode::BaseFontList>(&state.mode)) {
-        draw_base_font_screen(state, *list, out);
-        return out;
-    }
+    if (auto own = draw_own_screen(state)) return std::move(*own);
+    out.raw(kFrameStart);
     reset_raster_pending(state.raster_worker);
     queue_object_renders(state);
 
@@ -201,7 +188,7 @@ IoResult<TerminalOutput> render_frame(EditorState& state) {
         draw_legacy_glyphs(out, state, layout, rows);
     }
 
-    const std::optional<PopupCursor> popup_cursor = draw_mode_popup(state, out);
+    const OverText popup_cursor = draw_mode_popup(state, out);
     const std::uint32_t on_screen_row = cursor.row > state.top_row ? cursor.row - state.top_row : 0;
     if (popup_cursor) {
         if (popup_cursor->at) {

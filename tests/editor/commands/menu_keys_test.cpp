@@ -217,7 +217,7 @@ TEST(Menus, TitlesByDetail) {
     EXPECT_EQ(menu_title(menu_mode(MenuKind::HeadersFooters, 0)), "Headers");
     EXPECT_EQ(menu_title(menu_mode(MenuKind::HeadersFooters, 1)), "Footers");
     EXPECT_EQ(menu_title(menu_mode(MenuKind::Size)), "Size");
-    EXPECT_EQ(menu_title(mode::Menu{31, 0}), "");
+    EXPECT_EQ(menu_title(mode::Menu{static_cast<std::uint8_t>(kMenuKindCount), 0}), "");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/clipboard/terminal_clipboard.hpp"
+#include "editor/commands/clipboard_reply.hpp"
 #include "editor/commands/dispatch_key.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/harness/editor_run.hpp"

@@ -1,6 +1,6 @@
 // Popup geometry, the field view, wrapping and the fixed texts of the
 // dialog popups.
-#include "editor/view/mode_popup.hpp"
+#include "editor/dialogs/list_files_dialog.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/commands/menu_keys.hpp"
+#include "editor/dialogs/menu_mode.hpp"
 
 #include <fmt/format.h>
 
@@ -8,12 +8,15 @@
 #include "document/formatting/format_builders.hpp"
 #include "document/model/text_attribute.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
-#include "editor/commands/execute_action.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/dialogs/print_menu.hpp"
 #include "editor/edit/attribute_toggle.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/edit/cursor_edits.hpp"
+#include "editor/equation_editor/equation_editor_keys.hpp"
+#include "editor/keymap/key_tests.hpp"
 #include "editor/menus/menu_table.hpp"
+#include "editor/preview/print_preview_keys.hpp"
 #include "editor/prompts/value_prompt.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 
@@ -24,12 +27,6 @@ namespace {
 using A = MenuAction;
 
 constexpr std::array<std::string_view, 5> kPresets{"amber", "green", "white", "classic-blue", "epaper"};
-
-bool closes_menu(const KeyEvent& key) {
-    return key.code == KeyCode::Esc || (key.code == KeyCode::F && (key.function_key == 1 || key.function_key == 7));
-}
-
-char32_t folded(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
 
 // One Format element at the cursor, the cursor after it.
 void insert_code(EditorState& state, FormatCode code) {
@@ -93,7 +90,12 @@ EditorMode run_item(EditorState& state, const mode::Menu& menu, const MenuItem& 
             state.position_unit = item.value;
             state.status = kPositionUnitStatus;
             break;
-        case A::ClipboardCopy: return execute_action(state, KeyEvent::key(KeyCode::Insert, kControl));
+        case A::ClipboardCopy:
+            // As the Copy key in the text: a pending Home prefix ends.
+            state.home_prefix = false;
+            copy_command(state);
+            state.cursor = std::min(state.cursor, open_document(state).elements.size());
+            break;
         case A::ClipboardPaste: request_clipboard_paste(state); break;
         case A::MarkUnit: mark_unit(state, item.value); return menu_mode(MenuKind::Block);
         case A::BlockToBuffer: block_to_buffer(state, item.value == 0, item.value == 2); break;
@@ -128,18 +130,31 @@ EditorMode run_item(EditorState& state, const mode::Menu& menu, const MenuItem& 
             state.unicode_saves = item.value != 0;
             state.status = state.unicode_saves ? kUnicodeSavesStatus : kNativeSavesStatus;
             break;
+        case A::GraphicsPage: return mode::GraphicsMenu{item.value};
+        case A::EditEquation: return edit_equation_at_cursor(state);
+        case A::NewEquation: return new_equation_editor(state);
+        case A::Export: return print_export(state, (item.value & 2) != 0, (item.value & 1) != 0);
+        case A::PrintPreview: return open_print_preview(state);
     }
     return mode::Normal{};
 }
 
 }  // namespace
 
-EditorMode handle_menu_key(EditorState& state, const KeyEvent& key, mode::Menu menu) {
-    if (closes_menu(key)) return mode::Normal{};
-    if (key.code != KeyCode::Char) return menu;
-    const MenuItem* item = menu_item_for(menu.kind, folded(key.character));
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Menu menu) {
+    if (closes(key, Closers::EscF1F7)) return mode::Normal{};
+    const MenuItem* item = menu_item_for_key(static_cast<MenuKind>(menu.kind), key, Held::Accepted);
     if (item == nullptr) return menu;
     return run_item(state, menu, *item);
+}
+
+bool mode_undo_step(const mode::Menu&, const KeyEvent&, const EditorCommand&) { return true; }
+
+void mode_paste(EditorState&, mode::Menu&, std::string_view) {}
+
+OverText mode_popup(const EditorState& state, const mode::Menu& menu, TerminalOutput& out) {
+    draw_mode_popup_lines(state, out, menu_title(menu), menu_lines(state, menu));
+    return std::nullopt;
 }
 
 }  // namespace vt

@@ -1,0 +1,19 @@
+// The Normal mode, the text itself: a key runs the key map's command
+// (`execute_action`), the command's row in the command table says whether it
+// takes an undo step, pasted text replaces the marked block or goes in at
+// the cursor. Its drawing is the text screen itself (editor/view).
+#pragma once
+
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/mode_place.hpp"
+
+namespace vt {
+
+// The mode's place (see editor/draw/mode_place.hpp).
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Normal normal);
+bool mode_undo_step(const mode::Normal& normal, const KeyEvent& key, const EditorCommand& command);
+void mode_paste(EditorState& state, mode::Normal& normal, std::string_view text);
+
+}  // namespace vt

@@ -1,0 +1,17 @@
+// The Exit question: save the changes, leave without them, or stay.
+#pragma once
+
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/mode_place.hpp"
+
+namespace vt {
+
+// The mode's place (see editor/draw/mode_place.hpp).
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::ExitPrompt dialog);
+bool mode_undo_step(const mode::ExitPrompt& dialog, const KeyEvent& key, const EditorCommand& command);
+void mode_paste(EditorState& state, mode::ExitPrompt& dialog, std::string_view text);
+OverText mode_popup(const EditorState& state, const mode::ExitPrompt& dialog, TerminalOutput& out);
+
+}  // namespace vt

@@ -1,0 +1,22 @@
+// The Print menu (its lines and keys in the menu table) and, after a choice
+// whose files are already there, the question whether to replace them.
+#pragma once
+
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/mode_place.hpp"
+
+namespace vt {
+
+// Starts the export of LaTeX and/or PDF, or asks first when a file to be
+// written is already there.
+EditorMode print_export(EditorState& state, bool latex, bool pdf);
+
+// The mode's place (see editor/draw/mode_place.hpp).
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::PrintMenu menu);
+bool mode_undo_step(const mode::PrintMenu& menu, const KeyEvent& key, const EditorCommand& command);
+void mode_paste(EditorState& state, mode::PrintMenu& menu, std::string_view text);
+OverText mode_popup(const EditorState& state, const mode::PrintMenu& menu, TerminalOutput& out);
+
+}  // namespace vt

@@ -1,0 +1,20 @@
+// The question at start-up when a recovery snapshot newer than the document
+// was found: recover it, or open the original and keep the snapshot.
+#pragma once
+
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/mode_place.hpp"
+
+namespace vt {
+
+inline constexpr std::string_view kRecoveredStatus = "Recovered; F10 saves to the original filename";
+
+// The mode's place (see editor/draw/mode_place.hpp).
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Recovery dialog);
+bool mode_undo_step(const mode::Recovery& dialog, const KeyEvent& key, const EditorCommand& command);
+void mode_paste(EditorState& state, mode::Recovery& dialog, std::string_view text);
+OverText mode_popup(const EditorState& state, const mode::Recovery& dialog, TerminalOutput& out);
+
+}  // namespace vt

@@ -1,0 +1,23 @@
+// The Save As dialog: its name field, the format keys, the save, its popup.
+#pragma once
+
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/mode_place.hpp"
+
+namespace vt {
+
+inline constexpr std::string_view kSaveAsStatus = "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer";
+inline constexpr std::string_view kSaveCopyStatus = "Save a copy under a new name; existing files are protected";
+
+// The Save As prompt on the document's name, the format by its origin.
+EditorMode open_save_as(EditorState& state);
+
+// The mode's place (see editor/draw/mode_place.hpp).
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SaveAs dialog);
+bool mode_undo_step(const mode::SaveAs& dialog, const KeyEvent& key, const EditorCommand& command);
+void mode_paste(EditorState& state, mode::SaveAs& dialog, std::string_view text);
+OverText mode_popup(const EditorState& state, const mode::SaveAs& dialog, TerminalOutput& out);
+
+}  // namespace vt

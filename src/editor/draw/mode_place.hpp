@@ -1,0 +1,51 @@
+// What every mode's place provides, and what its drawing gives back. Each
+// mode of `EditorMode` has one place of its own (a file, or a folder for a
+// family of modes) declaring, for its payload type M:
+//
+//   EditorMode mode_key(EditorState&, const KeyEvent&, M)  the key; the next mode
+//   bool mode_undo_step(const M&, const KeyEvent&, const EditorCommand&)
+//                                                        whether the key takes an undo step
+//   void mode_paste(EditorState&, M&, std::string_view)  pasted text, line ends as "\n"
+//   OverText mode_popup(const EditorState&, const M&, TerminalOutput&)
+//                                                        its popup over the text screen
+//   or IoResult<TerminalOutput> mode_screen(EditorState&, const M&)
+//                                                        a screen of its own instead
+//
+// The routers (`dispatch_key`, `apply_clipboard_reply`, `draw_mode`) visit
+// every mode with no default, so a mode missing one of these fails to
+// compile there.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/terminal_output.hpp"
+#include "editor/keymap/editor_command.hpp"
+#include "terminal/input/key_event.hpp"
+
+namespace vt {
+
+// The terminal cursor's place when a popup takes the cursor (Save As: its
+// field), or none to hide it. A mode that gives no PopupCursor leaves the
+// cursor at the document cursor.
+struct PopupCursor {
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> at;
+};
+
+// What a mode drawing over the text screen gives back.
+using OverText = std::optional<PopupCursor>;
+
+// The popup frame with this title and these lines, sized for the terminal.
+void draw_mode_popup_lines(const EditorState& state, TerminalOutput& out, std::string_view title,
+                           std::span<const std::string> lines);
+
+// What a frame starts with, the text screen's and most screens of a mode's
+// own: attributes reset, text sizing off.
+inline constexpr std::string_view kFrameStart = "\x1b[0m\x1b[75m";
+
+}  // namespace vt

@@ -1,0 +1,17 @@
+// The equation editor as a mode: its keys, its paste into the source, its screen.
+#pragma once
+
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/mode_place.hpp"
+
+namespace vt {
+
+// The mode's place (see editor/draw/mode_place.hpp).
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::EquationEditor editor);
+bool mode_undo_step(const mode::EquationEditor& editor, const KeyEvent& key, const EditorCommand& command);
+void mode_paste(EditorState& state, mode::EquationEditor& editor, std::string_view text);
+IoResult<TerminalOutput> mode_screen(EditorState& state, const mode::EquationEditor& editor);
+
+}  // namespace vt

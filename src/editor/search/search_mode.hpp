@@ -1,0 +1,17 @@
+// Search and replace as a mode: its keys, its paste into the text typed, its popup.
+#pragma once
+
+#include <string_view>
+
+#include "editor/core/editor_state.hpp"
+#include "editor/draw/mode_place.hpp"
+
+namespace vt {
+
+// The mode's place (see editor/draw/mode_place.hpp).
+EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Search search);
+bool mode_undo_step(const mode::Search& search, const KeyEvent& key, const EditorCommand& command);
+void mode_paste(EditorState& state, mode::Search& search, std::string_view text);
+OverText mode_popup(const EditorState& state, const mode::Search& search, TerminalOutput& out);
+
+}  // namespace vt
