@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/core/editor_state.hpp"
+
 namespace vt {
 
 ReplyDue awaited_reply_due(const EditorState& state) {

@@ -3,10 +3,11 @@
 // (a long clipboard text above all) may come in many reads far apart.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "terminal/input/input_parser.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The latest deadline among the replies awaited: the OSC 52 paste query,
 // the graphics and OSC 66 probes, a clipboard or drop transfer, and kitty

@@ -18,6 +18,7 @@
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/commands/clipboard_reply.hpp"
 #include "editor/commands/dispatch_key.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/export_from_editor.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/saved_file_check.hpp"

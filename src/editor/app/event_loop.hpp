@@ -11,10 +11,11 @@
 #pragma once
 
 #include "editor/app/editor_platform.hpp"
-#include "editor/core/editor_state.hpp"
 #include "editor/model/editor_error.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Success when the user left; an error when the terminal failed (end of
 // input, or EIO from a hung-up terminal, "terminal disconnected") or a

@@ -2,6 +2,7 @@
 
 #include "editor/app/startup_probes.hpp"
 #include "editor/app/terminal_setup.hpp"
+#include "editor/core/editor_state.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {

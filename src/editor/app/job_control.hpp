@@ -10,9 +10,10 @@
 #pragma once
 
 #include "editor/app/editor_platform.hpp"
-#include "editor/core/editor_state.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Acts on a stop or a continue that arrived; gives whether the terminal was
 // set up again (the whole screen is then drawn again). A failure to set it

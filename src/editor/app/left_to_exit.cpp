@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "editor/core/editor_state.hpp"
+
 namespace vt {
 
 namespace {

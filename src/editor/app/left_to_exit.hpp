@@ -1,9 +1,9 @@
 // Quitting without freeing what the process exit frees anyway.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 // Moves the parts of the state whose size follows the document (the
 // document and the bytes read from disk, the undo history, a subdocument's

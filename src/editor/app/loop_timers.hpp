@@ -11,10 +11,11 @@
 #include <chrono>
 #include <optional>
 
-#include "editor/core/editor_state.hpp"
 #include "terminal/input/input_parser.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::chrono::seconds kSnapshotInterval{30};
 

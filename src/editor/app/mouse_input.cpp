@@ -1,6 +1,7 @@
 #include "editor/app/mouse_input.hpp"
 
 #include "editor/caches/refresh_screen_layout.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/core/mouse_text_rows.hpp"
 #include "editor/edit/cursor_moves.hpp"
 #include "editor/equation_editor/equation_mouse.hpp"

@@ -5,10 +5,11 @@
 // lines. Elsewhere, and in the other modes, a report only ends a drag.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::int64_t kWheelLines = 3;
 

@@ -4,10 +4,12 @@
 
 #include <optional>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/terminal_facts.hpp"
 #include "terminal/port/terminal_port.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // (width / columns, height / rows) when all four are non-zero and the
 // window has at least as many pixels as cells each way; none otherwise.

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "editor/app/editor_platform.hpp"
-#include "editor/core/editor_state.hpp"
 #include "editor/model/editor_error.hpp"
 #include "editor/options/edit_options.hpp"
+#include "export/open/loaded_document.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kMarkdownStatus =
     "Markdown (lossy interchange); save as .wp to keep native formatting";

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/app/terminal_setup.hpp"
+#include "editor/core/editor_state.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {

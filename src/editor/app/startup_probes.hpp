@@ -17,10 +17,12 @@
 
 #include <chrono>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/terminal_facts.hpp"
 #include "terminal/port/terminal_port.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kTextSizingProbe =
     "\x1b"

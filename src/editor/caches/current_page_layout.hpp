@@ -6,10 +6,11 @@
 // once by whatever asks for them; text not yet measured likewise.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "editor/pages/incremental_pagination.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 IncrementalPagination& page_layout(EditorState& state);
 

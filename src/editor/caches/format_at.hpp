@@ -6,9 +6,10 @@
 #include <cstddef>
 
 #include "document/formatting/format_state.hpp"
-#include "editor/core/editor_state.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // What format_state_at gives for the open document at the index.
 FormatState format_state_before(EditorState& state, std::size_t index);

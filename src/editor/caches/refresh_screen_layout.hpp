@@ -5,10 +5,11 @@
 // screens past the view; the rest in batches between frames.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "editor/layout/screen_layout.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 const ScreenLayout& refresh_screen_layout(EditorState& state);
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "terminal/input/input_parser.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The most text one copy sends.
 inline constexpr std::size_t kOsc52CopyLimit = 1'000'000;

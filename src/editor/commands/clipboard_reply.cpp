@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/commands/normal_mode.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/core/undo_step.hpp"
 #include "editor/dialogs/exit_dialog.hpp"
 #include "editor/dialogs/graphics_menu.hpp"

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 // Into the document or the open prompt, its line ends made "\n"; recorded
 // for undo as one change.

@@ -4,10 +4,11 @@
 // is one undo step.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 void dispatch_key(EditorState& state, const KeyEvent& key);
 

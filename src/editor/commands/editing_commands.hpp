@@ -2,9 +2,11 @@
 // Enter, Tab, typed characters and Indent.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
+#include <cstddef>
 
 namespace vt {
+
+struct EditorState;
 
 // Deletes the block, or the element at (forward) or before the cursor,
 // through the Undelete list.

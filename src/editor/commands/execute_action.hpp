@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 EditorMode execute_action(EditorState& state, const KeyEvent& key);
 

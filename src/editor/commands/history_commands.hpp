@@ -3,9 +3,9 @@
 // whether the history is back in the state last saved.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 void undo_command(EditorState& state);
 void redo_command(EditorState& state);

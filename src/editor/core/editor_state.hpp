@@ -25,6 +25,7 @@
 #include "editor/model/font_request.hpp"
 #include "editor/model/graphics_backend.hpp"
 #include "editor/model/subdocument_edit.hpp"
+#include "editor/model/terminal_facts.hpp"
 #include "editor/pages/page_layout_cache.hpp"
 #include "editor/workers/image_importer.hpp"
 #include "editor/workers/pdf_export_job.hpp"
@@ -42,53 +43,6 @@
 #include "terminal/theme/theme.hpp"
 
 namespace vt {
-
-// Where the cell size in pixels came from.
-enum class PixelSource : std::uint8_t { CellReport = 0, WindowSize = 1, Unknown = 2 };
-
-// The OSC 66 probe while it runs: its deadline and the cursor positions
-// reported so far (at most 3).
-struct TextSizingProbe {
-    InputInstant deadline;
-    std::vector<CursorPosition> positions;
-};
-
-// How the terminal sends keys it has no byte for (Ctrl+Enter, Ctrl+
-// Backspace): not at all, the kitty keyboard protocol with flag 1 pushed, or
-// xterm's modifyOtherKeys in mode 1 (also what tmux turns its extended keys
-// on with).
-enum class KeyboardMode : std::uint8_t { Legacy, KittyFlags, ModifyOtherKeys };
-
-// The keyboard probe while it runs: its deadline, and the mode chosen once
-// the terminal has answered (the kitty flags, or the device attributes with
-// no flags before them).
-struct KeyboardProbe {
-    InputInstant deadline;
-    std::optional<KeyboardMode> answer;
-};
-
-// What the editor has learned about its terminal.
-struct TerminalFacts {
-    std::uint16_t term_width = 80;
-    std::uint16_t term_height = 25;
-    std::uint16_t cell_width_px = 0;
-    std::uint16_t cell_height_px = 0;
-    PixelSource pixel_source = PixelSource::Unknown;
-    std::optional<WindowPixels> window_pixels;
-    GraphicsBackend graphics_backend = GraphicsBackend::Text;
-    std::optional<InputInstant> graphics_probe_deadline;
-    bool kitty_query_ok = false;
-    bool sixel_in_attributes = false;
-    bool attributes_seen = false;
-    GraphicsBackend fallback_backend = GraphicsBackend::Text;
-    std::optional<TextSizingProbe> text_sizing_probe;
-    bool text_sizing_active = false;
-    std::optional<KeyboardProbe> keyboard_probe;
-    KeyboardMode keyboard_mode = KeyboardMode::Legacy;
-    // The next device attributes answer is tmux's own, to the keyboard
-    // probe, while the graphics probe's goes through the passthrough.
-    bool attributes_for_keyboard_only = false;
-};
 
 // A left-button press in the text area not yet released: the anchor element
 // of the press and the cell it happened on.

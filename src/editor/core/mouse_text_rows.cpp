@@ -1,5 +1,7 @@
 #include "editor/core/mouse_text_rows.hpp"
 
+#include "editor/core/editor_state.hpp"
+
 namespace vt {
 
 std::uint32_t mouse_text_rows(const EditorState& state) {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 // The rows of the text area: all but the bottom 5 with Reveal Codes on a
 // terminal of more than 7 rows, else all but the last.

@@ -9,9 +9,10 @@
 #include <optional>
 
 #include "document/history/history.hpp"
-#include "editor/core/editor_state.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The block anchor and cursor as the history keeps them.
 CursorState cursor_state(const EditorState& state);

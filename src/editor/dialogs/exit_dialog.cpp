@@ -1,5 +1,6 @@
 #include "editor/dialogs/exit_dialog.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/dialogs/save_as_dialog.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/files/save_failure.hpp"

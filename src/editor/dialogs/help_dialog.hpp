@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include <span>
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The 27 rows of the help popup.
 std::span<const std::string_view> help_rows();

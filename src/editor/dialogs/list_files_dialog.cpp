@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "editor/core/editor_state.hpp"
 #include "editor/files/file_listing.hpp"
 #include "editor/files/retrieve_file.hpp"
 #include "editor/keymap/key_tests.hpp"

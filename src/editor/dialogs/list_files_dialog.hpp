@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The List Files lines from `first`, at most `count`.
 std::vector<std::string> file_list_lines(const mode::ListFiles& list, std::size_t first, std::size_t count);

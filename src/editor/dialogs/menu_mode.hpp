@@ -6,10 +6,12 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kReflowStatus = "Reflow: terminal-width text; measured pagination retained";
 inline constexpr std::string_view kLiteralStatus = "Literal: real font widths and page metrics";

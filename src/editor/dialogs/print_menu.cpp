@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/export_from_editor.hpp"
 #include "editor/keymap/key_tests.hpp"
 #include "editor/menus/menu_table.hpp"

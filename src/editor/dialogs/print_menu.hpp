@@ -4,10 +4,12 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Starts the export of LaTeX and/or PDF, or asks first when a file to be
 // written is already there.

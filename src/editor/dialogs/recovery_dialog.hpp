@@ -4,10 +4,12 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kRecoveredStatus = "Recovered; F10 saves to the original filename";
 

@@ -7,6 +7,7 @@
 #include "base/cell_width.hpp"
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/popup_frame.hpp"
 #include "editor/files/file_listing.hpp"

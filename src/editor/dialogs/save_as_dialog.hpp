@@ -3,10 +3,12 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kSaveAsStatus = "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer";
 inline constexpr std::string_view kSaveCopyStatus = "Save a copy under a new name; existing files are protected";

@@ -1,5 +1,6 @@
 #include "editor/draw/mode_place.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/popup_frame.hpp"
 
 namespace vt {

@@ -23,12 +23,13 @@
 #include <string_view>
 #include <utility>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 #include "editor/keymap/editor_command.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The terminal cursor's place when a popup takes the cursor (Save As: its
 // field), or none to hide it. A mode that gives no PopupCursor leaves the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/core/editor_state.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 

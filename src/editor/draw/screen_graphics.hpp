@@ -3,10 +3,11 @@
 // written as escape bytes erased.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Whether the terminal keeps the image data of this id for a cache.
 bool kitty_id_cached(const EditorState& state, std::uint32_t id);

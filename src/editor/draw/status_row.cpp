@@ -1,5 +1,6 @@
 #include "editor/draw/status_row.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/fit_display_text.hpp"
 

@@ -6,10 +6,11 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 void draw_status_row(const EditorState& state, TerminalOutput& out, std::string_view text);
 

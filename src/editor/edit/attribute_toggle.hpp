@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kSizeWithoutSizedText = "; saved, screen size unchanged (OSC 66 unavailable)";
 

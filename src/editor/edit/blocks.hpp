@@ -15,9 +15,10 @@
 #include <cstdint>
 
 #include "document/model/document.hpp"
-#include "editor/core/editor_state.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Copies of the elements [start, end) (clamped; an end before the start
 // gives none), without the kept bytes and run ids of runs that reach

@@ -14,9 +14,10 @@
 #include "document/formatting/format_code.hpp"
 #include "document/formatting/format_values.hpp"
 #include "document/model/document.hpp"
-#include "editor/core/editor_state.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The Move menu's units: a sentence ends at a hard return, hard page or
 // ". ! ?"; a paragraph at a hard return or hard page; a page at a hard

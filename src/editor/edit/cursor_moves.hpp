@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/layout/layout_types.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // By `delta` screen lines (negative up), keeping the goal column.
 void move_cursor_lines(EditorState& state, std::int64_t delta);

@@ -7,10 +7,12 @@
 #include <array>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // What each palette entry inserts, in entry order (trailing blanks belong
 // to the entries).

@@ -1,5 +1,6 @@
 #include "editor/equation_editor/equation_mouse.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/equation_editor/source_layout.hpp"
 #include "editor/equation_editor/split_geometry.hpp"
 

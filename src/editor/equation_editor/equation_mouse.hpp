@@ -4,10 +4,12 @@
 // palette is open.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 void equation_editor_mouse(EditorState& state, mode::EquationEditor& editor, const MouseEvent& event);
 

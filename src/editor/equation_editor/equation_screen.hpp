@@ -12,10 +12,14 @@
 #include <utility>
 
 #include "base/io_error.hpp"
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
+#include "editor/model/terminal_facts.hpp"
 #include "editor/draw/terminal_output.hpp"
+#include "editor/workers/shown_viewport.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kEquationEditorTitle =
     "Velloc Tessaron Equation Editor \u2014 preview rendered locally";

@@ -7,6 +7,7 @@
 
 #include "base/text_display.hpp"
 #include "base/would_replace.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"

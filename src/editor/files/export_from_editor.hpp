@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/editor_state.hpp"
+#include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kLatexOverwriteRefusal =
     "LaTeX output would overwrite the native document; use the CLI with a different output path";

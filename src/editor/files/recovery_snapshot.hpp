@@ -8,9 +8,11 @@
 #include <string>
 
 #include "base/bytes.hpp"
-#include "editor/core/editor_state.hpp"
+#include "document/model/document.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // A copy of the open document as a whole.
 Document document_snapshot(const EditorState& state);

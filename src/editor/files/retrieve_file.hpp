@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kPrefixMergeRefusal =
     "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document";

@@ -11,9 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/layout/screen_layout.hpp"
+#include "export/open/loaded_document.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kNoFilename = "No filename";
 inline constexpr std::string_view kMarkdownSaveSuffix =

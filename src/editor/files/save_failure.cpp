@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/text_display.hpp"
+#include "editor/core/editor_state.hpp"
 
 namespace vt {
 

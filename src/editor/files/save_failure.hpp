@@ -13,9 +13,9 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kSaveFailedPrefix = "Save failed: ";
 inline constexpr std::string_view kSnapshotFailedPrefix = "Recovery snapshot failed: ";

@@ -9,9 +9,11 @@
 #pragma once
 
 #include "base/unique_fd.hpp"
-#include "editor/core/editor_state.hpp"
+#include "document/wp5/file/disk_bytes.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The status after a save whose file does not read back, with the path
 // and the reason.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "document/model/reveal_labels.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/fit_display_text.hpp"
 #include "editor/draw/screen_graphics.hpp"

@@ -6,10 +6,13 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
+#include "editor/model/editor_mode.hpp"
+#include "editor/workers/render_key.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kBaseFontTitle = "Base Font \u2014 local font cartridges";
 // 79 bytes; the line feed starts the sample's second line.

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <optional>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::size_t kFontQueryLimit = 120;
 inline constexpr std::uint32_t kFontCatalogPage = 40;

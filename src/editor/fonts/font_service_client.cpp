@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/caches/current_page_layout.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/fonts/font_dialogs.hpp"
 #include "export/font_service/run_font_service.hpp"
 #include "media/fonts/font_registry.hpp"

@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "document/formatting/format_code.hpp"
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
+#include "editor/model/font_request.hpp"
 #include "editor/workers/worker_thread.hpp"
+#include "export/font_service/font_service_reply.hpp"
+#include "export/font_service/font_service_request.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kFontCatalogLoading = "Loading font catalog\u2026 (F1 returns to editing)";
 inline constexpr std::string_view kFontRequestBusy = "Previous font request still running";

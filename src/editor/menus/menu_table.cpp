@@ -1,6 +1,7 @@
 #include "editor/menus/menu_table.hpp"
 
 #include "document/model/subdocument_kind.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/model/prompt_kind.hpp"
 
 namespace vt {

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "base/enum_table.hpp"
-#include "editor/core/editor_state.hpp"
 #include "editor/keymap/key_tests.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 enum class MenuKind : std::uint8_t {
     LineLayout = 0,

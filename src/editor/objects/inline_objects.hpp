@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "document/model/element_store.hpp"
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 #include "editor/layout/layout_types.hpp"
+#include "editor/layout/screen_layout.hpp"
+#include "editor/workers/raster_worker.hpp"
+#include "editor/workers/render_key.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kInlinePreviewUnavailable = "Inline image preview unavailable: {}";
 

@@ -1,5 +1,6 @@
 #include "editor/objects/kitty_housekeeping.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 
 namespace vt {

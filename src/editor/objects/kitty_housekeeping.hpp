@@ -3,10 +3,12 @@
 #pragma once
 
 #include "base/io_error.hpp"
-#include "editor/core/editor_state.hpp"
+#include "terminal/image_transport/kitty_transport.hpp"
 #include "terminal/port/terminal_port.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Only while the backend is Kitty: writes the medium probe (once per run,
 // through the tmux passthrough) and flushes, then expires old payloads.

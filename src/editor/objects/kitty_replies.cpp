@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "editor/core/editor_state.hpp"
+
 namespace vt {
 
 namespace {

@@ -8,10 +8,11 @@
 // not asked again on every frame.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "terminal/capabilities/kitty_reply.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // True when the screen must be drawn again.
 bool take_kitty_reply(EditorState& state, const KittyReply& reply);

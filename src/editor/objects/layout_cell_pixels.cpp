@@ -1,5 +1,7 @@
 #include "editor/objects/layout_cell_pixels.hpp"
 
+#include "editor/core/editor_state.hpp"
+
 namespace vt {
 
 std::optional<std::pair<std::uint16_t, std::uint16_t>> layout_cell_pixels(const EditorState& state) {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "editor/core/editor_state.hpp"
-
 namespace vt {
+
+struct EditorState;
 
 // The cell size the layout sizes object blocks with: the known cell size,
 // 8 x 16 for Braille without one, else none.

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 #include "editor/layout/screen_layout.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kLegacyGlyphUnavailable = "Legacy glyph unavailable: {}";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/core/editor_state.hpp"
 #include "terminal/sixel/sixel_image.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"
 

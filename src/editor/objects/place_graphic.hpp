@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 #include "editor/workers/graphic_payload.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Writes a payload at (column, row) over at most `rows` rows; sixel rows are
 // recorded so that the next frame erases them.

@@ -1,5 +1,6 @@
 #include "editor/objects/viewport_tiles.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/objects/place_graphic.hpp"
 #include "terminal/image_transport/kitty_transport.hpp"
 #include "terminal/tmux/tmux_passthrough.hpp"

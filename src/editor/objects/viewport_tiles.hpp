@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
+#include "editor/workers/raster_worker.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 void draw_viewport_tiles(TerminalOutput& out, EditorState& state, const render_state::Done& done, std::uint32_t column,
                          std::uint32_t row);

@@ -1,5 +1,6 @@
 #include "editor/preview/print_preview_keys.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 
 namespace vt {

@@ -1,10 +1,12 @@
 // The keys of the PrintPreview mode: paging, a fresh snapshot, and leaving.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Left, Up, PgUp page back (not below 1); Right, Down, PgDn, Space forward
 // (not past the count, nothing while it is unknown); Home the first page,

@@ -3,10 +3,12 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The mode's place (see editor/draw/mode_place.hpp).
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::PrintPreview preview);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/fit_display_text.hpp"
 #include "editor/draw/popup_frame.hpp"

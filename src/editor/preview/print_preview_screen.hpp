@@ -7,11 +7,12 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 #include "editor/workers/preview_request.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kPreviewTitle = "Print preview \u00B7 Page {} / {} \u00B7 actual PDF snapshot";
 inline constexpr std::string_view kPreviewPopupTitle = "Print preview";

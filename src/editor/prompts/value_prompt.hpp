@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
 #include "editor/model/prompt_kind.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // A prompt of the kind with an empty field; the parameter is the first
 // margin for the right and bottom margin prompts and the column count for

@@ -7,10 +7,13 @@
 
 #include <cstddef>
 
-#include "editor/core/editor_state.hpp"
+#include "document/model/document.hpp"
+#include "editor/model/editor_mode.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kSearchEmptyStatus = "Search string is empty";
 inline constexpr std::string_view kFoundStatus = "Found";

@@ -5,9 +5,13 @@
 
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
+#include "editor/model/spell_check_session.hpp"
+#include "export/spelling/spell_settings.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // A fresh spelling client: a running thread is stopped and joined, the new
 // one starts with the next request; no reply is awaited any more.

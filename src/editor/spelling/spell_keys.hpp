@@ -4,10 +4,13 @@
 // replacement can be undone on its own.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
+#include "editor/model/spell_check_session.hpp"
 #include "terminal/input/key_event.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kSelectBlockFirst = "Select a block before checking it";
 inline constexpr std::string_view kSavingPersonalDictionary = "Saving Aspell personal dictionary\u2026";

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "editor/core/editor_state.hpp"
 #include "editor/spelling/spell_check.hpp"
 
 namespace vt {

@@ -2,9 +2,13 @@
 // waiting and applied to the spell-check dialog.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
+#include <string_view>
+
+#include "export/spelling/spell_worker.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kSpellWorkerStopped = "Aspell worker stopped";
 

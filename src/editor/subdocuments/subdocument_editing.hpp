@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "document/model/document.hpp"
 #include "document/model/subdocument_kind.hpp"
-#include "editor/core/editor_state.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kNestedSubdocumentStatus = "Nested note/header editing is not available";
 inline constexpr std::string_view kNoMatchingSubdocumentStatus = "No matching subdocument";

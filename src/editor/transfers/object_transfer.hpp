@@ -10,12 +10,13 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/workers/image_importer.hpp"
 #include "terminal/input/key_event.hpp"
 #include "terminal/port/terminal_port.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 inline constexpr std::string_view kTransferCancelled = "Image/clipboard receive cancelled";
 inline constexpr std::string_view kTransferTimedOut = "Image/clipboard receive timed out; paste or drop again";

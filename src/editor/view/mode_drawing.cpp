@@ -2,6 +2,7 @@
 
 #include <concepts>
 
+#include "editor/core/editor_state.hpp"
 #include "editor/dialogs/exit_dialog.hpp"
 #include "editor/dialogs/graphics_menu.hpp"
 #include "editor/dialogs/help_dialog.hpp"

@@ -4,10 +4,12 @@
 
 #include <optional>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/mode_place.hpp"
+#include "editor/model/editor_mode.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The frame of a mode with a screen of its own; none for a mode drawn over
 // the text screen.

@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "editor/caches/refresh_screen_layout.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/screen_graphics.hpp"
 #include "editor/draw/status_row.hpp"

@@ -8,10 +8,11 @@
 // records of images on screen in the state and gives the bytes.
 #pragma once
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // A refused sized-text sequence ends the frame with its error, as a failed
 // write would.

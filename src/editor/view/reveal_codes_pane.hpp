@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // The codes line: three elements before the cursor, the cursor's element and
 // three after it; the mark follows the last label when the cursor is at the

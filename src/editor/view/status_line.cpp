@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "editor/caches/current_page_layout.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/status_row.hpp"
 #include "editor/view/format_position.hpp"
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/editor_state.hpp"
 #include "editor/draw/terminal_output.hpp"
 #include "editor/pages/page_layout.hpp"
 
 namespace vt {
+
+struct EditorState;
 
 // Shown for the page and the place from the page's top while the
 // pagination has not reached the cursor.

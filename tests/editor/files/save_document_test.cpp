@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/history/history.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/changed_stretch.hpp"
 #include "editor/harness/fixture_notation.hpp"
 

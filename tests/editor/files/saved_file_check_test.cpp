@@ -15,6 +15,7 @@
 #include "document/model/edits.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/harness/fixture_notation.hpp"
 #include "support/test_support.hpp"

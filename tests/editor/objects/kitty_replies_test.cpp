@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/core/editor_state.hpp"
 #include "editor/objects/inline_objects.hpp"
 
 namespace vt {
