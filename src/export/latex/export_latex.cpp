@@ -646,6 +646,10 @@ class LatexWriter {
         if (tables_.column_widths.empty() && tables_.interrupted_widths.empty()) {
             if (ends_table_row(code.kind) && line_content_) return write(i, ek::Break{BreakKind::HardReturn});
             if (const fk::TabAlign* tab = cell_tab(code.kind)) {
+                // A cell's text that ends at (or just before) a stop would
+                // run into the next cell: at least a word space stands
+                // between them, then the tab goes to the next stop.
+                if (paragraph_started_ && body_.size() != leading_tabs_end_) body_ += "\\ ";
                 write_format(*tab, false);
                 return i;
             }

@@ -2,6 +2,7 @@
 // PDF: the words' boxes (pdftotext -bbox) for the page layouts that once
 // printed wrong, the faces the PDF embeds (pdffonts) and the characters the
 // log says are missing.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,10 +41,11 @@ struct Word {
     double x_min, y_min, x_max, y_max;
 };
 
-// The words of the PDF's first page with their boxes, in points from the
+// The words of a page of the PDF with their boxes, in points from the
 // page's top left corner.
-std::vector<Word> words_of(const std::string& pdf) {
-    const std::string html = output_of("pdftotext -f 1 -l 1 -bbox '" + pdf + "' -");
+std::vector<Word> words_of(const std::string& pdf, int page = 1) {
+    const std::string html =
+        output_of(fmt::format("pdftotext -f {0} -l {0} -bbox '{1}' -", page, pdf));
     // Lines of the form <word xMin="…" yMin="…" xMax="…" yMax="…">text</word>.
     const auto number = [](const std::string& line, const std::string& name) {
         const std::size_t at = line.find(name + "=\"");
@@ -116,7 +118,8 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
     typeset(dir, {{"tab", test::layout_case(test::LayoutCase::Tab)},
                   {"no_tab", test::layout_case(test::LayoutCase::NoTab)},
                   {"header", test::layout_case(test::LayoutCase::Header)},
-                  {"justify", test::layout_case(test::LayoutCase::Justify)}});
+                  {"justify", test::layout_case(test::LayoutCase::Justify)},
+                  {"cells", decode_corpus("reiskosten.wpd")}});
     if (HasFailure()) return;
 
     // The tab paragraph's first word: at the height it has without the
@@ -156,6 +159,25 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
         if (std::abs(word.y_min - these->y_min) < 0.1) first_line_end = std::max(first_line_end, word.x_max);
     }
     EXPECT_NEAR(first_line_end, kRightMargin, kTolerance);
+
+    // A WP 6.x table's rows: a date that ends just before a tab stop still
+    // stands a word space from the next cell's number.
+    const auto cells = words_of(pdf_of(dir, "cells"), 2);
+    std::size_t dates = 0;
+    for (const Word& year : cells) {
+        if (year.text != "2003") continue;
+        ++dates;
+        const Word* next = nullptr;
+        for (const Word& word : cells) {
+            if (std::abs(word.y_min - year.y_min) < 0.1 && word.x_min > year.x_min &&
+                (next == nullptr || word.x_min < next->x_min)) {
+                next = &word;
+            }
+        }
+        ASSERT_TRUE(next) << "nothing after a date";
+        EXPECT_GE(next->x_min - year.x_max, 3.0) << "2003 and " << next->text;
+    }
+    EXPECT_EQ(dates, 6u);
 
     for (const char* name : {"tab", "header", "justify"}) {
         EXPECT_EQ(log_of(dir, name).find("Overfull \\hbox"), std::string::npos) << name << "\n" << log_of(dir, name);

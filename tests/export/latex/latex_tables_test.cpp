@@ -105,8 +105,9 @@ TEST(LatexTables, CellTextFollowsInTheBody) {
 }
 
 // A table without its definition (a WP 6.x table): each row a paragraph,
-// its cells after the first at the next tab stop; a row after nothing on
-// the line adds no paragraph.
+// its cells after the first at the next tab stop, at least a word space
+// after the text before them; a row after nothing on the line adds no
+// paragraph.
 TEST(LatexTables, RowsOutsideADefinedTableAreLinesWithTabbedCells) {
     EXPECT_EQ(body(DocBuilder()
                        .text("x")
@@ -118,10 +119,16 @@ TEST(LatexTables, RowsOutsideADefinedTableAreLinesWithTabbedCells) {
                        .format(fk::TableRow{})
                        .format(fk::TableCell{0, 1, 1})
                        .text("c")
+                       .format(fk::TableRow{})
+                       .format(fk::TableCell{0, 1, 1})
+                       .format(fk::TableCell{1, 1, 1})
+                       .text("d")
                        .format(fk::TableOff{})
                        .text("y")),
-              "x\\par\n\\leftskip=0pt\\rightskip=0pt\\relax a\\tab{}b\\par\n"
-              "\\leftskip=0pt\\rightskip=0pt\\relax c\\par\n\\leftskip=0pt\\rightskip=0pt\\relax y");
+              "x\\par\n\\leftskip=0pt\\rightskip=0pt\\relax a\\ \\tab{}b\\par\n"
+              "\\leftskip=0pt\\rightskip=0pt\\relax c\\par\n"
+              "\\leftskip=0pt\\rightskip=0pt\\relax \\hspace*{0.5in}d\\par\n"
+              "\\leftskip=0pt\\rightskip=0pt\\relax y");
 }
 
 TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
