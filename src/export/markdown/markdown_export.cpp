@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/utf8.hpp"
 #include "document/model/line_breaks.hpp"
 #include "export/markdown/markdown_markers.hpp"
@@ -103,7 +105,10 @@ class MarkdownWriter {
     }
     void write(const element_kind::Graphic&) { text(kImageOmittedText); }
     void write(const element_kind::Subdocument&) {}
-    void write(const element_kind::UnmappedChar&) {}
+    // A WP character with no Unicode form shows as on screen and in the
+    // PDF, so the words around it stay apart; the bracket is escaped so
+    // that what follows cannot make it a link.
+    void write(const element_kind::UnmappedChar& c) { text(fmt::format("\\[WPChar {}:{}]", c.set, c.number)); }
     void write(const element_kind::Format& format) {
         // A tab, left, right or aligned, separates what stands around it.
         const FormatKind& kind = format.code->kind;

@@ -3,8 +3,9 @@
 // Characters go out with a backslash before each Markdown punctuation
 // character that the import would read as syntax; breaks of every kind are
 // line feeds; a hard space is U+00A0 and a hard hyphen U+2010; soft hyphens,
-// codes, formatting, fonts, notes and headers and characters without a
-// Unicode mapping are left out; an equation is "$", its LaTeX and "$"
+// codes, formatting, fonts, notes and headers are left out; a character
+// without a Unicode mapping is "\[WPChar set:number]" (read back as that
+// text); an equation is "$", its LaTeX and "$"
 // (retained LaTeX written as it was given); a picture is
 // "[Image omitted by lossy Markdown export]".
 //

@@ -114,15 +114,18 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"retained LaTeX as it is", DocBuilder().equation(encode_latexhex("\\weird{$x$} ")).build(), "$\\weird{$x$} $"},
         {"picture", DocBuilder().text("a").picture(100, 100, 0).text("b").build(),
          "a[Image omitted by lossy Markdown export]b"},
-        {"codes, formats, unmapped characters and notes left out",
+        {"codes and formats left out",
          DocBuilder()
              .text("a")
              .element(code_kind("Code", Bytes{0xC0}))
              .format(format_kind::LeftRightMargins{900, 1200})
-             .element(element_kind::UnmappedChar{5, 200})
              .text("b")
              .build(),
          "ab"},
+        // As on screen, so the words around it stay apart.
+        {"a character without a Unicode form",
+         DocBuilder().text("a").element(element_kind::UnmappedChar{12, 72}).text("b").build(),
+         "a\\[WPChar 12:72]b"},
         {"subdocument left out", with_subdocument(), "ab"},
         {"bold, italics, underline",
          DocBuilder().on(9).text("b").off(9).on(7).text("i").off(7).on(11).text("u").off(11).build(),

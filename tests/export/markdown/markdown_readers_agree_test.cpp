@@ -96,6 +96,10 @@ TEST(MarkdownReadersAgree, CommonMarkShowsWhatTheDocumentSays) {
                                 .off(7)
                                 .off(9)
                                 .hard_return()
+                                .text("\u3070")
+                                .element(element_kind::UnmappedChar{12, 72})
+                                .text("(x)")
+                                .hard_return()
                                 .hard_return()
                                 .format(format_kind::TableDefinition{{2400, 1200, 1200}})
                                 .format(format_kind::TableCell{0})
@@ -118,6 +122,8 @@ TEST(MarkdownReadersAgree, CommonMarkShowsWhatTheDocumentSays) {
     EXPECT_EQ(html.find("<pre>"), std::string::npos) << markdown << html;
     EXPECT_NE(html.find("thank you, re<em>al</em>ly."), std::string::npos) << markdown << html;
     EXPECT_NE(html.find("<strong>a <em>b</em></strong>"), std::string::npos) << markdown << html;
+    // A character without a Unicode form shows as on screen, and is no link.
+    EXPECT_NE(html.find("\u3070[WPChar 12:72](x)"), std::string::npos) << markdown << html;
     // Plain CommonMark has no tables: the rows stay lines, their cells apart.
     EXPECT_NE(html.find("| Pond liner | 1 | 85.00 |"), std::string::npos) << markdown << html;
 }

@@ -28,8 +28,9 @@ std::string equation_latex(const EquationPreview& preview) {
 // The document as Markdown keeps it, one entry per element: what an element
 // becomes on the way out and back in (a hard space and a hard hyphen become
 // characters, a soft break a space, every other break a hard return, double
-// underline underline, a picture its omission text; soft hyphens, codes and
-// other attributes go).
+// underline underline, a picture its omission text, a character without a
+// Unicode form its placeholder; soft hyphens, codes and other attributes
+// go).
 std::vector<std::string> kept(const Document& document) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < document.elements.size(); ++i) {
@@ -53,6 +54,9 @@ std::vector<std::string> kept(const Document& document) {
             out.push_back("<equation " + equation_latex(*e->preview) + ">");
         } else if (std::holds_alternative<element_kind::Graphic>(kind)) {
             for (const char byte : std::string_view(kImageOmittedText)) out.push_back(std::string(1, byte));
+        } else if (const auto* u = std::get_if<element_kind::UnmappedChar>(&kind)) {
+            const std::string shown = "[WPChar " + std::to_string(u->set) + ":" + std::to_string(u->number) + "]";
+            for (const char byte : shown) out.push_back(std::string(1, byte));
         }
     }
     return out;
@@ -104,6 +108,9 @@ TEST(MarkdownRoundTrip, EveryConstructComesBack) {
             .off(9)
             .text(" kept ")
             .equation(encode_latexhex("\\unknowncommand{z}"))
+            .text(" unmapped ")
+            .element(element_kind::UnmappedChar{12, 72})
+            .text("(x)")
             .hard_return()
             .picture(100, 100, 0)
             .text(" after ")
