@@ -384,6 +384,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         if (!written && (*prepared)->renamed()) {
             // The new file is in place; only its folder's sync failed. The
             // backup stays, and nothing is written again.
+            if (details) details->folder_not_synced = true;
             return std::unexpected(IoError{written.error().kind,
                                            fmt::format("{}: {}: {}", display_safe(path.native()),
                                                        kFolderNotSynced, written.error().message)});

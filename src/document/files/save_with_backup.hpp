@@ -34,6 +34,10 @@ struct SaveDetails {
     // The document was written over its own bytes instead of replaced by a
     // rename (see below).
     bool written_in_place = false;
+    // The new file is in place and only its folder's sync failed: the
+    // error returned says so (kFolderNotSynced), and the file holds the new
+    // bytes.
+    bool folder_not_synced = false;
 };
 
 // Writes new_bytes to the document at path (through a symbolic link, to the

@@ -21,7 +21,9 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::ExitPrompt di
             return mode::SaveAs{prefilled_line(U"UNTITLED.WP")};
         }
         if (auto saved = save_document(state); saved) {
-            state.quit = true;
+            // A save whose folder was not synced stays on screen: the user
+            // reads why, and a second Exit leaves with nothing to save.
+            state.quit = *saved == SaveDurability::Synced;
         } else {
             report_save_failure(state, state.file_path, saved.error());
         }

@@ -37,13 +37,14 @@ EditorMode commit_save_as(EditorState& state, mode::SaveAs dialog) {
     }
     const auto previous = state.file_path;
     state.file_path = std::filesystem::path(scalars_to_utf8(dialog.name.text));
-    if (auto saved = save_document(state); !saved) {
+    const auto saved = save_document(state);
+    if (!saved) {
         report_save_failure(state, state.file_path, saved.error());
         state.file_path = previous;
         dialog.name.replace_on_typing = true;
         return dialog;
     }
-    state.quit = state.quit_after_save;
+    state.quit = state.quit_after_save && *saved == SaveDurability::Synced;
     state.quit_after_save = false;
     return mode::Normal{};
 }

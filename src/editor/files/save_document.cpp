@@ -74,7 +74,7 @@ void adopt_saved_document(EditorState& state, LoadedDocument saved, std::optiona
     if (state.block_anchor) state.block_anchor = std::min(*state.block_anchor, open_document(state).elements.size());
 }
 
-std::expected<void, std::string> save_document(EditorState& state) {
+std::expected<SaveDurability, std::string> save_document(EditorState& state) {
     if (!state.file_path) return std::unexpected(std::string(kNoFilename));
     const std::filesystem::path path = *state.file_path;
     const bool markdown = is_markdown_path(path);
@@ -141,7 +141,9 @@ std::expected<void, std::string> save_document(EditorState& state) {
     SaveDetails details;
     auto result = save_with_backup(path, new_bytes, expected ? std::optional<Stretches>(*expected) : std::nullopt,
                                    &replaced_file, &details);
-    if (!result) {
+    // A file in place whose folder was not synced holds what was written:
+    // the editor takes it over as saved, and the status says what failed.
+    if (!result && !details.folder_not_synced) {
         // The document is still only in memory: its snapshot starts again.
         start_recovery_snapshot(state);
         return std::unexpected(result.error().message);
@@ -167,18 +169,24 @@ std::expected<void, std::string> save_document(EditorState& state) {
 
     auto cleaned = remove_recovery(state.recovery_file);
     if (cleaned && state.found_recovery_file) cleaned = remove_recovery(*state.found_recovery_file);
+    if (cleaned) {
+        state.found_recovery_file.reset();
+        state.recovery_file = recovery_path(state.file_path);
+    }
+    if (!result) {
+        state.status = result.error().message;
+        return SaveDurability::FolderNotSynced;
+    }
     if (!cleaned) {
         state.status = fmt::format("Saved; recovery cleanup failed: {}", cleaned.error());
-        return {};
+        return SaveDurability::Synced;
     }
-    state.found_recovery_file.reset();
-    state.recovery_file = recovery_path(state.file_path);
     state.status = fmt::format("Saved {}{}", display_safe(path.string()), format_suffix(markdown, target));
     // A backup away from the document is named, so that the user finds it.
     if (details.backup_elsewhere && *result) {
         state.status += fmt::format("; backup in {}", display_safe(result->value().native()));
     }
-    return {};
+    return SaveDurability::Synced;
 }
 
 void save_in_place(EditorState& state) {

@@ -22,9 +22,14 @@ inline constexpr std::string_view kNoFilename = "No filename";
 inline constexpr std::string_view kMarkdownSaveSuffix =
     " (Markdown: lossy; native formatting retained in this session)";
 
+// How a save that is on disk went: in full, or with the new file in place
+// but its folder's sync refused (a crash could still bring back the old
+// file under the name), which the status then says.
+enum class SaveDurability : bool { Synced, FolderNotSynced };
+
 // Saves to `file_path`; on success the status is already set. On failure
 // nothing in the state has changed and the error text is returned.
-std::expected<void, std::string> save_document(EditorState& state);
+std::expected<SaveDurability, std::string> save_document(EditorState& state);
 
 // The decoded form of a file just saved becomes the open document, not
 // modified, the cursor and block kept within it; the undo history is

@@ -20,6 +20,7 @@
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "support/test_support.hpp"
+#include "support/wp_reader.hpp"
 
 namespace vt::test {
 namespace {
@@ -142,6 +143,45 @@ TEST(FileSafety, AFailedSaveStaysOnTheStatusLineAfterTheSnapshotFails) {
         EXPECT_EQ(run.state().file_path, fs::path(path));
         EXPECT_TRUE(run.state().document.document.modified);
         EXPECT_NE(run.screen().back().find(both), std::string::npos) << screen_text(run);
+    }
+}
+
+// The new file is in place but its folder's sync is refused (as some shared
+// folders do): the document counts as saved, the status says what failed,
+// and the next save goes over the file just written. By Exit then Y the
+// editor stays so that the message is read; Exit again leaves at once.
+TEST(FileSafety, ASaveWhoseFolderIsNotSyncedIsStillTheFileOnDisk) {
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    for (const char* keys : {"<Ctrl-s>", "<F10><Enter>", "<F7>y"}) {
+        SCOPED_TRACE(keys);
+        TempDir dir;
+        const std::string path = dir.file("doc.wp");
+        write_file(path, original);
+        RunSettings settings = loaded(path);
+        settings.grid = {240, 24};
+        EditorRun run("", settings);
+        bool refuse = true;
+        ScopedFileStepHook hook([&](FileStep step, const fs::path& at) {
+            return refuse && step == FileStep::SyncFolder && at == fs::path(dir.path()) ? EIO : 0;
+        });
+        const std::string warned = path + ": " + kFolderNotSynced + ": " + IoError::from_errno(EIO).message;
+        run.keys(std::string("x") + keys);
+        run.terminal().then([&] {
+            EXPECT_EQ(run.state().status, warned);
+            EXPECT_FALSE(run.state().document.document.modified);
+            EXPECT_FALSE(run.state().quit);
+            EXPECT_NE(read_file(path), original);
+            refuse = false;
+        });
+        run.keys("y<Ctrl-s>");
+        run.terminal().then([&] {
+            EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
+            EXPECT_FALSE(run.state().document.document.modified);
+        });
+        run.keys("<F7>");
+        EXPECT_TRUE(run.run().has_value());
+        EXPECT_TRUE(run.state().quit);
+        EXPECT_EQ(wpd2text_of(read_file(path)).substr(0, 2), "xy");
     }
 }
 
