@@ -85,7 +85,8 @@ const PlainTable& plain_table() {
 }
 
 // The plain elements of WP 5.x bytes, then those of WP 6.0 bytes (printable
-// ASCII only, with origin 1), then those of built text (printable ASCII
+// ASCII but the space, with origin 1: WP 6.0 writes a space as 0x80 and
+// 0x20 is a letter of its own), then those of built text (printable ASCII
 // characters and the line feed's hard return, without kept bytes).
 const std::vector<Element>& plain_elements() {
     static const std::vector<Element> elements = [] {
@@ -93,7 +94,7 @@ const std::vector<Element>& plain_elements() {
         all.reserve(768);
         for (unsigned b = 0; b < 256; ++b) {
             const auto byte = static_cast<std::uint8_t>(b);
-            if (b >= 0x20 && b <= 0x7E) {
+            if (b >= 0x21 && b <= 0x7E) {
                 all.emplace_back(char_kind(byte), SourceBytes{byte});
             } else {
                 all.emplace_back(char_kind(byte));
@@ -116,6 +117,7 @@ const std::vector<Element>& plain_elements() {
 
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin) {
     if (origin == 0) return plain_table().plain[byte];
+    if (origin == 1) return byte >= 0x21 && byte <= 0x7E;
     return (byte >= 0x20 && byte <= 0x7E) || (origin == kBuiltTextOrigin && byte == '\n');
 }
 

@@ -42,7 +42,8 @@ bool is_extension(const Wp6Function& item) {
 
 // The element of a one-byte item of the vocabulary, or none.
 std::optional<ElementKind> one_byte_kind(std::uint8_t b) {
-    if (b >= 0x20 && b <= 0x7E) return char_kind(b);
+    if (auto single = wp6_single_byte_character(b)) return char_kind(*single);
+    if (b >= 0x21 && b <= 0x7E) return char_kind(b);
     switch (b) {
         case wp6::kSpace: return char_kind(U' ');
         case wp6::kHardSpace: return element_kind::HardSpace{};

@@ -1,5 +1,7 @@
 #include "document/wp6/wp6_charset.hpp"
 
+#include <array>
+
 #include "document/wp5/unicode/wp_char_index.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
 #include "document/wp5/unicode/wp_charset_rows.hpp"
@@ -14,7 +16,18 @@ const WpCharIndex& reverse_index() {
     return index;
 }
 
+// Bytes 0x01 to 0x20, in order.
+constexpr std::array<char32_t, 32> kSingleByteCharacters = {
+    U'å', U'Å', U'æ', U'Æ', U'ä', U'Ä', U'á', U'à', U'â', U'ã', U'Ã', U'ç', U'Ç', U'ë', U'é', U'É',
+    U'è', U'ê', U'í', U'ñ', U'Ñ', U'ø', U'Ø', U'õ', U'Õ', U'ö', U'Ö', U'ü', U'Ü', U'ú', U'ù', U'ß',
+};
+
 }  // namespace
+
+std::optional<char32_t> wp6_single_byte_character(std::uint8_t byte) {
+    if (byte == 0 || byte > kSingleByteCharacters.size()) return std::nullopt;
+    return kSingleByteCharacters[byte - 1];
+}
 
 std::optional<char32_t> wp6_char_to_unicode(std::uint8_t set, std::uint8_t number) {
     if (set <= 1) return wp_char_to_unicode(set, number);

@@ -11,6 +11,11 @@
 
 namespace vt {
 
+// The characters a WP 6.0 document area holds in one byte, 0x01 to 0x20:
+// the accented letters written most often (WordPerfect writes "ë" as 0x0E),
+// then 0x20 for "ß" (a space is 0x80). Other readers read them alike.
+std::optional<char32_t> wp6_single_byte_character(std::uint8_t byte);
+
 // The scalar of a WP 6.0 character, or none when the pair has no mapping.
 std::optional<char32_t> wp6_char_to_unicode(std::uint8_t set, std::uint8_t number);
 

@@ -9,7 +9,7 @@
 namespace vt::wp6 {
 
 // One-byte items.
-inline constexpr std::uint8_t kSpace = 0x80;       // a space (0x20 reads as one too)
+inline constexpr std::uint8_t kSpace = 0x80;       // a space (0x20 is "ß", see wp6_charset.hpp)
 inline constexpr std::uint8_t kHardSpace = 0x81;   // no-break space
 inline constexpr std::uint8_t kSoftHyphen = 0x82;  // 0x83 reads as one too
 inline constexpr std::uint8_t kSoftHyphenOther = 0x83;

@@ -9,10 +9,12 @@
 namespace vt {
 namespace {
 
+// 0x20 is no space in WP 6.0 bytes (it is ß): only the other printable
+// ASCII bytes mean the same in both formats.
 TEST(PlainStretchOrigin, OnlyPrintableAsciiIsPlainInWp6Bytes) {
     for (unsigned b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        EXPECT_EQ(is_plain_byte(byte, 1), b >= 0x20 && b <= 0x7E) << b;
+        EXPECT_EQ(is_plain_byte(byte, 1), b >= 0x21 && b <= 0x7E) << b;
     }
     EXPECT_TRUE(is_plain_byte(0x0A));
     EXPECT_EQ(plain_element(0x41, 1).origin, 1);

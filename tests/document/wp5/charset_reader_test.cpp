@@ -26,7 +26,10 @@
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
 #include "document/wp6/wp6_charset.hpp"
+#include "document/model/reveal_labels.hpp"
+#include "document/wp6/read_wp6_document.hpp"
 #include "support/wp_reader.hpp"
+#include "document/wp6/wp6_fixture.hpp"
 
 namespace vt {
 namespace {
@@ -126,6 +129,30 @@ void check_table(WpVersion version) {
 }
 
 TEST(CharsetReader, Wp51TableAgreesWithTheReader) { check_table(WpVersion::Wp51); }
+
+// WP 6.0's one-byte characters 0x01 to 0x20 (WordPerfect writes "ë" as
+// 0x0E), in a word, one per line: the program and the reader read the same
+// letter, and nothing else of the line changes.
+TEST(CharsetReader, Wp60OneByteLettersAgreeWithTheReader) {
+    Bytes area = test::wp6_prologue();
+    for (unsigned byte = 0x01; byte <= 0x20; ++byte) {
+        const std::string label = fmt::format("{}:a", byte);
+        area.insert(area.end(), label.begin(), label.end());
+        area.insert(area.end(), {static_cast<std::uint8_t>(byte), 'b', ':', 0xCC});
+    }
+    const WpFile file = test::wp6_parsed(test::wp6_default_packets(), area);
+    const auto read = read_wp6_document(file);
+    ASSERT_TRUE(read) << read.error().message();
+    const std::string ours = elements_plain_text(read->elements);
+    const std::string reader = test::wpd2text_of(wp_file_bytes(file));
+    for (unsigned byte = 0x01; byte <= 0x20; ++byte) {
+        const auto letter = wp6_single_byte_character(static_cast<std::uint8_t>(byte));
+        ASSERT_TRUE(letter) << byte;
+        const std::string line = fmt::format("{}:a{}b:\n", byte, utf8_of(*letter));
+        EXPECT_NE(reader.find(line), std::string::npos) << byte << "\n" << reader;
+        EXPECT_NE(ours.find(line), std::string::npos) << byte << "\n" << ours;
+    }
+}
 
 TEST(CharsetReader, Wp60TableAgreesWithTheReader) { check_table(WpVersion::Wp60); }
 

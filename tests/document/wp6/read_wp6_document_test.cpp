@@ -70,7 +70,12 @@ TEST(ReadWp6Document, EveryItemIsOneElementKeepingItsBytes) {
         {"hard page", {0xC7}, break_kind(BreakKind::HardPage)},
         {"soft page", {0xCD}, break_kind(BreakKind::SoftPage)},
         {"soft return", {0xCF}, break_kind(BreakKind::SoftReturn)},
-        {"other one-byte code", {0x05}, code_kind("WP6 05:00", {0x05})},
+        // Bytes 0x01 to 0x20 are accented letters and ß, as other readers
+        // read them.
+        {"accented letter in one byte", {0x0E}, char_kind(U'\u00EB')},
+        {"first one-byte letter", {0x01}, char_kind(U'\u00E5')},
+        {"sharp s in one byte", {0x20}, char_kind(U'\u00DF')},
+        {"other one-byte code", {0x85}, code_kind("WP6 85:00", {0x85})},
         {"fixed function", {0xFE, 0, 0, 0, 0, 0, 0, 0xFE}, code_kind("WP6 FE:00", {0xFE, 0, 0, 0, 0, 0, 0, 0xFE})},
         {"mapped extended character", {0xF0, 0x29, 0x01, 0xF0}, char_kind(U'\u00E9')},
         {"extended character of set 7", {0xF0, 0x99, 0x07, 0xF0}, char_kind(U'\u22C1')},
@@ -442,7 +447,10 @@ TEST(ReadWp6Document, TheHandBuiltFixtures) {
     }
     EXPECT_EQ(labels,
               "[Bold On][Bold Off][Italics On][Italics Off][HRt][HRt][HSpace][S Hyphen][S Hyphen]"
-              "[Hard Hyphen][HRt][SRt][HPg][SPg][WP6 05:00][Attribute On][Attribute Off][WP6 F2:00][WP6 FE:00][HRt]");
+              "[Hard Hyphen][HRt][SRt][HPg][SPg][Attribute On][Attribute Off][WP6 F2:00][WP6 FE:00][HRt]");
+    // Its text as the other reader gives it, the one-byte ä and ß too.
+    EXPECT_EQ(elements_plain_text(text.elements).find("h \u00E4xend"), elements_plain_text(text.elements).find("h "));
+    EXPECT_NE(elements_plain_text(text.elements).find("world,\u00DFbold\u00DFitalic"), std::string::npos);
     const Document pictures = open("wp6/pictures.wpd");
     ASSERT_EQ(pictures.elements.size(), 13u);
     EXPECT_TRUE(std::holds_alternative<element_kind::Graphic>(pictures.elements[1].kind));

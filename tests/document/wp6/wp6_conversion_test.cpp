@@ -148,7 +148,7 @@ TEST(Wp6Conversion, AWp6DocumentIsEncodedAfreshForWp51) {
 
 TEST(Wp6Conversion, RefusalsToWp51) {
     // A kept WP 6.0 code.
-    const Bytes with_code = test::concat({Bytes{'a', 0x05}});
+    const Bytes with_code = test::concat({Bytes{'a', 0x85}});
     const WpFile code_file = test::wp6_parsed(test::wp6_default_packets(), with_code);
     auto refused = save_as_format(decode_document(code_file).value(), code_file, SaveTarget::Wp51, kUnicode);
     ASSERT_FALSE(refused);

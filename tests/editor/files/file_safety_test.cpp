@@ -210,7 +210,7 @@ TEST(FileSafety, Wp6DocumentsWithNotesGetSnapshotsKeepingEveryCode) {
         (void)run.run();
         EXPECT_EQ(run.state().status.find("Recovery snapshot"), std::string::npos) << run.state().status;
         before = reveal_codes(run.state().document.document.elements);
-        EXPECT_NE(before.find("h[SPg][WP6 05:00][Attribute On]x[Attribute Off][WP6 F2:00][WP6 FE:00]end"),
+        EXPECT_NE(before.find("h[SPg]\u00E4[Attribute On]x[Attribute Off][WP6 F2:00][WP6 FE:00]end"),
                   std::string::npos)
             << before;
         auto direct = save_as_format(run.state().document.document, run.state().document.file, SaveTarget::Wp51,
@@ -275,8 +275,7 @@ TEST(FileSafety, ASnapshotLeavingCodesOutSaysSo) {
     type_then_snapshot(run, "");
     (void)run.run();
     EXPECT_EQ(run.state().status,
-              "Recovery snapshot incomplete: 3 WP 6.0 codes without a WP 5.1 form left out: [WP6 05:00] [WP6 F2:00] "
-              "[WP6 FE:00]");
+              "Recovery snapshot incomplete: 2 WP 6.0 codes without a WP 5.1 form left out: [WP6 F2:00] [WP6 FE:00]");
     const Bytes bytes = read_file(run.state().recovery_file.string());
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(bytes[10], 0) << "a WP 5.x header";
