@@ -114,6 +114,9 @@ class Wp6Reader {
     std::size_t add_item(const Wp6Function& item, ByteView rest) {
         if (item.code <= 0xCF) {
             if (auto kind = one_byte_kind(item.code)) return add(std::move(*kind), item.bytes);
+            if (auto subgroup = wp6_line_end_byte_subgroup(item.code)) {
+                if (auto kind = line_end_kind(*subgroup)) return add(std::move(*kind), item.bytes);
+            }
         } else if (item.code >= 0xF0) {
             if (auto kind = fixed_kind(item)) return add(std::move(*kind), item.bytes);
         } else if (item.code == kWp6LineEndGroup) {

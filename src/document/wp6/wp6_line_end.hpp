@@ -64,9 +64,22 @@ constexpr Wp6LineEnd wp6_line_end(std::uint8_t subgroup) {
     return Wp6LineEnd::Kept;
 }
 
+// The one-byte forms of the group: byte 0xD0 minus the subgroup, 0xB4 for
+// subgroup 0x1C up to 0xCF for subgroup 0x01 (0xCC is the hard return,
+// 0xCF the soft one). The subgroup a byte stands for, or none.
+constexpr std::optional<std::uint8_t> wp6_line_end_byte_subgroup(std::uint8_t byte) {
+    if (byte < kWp6LineEndGroup - 0x1C || byte >= kWp6LineEndGroup) return std::nullopt;
+    return static_cast<std::uint8_t>(kWp6LineEndGroup - byte);
+}
+
 // What the stored bytes of an element end when they are an item of the
-// group (code 0xD0 and its subgroup); none for any other bytes.
+// group (code 0xD0 and its subgroup, or its one-byte form); none for any
+// other bytes.
 constexpr std::optional<Wp6LineEnd> wp6_line_end_of_bytes(ByteView bytes) {
+    if (bytes.size() == 1) {
+        if (auto subgroup = wp6_line_end_byte_subgroup(bytes[0])) return wp6_line_end(*subgroup);
+        return std::nullopt;
+    }
     if (bytes.size() < 2 || bytes[0] != kWp6LineEndGroup) return std::nullopt;
     return wp6_line_end(bytes[1]);
 }

@@ -157,6 +157,19 @@ TEST(ReadWp6Document, TheEndOfLineGroupEndsLinesCellsRowsAndTables) {
             EXPECT_EQ(d.elements[1].origin, 1) << subgroup;
         }
     }
+    // The one-byte forms, 0xD0 minus the subgroup (0xB4 to 0xCF), read
+    // alike but where the one-byte vocabulary says otherwise: 0xCD is the
+    // soft page, 0xC7 the hard page, 0xCC the hard return, 0xCF the soft one.
+    for (std::size_t subgroup = 1; subgroup <= 0x1C; ++subgroup) {
+        const auto byte = static_cast<std::uint8_t>(0xD0 - subgroup);
+        const Document d = read_area(concat({test::ascii("a"), Bytes{byte}, test::ascii("b")}));
+        ASSERT_EQ(d.elements.size(), 3u) << subgroup;
+        const std::optional<ElementKind>& want =
+            byte == 0xCD ? std::optional<ElementKind>(break_kind(BreakKind::SoftPage)) : by_subgroup[subgroup];
+        EXPECT_EQ(d.elements[1].kind, want ? *want : code_kind(fmt::format("WP6 {:02X}:00", byte), Bytes{byte}))
+            << fmt::format("{:02X}", byte) << ": " << reveal_code_label(d.elements[1]);
+        EXPECT_EQ(d.elements[1].source_bytes, SourceBytes(ByteView(Bytes{byte}))) << subgroup;
+    }
 }
 
 // Cells count their columns from their row's start (the row code begins the
@@ -165,11 +178,12 @@ TEST(ReadWp6Document, TableCellsCountTheirColumnsAndAColumnEndShowsAsOne) {
     const auto item = [](std::uint8_t subgroup) { return wp6_variable(0xD0, subgroup, Bytes{0, 0}); };
     const Document d = read_area(concat({item(0x0B), test::ascii("a"), item(0x0A), test::ascii("b"), item(0x0A),
                                          test::ascii("c"), item(0x0B), test::ascii("d"), item(0x0A), test::ascii("e"),
-                                         item(0x11), test::ascii("f"), item(0x07), test::ascii("g")}));
+                                         item(0x11), test::ascii("f"), item(0x07), test::ascii("g"), Bytes{0xB4},
+                                         test::ascii("h")}));
     std::string shown;
     for (const Element& e : d.elements) shown += inline_element_text(e, true);
     EXPECT_EQ(shown,
-              "[Row]a[Cell 2 Span 1\u00D71]b[Cell 3 Span 1\u00D71]c[Row]d[Cell 2 Span 1\u00D71]e[Table Off]f[HCol]g");
+              "[Row]a[Cell 2 Span 1\u00D71]b[Cell 3 Span 1\u00D71]c[Row]d[Cell 2 Span 1\u00D71]e[Table Off]f[HCol]g[HCol]h");
 }
 
 TEST(ReadWp6Document, TheLeftTabIsTheWp51TabCode) {
