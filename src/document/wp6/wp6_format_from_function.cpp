@@ -47,8 +47,10 @@ std::optional<FormatCode> wp6_function_to_format(std::uint8_t code, std::uint8_t
                                                  std::span<const std::uint16_t> pids, ByteView data,
                                                  const Wp6Resources& table, const FormatState& state) {
     if (code == wp6::kTab) {
-        // Without data, or with the position of its stop.
-        if (subgroup != wp6::kTabGroup || !pids.empty() || (!data.empty() && data.size() != 2)) return std::nullopt;
+        // Every kind of tab goes to the next stop, whatever its data (the
+        // stop's position, an alignment character): the text on either side
+        // stays apart.
+        if (!wp6::is_tab_subgroup(subgroup)) return std::nullopt;
         return left_tab_code();
     }
     if (code == wp6::kFontChange) {

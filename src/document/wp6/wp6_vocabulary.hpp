@@ -42,7 +42,16 @@ inline constexpr std::uint8_t kPrologue = 0xDD;            // subgroups 0x0A and
 inline constexpr std::uint8_t kPrologueOpenGroup = 0x0A;
 inline constexpr std::uint8_t kGraphicsBox = 0xDF;  // subgroup 0
 inline constexpr std::uint8_t kTab = 0xE0;
-inline constexpr std::uint8_t kTabGroup = 0x11;
+inline constexpr std::uint8_t kTabGroup = 0x11;  // the one this program writes
+
+// The subgroups of the tab function that move to a tab stop, as other
+// readers of WP 6.x files read them (WordPerfect writes its tabs as 0x11,
+// 0x30 or 0x40, among others, with the stop's position as data); the rest
+// move nowhere.
+constexpr bool is_tab_subgroup(std::uint8_t subgroup) {
+    const auto in = [subgroup](std::uint8_t first, std::uint8_t last) { return subgroup >= first && subgroup <= last; };
+    return in(0x08, 0x17) || in(0x20, 0x27) || in(0x30, 0x57) || in(0x80, 0x87) || in(0x90, 0x97) || in(0xD0, 0xD7);
+}
 inline constexpr std::uint8_t kExtension = 0xE1;
 inline constexpr std::uint8_t kExtensionGroup = 0x0B;
 

@@ -108,8 +108,6 @@ TEST(ReadWp6Document, EveryItemIsOneElementKeepingItsBytes) {
          code_kind("WP6 D1:01", wp6_variable(0xD1, 0x01, test::u16_bytes(600), {1}))},
         {"margin with flag bits", wp6_variable(0xD2, 0x00, test::u16_bytes(600), {}, 0x01),
          code_kind("WP6 D2:00", wp6_variable(0xD2, 0x00, test::u16_bytes(600), {}, 0x01))},
-        {"tab with data", wp6_variable(0xE0, 0x11, Bytes{0}),
-         code_kind("WP6 E0:11", wp6_variable(0xE0, 0x11, Bytes{0}))},
         {"font of the Courier descriptor", wp6_variable(0xD4, 0x1B, Bytes{0x58, 0x02, 0, 0, 0, 0, 0, 0}, {1}),
          format_kind_of(font_change_code("Courier", 600).value())},
         {"font naming the style packet", wp6_variable(0xD4, 0x1A, Bytes(8, 0), {3}),
@@ -186,12 +184,40 @@ TEST(ReadWp6Document, TableCellsCountTheirColumnsAndAColumnEndShowsAsOne) {
               "[Row]a[Cell 2 Span 1\u00D71]b[Cell 3 Span 1\u00D71]c[Row]d[Cell 2 Span 1\u00D71]e[Table Off]f[HCol]g[HCol]h");
 }
 
-TEST(ReadWp6Document, TheLeftTabIsTheWp51TabCode) {
-    const Document d = read_area(wp6_variable(0xE0, 0x11, {}));
-    ASSERT_EQ(d.elements.size(), 1u);
-    const FormatCode& code = *std::get<element_kind::Format>(d.elements[0].kind).code;
-    EXPECT_EQ(code.raw, (Bytes{0xC1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1}));
-    EXPECT_EQ(code.kind, FormatKind(fk::TabAlign{0, true, false, false, false, 0, 0, 0}));
+// Every kind of tab, whatever its data, is the WP 5.1 tab to the next stop
+// (keeping its bytes); the tab function's other subgroups stay codes.
+TEST(ReadWp6Document, EveryTabIsTheWp51TabCode) {
+    const Bytes wp51_tab = {0xC1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1};
+    struct Case {
+        const char* name;
+        Bytes item;
+        bool tab;
+    };
+    const Case cases[] = {
+        {"written here", wp6_variable(0xE0, 0x11, {}), true},
+        {"with its stop", wp6_variable(0xE0, 0x11, Bytes{0x00, 0x00, 0x9B, 0x0D}), true},
+        {"with one data byte", wp6_variable(0xE0, 0x11, Bytes{0}), true},
+        {"subgroup 30", wp6_variable(0xE0, 0x30, Bytes{0x00, 0x00, 0x74, 0x06}), true},
+        {"subgroup 40", wp6_variable(0xE0, 0x40, Bytes{0x00, 0x00, 0xF1, 0x0A, 0xF1, 0x0A, 0x17, 0x00, 0x61, 0x13}), true},
+        {"first", wp6_variable(0xE0, 0x08, {}), true},
+        {"last", wp6_variable(0xE0, 0xD7, {}), true},
+        {"subgroup 00", wp6_variable(0xE0, 0x00, Bytes{0x00, 0x00, 0x9B, 0x04}), false},
+        {"subgroup 18", wp6_variable(0xE0, 0x18, {}), false},
+        {"subgroup 58", wp6_variable(0xE0, 0x58, {}), false},
+        {"with flag bits", wp6_variable(0xE0, 0x11, {}, {}, 0x01), false},
+    };
+    for (const Case& c : cases) {
+        const Document d = read_area(concat({test::ascii("a"), c.item, test::ascii("b")}));
+        ASSERT_EQ(d.elements.size(), 3u) << c.name;
+        EXPECT_EQ(d.elements[1].source_bytes, SourceBytes(ByteView(c.item))) << c.name;
+        if (!c.tab) {
+            EXPECT_TRUE(std::holds_alternative<element_kind::Code>(d.elements[1].kind)) << c.name;
+            continue;
+        }
+        const FormatCode& code = *std::get<element_kind::Format>(d.elements[1].kind).code;
+        EXPECT_EQ(code.raw, wp51_tab) << c.name;
+        EXPECT_EQ(code.kind, FormatKind(fk::TabAlign{0, true, false, false, false, 0, 0, 0})) << c.name;
+    }
 }
 
 TEST(ReadWp6Document, MarginsTakeTheOtherHalfFromTheRunningState) {
