@@ -63,8 +63,9 @@ inline constexpr std::uint8_t kBuiltTextOrigin = 2;
 // `origin` is the element origin of the file the byte was read from: 0 for
 // WP 5.x, 1 for WP 6.0, or kBuiltTextOrigin. Of a WP 6.0 file only the
 // printable ASCII bytes 0x21..0x7E are plain (0x20 is ß there): they mean
-// the same character in both formats, so a writer that copies a plain stretch's bytes is right
-// for either; built text adds the line feed, a hard return as in WP 5.x.
+// the same character in both formats, so a writer that copies a plain
+// stretch's bytes is right for either; built text adds the line feed, a
+// hard return as in WP 5.x.
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin = 0);
 // The element a plain byte decodes to, keeping that byte and carrying
 // `origin`; for other bytes a Char of the byte value without kept bytes

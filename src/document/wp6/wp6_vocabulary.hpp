@@ -52,6 +52,7 @@ constexpr bool is_tab_subgroup(std::uint8_t subgroup) {
     const auto in = [subgroup](std::uint8_t first, std::uint8_t last) { return subgroup >= first && subgroup <= last; };
     return in(0x08, 0x17) || in(0x20, 0x27) || in(0x30, 0x57) || in(0x80, 0x87) || in(0x90, 0x97) || in(0xD0, 0xD7);
 }
+
 inline constexpr std::uint8_t kExtension = 0xE1;
 inline constexpr std::uint8_t kExtensionGroup = 0x0B;
 

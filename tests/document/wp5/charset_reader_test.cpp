@@ -21,15 +21,15 @@
 
 #include "base/utf8.hpp"
 #include "document/model/edits.hpp"
+#include "document/model/reveal_labels.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
-#include "document/wp6/wp6_charset.hpp"
-#include "document/model/reveal_labels.hpp"
 #include "document/wp6/read_wp6_document.hpp"
-#include "support/wp_reader.hpp"
+#include "document/wp6/wp6_charset.hpp"
 #include "document/wp6/wp6_fixture.hpp"
+#include "support/wp_reader.hpp"
 
 namespace vt {
 namespace {

@@ -174,14 +174,15 @@ TEST(ReadWp6Document, TheEndOfLineGroupEndsLinesCellsRowsAndTables) {
 // first cell); a column end shows what it is.
 TEST(ReadWp6Document, TableCellsCountTheirColumnsAndAColumnEndShowsAsOne) {
     const auto item = [](std::uint8_t subgroup) { return wp6_variable(0xD0, subgroup, Bytes{0, 0}); };
-    const Document d = read_area(concat({item(0x0B), test::ascii("a"), item(0x0A), test::ascii("b"), item(0x0A),
-                                         test::ascii("c"), item(0x0B), test::ascii("d"), item(0x0A), test::ascii("e"),
-                                         item(0x11), test::ascii("f"), item(0x07), test::ascii("g"), Bytes{0xB4},
-                                         test::ascii("h")}));
+    const Document d =
+        read_area(concat({item(0x0B), test::ascii("a"), item(0x0A), test::ascii("b"), item(0x0A), test::ascii("c"),
+                          item(0x0B), test::ascii("d"), item(0x0A), test::ascii("e"), item(0x11), test::ascii("f"),
+                          item(0x07), test::ascii("g"), Bytes{0xB4}, test::ascii("h")}));
     std::string shown;
     for (const Element& e : d.elements) shown += inline_element_text(e, true);
-    EXPECT_EQ(shown,
-              "[Row]a[Cell 2 Span 1\u00D71]b[Cell 3 Span 1\u00D71]c[Row]d[Cell 2 Span 1\u00D71]e[Table Off]f[HCol]g[HCol]h");
+    EXPECT_EQ(
+        shown,
+        "[Row]a[Cell 2 Span 1\u00D71]b[Cell 3 Span 1\u00D71]c[Row]d[Cell 2 Span 1\u00D71]e[Table Off]f[HCol]g[HCol]h");
 }
 
 // Every kind of tab, whatever its data, is the WP 5.1 tab to the next stop
@@ -198,7 +199,8 @@ TEST(ReadWp6Document, EveryTabIsTheWp51TabCode) {
         {"with its stop", wp6_variable(0xE0, 0x11, Bytes{0x00, 0x00, 0x9B, 0x0D}), true},
         {"with one data byte", wp6_variable(0xE0, 0x11, Bytes{0}), true},
         {"subgroup 30", wp6_variable(0xE0, 0x30, Bytes{0x00, 0x00, 0x74, 0x06}), true},
-        {"subgroup 40", wp6_variable(0xE0, 0x40, Bytes{0x00, 0x00, 0xF1, 0x0A, 0xF1, 0x0A, 0x17, 0x00, 0x61, 0x13}), true},
+        {"subgroup 40", wp6_variable(0xE0, 0x40, Bytes{0x00, 0x00, 0xF1, 0x0A, 0xF1, 0x0A, 0x17, 0x00, 0x61, 0x13}),
+         true},
         {"first", wp6_variable(0xE0, 0x08, {}), true},
         {"last", wp6_variable(0xE0, 0xD7, {}), true},
         {"subgroup 00", wp6_variable(0xE0, 0x00, Bytes{0x00, 0x00, 0x9B, 0x04}), false},

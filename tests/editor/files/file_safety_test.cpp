@@ -210,8 +210,7 @@ TEST(FileSafety, Wp6DocumentsWithNotesGetSnapshotsKeepingEveryCode) {
         (void)run.run();
         EXPECT_EQ(run.state().status.find("Recovery snapshot"), std::string::npos) << run.state().status;
         before = reveal_codes(run.state().document.document.elements);
-        EXPECT_NE(before.find("h[SPg]\u00E4[Attribute On]x[Attribute Off][WP6 F2:00][WP6 FE:00]end"),
-                  std::string::npos)
+        EXPECT_NE(before.find("h[SPg]\u00E4[Attribute On]x[Attribute Off][WP6 F2:00][WP6 FE:00]end"), std::string::npos)
             << before;
         auto direct = save_as_format(run.state().document.document, run.state().document.file, SaveTarget::Wp51,
                                      SavePolicy::UnicodeAndOriginals);

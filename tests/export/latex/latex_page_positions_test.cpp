@@ -44,8 +44,7 @@ struct Word {
 // The words of a page of the PDF with their boxes, in points from the
 // page's top left corner.
 std::vector<Word> words_of(const std::string& pdf, int page = 1) {
-    const std::string html =
-        output_of(fmt::format("pdftotext -f {0} -l {0} -bbox '{1}' -", page, pdf));
+    const std::string html = output_of(fmt::format("pdftotext -f {0} -l {0} -bbox '{1}' -", page, pdf));
     // Lines of the form <word xMin="…" yMin="…" xMax="…" yMax="…">text</word>.
     const auto number = [](const std::string& line, const std::string& name) {
         const std::size_t at = line.find(name + "=\"");

@@ -46,8 +46,8 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"breaks of every kind",
          DocBuilder().text("a").hard_return().text("b").soft_return().text("c").hard_page().text("d").build(),
          "a\nb c\nd"},
-        {"soft page is a space", DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two").build(),
-         "one two"},
+        {"soft page is a space",
+         DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two").build(), "one two"},
         {"codes that end a line as a hard return",
          DocBuilder()
              .text("a")
@@ -57,7 +57,15 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .text("c")
              .build(),
          "a\nb\nc"},
-        {"tabs", DocBuilder().text("Item").format(format_kind::TabAlign{}).text("Quantity").format(format_kind::TabAlign{}).text("Price").build(), "Item\tQuantity\tPrice"},
+        {"tabs",
+         DocBuilder()
+             .text("Item")
+             .format(format_kind::TabAlign{})
+             .text("Quantity")
+             .format(format_kind::TabAlign{})
+             .text("Price")
+             .build(),
+         "Item\tQuantity\tPrice"},
         // A table is a pipe table: the first row its header, a rule under
         // it, a blank line around it; text before a row's first cell code
         // stands in its first cell.
@@ -124,8 +132,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
          "ab"},
         // As on screen, so the words around it stay apart.
         {"a character without a Unicode form",
-         DocBuilder().text("a").element(element_kind::UnmappedChar{12, 72}).text("b").build(),
-         "a\\[WPChar 12:72]b"},
+         DocBuilder().text("a").element(element_kind::UnmappedChar{12, 72}).text("b").build(), "a\\[WPChar 12:72]b"},
         {"subdocument left out", with_subdocument(), "ab"},
         {"bold, italics, underline",
          DocBuilder().on(9).text("b").off(9).on(7).text("i").off(7).on(11).text("u").off(11).build(),
@@ -135,8 +142,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // Markers nest, open just before their text and close just after
         // it: white space stays outside, a run without text gets none.
         {"italics inside bold", DocBuilder().on(9).text("a ").on(7).text("b").off(7).off(9).build(), "**a *b***"},
-        {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(),
-         "**a*b***"},
+        {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(), "**a*b***"},
         // Where one run ends and another goes on with no text between, the
         // asterisks run together and other readers may see them as text.
         {"overlapping runs", DocBuilder().on(9).text("a").on(7).text("b").off(9).text("c").off(7).build(),
@@ -149,8 +155,8 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
          DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**ab**"},
         {"a second on of the same attribute moves it last", DocBuilder().on(9).on(7).on(9).text("x").build(),
          "***x***"},
-        {"a run ended and begun again over a space", DocBuilder().on(11).text("a").off(11).text(" ").on(11).text("b").build(),
-         "<u>a</u> <u>b</u>"},
+        {"a run ended and begun again over a space",
+         DocBuilder().on(11).text("a").off(11).text(" ").on(11).text("b").build(), "<u>a</u> <u>b</u>"},
         {"a run ended and begun again at once", DocBuilder().on(9).text("a").off(9).on(9).text("b").build(), "**ab**"},
         {"a run without text writes no markers", DocBuilder().text("a").on(9).text(" ").off(9).text("b").build(),
          "a b"},
@@ -158,8 +164,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"bold across an empty line",
          DocBuilder().text("a").on(9).text("b").hard_return().hard_return().text("c").off(9).text(" d").build(),
          "a**b**\n\n**c** d"},
-        {"bold across a line break", DocBuilder().on(9).text("a").hard_return().text("b").off(9).build(),
-         "**a\nb**"},
+        {"bold across a line break", DocBuilder().on(9).text("a").hard_return().text("b").off(9).build(), "**a\nb**"},
         {"no final line feed added", DocBuilder().text("a").hard_return().build(), "a\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;
