@@ -613,10 +613,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& options = *parsed;
-    if (!fs::exists(options.program)) {
-        std::fprintf(stderr, "no editor at %s\n", options.program.c_str());
-        return 1;
-    }
     for (const std::string& size : options.sizes) {
         if (!size_bytes(size)) {
             std::fprintf(stderr, "bad size %s\n", size.c_str());
@@ -627,16 +623,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bad Markdown size %s\n", options.markdown.c_str());
         return 2;
     }
-    ::signal(SIGPIPE, SIG_IGN);
-
-    char pattern[] = "/tmp/vt-editor-session-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path folder = pattern;
-    const fs::path home = folder / "home";
-    fs::create_directories(home);
+    const auto session = vt::bench::start_session(options.program, "vt-editor-session");
+    if (!session) return 1;
+    const fs::path& folder = session->folder;
+    const fs::path& home = session->home;
 
     std::vector<fs::path> files;
     for (const std::string& size : options.sizes) files.push_back(make_wp_document(folder, size));

@@ -398,19 +398,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& options = *parsed;
-    if (!fs::exists(options.pty.program)) {
-        std::fprintf(stderr, "no editor at %s\n", options.pty.program.c_str());
-        return 1;
-    }
-    ::signal(SIGPIPE, SIG_IGN);
-    char pattern[] = "/tmp/vt-save-undo-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path folder = pattern;
-    const fs::path home = folder / "home";
-    fs::create_directories(home);
+    const auto session = vt::bench::start_session(options.pty.program, "vt-save-undo");
+    if (!session) return 1;
+    const fs::path& folder = session->folder;
+    const fs::path& home = session->home;
 
     fs::path source;
     if (options.document) {

@@ -52,6 +52,30 @@ struct PtySettings {
     int rows = 30;
 };
 
+// A session's own folder under /tmp (named from `stem`) with an empty home
+// folder inside it for the editor; SIGPIPE is ignored, so that an editor
+// that ends early is reported, not fatal. None, with the reason printed,
+// when the program is missing or the folder cannot be made.
+struct SessionFolder {
+    fs::path folder;
+    fs::path home;
+};
+inline std::optional<SessionFolder> start_session(const fs::path& program, std::string_view stem) {
+    if (!fs::exists(program)) {
+        std::fprintf(stderr, "no editor at %s\n", program.c_str());
+        return std::nullopt;
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    std::string pattern = "/tmp/" + std::string(stem) + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return std::nullopt;
+    }
+    SessionFolder session{pattern, fs::path(pattern) / "home"};
+    fs::create_directories(session.home);
+    return session;
+}
+
 // Written and synced: a document a user opens has long been on the disk,
 // and the write-back of a generated one must not land in whichever step of
 // the session syncs first (the save's).

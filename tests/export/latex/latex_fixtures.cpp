@@ -1,9 +1,13 @@
 #include "export/latex/latex_fixtures.hpp"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <mutex>
 
 #include "base/utf8.hpp"
+#include "document/wp5/decode/decode_document.hpp"
+#include "document/wp5/file/wp_file.hpp"
 #include "media/equation/equation_preview.hpp"
 #include "media/fonts/font_registry.hpp"
 #include "media/fonts/validate_font.hpp"
@@ -14,6 +18,16 @@
 namespace vt::test {
 
 namespace fk = format_kind;
+
+Document decode_corpus(const std::string& name) {
+    auto file = parse_wp_file(read_file(data_path("corpus/" + name)));
+    EXPECT_TRUE(file.has_value()) << name;
+    if (!file) return {};
+    auto document = decode_document(*file);
+    EXPECT_TRUE(document.has_value()) << name;
+    return document ? std::move(*document) : Document{};
+}
+
 
 DocBuilder& DocBuilder::text(std::string_view utf8) {
     const std::u32string scalars = utf8_to_scalars(utf8).value();

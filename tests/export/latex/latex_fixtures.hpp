@@ -34,6 +34,10 @@ class DocBuilder {
     Document document_;
 };
 
+// A file of the corpus copied among the test data, decoded; a failure
+// fails the current test and gives an empty document.
+Document decode_corpus(const std::string& name);
+
 // A font code naming a family, with a size in 1/50 point and flags.
 FormatKind font_code(std::string_view name, std::uint16_t size = 0, std::uint8_t flags = 0);
 

@@ -20,22 +20,13 @@
 namespace vt {
 namespace {
 
-Document decode_corpus(const std::string& name) {
-    auto file = parse_wp_file(test::read_file(test::data_path("corpus/" + name)));
-    EXPECT_TRUE(file.has_value()) << name;
-    if (!file) return {};
-    auto document = decode_document(*file);
-    EXPECT_TRUE(document.has_value()) << name;
-    return document ? std::move(*document) : Document{};
-}
-
 // Every document whose export is kept as a golden file.
 std::vector<test::Fixture> all_fixtures() {
     std::vector<test::Fixture> fixtures = test::golden_fixtures();
-    fixtures.push_back({"corpus_wp50", decode_corpus("testWordPerfect_50.doc")});
-    fixtures.push_back({"corpus_wp51", decode_corpus("testWordPerfect_51_52.doc")});
-    fixtures.push_back({"corpus_fits50", decode_corpus("fits_WordPerfect5_0.wp")});
-    fixtures.push_back({"corpus_fits52", decode_corpus("fits_WordPerfect5_2.wp")});
+    fixtures.push_back({"corpus_wp50", test::decode_corpus("testWordPerfect_50.doc")});
+    fixtures.push_back({"corpus_wp51", test::decode_corpus("testWordPerfect_51_52.doc")});
+    fixtures.push_back({"corpus_fits50", test::decode_corpus("fits_WordPerfect5_0.wp")});
+    fixtures.push_back({"corpus_fits52", test::decode_corpus("fits_WordPerfect5_2.wp")});
     return fixtures;
 }
 

@@ -71,15 +71,6 @@ const Word* find_word(const std::vector<Word>& words, const std::string& text) {
     return nullptr;
 }
 
-Document decode_corpus(const std::string& name) {
-    auto file = parse_wp_file(test::read_file(test::data_path("corpus/" + name)));
-    EXPECT_TRUE(file.has_value()) << name;
-    if (!file) return {};
-    auto document = decode_document(*file);
-    EXPECT_TRUE(document.has_value()) << name;
-    return document ? std::move(*document) : Document{};
-}
-
 // Exports each document into a folder of its own (name/document.tex) and
 // typesets them side by side with lualatex, as the PDF export runs it.
 void typeset(const test::TempDir& dir, const std::vector<std::pair<std::string, Document>>& documents) {
@@ -118,7 +109,7 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
                   {"no_tab", test::layout_case(test::LayoutCase::NoTab)},
                   {"header", test::layout_case(test::LayoutCase::Header)},
                   {"justify", test::layout_case(test::LayoutCase::Justify)},
-                  {"cells", decode_corpus("reiskosten.wpd")}});
+                  {"cells", test::decode_corpus("reiskosten.wpd")}});
     if (HasFailure()) return;
 
     // The tab paragraph's first word: at the height it has without the
@@ -186,7 +177,7 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
 TEST(RealLualatex, EveryCharacterPrintsInTheFirstFaceThatHasIt) {
     const test::LualatexLock one_at_a_time;
     test::TempDir dir;
-    typeset(dir, {{"heise", decode_corpus("HEISE.wp")},
+    typeset(dir, {{"heise", test::decode_corpus("HEISE.wp")},
                   {"letters", test::DocBuilder().text("Caf\u00e9, na\u00efve, Stra\u00dfe, \u201cquoted\u201d \u2014 it\u2019s").build()},
                   {"symbols", test::DocBuilder().text("\u00fc \u00e9 \u00df \u2019 \u201c \u201d \u2219 a\u0313 \u03a9 \u2605").build()}});
     if (HasFailure()) return;
