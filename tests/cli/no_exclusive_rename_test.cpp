@@ -4,6 +4,9 @@
 // files are written, and a file that exists is still never replaced.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,6 +64,50 @@ TEST(NoExclusiveRename, NewFilesAreWrittenAndOldOnesKept) {
     EXPECT_EQ(test::read_file(dir.file("taken.wp")), test::ascii("theirs"));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         EXPECT_EQ(entry.path().filename().string().find(".ru51-tmp-"), std::string::npos) << entry.path();
+    }
+}
+
+// A process id that no process has any more.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A save killed between its placeholder and the rename leaves an empty file
+// in the new name beside its temporary file: the next save of that name
+// takes it over. An empty file without such a temporary file, or beside a
+// running writer's, is another's and stays.
+TEST(NoExclusiveRename, APlaceholderLeftByAKilledSaveIsTakenOver) {
+    test::TempDir dir;
+    ASSERT_EQ(test::run_program({"create-demo", "demo.wp"}, {}, dir.path()).exit_status, 0);
+    const std::string dead = std::to_string(ended_process());
+    struct Case {
+        const char* output;
+        std::string temporary;  // beside the empty file, or none
+        bool written;
+    };
+    const Case cases[] = {
+        {"left.wp", ".left.wp.ru51-tmp-1-" + dead + "-77", true},
+        {"left.md", ".left.md.ru51-tmp-1-" + dead + "-77", true},
+        {"empty.wp", "", false},
+        {"running.wp", ".running.wp.ru51-tmp-1-1-0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        test::write_file(dir.file(c.output), {});
+        if (!c.temporary.empty()) test::write_file(dir.file(c.temporary), test::ascii("cut short"));
+        test::RunOptions options;
+        options.env = stand_in_environment();
+        options.working_directory = dir.path();
+        const test::RunResult result = test::run_program({"save-copy", "demo.wp", c.output}, options);
+        EXPECT_EQ(result.exit_status, c.written ? 0 : 1) << result.err;
+        EXPECT_EQ(std::filesystem::file_size(dir.file(c.output)) > 0, c.written);
+        if (c.written) {
+            EXPECT_FALSE(std::filesystem::exists(dir.file(c.temporary)));
+        }
     }
 }
 

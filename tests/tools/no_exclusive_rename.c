@@ -1,7 +1,7 @@
-/* Stands in for a file system without exclusive rename and hard links
- * (FUSE exFAT): loaded with LD_PRELOAD, renameat2 answers EINVAL and link
- * and linkat answer EPERM, as such a file system does; everything else is
- * the system's. */
+/* Stands in for a file system without exclusive rename, hard links and
+ * reserved blocks (FUSE exFAT): loaded with LD_PRELOAD, renameat2 answers
+ * EINVAL, link and linkat answer EPERM and fallocate EOPNOTSUPP, as such a
+ * file system does; everything else is the system's. */
 #define _GNU_SOURCE
 #include <errno.h>
 
@@ -31,3 +31,14 @@ int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
     errno = EPERM;
     return -1;
 }
+
+int fallocate(int fd, int mode, long offset, long len) {
+    (void)fd;
+    (void)mode;
+    (void)offset;
+    (void)len;
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+int fallocate64(int fd, int mode, long offset, long len) { return fallocate(fd, mode, offset, len); }

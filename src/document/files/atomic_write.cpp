@@ -14,6 +14,7 @@
 #include "base/regular_file.hpp"
 #include "base/unique_fd.hpp"
 #include "base/write_fd.hpp"
+#include "document/files/access_attributes.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
@@ -205,16 +206,21 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 }
 
 // Gives the new file the target's owner and group where the system allows
-// it, then the target's permission bits; a set-user-id or set-group-id bit
-// goes along only when both owner and group are kept. Gives whether they
-// are.
-IoResult<bool> take_over_ownership(int fd, const struct stat& target) {
+// it, with `attributes_of` its access control list and user attributes
+// (copy_access_attributes), then the target's permission bits; a
+// set-user-id or set-group-id bit goes along only when both owner and group
+// are kept. Gives whether the owner and group, and the attributes asked
+// for, are kept. The list comes before the bits, so that the file never
+// grants more than the target meanwhile (the group bits of a file with a
+// list are its mask).
+IoResult<bool> take_over_ownership(int fd, const struct stat& target, const std::filesystem::path* attributes_of) {
     struct stat own;
     if (::fstat(fd, &own) != 0) return std::unexpected(IoError::last_os_error());
     bool kept = own.st_uid == target.st_uid && own.st_gid == target.st_gid;
     if (!kept) kept = ::fchown(fd, target.st_uid, target.st_gid) == 0;
     mode_t mode = target.st_mode & 07777;
     if (!kept) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    if (kept && attributes_of) kept = copy_access_attributes(*attributes_of, fd);
     if (::fchmod(fd, mode) != 0) return std::unexpected(IoError::last_os_error());
     return kept;
 }
@@ -223,7 +229,7 @@ IoResult<bool> take_over_ownership(int fd, const struct stat& target) {
 // synced and closed. Gives the temporary file's path.
 IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::span<const ByteView> bytes,
                                                 bool replace, mode_t mode, const YieldingWrite* yield,
-                                                Route route = Route::Cached, bool* owner_kept = nullptr) {
+                                                Route route = Route::Cached, bool* access_kept = nullptr) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
@@ -248,9 +254,11 @@ IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& tar
         if (auto injected = injected_file_failure(FileStep::CopyPermissions, temporary_path)) {
             return std::unexpected(*injected);
         }
-        auto kept = take_over_ownership(temporary.fd(), target_status);
+        // A document's replacement (the caller asks whether it keeps the
+        // old file's access) also gets its access list and user attributes.
+        auto kept = take_over_ownership(temporary.fd(), target_status, access_kept ? &target : nullptr);
         if (!kept) return std::unexpected(kept.error());
-        if (owner_kept) *owner_kept = *kept;
+        if (access_kept) *access_kept = *kept;
     }
 
     if (auto written = write_all(temporary.fd(), temporary_path, bytes, yield, route); !written) {
@@ -329,13 +337,13 @@ IoResult<void> write_atomically_new(const std::filesystem::path& target, std::sp
 }
 
 PreparedReplacement::PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary,
-                                         bool keeps_owner)
-    : target_(std::move(target)), temporary_(std::move(temporary)), keeps_owner_(keeps_owner) {}
+                                         bool keeps_access)
+    : target_(std::move(target)), temporary_(std::move(temporary)), keeps_access_(keeps_access) {}
 
 PreparedReplacement::PreparedReplacement(PreparedReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      keeps_owner_(other.keeps_owner_),
+      keeps_access_(other.keeps_access_),
       renamed_(other.renamed_) {
     other.temporary_.clear();
 }
@@ -356,10 +364,10 @@ IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& t
 
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target,
                                                   std::span<const ByteView> stretches) {
-    bool keeps_owner = true;
-    auto temporary = write_temporary(target, stretches, true, 0600, nullptr, Route::Cached, &keeps_owner);
+    bool keeps_access = true;
+    auto temporary = write_temporary(target, stretches, true, 0600, nullptr, Route::Cached, &keeps_access);
     if (!temporary) return std::unexpected(temporary.error());
-    return PreparedReplacement(target, std::move(*temporary), keeps_owner);
+    return PreparedReplacement(target, std::move(*temporary), keeps_access);
 }
 
 }  // namespace vt

@@ -50,10 +50,12 @@ IoResult<void> write_atomically(const std::filesystem::path& target, std::span<c
 // target may be replaced: prepare_replacement makes the same checks and
 // writes, syncs and closes the temporary file; move_into_place then renames
 // it over the target and syncs the folder. Dropped before that, the
-// temporary file is removed and the target is untouched.
+// temporary file is removed and the target is untouched. The new file also
+// gets the target's access control list and user attributes (keeps_access
+// tells whether it has them all).
 class PreparedReplacement {
   public:
-    PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary, bool keeps_owner);
+    PreparedReplacement(std::filesystem::path target, std::filesystem::path temporary, bool keeps_access);
     PreparedReplacement(PreparedReplacement&& other) noexcept;
     PreparedReplacement& operator=(PreparedReplacement&&) = delete;
     PreparedReplacement(const PreparedReplacement&) = delete;
@@ -62,8 +64,9 @@ class PreparedReplacement {
 
     // At most once; the temporary file is gone afterwards either way.
     IoResult<void> move_into_place();
-    // Whether the new file has the target's owner and group.
-    bool keeps_owner() const { return keeps_owner_; }
+    // Whether the new file has the target's owner and group, its access
+    // control list and its user attributes (copy_access_attributes).
+    bool keeps_access() const { return keeps_access_; }
     // Whether move_into_place renamed it over the target (its failure then
     // was the folder's sync).
     bool renamed() const { return renamed_; }
@@ -71,7 +74,7 @@ class PreparedReplacement {
   private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
-    bool keeps_owner_ = true;
+    bool keeps_access_ = true;
     bool renamed_ = false;
 };
 IoResult<PreparedReplacement> prepare_replacement(const std::filesystem::path& target, ByteView bytes);

@@ -1,5 +1,6 @@
 #include "document/files/backup_place.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,15 +41,58 @@ mode_t current_umask() {
     return mask;
 }
 
-void share_with_group(const std::filesystem::path& folder, const std::filesystem::path& parent) {
+// A folder just made in a set-group-id folder that its group may write
+// takes group write, as far as the umask lets the group read.
+void share_with_group(int folder, const std::filesystem::path& parent) {
     struct stat above;
     struct stat made;
     if (::stat(parent.c_str(), &above) != 0 || !(above.st_mode & S_ISGID) || !(above.st_mode & S_IWGRP)) return;
     if ((current_umask() & S_IRGRP) != 0) return;
-    if (::stat(folder.c_str(), &made) != 0) return;
+    if (::fstat(folder, &made) != 0) return;
     // Nothing else depends on it: a folder that stays the maker's only
     // sends other members' backups to their own folders.
-    (void)::chmod(folder.c_str(), (made.st_mode & 07777) | S_IRGRP | S_IWGRP | S_IXGRP);
+    (void)::fchmod(folder, (made.st_mode & 07777) | S_IRGRP | S_IWGRP | S_IXGRP);
+}
+
+// Whether a folder found in a backup folder's name may take this user's
+// backups: one of this user's, or, in a set-group-id folder that only its
+// owner and its group may add to (so that the folder was made by a member,
+// or by that folder's owner), a group-writable folder of that group.
+bool takes_this_users_backups(const struct stat& found, const std::filesystem::path& parent) {
+    if (!S_ISDIR(found.st_mode)) return false;
+    if (found.st_uid == ::geteuid()) return true;
+    struct stat above;
+    if (::stat(parent.c_str(), &above) != 0 || !(above.st_mode & S_ISGID) || (above.st_mode & S_IWOTH)) return false;
+    return found.st_gid == above.st_gid && (found.st_mode & S_IWGRP) != 0;
+}
+
+IoError not_your_folder() { return IoError{IoErrorKind::PermissionDenied, kNotYourFolder}; }
+
+// Opens the folder in `path` without following a link and checks it.
+IoResult<UniqueFd> open_checked(const std::filesystem::path& path) {
+    UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid()) {
+        if (errno == ENOTDIR || errno == ELOOP) return std::unexpected(not_your_folder());
+        return std::unexpected(IoError::last_os_error());
+    }
+    struct stat found;
+    if (::fstat(folder.get(), &found) != 0) return std::unexpected(IoError::last_os_error());
+    if (!takes_this_users_backups(found, companion_folder(path))) return std::unexpected(not_your_folder());
+    return folder;
+}
+
+// Makes the folders above `folder` that are missing, each synced in its
+// parent.
+IoResult<void> create_parents(const std::filesystem::path& folder, mode_t mode) {
+    const std::filesystem::path parent = companion_folder(folder);
+    struct stat status;
+    if (parent == folder || ::stat(parent.c_str(), &status) == 0) return {};
+    if (auto made = create_parents(parent, mode); !made) return made;
+    if (auto injected = injected_file_failure(FileStep::CreateBackupFolder, parent)) {
+        return std::unexpected(*injected);
+    }
+    if (::mkdir(parent.c_str(), mode) != 0 && errno != EEXIST) return std::unexpected(IoError::last_os_error());
+    return sync_folder(companion_folder(parent), FileStep::SyncBackupFolder);
 }
 
 std::uint64_t bytes_hash(std::string_view bytes) {
@@ -85,37 +129,45 @@ std::optional<std::filesystem::path> own_backup_folder(const std::filesystem::pa
 }
 
 bool refuses_this_user(const IoError& error) {
-    return error == IoError::from_errno(EACCES) || error == IoError::from_errno(EPERM) ||
-           error == IoError::from_errno(EROFS);
+    return error.kind == IoErrorKind::PermissionDenied || error == IoError::from_errno(EROFS);
 }
 
-IoResult<bool> create_folder_durably(const std::filesystem::path& folder, mode_t mode) {
-    struct stat status;
-    if (::stat(folder.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) return false;
-        return std::unexpected(IoError::from_errno(ENOTDIR));
+BackupFolder::BackupFolder(std::filesystem::path path, UniqueFd folder, bool made)
+    : path_(std::move(path)), folder_(std::move(folder)), reached_(path_), made_(made) {
+    const std::filesystem::path own = "/proc/self/fd/" + std::to_string(folder_.get());
+    struct stat open_folder;
+    struct stat through;
+    if (::fstat(folder_.get(), &open_folder) == 0 && ::stat(own.c_str(), &through) == 0 &&
+        through.st_dev == open_folder.st_dev && through.st_ino == open_folder.st_ino) {
+        reached_ = own;
     }
-    std::filesystem::path parent = companion_folder(folder);
-    if (parent != folder && ::stat(parent.c_str(), &status) != 0) {
-        if (auto made = create_folder_durably(parent, mode); !made) return made;
-    }
+}
+
+IoResult<BackupFolder> open_backup_folder(const std::filesystem::path& folder, mode_t mode) {
+    if (auto parents = create_parents(folder, mode); !parents) return std::unexpected(parents.error());
     if (auto injected = injected_file_failure(FileStep::CreateBackupFolder, folder)) {
         return std::unexpected(*injected);
     }
-    if (::mkdir(folder.c_str(), mode) != 0) {
-        if (errno != EEXIST) return std::unexpected(IoError::last_os_error());
-        // Made by someone else meanwhile: fine when it is a folder.
-        if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-            return std::unexpected(IoError::from_errno(EEXIST));
+    // Made here, or there already (a name held by anything at all).
+    const bool made = ::mkdir(folder.c_str(), mode) == 0;
+    if (!made && errno != EEXIST) return std::unexpected(IoError::last_os_error());
+    auto opened = open_checked(folder);
+    if (!opened) return std::unexpected(opened.error());
+    if (made) {
+        const std::filesystem::path parent = companion_folder(folder);
+        share_with_group(opened->get(), parent);
+        if (auto synced = sync_folder(parent, FileStep::SyncBackupFolder); !synced) {
+            ::rmdir(folder.c_str());
+            return std::unexpected(synced.error());
         }
-        return false;
     }
-    share_with_group(folder, parent);
-    if (auto synced = sync_folder(parent, FileStep::SyncBackupFolder); !synced) {
-        ::rmdir(folder.c_str());
-        return std::unexpected(synced.error());
-    }
-    return true;
+    return BackupFolder(folder, std::move(*opened), made);
+}
+
+std::optional<BackupFolder> find_backup_folder(const std::filesystem::path& folder) {
+    auto opened = open_checked(folder);
+    if (!opened) return std::nullopt;
+    return BackupFolder(folder, std::move(*opened), false);
 }
 
 }  // namespace vt

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "base/io_error.hpp"
+#include "base/unique_fd.hpp"
 
 namespace vt {
 
@@ -23,17 +24,51 @@ std::filesystem::path backup_folder(const std::filesystem::path& document);
 // in different folders keep apart). None without either variable.
 std::optional<std::filesystem::path> own_backup_folder(const std::filesystem::path& document);
 
+// The refusal of a backup folder's name that holds anything but a folder
+// that may take this user's backups (see open_backup_folder); its kind is
+// PermissionDenied.
+inline constexpr const char* kNotYourFolder = "not a folder of yours";
+
 // Whether an error creating a backup means that the place refuses this
-// user (its permissions, or a read-only file system), rather than a fault.
+// user (its permissions, a name held by something else, a read-only file
+// system), rather than a fault.
 bool refuses_this_user(const IoError& error);
 
-// Creates the folder with its missing parents (`mode` before the umask);
-// each new folder's entry is synced in its parent, so that a backup written
-// into it survives a crash. A folder made inside a set-group-id folder that
-// its group may write takes group write too, as far as the umask lets the
-// group read (so members of the group can add their backups). Gives whether
-// the folder itself was made here (a folder this call made and then failed
-// on is removed again).
-IoResult<bool> create_folder_durably(const std::filesystem::path& folder, mode_t mode);
+// A backup folder held open: checked on the open folder itself, and reached
+// through it, so that nothing put in its name meanwhile (a link, another
+// folder) can take the backup.
+class BackupFolder {
+  public:
+    BackupFolder(std::filesystem::path path, UniqueFd folder, bool made);
+    // Its name, for messages and the backup's path.
+    const std::filesystem::path& path() const { return path_; }
+    // A path that reaches the open folder itself ("/proc/self/fd/{n}"), or
+    // its name where the system offers no such path.
+    const std::filesystem::path& reached() const { return reached_; }
+    // Whether this call made it.
+    bool made() const { return made_; }
+
+  private:
+    std::filesystem::path path_;
+    UniqueFd folder_;
+    std::filesystem::path reached_;
+    bool made_ = false;
+};
+
+// Opens the backup folder, creating it with its missing parents (`mode`
+// before the umask; each new folder's entry synced in its parent, so that
+// a backup written into it survives a crash) where it is missing. It is
+// taken only when it is a folder, not a link, of this user, or, in a
+// set-group-id folder that only its owner and group may add to (so that a
+// member made it), a group-writable folder of that group; anything else in
+// its name (a file, a FIFO, a link, another user's folder) is refused
+// (kNotYourFolder). A folder made inside a set-group-id folder that its
+// group may write takes group write too, as far as the umask lets the
+// group read (so members of the group can add their backups).
+IoResult<BackupFolder> open_backup_folder(const std::filesystem::path& folder, mode_t mode);
+
+// The same for a folder that is there already: none where it is missing
+// or refused.
+std::optional<BackupFolder> find_backup_folder(const std::filesystem::path& folder);
 
 }  // namespace vt

@@ -27,6 +27,10 @@ std::string_view file_step_name(FileStep step) {
         case FileStep::RenameNoReplace: return "rename without replacing";
         case FileStep::LinkNoReplace: return "link without replacing";
         case FileStep::WriteInPlace: return "write in place";
+        case FileStep::ReserveRoom: return "reserve room";
+        case FileStep::OverwriteData: return "overwrite data";
+        case FileStep::RestoreInPlace: return "restore in place";
+        case FileStep::CopyAttributes: return "copy attributes";
     }
     return "unknown";
 }

@@ -30,6 +30,10 @@ enum class FileStep {
     RenameNoReplace,     // renameat2 without replacing (a failure stands for the system's answer)
     LinkNoReplace,       // the hard link that stands in for it (the same)
     WriteInPlace,        // writing the document over its own bytes
+    ReserveRoom,         // room taken before writing in place (EOPNOTSUPP: no way to reserve)
+    OverwriteData,       // one stretch of the bytes written in place
+    RestoreInPlace,      // the old bytes written back after a failed write in place
+    CopyAttributes,      // the access list and user attributes onto the new file (where there are any)
 };
 
 std::string_view file_step_name(FileStep step);

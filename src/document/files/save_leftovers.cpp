@@ -29,7 +29,8 @@ std::vector<std::string> entry_names(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void remove_ended_temporaries(const std::filesystem::path& folder, std::string_view begins) {
+std::size_t remove_ended_temporaries(const std::filesystem::path& folder, std::string_view begins) {
+    std::size_t removed = 0;
     constexpr std::string_view kInfix = ".ru51-tmp-";
     const uid_t user = ::geteuid();
     for (const std::string& name : entry_names(folder)) {
@@ -40,7 +41,16 @@ void remove_ended_temporaries(const std::filesystem::path& folder, std::string_v
         const std::filesystem::path path = folder / name;
         struct stat status;
         if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != user) continue;
-        ::unlink(path.c_str());
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+void remove_placeholder(const std::filesystem::path& target) {
+    struct stat status;
+    if (::lstat(target.c_str(), &status) != 0) return;
+    if (S_ISREG(status.st_mode) && status.st_size == 0 && status.st_nlink == 1 && status.st_uid == ::geteuid()) {
+        ::unlink(target.c_str());
     }
 }
 

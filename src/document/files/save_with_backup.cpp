@@ -150,7 +150,11 @@ IoResult<void> check_writable(const std::filesystem::path& given, const std::fil
     }
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return {};
     const int error = errno;
-    if (error == EACCES || error == EPERM || error == EROFS) return std::unexpected(refusal);
+    if (error == EROFS) {
+        return std::unexpected(
+            IoError{IoErrorKind::Other, fmt::format("{}: {}", display_safe(given.native()), kReadOnlyFileSystemText)});
+    }
+    if (error == EACCES || error == EPERM) return std::unexpected(refusal);
     return std::unexpected(IoError::from_errno(error));
 }
 
@@ -159,13 +163,6 @@ IoResult<void> check_writable(const std::filesystem::path& given, const std::fil
 bool still_expected(const std::filesystem::path& target, Stretches expected) {
     auto compared = compare_file(target, expected);
     return compared && *compared == OnDisk::Expected;
-}
-
-// Removes the backup a failed save made, and the backup folder when this
-// save made it (only while it is empty).
-void remove_backup(const std::filesystem::path& backup, bool made_folder) {
-    ::unlink(backup.c_str());
-    if (made_folder) ::rmdir(companion_folder(backup).c_str());
 }
 
 // The new file, written whole and synced beside the document on a thread of
@@ -223,12 +220,21 @@ class ReplacementAlongside {
 
 namespace {
 
-// A backup made by this save.
+// A backup made by this save, and the folder that holds it.
 struct MadeBackup {
+    BackupFolder folder;
+    // Its name, and the path that reaches it through the open folder.
     std::filesystem::path path;
-    bool made_folder = false;
+    std::filesystem::path reached;
     bool linked = false;
 };
+
+// Removes the backup a failed save made, and the backup folder when this
+// save made it (only while it is empty).
+void remove_backup(const MadeBackup& backup) {
+    ::unlink(backup.reached.c_str());
+    if (backup.folder.made()) ::rmdir(backup.folder.path().c_str());
+}
 
 // Whether the open file may become its own backup by a second name (see
 // link_backup).
@@ -242,20 +248,25 @@ bool linkable(const UniqueFd& file) {
 // and the system does, else a copy of the expected bytes.
 IoResult<MadeBackup> make_backup_in(const std::filesystem::path& folder, mode_t mode, const UniqueFd& file,
                                     Stretches expected, bool link) {
-    auto made = create_folder_durably(folder, mode);
-    if (!made) return std::unexpected(made.error());
-    MadeBackup backup{folder / (file_stamp() + ".wp"), *made, false};
+    auto opened = open_backup_folder(folder, mode);
+    if (!opened) return std::unexpected(opened.error());
+    // A backup name left as a second name of the document by a save killed
+    // before its rename is the document itself, not a backup.
+    remove_names_of(opened->reached(), file);
+    const std::string name = file_stamp() + ".wp";
+    MadeBackup backup{std::move(*opened), folder / name, {}, false};
+    backup.reached = backup.folder.reached() / name;
     if (link) {
-        auto linked = link_backup(file, backup.path);
+        auto linked = link_backup(file, backup.reached);
         if (!linked) {
-            remove_backup(backup.path, backup.made_folder);
+            remove_backup(backup);
             return std::unexpected(linked.error());
         }
         backup.linked = *linked;
     }
     if (!backup.linked) {
-        if (auto written = write_atomically_uncached(backup.path, expected); !written) {
-            remove_backup(backup.path, backup.made_folder);
+        if (auto written = write_atomically_uncached(backup.reached, expected); !written) {
+            remove_backup(backup);
             return std::unexpected(written.error());
         }
     }
@@ -263,22 +274,27 @@ IoResult<MadeBackup> make_backup_in(const std::filesystem::path& folder, mode_t 
 }
 
 // The backup beside the document; where that folder refuses this user (one
-// another user made, a folder this user may not write), in the user's own
-// backup folder.
+// another user made, a folder this user may not write, a name held by
+// anything else), in the user's own backup folder. Where that fails too,
+// the refusal names both places.
 IoResult<MadeBackup> make_backup(const std::filesystem::path& target, const UniqueFd& file, Stretches expected,
                                  bool link, SaveDetails* details) {
     const std::filesystem::path beside = backup_folder(target);
-    // A backup name left as a second name of the document by a save killed
-    // before its rename is the document itself, not a backup.
-    remove_names_of(beside, file);
     auto backup = make_backup_in(beside, 0777, file, expected, link);
     if (backup || !refuses_this_user(backup.error())) return backup;
     const auto own = own_backup_folder(target);
-    if (!own) return backup;
-    auto elsewhere = make_backup_in(*own, 0700, file, expected, link);
-    if (!elsewhere) return backup;
-    if (details) details->backup_elsewhere = true;
-    return elsewhere;
+    std::string own_place = "state folder: neither XDG_STATE_HOME nor HOME is set";
+    if (own) {
+        auto elsewhere = make_backup_in(*own, 0700, file, expected, link);
+        if (elsewhere) {
+            if (details) details->backup_elsewhere = true;
+            return elsewhere;
+        }
+        own_place = fmt::format("{}: {}", display_safe(own->native()), elsewhere.error().message);
+    }
+    return std::unexpected(
+        IoError{backup.error().kind, fmt::format("{} ({}: {}; {}); nothing was written", kNoPlaceForBackup,
+                                                 display_safe(beside.native()), backup.error().message, own_place)});
 }
 
 IoResult<std::optional<std::filesystem::path>> save_new_file(const std::filesystem::path& target,
@@ -311,12 +327,18 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     if (details) *details = SaveDetails{};
 
     // What killed saves of this document left: temporary files (of the
-    // document and of its snapshots) whose writer has ended.
+    // document, of its snapshots and of its backups, beside it and in the
+    // user's own folder) whose writer has ended, and a new file's empty
+    // placeholder whose writer was killed before its rename.
     const std::filesystem::path folder = companion_folder(target);
     if (const auto name = path_file_name(target)) {
-        remove_ended_temporaries(folder, temporary_file_prefix(folder, *name));
+        const std::size_t ended = remove_ended_temporaries(folder, temporary_file_prefix(folder, *name));
         remove_ended_temporaries(folder, "." + recovery_file_prefix(target));
-        remove_ended_temporaries(backup_folder(target), ".");
+        if (auto beside = find_backup_folder(backup_folder(target))) remove_ended_temporaries(beside->reached(), ".");
+        if (const auto own = own_backup_folder(target)) {
+            if (auto kept = find_backup_folder(*own)) remove_ended_temporaries(kept->reached(), ".");
+        }
+        if (ended > 0 && !expected) remove_placeholder(target);
     }
 
     // The file compared is held open: a backup may become a second name of
@@ -338,7 +360,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     if (link) {
         prepared.emplace(replacement.take());
         if (!*prepared && !rename_refused(prepared->error())) return std::unexpected(prepared->error());
-        link = *prepared && (*prepared)->keeps_owner();
+        link = *prepared && (*prepared)->keeps_access();
     }
     auto made = make_backup(target, compared_file, *expected, link, details);
     if (!made) return std::unexpected(made.error());
@@ -351,11 +373,11 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     bool in_place = false;
     if (!*prepared) {
         if (!rename_refused(prepared->error())) {
-            remove_backup(backup.path, backup.made_folder);
+            remove_backup(backup);
             return std::unexpected(prepared->error());
         }
         in_place = true;
-    } else if (!(*prepared)->keeps_owner()) {
+    } else if (!(*prepared)->keeps_access()) {
         in_place = true;
     }
 
@@ -365,7 +387,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     UniqueFd old_file;
     auto again = look_at(target, expected, FileStep::ReadAgain, &old_file);
     if (!again) {
-        remove_backup(backup.path, backup.made_folder);
+        remove_backup(backup);
         return std::unexpected(again.error());
     }
     // The backup is kept here: the file changed under this save. A second
@@ -373,8 +395,8 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     // a copy of the loaded bytes takes its place (when that fails too, the
     // name keeps what the file holds now).
     if (*again != *current) {
-        if (backup.linked && !still_expected(backup.path, *expected)) {
-            (void)write_atomically_uncached(backup.path, *expected);
+        if (backup.linked && !still_expected(backup.reached, *expected)) {
+            (void)write_atomically_uncached(backup.reached, *expected);
         }
         return std::unexpected(IoError::other(kFileChangedWhileSaving));
     }
@@ -391,7 +413,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         }
         if (!written && !rename_refused(written.error())) {
             // A document left as it was needs no copy of itself from this save.
-            if (still_expected(target, *expected)) remove_backup(backup.path, backup.made_folder);
+            if (still_expected(target, *expected)) remove_backup(backup);
             return std::unexpected(written.error());
         }
         in_place = !written;
@@ -402,21 +424,31 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
         // A second name of the file would change with it: the backup
         // becomes a copy first.
         if (backup.linked) {
-            if (auto copied = write_atomically_uncached(backup.path, *expected); !copied) {
-                remove_backup(backup.path, backup.made_folder);
+            if (auto copied = write_atomically_uncached(backup.reached, *expected); !copied) {
+                remove_backup(backup);
                 return std::unexpected(copied.error());
             }
             backup.linked = false;
         }
-        if (auto written = write_in_place(target, old_file, new_bytes); !written) {
+        if (auto written = write_in_place(target, old_file, new_bytes, *expected); !written) {
+            InPlaceFailure& failure = written.error();
+            const std::string named = display_safe(path.native());
+            if (failure.unchanged) {
+                if (still_expected(target, *expected)) remove_backup(backup);
+                return std::unexpected(IoError{
+                    failure.error.kind, fmt::format("{}: {}: {}", kDocumentUnchanged, named, failure.error.message)});
+            }
+            // What the file holds now is this save's own doing: the caller
+            // may expect it there.
+            if (details) details->left_on_disk = std::move(failure.left);
             return std::unexpected(IoError{
-                written.error().kind, fmt::format("{}: {}; the old version is kept in {}", display_safe(path.native()),
-                                                  written.error().message, display_safe(backup.path.native()))});
+                failure.error.kind, fmt::format("{}; its old version is in {}: {}: {}", kDocumentDamaged,
+                                                display_safe(backup.path.native()), named, failure.error.message)});
         }
     }
     if (backup.linked) settle_linked_backup(compared_file);
     if (replaced_file && !in_place) *replaced_file = std::move(old_file);
-    return backup.path;
+    return std::move(backup.path);
 }
 
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,

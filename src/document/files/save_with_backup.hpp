@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
@@ -20,6 +21,24 @@ inline constexpr const char* kFileChangedOnDisk =
 // The refusal of a save over a file this user may not write, after the path.
 inline constexpr const char* kNotWritableText =
     "file is read-only for you (permission denied); save under a new name with Save As";
+// The refusal of a save over a file on a read-only file system, after the
+// path.
+inline constexpr const char* kReadOnlyFileSystemText = "the file system is read-only; save elsewhere with Save As";
+// The beginnings of the failures that say first what became of the
+// document (the path and the cause follow): a write in place that failed
+// and left the file as it was or wrote its old bytes back; one that could
+// not undo what it wrote ("{kDocumentDamaged}; its old version is in
+// {backup}: ..."); no folder that would take the backup, before anything
+// was written ("{kNoPlaceForBackup} ({beside}: {error}; {own folder}:
+// {error}); nothing was written").
+inline constexpr std::string_view kDocumentUnchanged = "document unchanged";
+inline constexpr std::string_view kDocumentDamaged = "document damaged";
+inline constexpr std::string_view kNoPlaceForBackup = "no place for the backup";
+// Whether a save's failure begins with one of them.
+inline bool tells_what_became_of_the_document(std::string_view message) {
+    return message.starts_with(kDocumentUnchanged) || message.starts_with(kDocumentDamaged) ||
+           message.starts_with(kNoPlaceForBackup);
+}
 // The message when the file changed between the backup and the write.
 inline constexpr const char* kFileChangedWhileSaving = "file changed while saving; original and backup retained";
 // After the path, when the new file is in place but its folder's sync
@@ -38,6 +57,11 @@ struct SaveDetails {
     // error returned says so (kFolderNotSynced), and the file holds the new
     // bytes.
     bool folder_not_synced = false;
+    // After a write in place that failed and could not be undone
+    // (kDocumentDamaged): what the document holds now, read back, so that
+    // the caller may expect it there; the next save then does not take this
+    // save's own bytes for a change made by someone else.
+    std::optional<Bytes> left_on_disk;
 };
 
 // Writes new_bytes to the document at path (through a symbolic link, to the
@@ -53,7 +77,8 @@ struct SaveDetails {
 // gets mode 0600 once the new file is in place), else a copy of the
 // expected bytes; one whose file was written over in place while saving is
 // made a copy of them again. A file this user may not write is
-// refused ("{path}: {kNotWritableText}", kind PermissionDenied) before
+// refused ("{path}: {kNotWritableText}", kind PermissionDenied; on a
+// read-only file system "{path}: {kReadOnlyFileSystemText}") before
 // anything is made. A failed save removes the backup it made and the backup
 // folder when it made it, unless the file changed while saving or the
 // document was already replaced. Over an old file, the new one is written
@@ -67,12 +92,20 @@ struct SaveDetails {
 // user's file), or where the folder takes no new file from this user or the
 // system refuses the rename (a sticky folder, a file mounted on its own),
 // the document is written in place after its backup is made, so that it
-// keeps its owner, group and mode; a failure of that write names the
-// backup, which holds the old bytes. A backup folder beside the document
-// that refuses this user sends the backup to the user's own backup folder
-// (own_backup_folder; `details` tells). Temporary files of the document
-// whose writer has ended, and a backup name that is still the document
-// itself, both left by a killed save, are removed first.
+// keeps its owner, group and mode (write_in_place: room is made first, and
+// a failed write puts the old bytes back); its failure says first whether
+// the document is unchanged or damaged, the latter naming the backup. The
+// new file of a save by rename also gets the old one's access control list
+// and user attributes; where they cannot be carried over, the document is
+// written in place too. A backup folder beside the document that refuses
+// this user (made by another, a folder this user may not write, a name
+// held by a file, a FIFO or a link) sends the backup to the user's own
+// backup folder (own_backup_folder; `details` tells); with neither, the
+// save fails before anything is written, naming both places. Temporary
+// files of the document and of its backups whose writer has ended, a
+// backup name that is still the document itself, and, where no file is
+// expected, the empty placeholder such a writer left in the document's
+// name, all left by a killed save, are removed first.
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected,
                                                                 UniqueFd* replaced_file = nullptr,

@@ -6,32 +6,148 @@
 
 #include <cerrno>
 
+#include "base/read_fd.hpp"
 #include "base/write_fd.hpp"
 #include "document/files/file_step_hook.hpp"
 
 namespace vt {
 
-IoResult<void> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
-                              std::span<const ByteView> bytes) {
-    if (auto injected = injected_file_failure(FileStep::WriteInPlace, target)) return std::unexpected(*injected);
+namespace {
+
+using Stretches = std::span<const ByteView>;
+
+std::size_t total_size(Stretches stretches) {
+    std::size_t total = 0;
+    for (ByteView stretch : stretches) total += stretch.size();
+    return total;
+}
+
+// Writes the bytes [from, to) of the stretches at the same offsets of the
+// file; each stretch first asks the test seam at `step`, when given.
+IoResult<void> write_range(int fd, const std::filesystem::path& target, Stretches stretches, std::size_t from,
+                           std::size_t to, std::optional<FileStep> step) {
+    if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) return std::unexpected(IoError::last_os_error());
+    std::size_t at = 0;
+    for (ByteView stretch : stretches) {
+        const std::size_t end = at + stretch.size();
+        if (end > from && at < to) {
+            if (auto injected = step ? injected_file_failure(*step, target) : std::nullopt) {
+                return std::unexpected(*injected);
+            }
+            const std::size_t first = std::max(at, from) - at;
+            const std::size_t last = std::min(end, to) - at;
+            if (auto written = write_all(fd, stretch.subspan(first, last - first)); !written) return written;
+        }
+        at = end;
+        if (at >= to) break;
+    }
+    return {};
+}
+
+// Room for the new bytes, taken before anything of the file changes: their
+// blocks reserved without changing its size; where the file system has no
+// way to reserve them, the bytes past the old end written there first (the
+// old bytes untouched; `wrote` tells that the file may have grown). Gives
+// whether the bytes past the old end are written.
+IoResult<bool> make_room(int fd, const std::filesystem::path& target, Stretches bytes, std::size_t old_length,
+                         bool& wrote) {
+    const std::size_t length = total_size(bytes);
+    if (length == 0) return false;
+    int refused = injected_file_errno(FileStep::ReserveRoom, target);
+    if (refused == 0) {
+        int reserved;
+        do {
+            reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+        } while (reserved != 0 && errno == EINTR);
+        if (reserved == 0) return false;
+        refused = errno;
+    }
+    if (refused != EOPNOTSUPP && refused != ENOSYS) return std::unexpected(IoError::from_errno(refused));
+    if (length <= old_length) return false;
+    wrote = true;
+    if (auto written = write_range(fd, target, bytes, old_length, length, FileStep::OverwriteData); !written) {
+        return std::unexpected(written.error());
+    }
+    return true;
+}
+
+// Gives back blocks reserved past the old end for a write that did not
+// happen (a failure of that changes nothing the file holds).
+void release_room(int fd, std::size_t old_length, std::size_t length) {
+    if (length <= old_length) return;
+    (void)::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old_length),
+                      static_cast<off_t>(length - old_length));
+}
+
+// Writes the old bytes back over what was written of the new ones (all of
+// them when `overwritten`), cuts the file to their length and syncs it.
+IoResult<void> restore(int fd, const std::filesystem::path& target, Stretches old_bytes, bool overwritten) {
+    if (auto injected = injected_file_failure(FileStep::RestoreInPlace, target)) return std::unexpected(*injected);
+    const std::size_t old_length = total_size(old_bytes);
+    if (overwritten) {
+        if (auto written = write_range(fd, target, old_bytes, 0, old_length, std::nullopt); !written) return written;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(old_length)) != 0) return std::unexpected(IoError::last_os_error());
+    if (::fsync(fd) != 0) return std::unexpected(IoError::last_os_error());
+    return {};
+}
+
+// What the file holds, read through the descriptor it was checked by.
+std::optional<Bytes> read_back(const UniqueFd& checked) {
+    struct stat status;
+    if (::fstat(checked.get(), &status) != 0 || status.st_size < 0) return std::nullopt;
+    if (::lseek(checked.get(), 0, SEEK_SET) != 0) return std::nullopt;
+    const auto size = static_cast<std::size_t>(status.st_size);
+    auto read = read_up_to(checked.get(), size, size);
+    if (!read || read->size() != size) return std::nullopt;
+    return std::move(*read);
+}
+
+}  // namespace
+
+std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
+                                                   Stretches bytes, Stretches old_bytes) {
+    const auto untouched = [](IoError error) { return std::unexpected(InPlaceFailure{std::move(error), true, {}}); };
+    if (auto injected = injected_file_failure(FileStep::WriteInPlace, target)) return untouched(*injected);
     UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-    if (!fd.valid()) return std::unexpected(IoError::last_os_error());
+    if (!fd.valid()) return untouched(IoError::last_os_error());
     struct stat now;
     struct stat before;
     if (::fstat(fd.get(), &now) != 0 || ::fstat(checked.get(), &before) != 0) {
-        return std::unexpected(IoError::last_os_error());
+        return untouched(IoError::last_os_error());
     }
     if (now.st_dev != before.st_dev || now.st_ino != before.st_ino || !S_ISREG(now.st_mode)) {
-        return std::unexpected(IoError::other("file changed while saving; original and backup retained"));
+        return untouched(IoError::other("file changed while saving; original and backup retained"));
     }
-    off_t length = 0;
-    for (ByteView stretch : bytes) {
-        if (auto written = write_all(fd.get(), stretch); !written) return written;
-        length += static_cast<off_t>(stretch.size());
+    const std::size_t old_length = total_size(old_bytes);
+    const std::size_t length = total_size(bytes);
+
+    // From the first change on, a failure writes the old bytes back.
+    bool overwritten = false;
+    const auto undone = [&](IoError error) {
+        if (auto restored = restore(fd.get(), target, old_bytes, overwritten); !restored) {
+            return std::unexpected(InPlaceFailure{std::move(error), false, read_back(checked)});
+        }
+        release_room(fd.get(), old_length, length);
+        return untouched(std::move(error));
+    };
+    bool grown = false;
+    auto room = make_room(fd.get(), target, bytes, old_length, grown);
+    if (!room && !grown) {
+        release_room(fd.get(), old_length, length);
+        return untouched(room.error());
     }
-    if (::ftruncate(fd.get(), length) != 0) return std::unexpected(IoError::last_os_error());
-    if (::fsync(fd.get()) != 0) return std::unexpected(IoError::last_os_error());
-    return fd.close();
+    if (!room) return undone(room.error());
+    overwritten = true;
+    const std::size_t head = *room ? old_length : length;
+    if (auto written = write_range(fd.get(), target, bytes, 0, head, FileStep::OverwriteData); !written) {
+        return undone(written.error());
+    }
+    if (::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) return undone(IoError::last_os_error());
+    if (auto injected = injected_file_failure(FileStep::SyncData, target)) return undone(*injected);
+    if (::fsync(fd.get()) != 0) return undone(IoError::last_os_error());
+    // Synced, the bytes are in the file: closing it can change nothing there.
+    return {};
 }
 
 bool rename_refused(const IoError& error) {

@@ -1,10 +1,13 @@
 // Writing a document over its own file, for the saves that cannot replace
 // it by a rename (a folder this user may not write, another user's file in
-// a sticky folder, a file mounted on its own, an owner that a new file
-// could not keep). The caller has made the backup first.
+// a sticky folder, a file mounted on its own, an owner, group or access
+// list that a new file could not keep). The caller has made the backup
+// first.
 #pragma once
 
+#include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "base/bytes.hpp"
@@ -13,12 +16,29 @@
 
 namespace vt {
 
+// How a failed write in place left the document.
+struct InPlaceFailure {
+    IoError error;
+    // The file holds its old bytes: none of them was changed, or they were
+    // written back.
+    bool unchanged = true;
+    // Otherwise what it holds now, read back (none where that failed too).
+    std::optional<Bytes> left;
+};
+
 // Opens the file for writing without cutting it, makes sure it is still the
 // file `checked` is open on (the same device and inode; else "file changed
-// while saving"), writes the bytes from its start, cuts it to their length
-// and syncs it.
-IoResult<void> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
-                              std::span<const ByteView> bytes);
+// while saving"), takes room for the new length before any byte of it
+// changes (blocks reserved without changing its size; where the file system
+// cannot reserve them, the part past the old end written first), writes the
+// bytes from its start, cuts it to their length and syncs it. A full disk so
+// fails before the file changes. Should a later step fail, `old_bytes` (what
+// the file held) are written back, the file cut to their length and synced;
+// where that fails too, the failure tells what the file holds, read through
+// `checked`.
+std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
+                                                   std::span<const ByteView> bytes,
+                                                   std::span<const ByteView> old_bytes);
 
 // Whether a failed rename over the target means that the system refuses
 // the replacement here (permissions, a sticky folder, a mount point, another

@@ -144,6 +144,12 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state) {
     // A file in place whose folder was not synced holds what was written:
     // the editor takes it over as saved, and the status says what failed.
     if (!result && !details.folder_not_synced) {
+        // A write in place that could not be undone left bytes of this
+        // save's own: the next save expects them there.
+        if (details.left_on_disk) {
+            state.disk_bytes = DiskBytes(std::move(*details.left_on_disk));
+            state.disk_path = path;
+        }
         // The document is still only in memory: its snapshot starts again.
         start_recovery_snapshot(state);
         return std::unexpected(result.error().message);

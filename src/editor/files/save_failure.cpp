@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/text_display.hpp"
+#include "document/files/save_with_backup.hpp"
 #include "editor/core/editor_state.hpp"
 
 namespace vt {
@@ -16,7 +17,7 @@ void report_save_failure(EditorState& state, const std::optional<std::filesystem
         return;
     }
     const std::string named = display_safe(path->native());
-    if (error.starts_with(named + ": ")) {
+    if (error.starts_with(named + ": ") || tells_what_became_of_the_document(error)) {
         state.status = fmt::format("{}{}", kSaveFailedPrefix, error);
     } else {
         state.status = fmt::format("{}{}: {}", kSaveFailedPrefix, named, error);

@@ -2,7 +2,9 @@
 // that fails after it may do there. A failed save names its file: "Save
 // failed: {path}: {error}", or the error alone after the prefix when it
 // already begins with the path (the refusals of a file that cannot be
-// replaced name it themselves) or when there is no path. A snapshot that
+// replaced name it themselves), when it begins by telling what became of
+// the document ("document unchanged: {path}: ...", so that this shows first
+// however long the path) or when there is no path. A snapshot that
 // fails while that status is still shown adds "; recovery snapshot failed:
 // {error}" to it (in place of what an earlier snapshot added), and one
 // written incomplete "; recovery snapshot incomplete: {what}", so that the

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "document/files/backup_place.hpp"
+#include "document/files/file_step_hook.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "file_tree.hpp"
 
@@ -163,6 +165,95 @@ TEST(SaveOwnership, OtherUsersSavesKeepTheOwnerGroupAndAWholeBackup) {
         EXPECT_EQ(kept.st_uid, c.saver.uid);
         EXPECT_EQ(kept.st_mode & 07777, 0600u);
         EXPECT_EQ(kept.st_nlink, 1u);
+    }
+}
+
+// The lines getfacl prints for a file.
+std::string access_list_of(const std::string& path) {
+    test::RunOptions options;
+    options.program = "getfacl";
+    const test::RunResult result = test::run_program({path}, options);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    return result.out;
+}
+
+std::string attribute_of(const std::string& path, const char* name) {
+    char value[64] = {};
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
+// Who may read and write a document beyond its owner and group stays as it
+// was after a save: its access control list, byte for byte in getfacl, and
+// its user attributes. Where the new file could not get them it is not
+// used: the document is written in place. A list the folder would give a
+// new file does not land on a document that had none.
+TEST(SaveOwnership, AccessControlListsAndUserAttributesStay) {
+    ASSERT_EQ(::geteuid(), 0u) << "these saves are made as other users, which takes root";
+    test::require_programs({"setfacl", "getfacl"});
+    struct Case {
+        const char* what;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        gid_t folder_group;
+        const char* folder_default;  // a default list of the folder, or none
+        mode_t doc_mode;
+        const char* doc_list;  // setfacl's modification of the document, or none
+        User saver;
+        bool refuse_copy;  // the attributes cannot be set on the new file
+        bool by_rename;
+    };
+    const Case cases[] = {
+        {"alice saves her file in her folder", 0755, kAlice, kAliceGroup, nullptr, 0640, "u:2103:rw-", kAliceUser,
+         false, true},
+        {"root saves alice's file", 0755, kAlice, kAliceGroup, nullptr, 0640, "u:2103:rw-", kRoot, false, true},
+        {"bob saves alice's file in a set-group-id group folder", 02775, 0, kTeam, nullptr, 0660, "u:2103:rw-",
+         kBobUser, false, false},
+        {"alice's new file cannot take the attributes", 0755, kAlice, kAliceGroup, nullptr, 0640, "u:2103:rw-",
+         kAliceUser, true, false},
+        {"alice's file without a list in a folder with a default one", 0755, kAlice, kAliceGroup, "d:u:2103:rw-", 0640,
+         nullptr, kAliceUser, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::TempDir home;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(home.path().c_str(), c.saver.uid, c.saver.gid), 0);
+        const std::string folder = dir.file("shared");
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, c.folder_group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        test::RunOptions setfacl;
+        setfacl.program = "setfacl";
+        if (c.folder_default) {
+            ASSERT_EQ(test::run_program({"-m", c.folder_default, folder}, setfacl).exit_status, 0);
+        }
+        const std::string doc = folder + "/doc.wp";
+        write_text(doc, "old bytes");
+        ASSERT_EQ(::chown(doc.c_str(), kAlice, kTeam), 0);
+        ASSERT_EQ(::chmod(doc.c_str(), c.doc_mode), 0);
+        ASSERT_EQ(test::run_program({"-b", doc}, setfacl).exit_status, 0);
+        if (c.doc_list) {
+            ASSERT_EQ(test::run_program({"-m", c.doc_list, doc}, setfacl).exit_status, 0);
+        }
+        ASSERT_EQ(::setxattr(doc.c_str(), "user.note", "kept", 4, 0), 0);
+        const std::string list = access_list_of(doc);
+        const ino_t inode = status_of(doc).st_ino;
+
+        const int result = as_user(c.saver, home.path(), [&] {
+            ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path&) {
+                return c.refuse_copy && step == FileStep::CopyAttributes ? EPERM : 0;
+            });
+            auto saved = save_with_backup(doc, view_of("new bytes"), view_of("old bytes"));
+            if (!saved) std::fprintf(stderr, "%s\n", saved.error().message.c_str());
+            return saved ? 0 : 1;
+        });
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(read_text(doc), "new bytes");
+        EXPECT_EQ(status_of(doc).st_ino != inode, c.by_rename);
+        EXPECT_EQ(access_list_of(doc), list);
+        EXPECT_EQ(attribute_of(doc, "user.note"), "kept");
     }
 }
 

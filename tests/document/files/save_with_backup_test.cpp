@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <set>
 
+#include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
 
 #include "document/files/file_step_hook.hpp"
@@ -271,19 +272,46 @@ TEST(SaveWithBackup, FileAppearingDuringTheSaveIsNotOverwritten) {
     EXPECT_EQ(folder_entries(dir.path()), kOnlyDoc);
 }
 
-TEST(SaveWithBackup, RealFailuresLeaveTheDocumentAlone) {
-    // As root permission bits stop nothing, so these use things in the way.
-    test::TempDir dir;
-    std::string doc = dir.file("doc.wp");
-    write_text(doc, "old");
-
-    // A file where the backup folder should be.
-    write_text(dir.file(".doc.wp.ru51-backups"), "not a folder");
-    auto blocked = save_with_backup(doc, view_of("new"), expect_bytes("old"));
-    ASSERT_FALSE(blocked.has_value());
-    EXPECT_EQ(blocked.error(), IoError::from_errno(ENOTDIR));
-    EXPECT_EQ(read_text(doc), "old");
-    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{".doc.wp.ru51-backups", "doc.wp"}));
+// The backup folder's name held by something else: a file, a FIFO, a link
+// to another folder (followed nowhere), a link to nothing. The save goes
+// through with its backup in the user's own folder, and what holds the name
+// stays as it was.
+TEST(SaveWithBackup, ABackupFolderNameHeldBySomethingElseSendsTheBackupHome) {
+    enum class Squat { File, Fifo, LinkToFolder, DanglingLink };
+    const Squat squats[] = {Squat::File, Squat::Fifo, Squat::LinkToFolder, Squat::DanglingLink};
+    for (const Squat squat : squats) {
+        SCOPED_TRACE(static_cast<int>(squat));
+        test::TempDir dir;
+        test::TempDir state;
+        test::ScopedEnvironment environment;
+        environment.set("XDG_STATE_HOME", state.path());
+        const std::string doc = dir.file("doc.wp");
+        const std::string name = dir.file(".doc.wp.ru51-backups");
+        write_text(doc, "old");
+        std::filesystem::create_directory(dir.file("elsewhere"));
+        switch (squat) {
+            case Squat::File: write_text(name, "not a folder"); break;
+            case Squat::Fifo: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
+            case Squat::LinkToFolder: std::filesystem::create_directory_symlink("elsewhere", name); break;
+            case Squat::DanglingLink: std::filesystem::create_symlink("missing", name); break;
+        }
+        SaveDetails details;
+        auto saved = save_with_backup(doc, view_of("new"), expect_bytes("old"), nullptr, &details);
+        ASSERT_TRUE(saved.has_value()) << saved.error().message;
+        ASSERT_TRUE(saved->has_value());
+        EXPECT_TRUE(details.backup_elsewhere);
+        EXPECT_TRUE((*saved)->string().starts_with(state.path() + "/ru51/backups/doc.wp~")) << (*saved)->string();
+        EXPECT_EQ(read_text((*saved)->string()), "old");
+        EXPECT_EQ(read_text(doc), "new");
+        EXPECT_TRUE(folder_entries(dir.file("elsewhere")).empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+        if (squat == Squat::File) {
+            EXPECT_EQ(read_text(name), "not a folder");
+        }
+        if (squat == Squat::Fifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(name));
+        }
+    }
 }
 
 TEST(SaveWithBackup, OnlyARegularFileIsReadOrReplaced) {
@@ -548,6 +576,9 @@ pid_t ended_process() {
 // else.
 TEST(SaveWithBackup, TheNextSaveRemovesWhatAKilledSaveLeft) {
     test::TempDir dir;
+    test::TempDir state;
+    test::ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", state.path());
     const std::string doc = dir.file("doc.wp");
     const std::string backups = dir.file(".doc.wp.ru51-backups");
     write_text(doc, "old");
@@ -558,6 +589,8 @@ TEST(SaveWithBackup, TheNextSaveRemovesWhatAKilledSaveLeft) {
     const std::string dead = std::to_string(ended_process());
     const std::string own_start = writer_stamp().substr(writer_stamp().rfind('-') + 1);
     const std::string live = "1-" + std::to_string(::getpid()) + "-" + own_start;
+    const std::string own = own_backup_folder(doc)->string();
+    std::filesystem::create_directories(own);
     struct Leftover {
         std::string path;
         bool removed;
@@ -568,6 +601,8 @@ TEST(SaveWithBackup, TheNextSaveRemovesWhatAKilledSaveLeft) {
         {dir.file(".doc.wp.ru51-tmp-2-" + dead + "-" + own_start), true},
         {dir.file("..doc.wp.ru51-recovery-5-5.wp.ru51-tmp-3-" + dead + "-77"), true},
         {backups + "/.3-3.wp.ru51-tmp-4-" + dead + "-77", true},
+        // A backup copy into the user's own folder killed on the way.
+        {own + "/.4-4.wp.ru51-tmp-8-" + dead + "-77", true},
         // A running writer's, another document's, or not a stamp at all.
         {dir.file(".doc.wp.ru51-tmp-" + live), false},
         {dir.file(".doc.wp.ru51-tmp-5-" + std::to_string(::getpid()) + "-1"), true},

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "document/files/backup_place.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "document/formatting/format_builders.hpp"
@@ -110,7 +111,8 @@ TEST(FileSafety, AFailedSaveStaysOnTheStatusLineAfterTheSnapshotFails) {
     }
     cases.push_back({"<Ctrl-s>", FileStep::ResolveLink, EIO, true});
     cases.push_back({"<Ctrl-s>", FileStep::WriteData, ENOSPC});
-    // A folder this user may not write, by each way to save.
+    // A folder this user may not write, by each way to save (the user's own
+    // backup folder refuses too).
     for (const char* keys : {"<Ctrl-s>", "<F10><Enter>", "<F7>y"}) {
         cases.push_back({keys, FileStep::CreateBackupFolder, EACCES});
     }
@@ -126,11 +128,18 @@ TEST(FileSafety, AFailedSaveStaysOnTheStatusLineAfterTheSnapshotFails) {
         }
         // Wide enough for the whole status.
         RunSettings settings = loaded(path);
-        settings.grid = {240, 24};
+        settings.grid = {400, 24};
         EditorRun run("", settings);
         run.state().recovery_file = dir.file("missing/snapshot.wp");
         ScopedFileStepHook hook([&c](FileStep step, const fs::path&) { return step == c.step ? c.error : 0; });
-        const std::string failed = "Save failed: " + path + ": " + IoError::from_errno(c.error).message;
+        std::string failed = "Save failed: " + path + ": " + IoError::from_errno(c.error).message;
+        // Refused beside the document and in the user's own folder alike,
+        // the backup has no place: the status names both.
+        if (c.step == FileStep::CreateBackupFolder && c.error == EACCES) {
+            const std::string denied = IoError::from_errno(EACCES).message;
+            failed = "Save failed: no place for the backup (" + dir.file(".doc.wp.ru51-backups") + ": " + denied +
+                     "; " + own_backup_folder(path)->string() + ": " + denied + "); nothing was written";
+        }
         run.keys(std::string("x") + c.keys);
         // The snapshot's outcome may be taken in the same pass.
         run.terminal().then([&] { EXPECT_TRUE(run.state().status.starts_with(failed)) << run.state().status; });
@@ -181,6 +190,59 @@ TEST(FileSafety, ASaveWhoseFolderIsNotSyncedIsStillTheFileOnDisk) {
         run.keys("<F7>");
         EXPECT_TRUE(run.run().has_value());
         EXPECT_TRUE(run.state().quit);
+        EXPECT_EQ(wpd2text_of(read_file(path)).substr(0, 2), "xy");
+    }
+}
+
+// A save written in place (its folder refuses the temporary file) whose
+// sync fails: with the old bytes put back, the status says first that the
+// document is unchanged; where they could not be, that it is damaged and
+// where its old version is. Either way the next Ctrl-S, with the disk well
+// again, saves: what the failed save left is its own.
+TEST(FileSafety, AFailedWriteInPlaceSaysFirstWhatBecameOfTheDocument) {
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    for (const bool restored : {true, false}) {
+        SCOPED_TRACE(restored ? "the old bytes put back" : "the old bytes not put back");
+        TempDir dir;
+        const std::string path = dir.file("doc.wp");
+        write_file(path, original);
+        RunSettings settings = loaded(path);
+        settings.grid = {100, 24};
+        EditorRun run("", settings);
+        bool failing = true;
+        ScopedFileStepHook hook([&](FileStep step, const fs::path& at) {
+            if (step == FileStep::CreateTemporary && at.filename().string().starts_with(".doc.wp.ru51-tmp-")) {
+                return EACCES;
+            }
+            if (failing && step == FileStep::SyncData && at == fs::path(path)) return EIO;
+            return failing && !restored && step == FileStep::RestoreInPlace ? EIO : 0;
+        });
+        const std::string error = IoError::from_errno(EIO).message;
+        run.keys("x<Ctrl-s>");
+        run.terminal().then([&] {
+            const std::string& status = run.state().status;
+            if (restored) {
+                EXPECT_TRUE(status.starts_with("Save failed: document unchanged: " + path + ": " + error)) << status;
+                EXPECT_EQ(read_file(path), original);
+            } else {
+                const std::string backups = dir.file(".doc.wp.ru51-backups");
+                EXPECT_TRUE(status.starts_with("Save failed: document damaged; its old version is in " + backups))
+                    << status;
+                EXPECT_NE(status.find(": " + path + ": " + error), std::string::npos) << status;
+                EXPECT_NE(read_file(path), original);
+            }
+            // Within 100 columns, after the place of the cursor.
+            EXPECT_NE(run.screen().back().find(status.substr(0, 40)), std::string::npos) << screen_text(run);
+            EXPECT_TRUE(run.state().document.document.modified);
+            failing = false;
+        });
+        run.keys("y<Ctrl-s>");
+        run.terminal().then([&] {
+            EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1)");
+            EXPECT_FALSE(run.state().document.document.modified);
+        });
+        run.keys("<F7>");
+        EXPECT_TRUE(run.run().has_value());
         EXPECT_EQ(wpd2text_of(read_file(path)).substr(0, 2), "xy");
     }
 }

@@ -1,0 +1,120 @@
+// A save written in place that fails on the way: room is taken before the
+// document changes, a write that fails midway puts the old bytes back, and
+// one whose old bytes cannot go back says what the file holds, so that the
+// next save expects it. The document's own temporary file is refused
+// through the seam, as a folder the user may not write refuses it, so these
+// saves go in place.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/files/file_step_hook.hpp"
+#include "document/files/save_with_backup.hpp"
+#include "file_tree.hpp"
+
+namespace vt {
+namespace {
+
+using test::folder_entries;
+using test::read_text;
+using test::view_of;
+using test::write_text;
+
+ino_t inode_of(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+TEST(WriteInPlace, AFailedWriteLeavesTheOldBytesOrSaysWhatItLeft) {
+    struct Case {
+        const char* what;
+        // The steps that fail: at which of their calls, with which errno.
+        std::map<FileStep, std::pair<int, int>> fails;
+        int error;  // the one reported
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"no room", {{FileStep::ReserveRoom, {1, ENOSPC}}}, ENOSPC, false},
+        {"no way to reserve, and no room past the old end",
+         {{FileStep::ReserveRoom, {1, EOPNOTSUPP}}, {FileStep::OverwriteData, {1, ENOSPC}}},
+         ENOSPC,
+         false},
+        {"the write fails midway", {{FileStep::OverwriteData, {2, ENOSPC}}}, ENOSPC, false},
+        {"the sync fails", {{FileStep::SyncData, {1, EIO}}}, EIO, false},
+        {"no way to reserve, then the write fails midway",
+         {{FileStep::ReserveRoom, {1, EOPNOTSUPP}}, {FileStep::OverwriteData, {3, ENOSPC}}},
+         ENOSPC,
+         false},
+        {"the write fails midway, and so does the way back",
+         {{FileStep::OverwriteData, {2, ENOSPC}}, {FileStep::RestoreInPlace, {1, EIO}}},
+         ENOSPC,
+         true},
+        {"the sync fails, and so does the way back",
+         {{FileStep::SyncData, {1, EIO}}, {FileStep::RestoreInPlace, {1, EROFS}}},
+         EIO,
+         true},
+    };
+    const std::string old_text = "the old bytes";
+    const std::string head = "new: ";
+    const std::string tail = "a longer text than the old one";
+    const std::vector<ByteView> new_bytes = {view_of(head), view_of(tail)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string doc = dir.file("doc.wp");
+        write_text(doc, old_text);
+        const ino_t inode = inode_of(doc);
+        std::map<FileStep, int> calls;
+        ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+            if (step == FileStep::CreateTemporary && path.filename().string().starts_with(".doc.wp.ru51-tmp-")) {
+                return EACCES;
+            }
+            if (step == FileStep::SyncData && path != doc) return 0;
+            const auto failing = c.fails.find(step);
+            if (failing == c.fails.end()) return 0;
+            return ++calls[step] == failing->second.first ? failing->second.second : 0;
+        });
+        SaveDetails details;
+        const ByteView old_view = view_of(old_text);
+        auto saved =
+            save_with_backup(doc, new_bytes, std::optional<Stretches>(Stretches(&old_view, 1)), nullptr, &details);
+        ASSERT_FALSE(saved.has_value());
+        EXPECT_EQ(inode_of(doc), inode);
+        const std::string backups = dir.file(".doc.wp.ru51-backups");
+        const std::string cause = doc + ": " + IoError::from_errno(c.error).message;
+        if (!c.damaged) {
+            EXPECT_EQ(saved.error().message, std::string(kDocumentUnchanged) + ": " + cause);
+            EXPECT_EQ(read_text(doc), old_text);
+            EXPECT_FALSE(details.left_on_disk.has_value());
+            // Left as it was, the document needs no backup of this save.
+            EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"doc.wp"});
+            continue;
+        }
+        const std::vector<std::string> kept = folder_entries(backups);
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string backup = backups + "/" + kept[0];
+        EXPECT_EQ(saved.error().message,
+                  std::string(kDocumentDamaged) + "; its old version is in " + backup + ": " + cause);
+        EXPECT_EQ(read_text(backup), old_text);
+        ASSERT_TRUE(details.left_on_disk.has_value());
+        const Bytes left = *details.left_on_disk;
+        EXPECT_EQ(test::read_file(doc), left);
+        EXPECT_NE(read_text(doc), old_text);
+
+        // What the failed save left is what the next one expects.
+        calls.clear();
+        ScopedFileStepHook none([](FileStep, const std::filesystem::path&) { return 0; });
+        auto again = save_with_backup(doc, view_of("newest"), std::optional<ByteView>(ByteView(left)));
+        ASSERT_TRUE(again.has_value()) << again.error().message;
+        EXPECT_EQ(read_text(doc), "newest");
+    }
+}
+
+}  // namespace
+}  // namespace vt
