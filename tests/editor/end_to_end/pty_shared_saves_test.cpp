@@ -1,15 +1,17 @@
 // The editor saving where others share the files: root and members of a
 // group saving other users' documents (owner, group and backup kept), files
-// the user may write where no new file can take their place, documents
-// whose names are not UTF-8, snapshots planted by someone else, what a
-// killed save left, and a file system without exclusive rename and links.
-// The other users run through setpriv.
+// the user may write where no new file can take their place, access control
+// lists and user attributes, a backup folder's name held by another user,
+// documents whose names are not UTF-8, snapshots planted by someone else,
+// what a killed save left, and a file system without exclusive rename and
+// links. The other users run through setpriv.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "document/files/backup_place.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/test_support.hpp"
 #include "test_paths.hpp"
@@ -142,6 +145,128 @@ TEST(PtySharedSaves, OtherUsersDocumentsKeepTheirOwnerAndABackup) {
     }
 }
 
+// The lines getfacl prints for a file.
+std::string access_list_of(const std::string& path) {
+    RunOptions options;
+    options.program = "getfacl";
+    const RunResult result = run_program({path}, options);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    return result.out;
+}
+
+// Alice's document with an access control list (carol, 2103, may write it;
+// her group may read it, or write it where bob saves) and a user attribute:
+// after her Ctrl-S in her own folder (a new file takes its place), root's,
+// and bob's in the group folder (written in place), getfacl shows the same
+// lines and the attribute is there.
+TEST(PtySharedSaves, AccessControlListsAndUserAttributesStay) {
+    ASSERT_EQ(::geteuid(), 0u) << "the users' files are made as root";
+    require_programs({"setpriv", "sh", "setfacl", "getfacl"});
+    struct Case {
+        const char* what;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        gid_t folder_group;
+        mode_t doc_mode;
+        std::string ids;  // empty: root
+    };
+    const Case cases[] = {
+        {"alice, in her own folder", 0755, kAlice, kAlice, 0640, kAliceIds},
+        {"root", 0755, kAlice, kAlice, 0640, ""},
+        {"bob, in a set-group-id group folder", 02775, 0, kTeam, 0660, kBobIds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TempDir home;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(home.path().c_str(), 0777), 0);
+        const std::string folder = dir.file("shared");
+        fs::create_directory(folder);
+        const std::string doc = folder + "/doc.wp";
+        write_file(doc, original());
+        ASSERT_EQ(::chown(doc.c_str(), kAlice, kTeam), 0);
+        ASSERT_EQ(::chmod(doc.c_str(), c.doc_mode), 0);
+        RunOptions setfacl;
+        setfacl.program = "setfacl";
+        ASSERT_EQ(run_program({"-m", "u:2103:rw-", doc}, setfacl).exit_status, 0);
+        ASSERT_EQ(::setxattr(doc.c_str(), "user.project", "atlas", 5, 0), 0);
+        const std::string list = access_list_of(doc);
+        PtyOptions options = c.ids.empty() ? PtyOptions{} : as_user(c.ids, folder, {"edit", "doc.wp"}, home.path());
+        if (c.ids.empty()) {
+            options.args = {"edit", "doc.wp"};
+            options.working_directory = folder;
+            options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home.path(), "XDG_STATE_HOME"};
+        }
+        options.columns = 220;
+        ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, c.folder_group), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        PtySession session(options);
+        type_save_and_leave(session, "Saved doc.wp (WP 5.1)");
+        EXPECT_NE(read_file(doc), original());
+        EXPECT_EQ(access_list_of(doc), list);
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(doc.c_str(), "user.project", value, sizeof value), 5);
+        EXPECT_STREQ(value, "atlas");
+    }
+}
+
+// In a shared sticky folder bob holds the name of alice's backup folder: a
+// file, a FIFO, a link to a folder of his, a folder of his. Alice's save
+// goes through, her backup in her own folder, named on the status line, and
+// nothing of bob's changes.
+TEST(PtySharedSaves, ABackupFolderNameHeldByAnotherUserSendsTheBackupHome) {
+    ASSERT_EQ(::geteuid(), 0u) << "the users' files are made as root";
+    require_programs({"setpriv", "sh"});
+    enum class Held { File, Fifo, Link, Folder };
+    for (const Held held : {Held::File, Held::Fifo, Held::Link, Held::Folder}) {
+        SCOPED_TRACE(static_cast<int>(held));
+        TempDir dir;
+        TempDir home;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(home.path().c_str(), kAlice, kAlice), 0);
+        const std::string folder = dir.file("shared");
+        fs::create_directory(folder);
+        const std::string bobs = dir.file("bobs");
+        fs::create_directory(bobs);
+        ASSERT_EQ(::chown(bobs.c_str(), kBob, kBob), 0);
+        ASSERT_EQ(::chmod(bobs.c_str(), 0777), 0);
+        const std::string doc = folder + "/doc.wp";
+        write_file(doc, original());
+        ASSERT_EQ(::chown(doc.c_str(), kAlice, kAlice), 0);
+        ASSERT_EQ(::chmod(doc.c_str(), 0644), 0);
+        const std::string name = folder + "/.doc.wp.ru51-backups";
+        switch (held) {
+            case Held::File: write_file(name, Bytes{'b', 'o', 'b'}); break;
+            case Held::Fifo: ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0); break;
+            case Held::Link: fs::create_directory_symlink(bobs, name); break;
+            case Held::Folder:
+                fs::create_directory(name);
+                ASSERT_EQ(::chmod(name.c_str(), 0777), 0);
+                break;
+        }
+        ASSERT_EQ(::lchown(name.c_str(), kBob, kBob), 0);
+        PtyOptions options = as_user(kAliceIds, folder, {"edit", "doc.wp"}, home.path());
+        options.columns = 220;
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        PtySession session(options);
+        const std::string own = home.path() + "/.local/state/ru51/backups";
+        type_save_and_leave(session, "Saved doc.wp (WP 5.1); backup in " + own + "/doc.wp~");
+        EXPECT_NE(read_file(doc), original());
+        const auto kept = files_below(own);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(read_file(kept[0].string()), original());
+        EXPECT_TRUE(files_below(bobs).empty());
+        EXPECT_EQ(status_of(name).st_uid, kBob);
+        if (held == Held::File) {
+            EXPECT_EQ(read_file(name), (Bytes{'b', 'o', 'b'}));
+        }
+        if (held == Held::Folder) {
+            EXPECT_TRUE(files_below(name).empty());
+        }
+    }
+}
+
 // A single file mounted on its own (a bind mount): its rename is refused,
 // and the editor's save writes it in place.
 TEST(PtySharedSaves, ASingleMountedFileIsSaved) {
@@ -244,9 +369,10 @@ TEST(PtySharedSaves, APlantedSnapshotIsNotOffered) {
 }
 
 // What a save killed between its backup's link and its rename leaves (the
-// backup a second name of the document, with its mode) and a temporary file
-// of a writer that has ended: the next Ctrl-S leaves one backup with one
-// name and mode 0600, and no such temporary file.
+// backup a second name of the document, with its mode) and temporary files
+// of writers that have ended, beside the document and in both backup
+// places: the next Ctrl-S leaves one backup with one name and mode 0600,
+// and none of those temporary files.
 TEST(PtySharedSaves, TheNextSaveClearsWhatAKilledSaveLeft) {
     TempDir dir;
     const std::string doc = dir.file("doc.wp");
@@ -259,15 +385,28 @@ TEST(PtySharedSaves, TheNextSaveClearsWhatAKilledSaveLeft) {
     if (child == 0) ::_exit(0);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::string leftover = dir.file(".doc.wp.ru51-tmp-1-" + std::to_string(child) + "-77");
-    write_file(leftover, original());
+    const std::string dead = std::to_string(child);
+    // Temporary files of a killed save beside the document, of a killed
+    // backup copy beside it and in the user's own folder.
+    const std::string state = dir.file("state");
+    ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", state);
+    const std::string own = own_backup_folder(doc)->string();
+    fs::create_directories(own);
+    const std::string leftovers[] = {
+        dir.file(".doc.wp.ru51-tmp-1-" + dead + "-77"),
+        backups + "/.2-2.wp.ru51-tmp-2-" + dead + "-77",
+        own + "/.3-3.wp.ru51-tmp-3-" + dead + "-77",
+    };
+    for (const std::string& leftover : leftovers) write_file(leftover, original());
     PtyOptions options;
     options.args = {"edit", "doc.wp"};
     options.working_directory = dir.path();
-    options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8"};
+    options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "XDG_STATE_HOME=" + state};
     PtySession session(options);
     type_save_and_leave(session, "Saved doc.wp");
-    EXPECT_FALSE(fs::exists(leftover));
+    for (const std::string& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    EXPECT_TRUE(files_below(own).empty());
     const auto kept = files_below(backups);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(read_file(kept[0].string()), original());
