@@ -4,9 +4,6 @@
 // files are written, and a file that exists is still never replaced.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -67,15 +64,6 @@ TEST(NoExclusiveRename, NewFilesAreWrittenAndOldOnesKept) {
     }
 }
 
-// A process id that no process has any more.
-pid_t ended_process() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // A save killed between its placeholder and the rename leaves an empty file
 // in the new name beside its temporary file: the next save of that name
 // takes it over. An empty file without such a temporary file, or beside a
@@ -83,7 +71,7 @@ pid_t ended_process() {
 TEST(NoExclusiveRename, APlaceholderLeftByAKilledSaveIsTakenOver) {
     test::TempDir dir;
     ASSERT_EQ(test::run_program({"create-demo", "demo.wp"}, {}, dir.path()).exit_status, 0);
-    const std::string dead = std::to_string(ended_process());
+    const std::string dead = std::to_string(test::ended_process());
     struct Case {
         const char* output;
         std::string temporary;  // beside the empty file, or none

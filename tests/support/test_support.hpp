@@ -60,6 +60,10 @@ class ScopedEnvironment {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A process id that no process has any more: a child that has ended and
+// been reaped (what a killed writer's id looks like to the next one).
+int ended_process();
+
 // The text in single quotes for a shell command line.
 std::string shell_quote(const std::string& text);
 

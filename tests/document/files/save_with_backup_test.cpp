@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <set>
 
@@ -560,16 +559,6 @@ TEST(SaveWithBackup, LongNamesKeepTheBackupFolderWithinTheNameLimit) {
 namespace vt {
 namespace {
 
-// A process id that no process has any more: a child that has ended and
-// been reaped.
-pid_t ended_process() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // What a killed save leaves: a backup name that is still a second name of
 // the document (killed between the link and the rename), and temporary
 // files whose writer has ended. The next save removes them and nothing
@@ -586,7 +575,7 @@ TEST(SaveWithBackup, TheNextSaveRemovesWhatAKilledSaveLeft) {
     std::filesystem::create_directory(backups);
     std::filesystem::create_hard_link(doc, backups + "/1-1.wp");
     write_text(backups + "/2-2.wp", "older");
-    const std::string dead = std::to_string(ended_process());
+    const std::string dead = std::to_string(test::ended_process());
     const std::string own_start = writer_stamp().substr(writer_stamp().rfind('-') + 1);
     const std::string live = "1-" + std::to_string(::getpid()) + "-" + own_start;
     const std::string own = own_backup_folder(doc)->string();

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -381,11 +380,7 @@ TEST(PtySharedSaves, TheNextSaveClearsWhatAKilledSaveLeft) {
     const std::string backups = dir.file(".doc.wp.ru51-backups");
     fs::create_directory(backups);
     fs::create_hard_link(doc, backups + "/1-1.wp");
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const std::string dead = std::to_string(child);
+    const std::string dead = std::to_string(ended_process());
     // Temporary files of a killed save beside the document, of a killed
     // backup copy beside it and in the user's own folder.
     const std::string state = dir.file("state");
