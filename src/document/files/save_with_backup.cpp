@@ -140,21 +140,19 @@ IoResult<std::filesystem::path> resolve_link(const std::filesystem::path& path) 
 }
 
 // Refuses to replace a file this user may not write (the effective ids
-// decide, as for the open that a replacing user would need).
+// decide, as for the open that a replacing user would need), or one on a
+// read-only file system.
 IoResult<void> check_writable(const std::filesystem::path& given, const std::filesystem::path& target) {
-    const IoError refusal{IoErrorKind::PermissionDenied,
-                          fmt::format("{}: {}", display_safe(given.native()), kNotWritableText)};
-    if (auto injected = injected_file_failure(FileStep::CheckWritable, target)) {
-        if (injected->kind == IoErrorKind::PermissionDenied) return std::unexpected(refusal);
-        return std::unexpected(*injected);
+    int error = injected_file_errno(FileStep::CheckWritable, target);
+    if (error == 0) {
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return {};
+        error = errno;
     }
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return {};
-    const int error = errno;
-    if (error == EROFS) {
-        return std::unexpected(
-            IoError{IoErrorKind::Other, fmt::format("{}: {}", display_safe(given.native()), kReadOnlyFileSystemText)});
+    const std::string named = display_safe(given.native());
+    if (error == EROFS) return std::unexpected(IoError::other(fmt::format("{}: {}", named, kReadOnlyFileSystemText)));
+    if (error == EACCES || error == EPERM) {
+        return std::unexpected(IoError{IoErrorKind::PermissionDenied, fmt::format("{}: {}", named, kNotWritableText)});
     }
-    if (error == EACCES || error == EPERM) return std::unexpected(refusal);
     return std::unexpected(IoError::from_errno(error));
 }
 
