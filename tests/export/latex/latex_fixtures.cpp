@@ -348,7 +348,8 @@ void add_layout_case(DocBuilder& b, LayoutCase which) {
             tabs(2);
             b.text("d").hard_return();
             fk::TabSet stops;
-            stops.stops = {TabStop{TabType::from_nibble(0), 1200 + 1542}, TabStop{TabType::from_nibble(0), 1200 + 3000}};
+            stops.stops = {TabStop{TabType::from_nibble(0), 1200 + 1542},
+                           TabStop{TabType::from_nibble(0), 1200 + 3000}};
             b.format(stops).text("Literature Review");
             tabs(1);
             b.text("3").hard_return().text("Literature Review");
@@ -375,8 +376,8 @@ Document layout_case(LayoutCase which) {
 
 std::vector<Fixture> golden_fixtures() {
     DocBuilder layout;
-    for (const LayoutCase which : {LayoutCase::Tab, LayoutCase::Header, LayoutCase::Justify, LayoutCase::TabRuns,
-                                   LayoutCase::ClosingCodes}) {
+    for (const LayoutCase which :
+         {LayoutCase::Tab, LayoutCase::Header, LayoutCase::Justify, LayoutCase::TabRuns, LayoutCase::ClosingCodes}) {
         add_layout_case(layout, which);
     }
     return {{"text", text_fixture()},

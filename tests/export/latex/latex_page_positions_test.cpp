@@ -107,7 +107,8 @@ void typeset(const test::TempDir& dir, const std::vector<Typeset>& documents) {
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
         EXPECT_EQ(runs[i].get(), 0) << documents[i].name << ":\n"
-                                    << output_of("tail -c 3000 '" + dir.file(documents[i].name + "/document.log") + "'");
+                                    << output_of("tail -c 3000 '" + dir.file(documents[i].name + "/document.log") +
+                                                 "'");
     }
 }
 
@@ -214,9 +215,9 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
     // after text that ends just before a stop goes to the next one, a word
     // space at least from the text.
     const auto runs = words_of(pdf_of(dir, "tab_runs"));
-    for (const auto& [word, inches] : {std::pair{"y", 2.0}, std::pair{"1", 5.0}, std::pair{"b", 0.5},
-                                       std::pair{"c", 1.0}, std::pair{"d", 2.0}, std::pair{"3", 2.5},
-                                       std::pair{"4", 2.5}}) {
+    for (const auto& [word, inches] :
+         {std::pair{"y", 2.0}, std::pair{"1", 5.0}, std::pair{"b", 0.5}, std::pair{"c", 1.0}, std::pair{"d", 2.0},
+          std::pair{"3", 2.5}, std::pair{"4", 2.5}}) {
         const Word* found = find_word(runs, word);
         ASSERT_TRUE(found) << word;
         EXPECT_NEAR(found->x_min, kLeftMargin + inches * 72, kTolerance) << word;
@@ -271,7 +272,8 @@ std::vector<std::string> loaded_fonts(const std::string& log) {
     return files;
 }
 bool loaded(const std::vector<std::string>& files, std::string_view part) {
-    return std::any_of(files.begin(), files.end(), [&](const std::string& file) { return file.find(part) != std::string::npos; });
+    return std::any_of(files.begin(), files.end(),
+                       [&](const std::string& file) { return file.find(part) != std::string::npos; });
 }
 
 TEST(RealLualatex, EveryCharacterPrintsInTheFirstFaceThatHasIt) {
@@ -281,11 +283,17 @@ TEST(RealLualatex, EveryCharacterPrintsInTheFirstFaceThatHasIt) {
     // A paragraph in Helvetica (the sans family here) and, in the text,
     // one in the mono family.
     const Document sans = test::DocBuilder().format(test::font_code("Helvetica")).text("Sans \u2219 \u2605").build();
-    typeset(dir, {{"heise", test::decode_corpus("HEISE.wp"), probe},
-                  {"letters", test::DocBuilder().text("Caf\u00e9, na\u00efve, Stra\u00dfe, \u201cquoted\u201d \u2014 it\u2019s").build(), probe},
-                  {"symbols", test::DocBuilder().text("\u00fc \u00e9 \u00df \u2019 \u201c \u201d \u2219 a\u0313 \u03a9 \u2605").build(), probe},
-                  {"sans", sans, "\\par{\\ttfamily Mono \u2219 \u2605}\\par\n"},
-                  {"kana", test::DocBuilder().text("Kana \u3072\u3089\u304c\u306a \u30ab\u30bf\u30ab\u30ca").build(), probe}});
+    typeset(
+        dir,
+        {{"heise", test::decode_corpus("HEISE.wp"), probe},
+         {"letters",
+          test::DocBuilder().text("Caf\u00e9, na\u00efve, Stra\u00dfe, \u201cquoted\u201d \u2014 it\u2019s").build(),
+          probe},
+         {"symbols",
+          test::DocBuilder().text("\u00fc \u00e9 \u00df \u2019 \u201c \u201d \u2219 a\u0313 \u03a9 \u2605").build(),
+          probe},
+         {"sans", sans, "\\par{\\ttfamily Mono \u2219 \u2605}\\par\n"},
+         {"kana", test::DocBuilder().text("Kana \u3072\u3089\u304c\u306a \u30ab\u30bf\u30ab\u30ca").build(), probe}});
     if (HasFailure()) return;
     // Text the main face has is set in the main face alone, and no other
     // face is loaded.
