@@ -102,7 +102,8 @@ int export_with(const vt::Document& document, const fs::path& output, const vt::
         cleanup();
         return fail(written.error().message);
     }
-    auto run = vt::run_with_limit(vt::lualatex_command(work, source, vt::tex_cache_for(work)), kLimit, vt::CancelFlag());
+    auto run =
+        vt::run_with_limit(vt::lualatex_command(work, source, vt::tex_cache_for(work)), kLimit, vt::CancelFlag());
     if (!run || !run->status.success()) {
         // The folder stays, with the log.
         return fail("lualatex failed; its files are in " + work.string());
