@@ -7,6 +7,7 @@
 #include "base/regular_file.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/model/element_kind.hpp"
+#include "document/wp5/file/blank_file.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
@@ -324,6 +325,19 @@ TEST(FileDialogs, Retrieve) {
         (void)run.run();
         ASSERT_EQ(saved_text(made), "abc");
     }
+    // A blank document as `new` writes it; the same with one picture
+    // counted in its graphics packet; a Markdown file of one line.
+    const std::string blank = dir.file("blank.wp");
+    const std::string picture = dir.file("picture.wp");
+    const Bytes blank_bytes(blank_ru51_bytes().begin(), blank_ru51_bytes().end());
+    write_file(blank, blank_bytes);
+    Bytes picture_bytes = blank_bytes;
+    picture_bytes[74] = 1;
+    write_file(picture, picture_bytes);
+    const std::string markdown = dir.file("line.md");
+    write_file(markdown, Bytes{'d', 'e', 'f', '\n'});
+    const std::string refused =
+        "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document";
     struct Case {
         const char* name;
         const char* fixture;
@@ -334,8 +348,11 @@ TEST(FileDialogs, Retrieve) {
     const std::vector<Case> cases{
         {"a folder does not exist", "x[|]", dir.path(), "x[|]", "File does not exist"},
         {"a missing file", "x[|]", dir.file("none.wp"), "x[|]", "File does not exist"},
-        {"a blank-based file into text is refused", "x[|]", made, "x[|]",
-         "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document"},
+        {"a saved document goes in at the cursor", "x[|]y", made, "xabc[|]y", "Retrieved"},
+        {"a one-line Markdown file", "x[|]", markdown, "xdef[HRt][|]", "Retrieved"},
+        {"a blank document", "x[|]", blank, "x[|]", "Retrieved"},
+        {"a file with font names is refused", "x[|]", data_path("corpus/HEISE.wp"), "x[|]", refused},
+        {"a file with a picture is refused", "x[|]", picture, "x[|]", refused},
         {"into an empty document it opens", "", made, "[|]abc", "Retrieved"},
     };
     for (const Case& c : cases) {
