@@ -67,6 +67,7 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
     state.disk_path = path;
     state.recovery_file = recovery_path(path);
     state.source_is_wp6 = loaded->file.major_version == 2;
+    state.left_out_of_save.clear();
     replace_open_document(state, std::move(*loaded));
     state.file_path = path;
     state.cursor = 0;

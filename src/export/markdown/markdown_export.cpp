@@ -294,7 +294,7 @@ std::string markdown_left_out_parts(const Document& document) {
 
 std::string markdown_left_out(const Document& document) {
     const std::string parts = markdown_left_out_parts(document);
-    return parts.empty() ? std::string() : "Left out of the Markdown: " + parts;
+    return parts.empty() ? std::string() : std::string(kMarkdownLeftOut) + parts;
 }
 
 std::string export_markdown(const Document& document) {

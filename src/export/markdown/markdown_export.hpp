@@ -22,12 +22,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "document/model/document.hpp"
 
 namespace vt {
 
 inline constexpr const char* kImageOmittedText = "[Image omitted by lossy Markdown export]";
+inline constexpr std::string_view kMarkdownLeftOut = "Left out of the Markdown: ";
 
 std::string export_markdown(const Document& document);
 

@@ -2,9 +2,13 @@
 // keys into the running editor, then the files on disk and the state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "base/regular_file.hpp"
+#include "base/utf8.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/model/element_kind.hpp"
 #include "document/wp5/file/blank_file.hpp"
@@ -230,6 +234,72 @@ TEST(FileDialogs, ExitQuestion) {
             << run.state().status;
         EXPECT_EQ(read_file(path), Bytes{'z'});
     }
+}
+
+// A Markdown save that leaves a note out: the status names it, and Exit
+// asks before the note is lost, offering Save As in a WP form.
+TEST(FileDialogs, ExitAfterASaveThatLeftSomethingOut) {
+    const std::string kNote = "ab[Footnote 1: note][|]";
+    struct Case {
+        const char* name;
+        std::string fixture;
+        std::string keys;  // "{md}", "{md2}" and "{wp}" stand for paths in the test's folder
+        bool leaves;
+        std::string left_out;  // of the Exit question shown; empty for none
+    };
+    const std::vector<Case> cases{
+        {"F7 asks", kNote, "<F10>{md}<Enter><F7>", false, "Left out of x.md: 1 footnote"},
+        {"N leaves", kNote, "<F10>{md}<Enter><F7>n", true, ""},
+        {"C stays", kNote, "<F10>{md}<Enter><F7>c", false, ""},
+        {"Y saves as WP and leaves", kNote, "<F10>{md}<Enter><F7>y<Enter>", true, ""},
+        {"Markdown again asks again", kNote, "<F10>{md}<Enter><F7>y{md2}<Enter>", false,
+         "Left out of y.md: 1 footnote"},
+        {"a WP save since leaves at once", kNote, "<F10>{md}<Enter><F10>{wp}<Enter><F7>", true, ""},
+        {"after changes the save asks next", kNote, "<F10>{md}<Enter>z<F7>y", false, "Left out of x.md: 1 footnote"},
+        {"nothing left out leaves at once", "ab[|]", "<F10>{md}<Enter><F7>", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string keys = c.keys;
+        for (const auto& [mark, file] : {std::pair{"{md2}", "y.md"}, {"{md}", "x.md"}, {"{wp}", "x.wp"}}) {
+            for (std::size_t at; (at = keys.find(mark)) != std::string::npos;) {
+                keys.replace(at, std::string_view(mark).size(), dir.file(file));
+            }
+        }
+        EditorRun run(c.fixture);
+        run.keys(keys);
+        EXPECT_EQ(run.run().has_value(), c.leaves);
+        if (c.left_out.empty()) {
+            EXPECT_FALSE(in_mode<mode::ExitPrompt>(run) && !c.leaves);
+            continue;
+        }
+        ASSERT_TRUE(in_mode<mode::ExitPrompt>(run));
+        EXPECT_EQ(std::get<mode::ExitPrompt>(run.state().mode).left_out, c.left_out);
+        EXPECT_NE(screen_text(run).find(c.left_out), std::string::npos) << screen_text(run);
+        EXPECT_NE(screen_text(run).find("Save as WP?  Y Yes   N No   C Cancel"), std::string::npos);
+    }
+}
+
+TEST(FileDialogs, ALossySaveNamesWhatItLeftOutAndSavesAsWpToKeepIt) {
+    TempDir dir;
+    const std::string markdown = dir.file("x.md");
+    EditorRun run("ab[Footnote 1: note][|]");
+    run.keys("<F10>" + markdown + "<Enter>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Saved " + markdown + "; Left out of the Markdown: 1 footnote");
+    // Y offers the same name as WP; the WP file holds the note.
+    run.keys("<F7>y");
+    (void)run.run();
+    ASSERT_TRUE(in_mode<mode::SaveAs>(run));
+    EXPECT_EQ(std::get<mode::SaveAs>(run.state().mode).name.text, utf8_to_scalars(dir.file("x.wp")).value());
+    run.keys("<Enter>");
+    EXPECT_TRUE(run.run());
+    auto saved = open_document(dir.file("x.wp"));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(std::ranges::any_of(saved->document.elements, [](const Element& element) {
+        return std::holds_alternative<element_kind::Subdocument>(element.kind);
+    }));
 }
 
 TEST(FileDialogs, QuittingKeepsTheSnapshotOfAModifiedDocumentOnly) {
