@@ -24,6 +24,7 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Recovery dial
     loaded->document.modified = true;
     replace_open_document(state, std::move(*loaded));
     state.found_recovery_file = dialog.snapshot;
+    state.left_out_of_save.clear();
     clear_history(state.history);
     state.cursor = 0;
     state.block_anchor.reset();

@@ -50,7 +50,10 @@ struct SaveAs {
     LineEditor name;
     friend bool operator==(const SaveAs&, const SaveAs&) = default;
 };
+// The Exit question; while `left_out` is not empty, the question after a
+// save that left this out of its file: save as WP, leave, or stay.
 struct ExitPrompt {
+    std::string left_out;
     friend bool operator==(const ExitPrompt&, const ExitPrompt&) = default;
 };
 // The Print menu; while `replaces` is not empty, the question whether an

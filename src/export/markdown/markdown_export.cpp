@@ -10,6 +10,7 @@
 
 #include "base/utf8.hpp"
 #include "document/model/line_breaks.hpp"
+#include "document/model/subdocument_counts.hpp"
 #include "export/markdown/markdown_markers.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 #include "media/equation/latexhex.hpp"
@@ -285,27 +286,15 @@ class MarkdownWriter {
 
 }  // namespace
 
+std::string markdown_left_out_parts(const Document& document) {
+    SubdocumentCounts counts = count_subdocuments(document);
+    for (std::size_t k = 0; k < counts.decoded.size(); ++k) counts.decoded[k] += counts.kept[k];
+    return subdocument_count_text(counts.decoded);
+}
+
 std::string markdown_left_out(const Document& document) {
-    std::size_t counts[6] = {};
-    for (const Element& element : document.elements) {
-        if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
-            ++counts[static_cast<std::size_t>(sub->subdocument->kind)];
-        }
-    }
-    const std::size_t headers = counts[0] + counts[1];
-    const std::size_t footers = counts[2] + counts[3];
-    std::string parts;
-    const auto add = [&](std::size_t count, std::string_view one, std::string_view many) {
-        if (count == 0) return;
-        if (!parts.empty()) parts += ", ";
-        parts += std::to_string(count) + " ";
-        parts += count == 1 ? one : many;
-    };
-    add(counts[4], "footnote", "footnotes");
-    add(counts[5], "endnote", "endnotes");
-    add(headers, "header", "headers");
-    add(footers, "footer", "footers");
-    return parts.empty() ? std::string() : "Left out of the Markdown: " + parts;
+    const std::string parts = markdown_left_out_parts(document);
+    return parts.empty() ? std::string() : std::string(kMarkdownLeftOut) + parts;
 }
 
 std::string export_markdown(const Document& document) {

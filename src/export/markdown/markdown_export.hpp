@@ -22,19 +22,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "document/model/document.hpp"
 
 namespace vt {
 
 inline constexpr const char* kImageOmittedText = "[Image omitted by lossy Markdown export]";
+inline constexpr std::string_view kMarkdownLeftOut = "Left out of the Markdown: ";
 
 std::string export_markdown(const Document& document);
 
 // What the export leaves out that a reader would miss, for a note after the
 // lossy-export one: "Left out of the Markdown: " and the counts of
-// footnotes, endnotes, headers and footers ("1 footnote, 2 headers"); empty
-// when the document has none.
+// footnotes, endnotes, headers and footers ("1 footnote, 2 headers"), those
+// a WP 6.x file keeps as codes included; empty when the document has none.
 std::string markdown_left_out(const Document& document);
+// The counts alone ("1 footnote, 2 headers"); empty for none.
+std::string markdown_left_out_parts(const Document& document);
 
 }  // namespace vt
