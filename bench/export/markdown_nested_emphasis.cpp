@@ -11,13 +11,9 @@
 // times cmark's time.
 //
 // Run with --help for the options. Not a test: it judges nothing.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "../support/run_child.hpp"
 
 namespace {
 
@@ -98,36 +96,6 @@ struct Run {
     double peak_kib = 0;
 };
 
-// Runs the command with both outputs dropped (`inspect` of Markdown notes
-// on standard error that Markdown is lossy); a failure ends the bench.
-Run run_once(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed with status %d\n", arguments[0].c_str(), status);
-        std::exit(1);
-    }
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return Run{std::chrono::duration<double>(end - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
-               static_cast<double>(usage.ru_maxrss)};
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -140,10 +108,12 @@ Run measure(const std::vector<std::string>& arguments, int runs) {
     std::vector<double> cpu;
     std::vector<double> peak;
     for (int i = 0; i < runs; ++i) {
-        const Run run = run_once(arguments);
-        wall.push_back(run.wall_s);
-        cpu.push_back(run.cpu_s);
-        peak.push_back(run.peak_kib);
+        // `inspect` of Markdown notes on standard error that Markdown is
+        // lossy.
+        const vt::bench::ChildUsage run = vt::bench::run_child(arguments, vt::bench::ChildErrors::Dropped);
+        wall.push_back(run.wall_ms / 1e3);
+        cpu.push_back(run.cpu_ms / 1e3);
+        peak.push_back(static_cast<double>(run.peak_kib));
     }
     return Run{median(wall), median(cpu), median(peak)};
 }

@@ -162,14 +162,19 @@ TEST(MarkdownCorpus, EveryFileGoesToMarkdownAndBackToTheSameMarkdown) {
     }
 }
 
+// What the reader shows of the Markdown save-copy writes of the file.
+std::string reader_html_of_copy(const std::string& reader, const Bytes& file) {
+    test::TempDir dir;
+    test::write_file(dir.file("in.wpd"), file);
+    const auto r = run_program({"save-copy", "in.wpd", "out.md"}, {}, dir.path());
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    return reader_html(reader, dir.file("out.md"));
+}
+
 TEST(MarkdownCorpus, CommonMarkShowsEveryLineOutsideTheTableOnItsOwn) {
     ASSERT_EQ(std::system("command -v cmark >/dev/null 2>&1"), 0) << "cmark is not installed";
     const Bytes original = test::read_file(test::data_path("corpus/feature_test.wpd"));
-    test::TempDir dir;
-    test::write_file(dir.file("in.wpd"), original);
-    const auto r = run_program({"save-copy", "in.wpd", "out.md"}, {}, dir.path());
-    ASSERT_EQ(r.exit_status, 0) << r.err;
-    const std::set<std::string> shown = shown_lines(reader_html("cmark", dir.file("out.md")));
+    const std::set<std::string> shown = shown_lines(reader_html_of_copy("cmark", original));
     const TableText in_table(test::wpd2html_of(original));
     std::size_t checked = 0;
     for (const std::string& line : text_lines(test::wpd2text_of(original))) {
@@ -183,11 +188,7 @@ TEST(MarkdownCorpus, CommonMarkShowsEveryLineOutsideTheTableOnItsOwn) {
 TEST(MarkdownCorpus, TableReaderShowsEveryCellInItsColumn) {
     ASSERT_EQ(std::system("command -v cmark-gfm >/dev/null 2>&1"), 0) << "cmark-gfm is not installed";
     const Bytes original = test::read_file(test::data_path("corpus/reiskosten.wpd"));
-    test::TempDir dir;
-    test::write_file(dir.file("in.wpd"), original);
-    const auto r = run_program({"save-copy", "in.wpd", "out.md"}, {}, dir.path());
-    ASSERT_EQ(r.exit_status, 0) << r.err;
-    const auto rows = table_rows(reader_html("cmark-gfm -e table", dir.file("out.md")));
+    const auto rows = table_rows(reader_html_of_copy("cmark-gfm -e table", original));
     ASSERT_EQ(rows.size(), 12u);
     std::multiset<std::string> cells;
     for (const auto& row : rows) {
