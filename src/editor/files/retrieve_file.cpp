@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "base/regular_file.hpp"
+#include "base/text_display.hpp"
 #include "document/files/recovery_files.hpp"
+#include "document/files/save_record.hpp"
 #include "document/history/history.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/blocks.hpp"
@@ -22,6 +24,20 @@ bool lists_merge_packets(const WpFile& file) {
     return std::ranges::any_of(file.index.entries, [](const PrefixIndexEntry& entry) {
         return entry.packet_type == 7 || entry.packet_type == 8 || entry.packet_type == 15;
     });
+}
+
+// "Retrieved", with where the version before an interrupted save of the
+// file is when one left it part new, part old.
+std::string retrieved_status(const std::filesystem::path& path) {
+    std::string status = "Retrieved";
+    for (const InterruptedSave& save : find_interrupted_saves(path).found) {
+        if (!save.document_as_before) {
+            status += fmt::format("; the last save of this document was interrupted; the version before it is in {}",
+                                  display_safe(save.backup.native()));
+            break;
+        }
+    }
+    return status;
 }
 
 }  // namespace
@@ -44,7 +60,7 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
         }
         state.cursor = std::min(state.cursor, open_document(state).elements.size());
         state.cursor += paste_into_open(state, state.cursor, loaded->document);
-        state.status = "Retrieved";
+        state.status = retrieved_status(path);
         return;
     }
     auto bytes = read_regular_file(path);
@@ -58,7 +74,7 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
     state.block_anchor.reset();
     clear_history(state.history);
     mark_saved(state.history, open_document(state));
-    state.status = "Retrieved";
+    state.status = retrieved_status(path);
 }
 
 }  // namespace vt
