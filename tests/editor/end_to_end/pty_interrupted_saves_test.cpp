@@ -46,25 +46,39 @@ auto on_status_line(std::string text) {
     return [text](const ScreenModel& screen) { return screen.rows().back().find(text) != std::string::npos; };
 }
 
-// Kills the process with SIGKILL as soon as the file is first written.
-class KillOnFirstChange {
+// Kills the process with SIGKILL `delay` after the first event of `mask`
+// on `path` (for a folder, one whose name holds `name_part`).
+class KillOnEvent {
   public:
-    KillOnFirstChange(const std::string& path, pid_t pid) : fd_(::inotify_init1(IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), IN_MODIFY), 0) << path;
-        thread_ = std::thread([this, pid] {
+    KillOnEvent(const std::string& path, std::uint32_t mask, pid_t pid, std::string name_part, Clock::duration delay)
+        : fd_(::inotify_init1(IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), mask), 0) << path;
+        thread_ = std::thread([this, pid, name_part, delay] {
+            alignas(inotify_event) char buffer[4096];
             pollfd ready{fd_, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kEventWait).count())) == 1) {
-                ::kill(pid, SIGKILL);
-                fired_ = true;
+            const int limit = static_cast<int>(std::chrono::milliseconds(kEventWait).count());
+            while (::poll(&ready, 1, limit) == 1) {
+                const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+                for (ssize_t at = 0; got > 0 && at < got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    const std::string name = event->len > 0 ? std::string(event->name) : std::string();
+                    if (name.find(name_part) != std::string::npos) {
+                        std::this_thread::sleep_for(delay);
+                        ::kill(pid, SIGKILL);
+                        fired_ = true;
+                        return;
+                    }
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
             }
         });
     }
-    ~KillOnFirstChange() {
+    ~KillOnEvent() {
         thread_.join();
         ::close(fd_);
     }
-    KillOnFirstChange(const KillOnFirstChange&) = delete;
-    KillOnFirstChange& operator=(const KillOnFirstChange&) = delete;
+    KillOnEvent(const KillOnEvent&) = delete;
+    KillOnEvent& operator=(const KillOnEvent&) = delete;
     bool fired() const { return fired_; }
 
   private:
@@ -94,7 +108,8 @@ struct AlicesDocument {
         EXPECT_EQ(::chmod(path.c_str(), 0644), 0);
     }
     PtyOptions edit() const {
-        PtyOptions options = as_user(kAliceIds, folder, {"edit", name}, home.path());
+        // Without graphics: no probe's status can replace the save's.
+        PtyOptions options = as_user(kAliceIds, folder, {"edit", "--no-graphics", name}, home.path());
         options.columns = 200;
         options.rows = 30;
         return options;
@@ -105,10 +120,10 @@ struct AlicesDocument {
 std::string first_status(const std::string& name) { return name.ends_with(".md") ? "Markdown (lossy" : "Ready"; }
 
 // About 20 MB of Markdown paragraphs.
-Bytes big_markdown() {
+Bytes big_markdown(std::size_t size) {
     std::string text;
-    text.reserve(21'000'000);
-    for (int i = 0; text.size() < 20'000'000; ++i) {
+    text.reserve(size + 100);
+    for (int i = 0; text.size() < size; ++i) {
         text += "Paragraph " + std::to_string(i) + " of a long report, with words enough to fill a line or two.\n\n";
     }
     return Bytes(text.begin(), text.end());
@@ -168,20 +183,28 @@ Clock::duration save_whole(const AlicesDocument& doc) {
     return took;
 }
 
-// The same save, killed: at the first change of the document, or after
-// `delay`.
-void save_killed(const AlicesDocument& doc, std::optional<Clock::duration> delay) {
+// When a save is killed: as its record appears (right before the first
+// byte of the document is written) or a little after, at the end of the
+// first write to the document, or after a delay from Ctrl-S.
+struct KillMoment {
+    enum Kind { RecordAppears, FirstWriteEnds, After } kind = After;
+    Clock::duration delay{};
+};
+
+void save_killed(const AlicesDocument& doc, KillMoment moment) {
     PtySession session(doc.edit());
     ASSERT_TRUE(session.wait_for(on_status_line(first_status(doc.name)))) << session.screen_text();
     session.keys("x");
     ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.rows().front().starts_with("x"); }))
         << session.screen_text();
-    if (delay) {
+    if (moment.kind == KillMoment::After) {
         session.keys("<Ctrl-s>");
-        std::this_thread::sleep_for(*delay);
+        std::this_thread::sleep_for(moment.delay);
         session.signal(SIGKILL);
     } else {
-        KillOnFirstChange kill(doc.path, session.pid());
+        const bool record = moment.kind == KillMoment::RecordAppears;
+        KillOnEvent kill(record ? doc.own_folder() + "/recovery" : doc.path, record ? IN_MOVED_TO : IN_MODIFY,
+                         session.pid(), record ? ".ru51-saving-" : "", moment.delay);
         session.keys("<Ctrl-s>");
         (void)session.wait_exit();
         EXPECT_TRUE(kill.fired());
@@ -194,7 +217,7 @@ void save_killed(const AlicesDocument& doc, std::optional<Clock::duration> delay
 TEST(PtyInterruptedSaves, AKillDuringAnInPlaceSaveLeavesTheDocumentWholeOrOffersItsBackup) {
     ASSERT_EQ(::geteuid(), 0u) << "alice's files are made as root";
     require_programs({"setpriv", "sh"});
-    const Bytes markdown = big_markdown();
+    const Bytes markdown = big_markdown(20'000'000);
     // The WP 5.1 form of the same text, made by the program.
     TempDir made;
     write_file(made.file("big.md"), markdown);
@@ -207,7 +230,7 @@ TEST(PtyInterruptedSaves, AKillDuringAnInPlaceSaveLeavesTheDocumentWholeOrOffers
     // longer sweep by hand: VT_RANDOM_KILLS=40 test_editor
     // --gtest_filter=PtyInterruptedSaves.AKill*
     const char* asked_kills = std::getenv("VT_RANDOM_KILLS");
-    const int kRandomKills = asked_kills && *asked_kills ? std::atoi(asked_kills) : 2;
+    const int kRandomKills = asked_kills && *asked_kills ? std::atoi(asked_kills) : 1;
     for (const char* name : {"big.wp", "big.md"}) {
         SCOPED_TRACE(name);
         AlicesDocument doc(name);
@@ -218,15 +241,20 @@ TEST(PtyInterruptedSaves, AKillDuringAnInPlaceSaveLeavesTheDocumentWholeOrOffers
         ASSERT_NE(new_bytes, old_bytes);
         std::uniform_int_distribution<long long> spread(
             0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
-        for (int round = 0; round <= kRandomKills; ++round) {
-            // Round 0 kills at the document's first change.
-            std::optional<Clock::duration> delay;
-            if (round > 0) delay = std::chrono::microseconds(spread(random));
+        // The write of 20 MB takes some milliseconds: a kill 2 ms after the
+        // record appears mostly comes in the middle of it.
+        std::vector<KillMoment> moments = {{KillMoment::RecordAppears, {}},
+                                           {KillMoment::RecordAppears, std::chrono::milliseconds(2)},
+                                           {KillMoment::FirstWriteEnds, {}}};
+        for (int kill = 0; kill < kRandomKills; ++kill) {
+            moments.push_back({KillMoment::After, std::chrono::microseconds(spread(random))});
+        }
+        for (std::size_t round = 0; round < moments.size(); ++round) {
             SCOPED_TRACE(testing::Message()
                          << "round " << round << " of a save of "
                          << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms");
             doc.put(old_bytes);
-            save_killed(doc, delay);
+            save_killed(doc, moments[round]);
             const Bytes now = read_file(doc.path);
             SCOPED_TRACE(now == old_bytes ? "left old" : now == new_bytes ? "left new" : "left mixed");
             reopen_and_check(doc, old_bytes, new_bytes);

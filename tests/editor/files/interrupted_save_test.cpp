@@ -126,5 +126,23 @@ TEST(InterruptedSave, ASnapshotIsOfferedAfterTheQuestion) {
     EXPECT_EQ(read_file(doc), old_bytes);
 }
 
+// Retrieved into an empty document, such a file is opened with a word on
+// where its version before the save is.
+TEST(InterruptedSave, RetrieveSaysWhereTheVersionBeforeIs) {
+    const Bytes old_bytes = lines_of("the old version", 100);
+    TempDir dir;
+    const std::string doc = dir.file("notes.md");
+    write_file(doc, old_bytes);
+    ASSERT_TRUE(kill_save_in_place(doc, old_bytes, lines_of("new", 100)));
+    write_file(doc, part_written(old_bytes, lines_of("new", 100), 20));
+    const fs::path backup = find_interrupted_saves(doc).found.at(0).backup;
+    EditorRun run("");
+    run.keys("<Shift-F10>" + doc + "<Enter>");
+    (void)run.run();
+    EXPECT_EQ(
+        run.state().status,
+        "Retrieved; the last save of this document was interrupted; the version before it is in " + backup.string());
+}
+
 }  // namespace
 }  // namespace vt::test
