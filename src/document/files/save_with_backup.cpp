@@ -28,6 +28,7 @@
 #include "document/files/folder_sync.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/files/save_leftovers.hpp"
+#include "document/files/save_record.hpp"
 #include "document/files/write_in_place.hpp"
 
 namespace vt {
@@ -315,7 +316,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     const std::filesystem::path folder = companion_folder(target);
     if (const auto name = path_file_name(target)) {
         remove_ended_temporaries(folder, temporary_file_prefix(folder, *name));
-        remove_ended_temporaries(folder, "." + recovery_file_prefix(target));
+        remove_ended_recovery_temporaries(target);
         remove_ended_temporaries(backup_folder(target), ".");
     }
 
@@ -408,7 +409,11 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
             }
             backup.linked = false;
         }
+        // A kill from here on may leave the document part new, part old:
+        // the record tells the next open where the old version is.
+        SaveInProgress record(target, backup.path);
         if (auto written = write_in_place(target, old_file, new_bytes); !written) {
+            if (!still_expected(target, *expected)) record.keep();
             return std::unexpected(IoError{
                 written.error().kind, fmt::format("{}: {}; the old version is kept in {}", display_safe(path.native()),
                                                   written.error().message, display_safe(backup.path.native()))});
@@ -416,6 +421,8 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     }
     if (backup.linked) settle_linked_backup(compared_file);
     if (replaced_file && !in_place) *replaced_file = std::move(old_file);
+    // The document is whole again: what interrupted saves recorded is past.
+    remove_interrupted_saves(target);
     return backup.path;
 }
 

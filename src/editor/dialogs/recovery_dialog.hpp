@@ -1,5 +1,8 @@
-// The question at start-up when a recovery snapshot newer than the document
-// was found: recover it, or open the original and keep the snapshot.
+// The questions at start-up: first, when the last save of the document was
+// interrupted while it wrote over the document's own bytes, restore the
+// version before it from the backup, or open the document as it is; then,
+// when a recovery snapshot was found, recover it, or open the original and
+// keep the snapshot.
 #pragma once
 
 #include <string_view>

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "base/regular_file.hpp"
+#include "base/text_display.hpp"
 #include "document/files/recovery_files.hpp"
+#include "document/files/save_record.hpp"
 #include "document/history/history.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "editor/core/document_edits.hpp"
@@ -39,6 +41,20 @@ bool needs_merge(const WpFile& file) {
                                [&](const PrefixIndexEntry& entry) { return holds_merge_entries(file, entry); });
 }
 
+// "Retrieved", with where the version before an interrupted save of the
+// file is when one left it part new, part old.
+std::string retrieved_status(const std::filesystem::path& path) {
+    std::string status = "Retrieved";
+    for (const InterruptedSave& save : find_interrupted_saves(path).found) {
+        if (!save.document_as_before) {
+            status += fmt::format("; the last save of this document was interrupted; the version before it is in {}",
+                                  display_safe(save.backup.native()));
+            break;
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 void retrieve_file(EditorState& state, const std::filesystem::path& path) {
@@ -59,7 +75,7 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
         }
         state.cursor = std::min(state.cursor, open_document(state).elements.size());
         state.cursor += paste_into_open(state, state.cursor, loaded->document);
-        state.status = "Retrieved";
+        state.status = retrieved_status(path);
         return;
     }
     auto bytes = read_regular_file(path);
@@ -74,7 +90,7 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
     state.block_anchor.reset();
     clear_history(state.history);
     mark_saved(state.history, open_document(state));
-    state.status = "Retrieved";
+    state.status = retrieved_status(path);
 }
 
 }  // namespace vt
