@@ -36,6 +36,12 @@ bool mode_undo_step(const mode::ExitPrompt&, const KeyEvent&, const EditorComman
 
 void mode_paste(EditorState&, mode::ExitPrompt&, std::string_view) {}
 
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::ExitPrompt dialog) {
+    state.mouse_drag.reset();
+    return dialog;
+}
+
 OverText mode_popup(const EditorState& state, const mode::ExitPrompt&, TerminalOutput& out) {
     draw_mode_popup_lines(state, out, "Exit", std::vector<std::string>{"Save changes?  Y Yes   N No   C Cancel"});
     return std::nullopt;
