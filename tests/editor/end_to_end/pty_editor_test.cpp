@@ -2,8 +2,8 @@
 // bytes, editing as a user types, the probes, a resize, and the ways a run
 // ends (Exit, a hang-up, SIGTERM, a crash), a real file wrapped between
 // words at 100 columns, a run as another user in a terminal of the first,
-// a stop and fg from a shell, input left unfinished, and an ESC before a
-// key sent as a sequence.
+// a stop and fg from a shell, input left unfinished, an ESC before a key
+// sent as a sequence, and standard output that is not a terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -507,6 +507,24 @@ TEST(PtyEditor, UnfinishedControlStringsDoNotHoldTheKeyboard) {
         session.keys("<F7>n");
         EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
     }
+}
+
+// Standard output redirected away from the terminal: refused as standard
+// input is, before anything is written to the terminal or its modes change.
+TEST(PtyEditor, StandardOutputThatIsNotATerminalIsRefused) {
+    TempDir dir;
+    PtyOptions options = in_folder(dir, {"-c", "exec " + shell_quote(program_path()) + " edit doc.wp > out.log"});
+    options.other_program = "sh";
+    PtySession session(options);
+    const PtyExit exit = session.wait_exit();
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(session.standard_error(), "velloc-tessaron: standard output is not a terminal\n");
+    EXPECT_EQ(session.output(), "");
+    EXPECT_EQ(std::filesystem::file_size(dir.file("out.log")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("doc.wp")));
+    const auto modes = session.terminal_modes();
+    ASSERT_TRUE(modes);
+    EXPECT_EQ(modes->c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 }  // namespace
