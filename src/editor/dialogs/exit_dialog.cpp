@@ -59,6 +59,12 @@ bool mode_undo_step(const mode::ExitPrompt&, const KeyEvent&, const EditorComman
 
 void mode_paste(EditorState&, mode::ExitPrompt&, std::string_view) {}
 
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::ExitPrompt dialog) {
+    state.mouse_drag.reset();
+    return dialog;
+}
+
 OverText mode_popup(const EditorState& state, const mode::ExitPrompt& dialog, TerminalOutput& out) {
     std::vector<std::string> lines;
     if (!dialog.left_out.empty()) lines.push_back(dialog.left_out);

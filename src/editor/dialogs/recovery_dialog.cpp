@@ -6,7 +6,9 @@
 #include "base/utf8.hpp"
 #include "document/history/history.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/draw/popup_frame.hpp"
+#include "editor/files/load_editor_document.hpp"
 #include "editor/files/recovery_offer.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/save_document.hpp"
@@ -67,6 +69,12 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Recovery dial
 bool mode_undo_step(const mode::Recovery&, const KeyEvent&, const EditorCommand&) { return false; }
 
 void mode_paste(EditorState&, mode::Recovery&, std::string_view) {}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::Recovery dialog) {
+    state.mouse_drag.reset();
+    return dialog;
+}
 
 OverText mode_popup(const EditorState& state, const mode::Recovery& dialog, TerminalOutput& out) {
     if (!dialog.interrupted) {

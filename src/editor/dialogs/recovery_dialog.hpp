@@ -20,6 +20,7 @@ inline constexpr std::string_view kRecoveredStatus = "Recovered; F10 saves to th
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Recovery dialog);
 bool mode_undo_step(const mode::Recovery& dialog, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::Recovery& dialog, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::Recovery dialog);
 OverText mode_popup(const EditorState& state, const mode::Recovery& dialog, TerminalOutput& out);
 
 }  // namespace vt

@@ -82,6 +82,12 @@ void mode_paste(EditorState&, mode::SaveAs& dialog, std::string_view text) {
     insert_line_text(dialog.name, pasted_scalars(text));
 }
 
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::SaveAs dialog) {
+    state.mouse_drag.reset();
+    return dialog;
+}
+
 OverText mode_popup(const EditorState& state, const mode::SaveAs& dialog, TerminalOutput& out) {
     const std::string name = scalars_to_utf8(dialog.name.text);
     const bool wp6 = state.save_format == 2 ? state.source_is_wp6 : state.save_format == 1;
