@@ -26,6 +26,7 @@
 #include "document/formatting/format_builders.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "editor/commands/dispatch_key.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/view/render_frame.hpp"
 #include "editor/workers/raster_worker.hpp"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/model/edits.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/pages/paginate.hpp"
 #include "editor/search/search_dialog.hpp"

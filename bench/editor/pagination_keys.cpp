@@ -23,6 +23,7 @@
 #include "document/wp5/decode/decode_document.hpp"
 #include "editor/caches/current_page_layout.hpp"
 #include "editor/commands/dispatch_key.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/view/render_frame.hpp"
 #include "terminal/theme/theme.hpp"

@@ -156,7 +156,9 @@ class EditorPty {
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 return;
             } else {
-                read_for(1);
+                // As a terminal does: the rest goes as soon as the
+                // pseudo-terminal has room again.
+                read_for(1, true);
             }
         }
     }
@@ -256,8 +258,11 @@ class EditorPty {
         std::string text;
     };
 
-    void read_for(int timeout_ms) {
-        pollfd pfd{master_, static_cast<short>(answers_.empty() ? POLLIN : POLLIN | POLLOUT), 0};
+    // Reads the editor's output for up to `timeout_ms`; with `room`, or an
+    // answer waiting to go out, also ends when the pseudo-terminal takes
+    // input again.
+    void read_for(int timeout_ms, bool room = false) {
+        pollfd pfd{master_, static_cast<short>(answers_.empty() && !room ? POLLIN : POLLIN | POLLOUT), 0};
         if (::poll(&pfd, 1, timeout_ms) <= 0) return;
         if (pfd.revents & POLLOUT) flush_answers();
         char buffer[65536];

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,26 +16,33 @@
 namespace vt::bench {
 
 struct ChildUsage {
-    long peak_kib = 0;  // peak resident memory
-    double cpu_ms = 0;  // user and system time
+    long peak_kib = 0;   // peak resident memory
+    double cpu_ms = 0;   // user and system time
+    double wall_ms = 0;  // from the start to the end of the wait
 };
 
-// Runs the command with its output dropped and waits for it; a failure ends
-// the benchmark.
-inline ChildUsage run_child(const std::vector<std::string>& arguments) {
+// Where the child's standard error goes.
+enum class ChildErrors : bool { Shown, Dropped };
+
+// Runs the command (a path, or a name looked up in PATH) with its output
+// dropped and waits for it; a failure ends the benchmark.
+inline ChildUsage run_child(const std::vector<std::string>& arguments, ChildErrors errors = ChildErrors::Shown) {
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
-        ::execv(argv[0], argv.data());
+        if (errors == ChildErrors::Dropped) ::dup2(null, 2);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
+    const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "child %s failed with status %d\n", arguments[0].c_str(), status);
         std::exit(1);
@@ -42,7 +50,7 @@ inline ChildUsage run_child(const std::vector<std::string>& arguments) {
     const auto ms = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
-    return ChildUsage{usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime)};
+    return ChildUsage{usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime), wall_ms};
 }
 
 }  // namespace vt::bench

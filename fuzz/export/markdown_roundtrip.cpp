@@ -1,9 +1,11 @@
 // Fuzz target: arbitrary text imported as Markdown (as UTF-8, the way
 // opening a Markdown file accepts it), exported, and the export imported
-// again. Every import gives only characters, hard returns, equations and
-// properly nested bold, italics and underline; the export is UTF-8 with one
-// line feed per break besides those inside equations; and a document of
-// plain text alone comes back element for element.
+// again. Every import gives only characters, hard returns, tabs (the tab
+// code the Tab key inserts), equations and properly nested bold, italics
+// and underline; the export is UTF-8 with one line feed per break besides
+// those inside equations; and a document of plain text and tabs alone comes
+// back element for element, less the spaces first on a line, which the
+// export leaves out.
 //
 // An input of a zero byte and at most 32 more stands for those bytes
 // repeated to 64 KiB, and is only imported: long runs of one shape, where a
@@ -18,6 +20,7 @@
 
 #include "../fuzz_check.hpp"
 #include "base/utf8.hpp"
+#include "document/model/edits.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/markdown/markdown_import.hpp"
 #include "media/equation/latex/latex_writer.hpp"
@@ -29,14 +32,19 @@ using namespace vt;
 
 using vt::fuzz::check;
 
+bool is_tab_code(const ElementKind& kind) {
+    static const ElementKind kTab = tab_code_element().kind;
+    return kind == kTab;
+}
+
 bool known_marker(const element_kind::Attribute& a) {
     return (a.attribute == 9 && a.wp_attribute == 12) || (a.attribute == 7 && a.wp_attribute == 8) ||
            (a.attribute == 11 && a.wp_attribute == 14);
 }
 
 // Checks the shape of an imported document; gives whether it holds nothing
-// but characters and hard returns, no carriage return directly before a
-// hard return (which the line split would take with the line feed).
+// but characters, hard returns and tabs, no carriage return directly before
+// a hard return (which the line split would take with the line feed).
 bool check_imported(const Document& document) {
     check(!document.modified, "an import is marked modified");
     check(document.initial_codes.empty(), "an import has initial codes");
@@ -57,6 +65,7 @@ bool check_imported(const Document& document) {
             continue;
         }
         previous = 0;
+        if (is_tab_code(kind)) continue;
         plain = false;
         if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
             check(known_marker(*a), "an attribute no marker gives");
@@ -78,6 +87,20 @@ std::size_t line_feeds(std::string_view text) {
     std::size_t count = 0;
     for (const char c : text) count += c == '\n' ? 1u : 0u;
     return count;
+}
+
+// The elements with the spaces first on each line left out.
+std::vector<Element> without_leading_spaces(const Document& document) {
+    std::vector<Element> out;
+    bool line_start = true;
+    for (std::size_t i = 0; i < document.elements.size(); ++i) {
+        const Element& element = document.elements[i];
+        const auto* c = std::get_if<element_kind::Char>(&element.kind);
+        if (line_start && c && c->scalar == U' ') continue;
+        line_start = std::holds_alternative<element_kind::Break>(element.kind);
+        out.push_back(element);
+    }
+    return out;
 }
 
 void check_export(const Document& document, const std::string& markdown) {
@@ -118,6 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Document back = import_markdown(markdown);
     check_imported(back);
-    if (plain) check(back.elements == document.elements, "plain text does not come back");
+    if (plain) check(back.elements.to_vector() == without_leading_spaces(document), "plain text does not come back");
     return 0;
 }

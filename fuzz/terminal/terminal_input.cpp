@@ -66,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // (were the discarding to end, the filler would be two million
         // keys), and the input comes once more, perhaps to end it.
         static const std::string filler(kPendingLimit + 2 * kTerminalReadSize, kFiller);
-        const std::string_view open = parser.pending_bytes();
+        std::string_view open = parser.pending_bytes();
+        // An ESC that stands for Alt before a CSI or SS3 sequence.
+        if (open.starts_with("\x1b\x1b[") || open.starts_with("\x1b\x1bO")) open.remove_prefix(1);
         const bool long_sequence = open.size() >= 2 && open[0] == '\x1b' && !open.starts_with("\x1b[M") &&
                                    std::string_view("[]_PO").find(open[1]) != std::string_view::npos;
         if (long_sequence) {

@@ -11,7 +11,7 @@
 namespace vt {
 
 // Writes the Markdown note first for a Markdown name (also when the open
-// then fails). A failure is the open error's text alone, without the path.
+// then fails), then the warning of an interrupted save of the document. A failure is the open error's text alone, without the path.
 std::expected<LoadedDocument, std::string> load_input_document(const std::filesystem::path& path);
 
 }  // namespace vt

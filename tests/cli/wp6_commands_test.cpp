@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {
@@ -19,6 +20,7 @@ const char* const kFixtures[] = {"wp6/text.wpd",
                                  "wp6/pictures.wpd",
                                  "wp6/line_ends.wpd",
                                  "wp6/index_after_header.wpd",
+                                 "wp6/notes.wpd",
                                  "corpus/feature_test.wpd",
                                  "corpus/reiskosten.wpd"};
 
@@ -86,6 +88,37 @@ TEST(Wp6Commands, InspectReportsTheWp6Lines) {
         EXPECT_EQ(r.exit_status, 0) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, "") << c.name;
+    }
+}
+
+// Headers, footers and notes a WP 6.x file keeps as codes, whose text
+// neither export writes, are named by both.
+TEST(Wp6Commands, ExportsNameTheHeadersFootersAndNotesTheyLeaveOut) {
+    struct Case {
+        const char* name;
+        std::string left_out;
+    };
+    const Case cases[] = {
+        {"wp6/notes.wpd", "4 footnotes, 1 endnote, 1 header, 1 footer"},
+        {"corpus/reiskosten.wpd", "1 header"},
+    };
+    test::StubPrograms stubs;
+    stubs.add("lualatex", "printf '%%PDF-1.4 stub' > \"$5/document.pdf\"");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::write_file(dir.file("in.wpd"), test::read_file(test::data_path(c.name)));
+        const auto markdown = run_program({"save-copy", "in.wpd", "out.md"}, {}, dir.path());
+        EXPECT_EQ(markdown.exit_status, 0) << markdown.err;
+        EXPECT_NE(markdown.err.find("\nLeft out of the Markdown: " + c.left_out + "\n"), std::string::npos)
+            << markdown.err;
+        const auto pdf = run_program({"export-pdf", "in.wpd", "out.pdf"},
+                                     {"PATH=" + stubs.path_value(), "TMPDIR=" + dir.path()}, dir.path());
+        EXPECT_EQ(pdf.exit_status, 0) << pdf.err;
+        EXPECT_NE(pdf.err.find("export warning: Left out of this export: " + c.left_out +
+                               " (kept as WP 6.x codes in WP saves).\n"),
+                  std::string::npos)
+            << pdf.err;
     }
 }
 

@@ -164,6 +164,12 @@ IoResult<BackupFolder> open_backup_folder(const std::filesystem::path& folder, m
     return BackupFolder(folder, std::move(*opened), made);
 }
 
+IoResult<bool> create_folder_durably(const std::filesystem::path& folder, mode_t mode) {
+    auto opened = open_backup_folder(folder, mode);
+    if (!opened) return std::unexpected(opened.error());
+    return opened->made();
+}
+
 std::optional<BackupFolder> find_backup_folder(const std::filesystem::path& folder) {
     auto opened = open_checked(folder);
     if (!opened) return std::nullopt;

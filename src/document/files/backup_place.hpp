@@ -67,6 +67,10 @@ class BackupFolder {
 // group read (so members of the group can add their backups).
 IoResult<BackupFolder> open_backup_folder(const std::filesystem::path& folder, mode_t mode);
 
+// open_backup_folder for a folder only wanted there (the user's own
+// recovery folder): gives whether this call made it.
+IoResult<bool> create_folder_durably(const std::filesystem::path& folder, mode_t mode);
+
 // The same for a folder that is there already: none where it is missing
 // or refused.
 std::optional<BackupFolder> find_backup_folder(const std::filesystem::path& folder);

@@ -28,6 +28,7 @@
 #include "document/files/folder_sync.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/files/save_leftovers.hpp"
+#include "document/files/save_record.hpp"
 #include "document/files/write_in_place.hpp"
 
 namespace vt {
@@ -331,7 +332,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     const std::filesystem::path folder = companion_folder(target);
     if (const auto name = path_file_name(target)) {
         const std::size_t ended = remove_ended_temporaries(folder, temporary_file_prefix(folder, *name));
-        remove_ended_temporaries(folder, "." + recovery_file_prefix(target));
+        remove_ended_recovery_temporaries(target);
         if (auto beside = find_backup_folder(backup_folder(target))) remove_ended_temporaries(beside->reached(), ".");
         if (const auto own = own_backup_folder(target)) {
             if (auto kept = find_backup_folder(*own)) remove_ended_temporaries(kept->reached(), ".");
@@ -428,6 +429,9 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
             }
             backup.linked = false;
         }
+        // A kill from here on may leave the document part new, part old:
+        // the record tells the next open where the old version is.
+        SaveInProgress record(target, backup.path);
         if (auto written = write_in_place(target, old_file, new_bytes, *expected); !written) {
             InPlaceFailure& failure = written.error();
             const std::string named = display_safe(path.native());
@@ -436,8 +440,9 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
                 return std::unexpected(IoError{
                     failure.error.kind, fmt::format("{}: {}: {}", kDocumentUnchanged, named, failure.error.message)});
             }
-            // What the file holds now is this save's own doing: the caller
-            // may expect it there.
+            // The next open offers the old version; what the file holds now
+            // is this save's own doing: the caller may expect it there.
+            record.keep();
             if (details) details->left_on_disk = std::move(failure.left);
             return std::unexpected(IoError{
                 failure.error.kind, fmt::format("{}; its old version is in {}: {}: {}", kDocumentDamaged,
@@ -446,6 +451,8 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     }
     if (backup.linked) settle_linked_backup(compared_file);
     if (replaced_file && !in_place) *replaced_file = std::move(old_file);
+    // The document is whole again: what interrupted saves recorded is past.
+    remove_interrupted_saves(target);
     return std::move(backup.path);
 }
 

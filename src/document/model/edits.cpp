@@ -6,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "document/formatting/format_decode.hpp"
 #include "document/wp5/unicode/wp_charset.hpp"
 
 namespace vt {
@@ -19,9 +20,22 @@ void insert_one(Document& document, std::size_t index, Element element) {
     document.modified = true;
 }
 
+// The element of one scalar of inserted text.
+Element scalar_element(char32_t scalar, TextTab tab) {
+    if (scalar == U'\n') return Element(break_kind(BreakKind::HardReturn));
+    if (scalar == U'\t' && tab == TextTab::TabCode) return tab_code_element();
+    return Element(char_kind(scalar));
+}
+
 }  // namespace
 
-std::vector<Element> text_to_elements(std::string_view text) {
+Element tab_code_element() {
+    static const Bytes kTabCode = {0xC1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1};
+    auto code = decode_format_bytes({}, ByteView(kTabCode));
+    return Element(format_kind_of(std::move(*code)), SourceBytes(ByteView(kTabCode)));
+}
+
+std::vector<Element> text_to_elements(std::string_view text, TextTab tab) {
     const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
     std::vector<Element> out;
     out.reserve(valid.size());
@@ -30,11 +44,7 @@ std::vector<Element> text_to_elements(std::string_view text) {
         const auto decoded = decode_utf8_at(valid, at);
         if (!decoded) break;  // cannot happen for valid text
         at += decoded->length;
-        if (decoded->scalar == U'\n') {
-            out.emplace_back(break_kind(BreakKind::HardReturn));
-        } else {
-            out.emplace_back(char_kind(decoded->scalar));
-        }
+        out.push_back(scalar_element(decoded->scalar, tab));
     }
     return out;
 }
@@ -47,7 +57,7 @@ constexpr std::size_t kPlainInsertFrom = 4096;
 // The elements text_to_elements gives, as a store: runs of printable ASCII
 // and line feeds are stretches of one shared copy of the text, as imported
 // text is kept; any other character is an element of its own.
-ElementStore text_to_store(std::string_view text) {
+ElementStore text_to_store(std::string_view text, TextTab tab) {
     const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
     const auto bytes = std::make_shared<const Bytes>(valid.begin(), valid.end());
     const auto plain = [](char c) { return is_plain_byte(static_cast<std::uint8_t>(c), kBuiltTextOrigin); };
@@ -64,23 +74,23 @@ ElementStore text_to_store(std::string_view text) {
         const auto decoded = decode_utf8_at(valid, at);
         if (!decoded) break;  // cannot happen for valid text
         at += decoded->length;
-        store.push_back(Element(char_kind(decoded->scalar)));
+        store.push_back(scalar_element(decoded->scalar, tab));
     }
     return store;
 }
 
 }  // namespace
 
-void insert_text(Document& document, std::size_t index, std::string_view text) {
+void insert_text(Document& document, std::size_t index, std::string_view text, TextTab tab) {
     detach_run_at(document.elements, index);
     if (text.size() >= kPlainInsertFrom) {
-        const ElementStore inserted = text_to_store(text);
+        const ElementStore inserted = text_to_store(text, tab);
         if (inserted.size() == 0) return;
         document.elements.insert(clamp_index(document.elements, index), inserted);
         document.modified = true;
         return;
     }
-    std::vector<Element> inserted = text_to_elements(text);
+    std::vector<Element> inserted = text_to_elements(text, tab);
     if (inserted.empty()) return;
     document.elements.insert(clamp_index(document.elements, index), std::move(inserted));
     document.modified = true;

@@ -20,13 +20,23 @@
 
 namespace vt {
 
+// What a TAB (U+0009) of inserted text becomes: a character, or the tab
+// code the Tab key inserts, as text arriving from outside is read (a paste,
+// a Markdown file), so that other readers of the saved file see a tab.
+enum class TextTab : bool { Character, TabCode };
+
+// The tab the Tab key inserts: the code C1 02 00 00 00 00 00 00 C1 (a left
+// tab to the next stop), with those bytes kept.
+Element tab_code_element();
+
 // One element per Unicode scalar of UTF-8 text: a line feed becomes a hard
-// return, everything else a Char (invalid sequences become U+FFFD).
-std::vector<Element> text_to_elements(std::string_view text);
+// return, a TAB as `tab` says, everything else a Char (invalid sequences
+// become U+FFFD).
+std::vector<Element> text_to_elements(std::string_view text, TextTab tab = TextTab::Character);
 
 // Inserts the text's elements; sets `modified` only when the text is not
 // empty (a run cut at the index is dissolved either way).
-void insert_text(Document& document, std::size_t index, std::string_view text);
+void insert_text(Document& document, std::size_t index, std::string_view text, TextTab tab = TextTab::Character);
 
 void insert_element(Document& document, std::size_t index, ElementKind kind);
 

@@ -29,7 +29,7 @@ namespace vt {
 
 namespace {
 
-constexpr std::uint8_t kWp6Origin = 1;
+constexpr std::uint8_t kWp6Origin = wp6::kElementOrigin;
 constexpr std::size_t kInitialFontSize = 6;
 
 bool plain_function(const Wp6Function& item) { return !item.variable() || (item.flags & 0x7F) == 0; }

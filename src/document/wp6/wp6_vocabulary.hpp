@@ -8,6 +8,9 @@
 
 namespace vt::wp6 {
 
+// `Element::origin` of the elements a WP 6.0 document area gives.
+inline constexpr std::uint8_t kElementOrigin = 1;
+
 // One-byte items.
 inline constexpr std::uint8_t kSpace = 0x80;       // a space (0x20 is "ß", see wp6_charset.hpp)
 inline constexpr std::uint8_t kHardSpace = 0x81;   // no-break space
@@ -40,6 +43,14 @@ inline constexpr std::uint8_t kFontSizeLastGroup = 0x1A;   // the size is the la
 inline constexpr std::uint8_t kFontSizeFirstGroup = 0x1B;  // the size is the first word
 inline constexpr std::uint8_t kPrologue = 0xDD;            // subgroups 0x0A and 0x0B
 inline constexpr std::uint8_t kPrologueOpenGroup = 0x0A;
+// Headers and footers: subgroups 0 and 1 header A and B, 2 and 3 footer A
+// and B, each naming the packet of its text.
+inline constexpr std::uint8_t kHeaderFooterGroup = 0xD6;
+// Notes: subgroup 0 a footnote, 2 an endnote, each naming the packet of its
+// text; 1 and 3 end the note's number in the text.
+inline constexpr std::uint8_t kNoteGroup = 0xD7;
+inline constexpr std::uint8_t kFootnoteGroup = 0x00;
+inline constexpr std::uint8_t kEndnoteGroup = 0x02;
 inline constexpr std::uint8_t kGraphicsBox = 0xDF;  // subgroup 0
 inline constexpr std::uint8_t kTab = 0xE0;
 inline constexpr std::uint8_t kTabGroup = 0x11;  // the one this program writes

@@ -10,7 +10,6 @@
 #include "editor/app/awaited_reply.hpp"
 #include "editor/app/job_control.hpp"
 #include "editor/app/loop_timers.hpp"
-#include "editor/app/mouse_input.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/signal_end.hpp"
 #include "editor/app/startup_probes.hpp"
@@ -18,6 +17,7 @@
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/commands/clipboard_reply.hpp"
 #include "editor/commands/dispatch_key.hpp"
+#include "editor/commands/dispatch_mouse.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/files/export_from_editor.hpp"
 #include "editor/files/recovery_snapshot.hpp"
@@ -112,7 +112,7 @@ class Pass {
     void take(const MouseEvent& mouse, InputInstant) {
         if (mouse.kind == MouseEventKind::Moved || pdf_export_running(state_.pdf_export)) return;
         changed_ = true;
-        handle_mouse(state_, mouse);
+        dispatch_mouse(state_, mouse);
     }
     void take(const Paste& paste, InputInstant) {
         if (pdf_export_running(state_.pdf_export)) return;

@@ -2,10 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <set>
+#include <string>
 
 #include "base/regular_file.hpp"
-#include "document/files/recovery_files.hpp"
 #include "document/history/history.hpp"
 #include "editor/app/event_loop.hpp"
 #include "editor/app/left_to_exit.hpp"
@@ -14,6 +15,7 @@
 #include "editor/app/watched_load.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/files/load_editor_document.hpp"
+#include "editor/files/recovery_offer.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/saved_file_check.hpp"
 #include "export/open/markdown_path.hpp"
@@ -50,7 +52,7 @@ void remove_run_images(EditorState& state, TerminalPort& port) {
 }
 
 EditorState initial_editor_state(EditOptions options, LoadedDocument document, EditorPlatform& platform,
-                                 GridSize first_grid) {
+                                 GridSize first_grid, std::string unopened) {
     EditorState state;
     state.raster_worker = start_raster_worker();
     state.glyphs = new_glyph_cache();
@@ -76,17 +78,13 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
         state.status = kReadyStatus;
     }
 
-    state.recovery_file = recovery_path(path);
-    if (auto older = list_recovery_files(path); older && !older->empty()) {
-        state.recovery_offer = older->front();
-        state.mode = mode::Recovery{older->front()};
-    }
     struct stat info {};
     if (path && ::stat(path->c_str(), &info) == 0) {
         if (auto bytes = read_regular_file(*path)) state.disk_bytes = std::move(*bytes);
     }
     state.disk_path = path.value_or(std::filesystem::path());
     state.file_path = path;
+    offer_recovery(state, path, std::move(unopened));
     state.source_is_wp6 = document.file.major_version == 2;
     state.document = std::move(document);
     // The document as loaded is the saved state of its history.
@@ -113,10 +111,16 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     const std::optional<std::filesystem::path> path =
         options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
+    // A document that a killed save left part new, part old may not open:
+    // it is held blank, so that its backup can be restored.
+    auto unopened = std::make_shared<std::string>();
     auto document = load_watching_signals(
-        [path] {
+        [path, unopened] {
             delay_load_for_tests();
-            return load_editor_document(path);
+            auto loaded = load_editor_document(path);
+            if (loaded || !path || !has_interrupted_save(*path)) return loaded;
+            *unopened = loaded.error().message();
+            return blank_editor_document();
         },
         platform.signals);
     if (!document) return std::unexpected(document.error());
@@ -132,7 +136,7 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     const auto grid = platform.port.grid_size();
     if (!grid) return std::unexpected(EditorError::from_io(grid.error()));
 
-    state.emplace(initial_editor_state(std::move(options), std::move(*document), platform, *grid));
+    state.emplace(initial_editor_state(std::move(options), std::move(*document), platform, *grid, std::move(*unopened)));
     EditorResult<void> result = event_loop(*state, platform);
     if (!result) {
         settle_saved_file_check_before_end(*state);

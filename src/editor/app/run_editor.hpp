@@ -3,6 +3,8 @@
 // run the event loop, and on every way out put the terminal back.
 #pragma once
 
+#include <string>
+
 #include "editor/app/editor_platform.hpp"
 #include "editor/model/editor_error.hpp"
 #include "editor/options/edit_options.hpp"
@@ -26,8 +28,10 @@ void remove_run_images(EditorState& state, TerminalPort& port);
 
 // The state a run starts with, once the document is loaded and the terminal
 // set up: sizes, status, recovery files, the file's bytes, the probe
-// settings. Reads the terminal's sizes through the port.
+// settings. Reads the terminal's sizes through the port. `unopened` is why
+// the document could not be opened when it is held blank for the question
+// about an interrupted save (recovery_offer.hpp).
 EditorState initial_editor_state(EditOptions options, LoadedDocument document, EditorPlatform& platform,
-                                 GridSize first_grid);
+                                 GridSize first_grid, std::string unopened = {});
 
 }  // namespace vt

@@ -10,6 +10,7 @@
 #include "editor/commands/editing_commands.hpp"
 #include "editor/commands/history_commands.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/dialogs/exit_dialog.hpp"
 #include "editor/dialogs/save_as_dialog.hpp"
 #include "editor/edit/attribute_toggle.hpp"
 #include "editor/edit/blocks.hpp"
@@ -94,8 +95,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
         case C::Bold: toggle_attribute(state, kBold, 0); break;
         case C::Exit:
             if (open_document(state).modified) return mode::ExitPrompt{};
-            state.quit = true;
-            break;
+            return leave_after_save(state);
         case C::Underline: toggle_attribute(state, kUnderline, 0); break;
         case C::EndField: state.status = "No active field"; break;
         case C::Save:

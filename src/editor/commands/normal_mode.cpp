@@ -27,7 +27,8 @@ void mode_paste(EditorState& state, mode::Normal&, std::string_view text) {
     }
     state.cursor = std::min(state.cursor, open_document(state).elements.size());
     const std::size_t before = open_document(state).elements.size();
-    edit_insert_text(state, state.cursor, text);
+    // A pasted TAB is the tab the Tab key inserts.
+    edit_insert_text(state, state.cursor, text, TextTab::TabCode);
     const std::size_t inserted = open_document(state).elements.size() - before;
     state.cursor += inserted;
     state.status = fmt::format("Pasted {} characters", utf8_scalar_count(text));

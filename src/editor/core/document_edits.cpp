@@ -7,11 +7,11 @@
 
 namespace vt {
 
-void edit_insert_text(EditorState& state, std::size_t index, std::string_view text) {
+void edit_insert_text(EditorState& state, std::size_t index, std::string_view text, TextTab tab) {
     const std::size_t at = std::min(index, open_document(state).elements.size());
     // One element a scalar (an invalid sequence is one U+FFFD).
     const std::size_t count = is_valid_utf8(text) ? utf8_scalar_count(text) : utf8_scalar_count(utf8_lossy(text));
-    logged_edit(state, {at, 0, count}, [&](Document& document) { insert_text(document, at, text); });
+    logged_edit(state, {at, 0, count}, [&](Document& document) { insert_text(document, at, text, tab); });
 }
 
 void edit_insert_element(EditorState& state, std::size_t index, ElementKind kind) {

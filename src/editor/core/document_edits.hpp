@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "document/model/edits.hpp"
 #include "editor/core/editor_state.hpp"
 
 namespace vt {
@@ -24,7 +25,7 @@ void logged_edit(EditorState& state, EditedStretch stretch, F&& edit) {
 }
 
 // insert_text at the index (clamped), noted.
-void edit_insert_text(EditorState& state, std::size_t index, std::string_view text);
+void edit_insert_text(EditorState& state, std::size_t index, std::string_view text, TextTab tab = TextTab::Character);
 // insert_element at the index (clamped), noted.
 void edit_insert_element(EditorState& state, std::size_t index, ElementKind kind);
 // remove_element at the index, noted.

@@ -98,6 +98,10 @@ struct EditorState {
     bool unicode_saves = true;
     std::uint8_t save_format = 2;  // 0 WP 5.1, 1 WP 6.0, 2 the document's origin
     bool quit_after_save = false;
+    // What the last save left out of its file, as Exit names it ("Left out
+    // of notes.md: 1 footnote"); empty when it kept everything. Exit asks
+    // before leaving while it is set.
+    std::string left_out_of_save;
 
     // Cursor, selection and clips.
     std::size_t cursor = 0;

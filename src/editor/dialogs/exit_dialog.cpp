@@ -1,13 +1,35 @@
 #include "editor/dialogs/exit_dialog.hpp"
 
+#include "base/utf8.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/dialogs/save_as_dialog.hpp"
+#include "editor/files/file_listing.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/files/save_failure.hpp"
 #include "editor/keymap/key_tests.hpp"
 #include "editor/model/line_editing.hpp"
 
 namespace vt {
+
+namespace {
+
+// Save As on the document's name with the extension "wp", in the format
+// of the document's origin, leaving once it is saved.
+EditorMode save_as_wp(EditorState& state) {
+    std::optional<std::filesystem::path> name = state.file_path;
+    if (name) name->replace_extension(".wp");
+    state.save_format = 2;
+    state.quit_after_save = true;
+    return mode::SaveAs{prefilled_line(utf8_to_scalars(document_display_name(name)).value_or(U"UNTITLED.WP"))};
+}
+
+}  // namespace
+
+EditorMode leave_after_save(EditorState& state) {
+    if (!state.left_out_of_save.empty()) return mode::ExitPrompt{state.left_out_of_save};
+    state.quit = true;
+    return mode::Normal{};
+}
 
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::ExitPrompt dialog) {
     if (closes(key, Closers::EscF1) || is_letter_key(key, U'c', Held::Refused)) return mode::Normal{};
@@ -16,6 +38,7 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::ExitPrompt di
         return mode::Normal{};
     }
     if (is_letter_key(key, U'y', Held::Refused)) {
+        if (!dialog.left_out.empty()) return save_as_wp(state);
         if (!state.file_path) {
             state.quit_after_save = true;
             return mode::SaveAs{prefilled_line(U"UNTITLED.WP")};
@@ -23,7 +46,7 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::ExitPrompt di
         if (auto saved = save_document(state); saved) {
             // A save whose folder was not synced stays on screen: the user
             // reads why, and a second Exit leaves with nothing to save.
-            state.quit = *saved == SaveDurability::Synced;
+            if (*saved == SaveDurability::Synced) return leave_after_save(state);
         } else {
             report_save_failure(state, state.file_path, saved.error());
         }
@@ -36,8 +59,17 @@ bool mode_undo_step(const mode::ExitPrompt&, const KeyEvent&, const EditorComman
 
 void mode_paste(EditorState&, mode::ExitPrompt&, std::string_view) {}
 
-OverText mode_popup(const EditorState& state, const mode::ExitPrompt&, TerminalOutput& out) {
-    draw_mode_popup_lines(state, out, "Exit", std::vector<std::string>{"Save changes?  Y Yes   N No   C Cancel"});
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::ExitPrompt dialog) {
+    state.mouse_drag.reset();
+    return dialog;
+}
+
+OverText mode_popup(const EditorState& state, const mode::ExitPrompt& dialog, TerminalOutput& out) {
+    std::vector<std::string> lines;
+    if (!dialog.left_out.empty()) lines.push_back(dialog.left_out);
+    lines.emplace_back(dialog.left_out.empty() ? kExitQuestion : kLeftOutQuestion);
+    draw_mode_popup_lines(state, out, "Exit", lines);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/core/editor_state.hpp"
 #include "editor/equation_editor/equation_editor_keys.hpp"
 #include "editor/keymap/key_tests.hpp"
 #include "editor/menus/menu_table.hpp"
@@ -34,6 +35,12 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::GraphicsMenu 
 bool mode_undo_step(const mode::GraphicsMenu&, const KeyEvent&, const EditorCommand&) { return false; }
 
 void mode_paste(EditorState&, mode::GraphicsMenu&, std::string_view) {}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::GraphicsMenu menu) {
+    state.mouse_drag.reset();
+    return menu;
+}
 
 OverText mode_popup(const EditorState& state, const mode::GraphicsMenu& menu, TerminalOutput& out) {
     const mode::Menu page = menu_mode(page_kind(menu));

@@ -18,6 +18,7 @@ struct EditorState;
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::GraphicsMenu menu);
 bool mode_undo_step(const mode::GraphicsMenu& menu, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::GraphicsMenu& menu, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::GraphicsMenu menu);
 OverText mode_popup(const EditorState& state, const mode::GraphicsMenu& menu, TerminalOutput& out);
 
 }  // namespace vt

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "editor/core/editor_state.hpp"
 #include "editor/keymap/key_tests.hpp"
 #include "editor/menus/menu_table.hpp"
 
@@ -57,6 +58,12 @@ EditorMode mode_key(EditorState&, const KeyEvent& key, mode::Help help) {
 bool mode_undo_step(const mode::Help&, const KeyEvent&, const EditorCommand&) { return false; }
 
 void mode_paste(EditorState&, mode::Help&, std::string_view) {}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::Help help) {
+    state.mouse_drag.reset();
+    return help;
+}
 
 OverText mode_popup(const EditorState& state, const mode::Help&, TerminalOutput& out) {
     const std::vector<std::string> lines(kHelpRows.begin(), kHelpRows.end());

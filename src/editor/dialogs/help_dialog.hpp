@@ -18,6 +18,7 @@ std::span<const std::string_view> help_rows();
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Help help);
 bool mode_undo_step(const mode::Help& help, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::Help& help, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::Help help);
 OverText mode_popup(const EditorState& state, const mode::Help& help, TerminalOutput& out);
 
 }  // namespace vt

@@ -68,6 +68,12 @@ bool mode_undo_step(const mode::ListFiles&, const KeyEvent& key, const EditorCom
 
 void mode_paste(EditorState&, mode::ListFiles&, std::string_view) {}
 
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::ListFiles list) {
+    state.mouse_drag.reset();
+    return list;
+}
+
 OverText mode_popup(const EditorState& state, const mode::ListFiles& list, TerminalOutput& out) {
     draw_mode_popup_lines(state, out, fmt::format("List Files: {}", listed_folder_text(list.folder)),
                           list_files_popup_lines(state, list));

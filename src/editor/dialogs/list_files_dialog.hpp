@@ -20,6 +20,7 @@ std::vector<std::string> file_list_lines(const mode::ListFiles& list, std::size_
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::ListFiles list);
 bool mode_undo_step(const mode::ListFiles& list, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::ListFiles& list, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::ListFiles list);
 OverText mode_popup(const EditorState& state, const mode::ListFiles& list, TerminalOutput& out);
 
 }  // namespace vt

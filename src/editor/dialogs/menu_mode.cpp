@@ -9,6 +9,7 @@
 #include "document/model/text_attribute.hpp"
 #include "editor/clipboard/terminal_clipboard.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/dialogs/print_menu.hpp"
 #include "editor/edit/attribute_toggle.hpp"
 #include "editor/edit/blocks.hpp"
@@ -151,6 +152,12 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Menu menu) {
 bool mode_undo_step(const mode::Menu&, const KeyEvent&, const EditorCommand&) { return true; }
 
 void mode_paste(EditorState&, mode::Menu&, std::string_view) {}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::Menu menu) {
+    state.mouse_drag.reset();
+    return menu;
+}
 
 OverText mode_popup(const EditorState& state, const mode::Menu& menu, TerminalOutput& out) {
     draw_mode_popup_lines(state, out, menu_title(menu), menu_lines(state, menu));

@@ -24,6 +24,7 @@ inline constexpr std::string_view kUnicodeSavesStatus = "Unicode superset saves"
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Menu menu);
 bool mode_undo_step(const mode::Menu& menu, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::Menu& menu, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::Menu menu);
 OverText mode_popup(const EditorState& state, const mode::Menu& menu, TerminalOutput& out);
 
 }  // namespace vt

@@ -58,6 +58,12 @@ bool mode_undo_step(const mode::PrintMenu&, const KeyEvent&, const EditorCommand
 
 void mode_paste(EditorState&, mode::PrintMenu&, std::string_view) {}
 
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::PrintMenu menu) {
+    state.mouse_drag.reset();
+    return menu;
+}
+
 OverText mode_popup(const EditorState& state, const mode::PrintMenu& menu, TerminalOutput& out) {
     if (!menu.replaces.empty()) {
         std::vector<std::string> lines;

@@ -19,6 +19,7 @@ EditorMode print_export(EditorState& state, bool latex, bool pdf);
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::PrintMenu menu);
 bool mode_undo_step(const mode::PrintMenu& menu, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::PrintMenu& menu, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::PrintMenu menu);
 OverText mode_popup(const EditorState& state, const mode::PrintMenu& menu, TerminalOutput& out);
 
 }  // namespace vt

@@ -8,6 +8,7 @@
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/dialogs/exit_dialog.hpp"
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/popup_frame.hpp"
 #include "editor/files/file_listing.hpp"
@@ -44,9 +45,9 @@ EditorMode commit_save_as(EditorState& state, mode::SaveAs dialog) {
         dialog.name.replace_on_typing = true;
         return dialog;
     }
-    state.quit = state.quit_after_save && *saved == SaveDurability::Synced;
+    const bool leave = state.quit_after_save && *saved == SaveDurability::Synced;
     state.quit_after_save = false;
-    return mode::Normal{};
+    return leave ? leave_after_save(state) : mode::Normal{};
 }
 
 }  // namespace
@@ -79,6 +80,12 @@ bool mode_undo_step(const mode::SaveAs&, const KeyEvent&, const EditorCommand&) 
 
 void mode_paste(EditorState&, mode::SaveAs& dialog, std::string_view text) {
     insert_line_text(dialog.name, pasted_scalars(text));
+}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::SaveAs dialog) {
+    state.mouse_drag.reset();
+    return dialog;
 }
 
 OverText mode_popup(const EditorState& state, const mode::SaveAs& dialog, TerminalOutput& out) {

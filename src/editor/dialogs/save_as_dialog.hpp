@@ -20,6 +20,7 @@ EditorMode open_save_as(EditorState& state);
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SaveAs dialog);
 bool mode_undo_step(const mode::SaveAs& dialog, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::SaveAs& dialog, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::SaveAs dialog);
 OverText mode_popup(const EditorState& state, const mode::SaveAs& dialog, TerminalOutput& out);
 
 }  // namespace vt

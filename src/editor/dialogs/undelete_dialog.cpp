@@ -4,6 +4,7 @@
 
 #include "document/model/reveal_labels.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/keymap/key_tests.hpp"
 
@@ -30,6 +31,12 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Undelete dial
 bool mode_undo_step(const mode::Undelete&, const KeyEvent&, const EditorCommand&) { return true; }
 
 void mode_paste(EditorState&, mode::Undelete&, std::string_view) {}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::Undelete dialog) {
+    state.mouse_drag.reset();
+    return dialog;
+}
 
 OverText mode_popup(const EditorState& state, const mode::Undelete& dialog, TerminalOutput& out) {
     const std::string text =

@@ -14,6 +14,7 @@ struct EditorState;
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Undelete dialog);
 bool mode_undo_step(const mode::Undelete& dialog, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::Undelete& dialog, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::Undelete dialog);
 OverText mode_popup(const EditorState& state, const mode::Undelete& dialog, TerminalOutput& out);
 
 }  // namespace vt

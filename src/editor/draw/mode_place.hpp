@@ -6,14 +6,16 @@
 //   bool mode_undo_step(const M&, const KeyEvent&, const EditorCommand&)
 //                                                        whether the key takes an undo step
 //   void mode_paste(EditorState&, M&, std::string_view)  pasted text, line ends as "\n"
+//   EditorMode mode_mouse(EditorState&, const MouseEvent&, M)
+//                                                        a mouse report; the next mode
 //   OverText mode_popup(const EditorState&, const M&, TerminalOutput&)
 //                                                        its popup over the text screen
 //   or IoResult<TerminalOutput> mode_screen(EditorState&, const M&)
 //                                                        a screen of its own instead
 //
-// The routers (`dispatch_key`, `apply_clipboard_reply`, `draw_mode`) visit
-// every mode with no default, so a mode missing one of these fails to
-// compile there.
+// The routers (`dispatch_key`, `dispatch_mouse`, `apply_clipboard_reply`,
+// `draw_own_screen`, `draw_mode_popup`) visit every mode with no default, so
+// a mode missing one of these fails to compile there.
 #pragma once
 
 #include <cstdint>

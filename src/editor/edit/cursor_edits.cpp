@@ -8,7 +8,6 @@
 #include "document/equation_box/equation_box.hpp"
 #include "document/formatting/fonts/font_catalog.hpp"
 #include "document/formatting/format_builders.hpp"
-#include "document/formatting/format_decode.hpp"
 #include "document/model/edits.hpp"
 #include "document/model/line_breaks.hpp"
 #include "editor/caches/format_at.hpp"
@@ -85,12 +84,6 @@ std::optional<std::uint16_t> next_tab_stop(const std::vector<TabStop>& stops, st
         if (stop.position > position && (!best || stop.position < *best)) best = stop.position;
     }
     return best;
-}
-
-Element tab_code_element() {
-    static const Bytes kTabCode = {0xC1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1};
-    auto code = decode_format_bytes({}, ByteView(kTabCode));
-    return Element(format_kind_of(std::move(*code)), SourceBytes(ByteView(kTabCode)));
 }
 
 void insert_tab_code(Document& document, std::size_t index) {

@@ -43,8 +43,7 @@ std::size_t word_boundary(const ElementStore& elements, std::size_t cursor, bool
 // The smallest tab stop beyond the position, if any.
 std::optional<std::uint16_t> next_tab_stop(const std::vector<TabStop>& stops, std::uint16_t position);
 
-// The tab code the Tab key inserts: C1 02 00 00 00 00 00 00 C1.
-Element tab_code_element();
+// Inserts the tab code the Tab key inserts (`tab_code_element`).
 void insert_tab_code(Document& document, std::size_t index);
 
 // Encodes the value as a 0xD0 function and inserts it at the cursor,

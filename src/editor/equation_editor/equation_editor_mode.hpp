@@ -1,4 +1,5 @@
-// The equation editor as a mode: its keys, its paste into the source, its screen.
+// The equation editor as a mode: its keys, its paste into the source, the
+// mouse on the divider and the source (equation_mouse.hpp), its screen.
 #pragma once
 
 #include <string_view>
@@ -14,6 +15,7 @@ struct EditorState;
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::EquationEditor editor);
 bool mode_undo_step(const mode::EquationEditor& editor, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::EquationEditor& editor, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::EquationEditor editor);
 IoResult<TerminalOutput> mode_screen(EditorState& state, const mode::EquationEditor& editor);
 
 }  // namespace vt

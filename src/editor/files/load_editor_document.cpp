@@ -17,16 +17,27 @@ EditorResult<LoadedDocument> blank_editor_document() {
     return loaded;
 }
 
-EditorResult<LoadedDocument> load_editor_document(const std::optional<std::filesystem::path>& path) {
-    struct stat info {};
-    if (!path || ::stat(path->c_str(), &info) != 0) return blank_editor_document();
-    auto opened = open_document(*path);
+namespace {
+
+EditorResult<LoadedDocument> editor_result(std::expected<LoadedDocument, OpenError> opened) {
     if (!opened) {
         const OpenError& error = opened.error();
         IoError io = error.kind == OpenErrorKind::Read ? error.io : IoError::invalid_data(error.message());
         return std::unexpected(EditorError::from_io(std::move(io)));
     }
     return std::move(*opened);
+}
+
+}  // namespace
+
+EditorResult<LoadedDocument> load_editor_document(const std::optional<std::filesystem::path>& path) {
+    struct stat info {};
+    if (!path || ::stat(path->c_str(), &info) != 0) return blank_editor_document();
+    return editor_result(open_document(*path));
+}
+
+EditorResult<LoadedDocument> load_editor_bytes(const std::filesystem::path& path, Bytes bytes) {
+    return editor_result(open_document_bytes(path, std::move(bytes)));
 }
 
 }  // namespace vt

@@ -13,6 +13,10 @@ namespace vt {
 
 EditorResult<LoadedDocument> load_editor_document(const std::optional<std::filesystem::path>& path);
 
+// A document from bytes read by the caller, the path's name deciding the
+// reader as open_document does.
+EditorResult<LoadedDocument> load_editor_bytes(const std::filesystem::path& path, Bytes bytes);
+
 // The blank document alone.
 EditorResult<LoadedDocument> blank_editor_document();
 

@@ -6,8 +6,11 @@
 #include <algorithm>
 
 #include "base/regular_file.hpp"
+#include "base/text_display.hpp"
 #include "document/files/recovery_files.hpp"
+#include "document/files/save_record.hpp"
 #include "document/history/history.hpp"
+#include "document/wp5/prefix/prefix_packet.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/blocks.hpp"
 #include "editor/files/load_editor_document.hpp"
@@ -16,12 +19,40 @@ namespace vt {
 
 namespace {
 
-// Packets that a merge would have to combine: font names, native graphics
-// and font records.
-bool lists_merge_packets(const WpFile& file) {
-    return std::ranges::any_of(file.index.entries, [](const PrefixIndexEntry& entry) {
-        return entry.packet_type == 7 || entry.packet_type == 8 || entry.packet_type == 15;
-    });
+// Whether a listed packet holds what a merge would have to combine with
+// the open document's: font names (7) or font records (15) of any length,
+// or native graphics (8) whose picture count is not 0. A graphics packet
+// whose count cannot be read counts as holding pictures.
+bool holds_merge_entries(const WpFile& file, const PrefixIndexEntry& entry) {
+    switch (entry.packet_type) {
+        case kFontNamesPacket:
+        case kFontRecordsPacket: return entry.length > 0;
+        case kNativeGraphicsPacket: {
+            if (entry.length == 0) return false;
+            const auto count = read_u16le(file.bytes.view(), entry.offset);
+            return !count || *count != 0;
+        }
+        default: return false;
+    }
+}
+
+bool needs_merge(const WpFile& file) {
+    return std::ranges::any_of(file.index.entries,
+                               [&](const PrefixIndexEntry& entry) { return holds_merge_entries(file, entry); });
+}
+
+// "Retrieved", with where the version before an interrupted save of the
+// file is when one left it part new, part old.
+std::string retrieved_status(const std::filesystem::path& path) {
+    std::string status = "Retrieved";
+    for (const InterruptedSave& save : find_interrupted_saves(path).found) {
+        if (!save.document_as_before) {
+            status += fmt::format("; the last save of this document was interrupted; the version before it is in {}",
+                                  display_safe(save.backup.native()));
+            break;
+        }
+    }
+    return status;
 }
 
 }  // namespace
@@ -38,13 +69,13 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
         return;
     }
     if (!open_document(state).elements.empty()) {
-        if (lists_merge_packets(loaded->file)) {
+        if (needs_merge(loaded->file)) {
             state.status = std::string(kPrefixMergeRefusal);
             return;
         }
         state.cursor = std::min(state.cursor, open_document(state).elements.size());
         state.cursor += paste_into_open(state, state.cursor, loaded->document);
-        state.status = "Retrieved";
+        state.status = retrieved_status(path);
         return;
     }
     auto bytes = read_regular_file(path);
@@ -52,13 +83,14 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
     state.disk_path = path;
     state.recovery_file = recovery_path(path);
     state.source_is_wp6 = loaded->file.major_version == 2;
+    state.left_out_of_save.clear();
     replace_open_document(state, std::move(*loaded));
     state.file_path = path;
     state.cursor = 0;
     state.block_anchor.reset();
     clear_history(state.history);
     mark_saved(state.history, open_document(state));
-    state.status = "Retrieved";
+    state.status = retrieved_status(path);
 }
 
 }  // namespace vt

@@ -12,7 +12,9 @@ struct EditorState;
 inline constexpr std::string_view kPrefixMergeRefusal =
     "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document";
 
-// Reports through the status: "Retrieved", "File does not exist",
+// Into a non-empty document, a WP 5.x file whose font or graphics packets
+// hold entries is refused (the refusal below): its font numbers and
+// pictures name entries of its own prefix. Reports through the status: "Retrieved", "File does not exist",
 // "Retrieve failed: {}" or the prefix-resource refusal.
 void retrieve_file(EditorState& state, const std::filesystem::path& path);
 

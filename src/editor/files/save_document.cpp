@@ -10,6 +10,7 @@
 
 #include "base/pages_ahead.hpp"
 #include "base/text_display.hpp"
+#include "base/utf8.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "document/history/history.hpp"
@@ -32,6 +33,9 @@ std::string_view format_suffix(bool markdown, SaveTarget target) {
     if (markdown) return kMarkdownSaveSuffix;
     return target == SaveTarget::Wp60 ? " (WP 6.0)" : " (WP 5.1)";
 }
+
+// A file's name as Exit names it: the last component, display-safe.
+std::string path_name(const std::filesystem::path& path) { return display_safe(utf8_lossy(path.filename().native())); }
 
 // Removes a recovery file; one that is already gone is fine.
 std::expected<void, std::string> remove_recovery(const std::filesystem::path& path) {
@@ -122,7 +126,9 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state) {
     // What the editor then expects on disk, made before the write: the
     // encoded file's own stretches, not joined, where they make the file.
     std::optional<DiskBytes> written;
+    std::string left_out;
     if (markdown) {
+        left_out = markdown_left_out_parts(current);
         const std::string text = export_markdown(current);
         written.emplace(Bytes(text.begin(), text.end()));
     } else {
@@ -172,6 +178,8 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state) {
     }
     if (!markdown) state.source_is_wp6 = target == SaveTarget::Wp60;
     state.save_format = 2;
+    state.left_out_of_save =
+        left_out.empty() ? std::string() : fmt::format("Left out of {}: {}", path_name(path), left_out);
 
     auto cleaned = remove_recovery(state.recovery_file);
     if (cleaned && state.found_recovery_file) cleaned = remove_recovery(*state.found_recovery_file);
@@ -187,7 +195,13 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state) {
         state.status = fmt::format("Saved; recovery cleanup failed: {}", cleaned.error());
         return SaveDurability::Synced;
     }
-    state.status = fmt::format("Saved {}{}", display_safe(path.string()), format_suffix(markdown, target));
+    if (left_out.empty()) {
+        state.status = fmt::format("Saved {}{}", display_safe(path.string()), format_suffix(markdown, target));
+    } else {
+        // What the file lacks takes the lossy note's place, which would push
+        // it off the status line.
+        state.status = fmt::format("Saved {}; {}{}", display_safe(path.string()), kMarkdownLeftOut, left_out);
+    }
     // A backup away from the document is named, so that the user finds it.
     if (details.backup_elsewhere && *result) {
         state.status += fmt::format("; backup in {}", display_safe(result->value().native()));

@@ -1,5 +1,6 @@
 #include "editor/fonts/font_modes.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/fonts/base_font_screen.hpp"
 #include "editor/fonts/font_catalog_popup.hpp"
 #include "editor/fonts/font_dialogs.hpp"
@@ -17,6 +18,12 @@ bool mode_undo_step(const mode::BaseFontList&, const KeyEvent& key, const Editor
 
 void mode_paste(EditorState&, mode::BaseFontList&, std::string_view) {}
 
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::BaseFontList list) {
+    state.mouse_drag.reset();
+    return list;
+}
+
 IoResult<TerminalOutput> mode_screen(EditorState& state, const mode::BaseFontList& list) {
     TerminalOutput out;
     out.raw(kFrameStart);
@@ -31,6 +38,12 @@ EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::FontCatalog d
 bool mode_undo_step(const mode::FontCatalog&, const KeyEvent&, const EditorCommand&) { return false; }
 
 void mode_paste(EditorState&, mode::FontCatalog&, std::string_view) {}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::FontCatalog dialog) {
+    state.mouse_drag.reset();
+    return dialog;
+}
 
 OverText mode_popup(const EditorState& state, const mode::FontCatalog& dialog, TerminalOutput& out) {
     draw_mode_popup_lines(state, out, kFontCatalogTitle, font_catalog_popup_lines(dialog));

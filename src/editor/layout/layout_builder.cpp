@@ -329,7 +329,9 @@ class Builder {
 
     void place(std::size_t, std::uint32_t rel, const element_kind::Char& c) { place_text({&c.scalar, 1}, rel); }
     void place(std::size_t, std::uint32_t rel, const element_kind::HardSpace&) { place_text(U" ", rel); }
-    void place(std::size_t, std::uint32_t rel, const element_kind::HardHyphen&) { place_text(U"\u2010", rel); }
+    void place(std::size_t, std::uint32_t rel, const element_kind::HardHyphen&) {
+        place_text({&kHardHyphenShown, 1}, rel);
+    }
     void place(std::size_t, std::uint32_t rel, const element_kind::UnmappedChar&) { place_text(U"\uFFFD", rel); }
     void place(std::size_t, std::uint32_t rel, const element_kind::Equation&) { place_text(U"\u25CA", rel); }
     void place(std::size_t, std::uint32_t rel, const element_kind::Graphic&) { place_text(U"\u25CA", rel); }

@@ -42,6 +42,9 @@ Lookahead word_cells(const ElementStore& elements, std::size_t start, StyleFlags
             style = apply_attribute_style(style, attribute->attribute, attribute->on);
         } else if (const auto* c = std::get_if<element_kind::Char>(&element.kind); c && !is_white_space(c->scalar)) {
             out.cells += measured_char_cells(c->scalar, style, text_sizing);
+        } else if (std::holds_alternative<element_kind::HardHyphen>(element.kind)) {
+            // A hard hyphen joins the word's parts: it wraps with them.
+            out.cells += measured_char_cells(kHardHyphenShown, style, text_sizing);
         } else if (!places_nothing(element)) {
             out.read_end = it.index() + 1;
             return out;

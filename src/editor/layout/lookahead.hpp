@@ -13,6 +13,9 @@
 
 namespace vt {
 
+// How a hard hyphen shows on screen.
+inline constexpr char32_t kHardHyphenShown = U'\u2010';
+
 struct Lookahead {
     std::uint64_t cells = 0;
     // One past the last element read; one past the document's end when the
@@ -36,8 +39,9 @@ std::uint32_t measured_char_cells(char32_t c, StyleFlags style, bool text_sizing
 // 0 past the end. The first element: a whitespace Char gives 0, another Char
 // adds its width, an attribute changes the style, a code that places
 // nothing adds nothing, any other kind gives 0. Then attributes change the
-// style, Chars that are not whitespace add their width, codes that place
-// nothing are passed over, and anything else ends the word.
+// style, Chars that are not whitespace and hard hyphens add their width,
+// codes that place nothing are passed over, and anything else ends the
+// word.
 Lookahead word_cells(const ElementStore& elements, std::size_t start, StyleFlags style, bool text_sizing);
 
 // The text a tab code places: from `start` to a return (a hard return or

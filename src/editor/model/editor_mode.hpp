@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "document/files/save_record.hpp"
 #include "document/formatting/format_code.hpp"
 #include "document/model/document.hpp"
 #include "editor/model/font_catalog_entry.hpp"
@@ -50,7 +51,10 @@ struct SaveAs {
     LineEditor name;
     friend bool operator==(const SaveAs&, const SaveAs&) = default;
 };
+// The Exit question; while `left_out` is not empty, the question after a
+// save that left this out of its file: save as WP, leave, or stay.
 struct ExitPrompt {
+    std::string left_out;
     friend bool operator==(const ExitPrompt&, const ExitPrompt&) = default;
 };
 // The Print menu; while `replaces` is not empty, the question whether an
@@ -105,7 +109,15 @@ struct Undelete {
     friend bool operator==(const Undelete&, const Undelete&) = default;
 };
 struct Recovery {
+    // The snapshot offered; empty when only an interrupted save is asked
+    // about.
     std::filesystem::path snapshot;
+    // Asked about first: a save that was writing over the document's own
+    // bytes ended midway, and the version before it is in its backup.
+    std::optional<InterruptedSave> interrupted;
+    // Why the document itself could not be opened (it is held blank until
+    // the restore); empty when it was.
+    std::string unopened;
     friend bool operator==(const Recovery&, const Recovery&) = default;
 };
 struct BaseFontList {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/utf8.hpp"
+#include "editor/core/editor_state.hpp"
 #include "editor/model/line_editing.hpp"
 #include "editor/model/prompt_kind.hpp"
 #include "editor/prompts/value_prompt.hpp"
@@ -20,6 +21,12 @@ bool mode_undo_step(const mode::ValuePrompt&, const KeyEvent& key, const EditorC
 
 void mode_paste(EditorState&, mode::ValuePrompt& prompt, std::string_view text) {
     insert_line_text(prompt.input, pasted_scalars(text));
+}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::ValuePrompt prompt) {
+    state.mouse_drag.reset();
+    return prompt;
 }
 
 OverText mode_popup(const EditorState& state, const mode::ValuePrompt& prompt, TerminalOutput& out) {

@@ -210,7 +210,8 @@ void paste_into_search_field(mode::Search& search, std::string_view text) {
     Document& body = search.stage == 2 ? search.replacement : search.pattern;
     const std::size_t before = body.elements.size();
     search.cursor = std::min(search.cursor, before);
-    insert_text(body, search.cursor, text);
+    // A pasted TAB is the tab the Tab key inserts here.
+    insert_text(body, search.cursor, text, TextTab::TabCode);
     search.cursor += body.elements.size() - before;
 }
 

@@ -14,6 +14,7 @@ struct EditorState;
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::Search search);
 bool mode_undo_step(const mode::Search& search, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::Search& search, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::Search search);
 OverText mode_popup(const EditorState& state, const mode::Search& search, TerminalOutput& out);
 
 }  // namespace vt

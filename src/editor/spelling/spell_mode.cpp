@@ -1,5 +1,6 @@
 #include "editor/spelling/spell_mode.hpp"
 
+#include "editor/core/editor_state.hpp"
 #include "editor/model/line_editing.hpp"
 #include "editor/spelling/spell_dialog_lines.hpp"
 #include "editor/spelling/spell_keys.hpp"
@@ -14,6 +15,12 @@ bool mode_undo_step(const mode::SpellCheck&, const KeyEvent&, const EditorComman
 
 void mode_paste(EditorState&, mode::SpellCheck& session, std::string_view text) {
     paste_into_spell_field(session, pasted_scalars(text));
+}
+
+// The mouse does nothing here: a report only ends a drag begun in the text.
+EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::SpellCheck session) {
+    state.mouse_drag.reset();
+    return session;
 }
 
 OverText mode_popup(const EditorState& state, const mode::SpellCheck& session, TerminalOutput& out) {

@@ -14,6 +14,7 @@ struct EditorState;
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SpellCheck session);
 bool mode_undo_step(const mode::SpellCheck& session, const KeyEvent& key, const EditorCommand& command);
 void mode_paste(EditorState& state, mode::SpellCheck& session, std::string_view text);
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::SpellCheck session);
 OverText mode_popup(const EditorState& state, const mode::SpellCheck& session, TerminalOutput& out);
 
 }  // namespace vt

@@ -10,6 +10,7 @@
 
 #include "base/loop_wake.hpp"
 #include "document/files/atomic_write.hpp"
+#include "document/files/recovery_place.hpp"
 #include "document/model/reveal_labels.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp6/write_wp6_document.hpp"
@@ -76,6 +77,8 @@ RecoveryOutcome encode_and_write(const Document& document, const WpFile& file, c
         built = wp_file_bytes(std::move(encoded->file));
         stretches = std::vector<ByteView>{ByteView(*built)};
     }
+    // A snapshot kept in the user's own folder may be the first there.
+    if (auto ready = prepare_recovery_folder(path); !ready) return std::unexpected(ready.error().message);
     auto written = yield ? write_atomically(path, *stretches, *yield) : write_atomically(path, *stretches);
     if (!written) {
         if (yield && written.error() == IoError::from_errno(ECANCELED)) return std::string();

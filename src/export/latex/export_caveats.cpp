@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "document/formatting/format_state.hpp"
+#include "document/model/subdocument_counts.hpp"
 #include "document/model/text_attribute.hpp"
 #include "export/latex/latex_tables.hpp"
 
@@ -67,6 +68,9 @@ void collect(const Document& document, std::set<std::string>& caveats) {
 std::vector<std::string> export_caveats(const Document& document) {
     std::set<std::string> caveats;
     collect(document, caveats);
+    if (const std::string kept = subdocument_count_text(count_subdocuments(document).kept); !kept.empty()) {
+        caveats.emplace(std::string(kCaveatLeftOut) + kept + std::string(kCaveatLeftOutEnd));
+    }
     return {caveats.begin(), caveats.end()};
 }
 

@@ -31,6 +31,12 @@ inline constexpr std::string_view kCaveatTableInColumns =
 // multicols takes at most 20 columns.
 inline constexpr std::string_view kCaveatManyColumns = "Newspaper columns beyond 20 are exported as 20 columns.";
 
+// Headers, footers and notes a WP 6.x file keeps as codes: their text is
+// not exported. The caveat is this, their counts ("1 header, 2 footnotes")
+// and kCaveatLeftOutEnd.
+inline constexpr std::string_view kCaveatLeftOut = "Left out of this export: ";
+inline constexpr std::string_view kCaveatLeftOutEnd = " (kept as WP 6.x codes in WP saves).";
+
 // The caveats of the document and of every nested header, footer and note,
 // each once, in ascending byte order.
 std::vector<std::string> export_caveats(const Document& document);

@@ -22,7 +22,9 @@
 #include "export/latex/font_declaration.hpp"
 #include "export/latex/latex_tables.hpp"
 #include "export/latex/nested_accents.hpp"
+#include "export/latex/tab_macros.hpp"
 #include "media/equation/latex/latex_writer.hpp"
+#include "media/fonts/font_registry.hpp"
 
 namespace vt {
 
@@ -113,6 +115,28 @@ void append_without_controls(std::string& out, std::string_view text) {
     }
 }
 
+// The characters outside ASCII that a LaTeX text prints: those it holds,
+// and U+FFFD where it holds its character number.
+std::vector<char32_t> printed_characters(std::string_view latex) {
+    std::vector<char32_t> characters;
+    for (std::size_t i = 0; i < latex.size();) {
+        if (static_cast<unsigned char>(latex[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (auto decoded = decode_utf8_at(latex, i)) {
+            characters.push_back(decoded->scalar);
+            i += decoded->length;
+        } else {
+            ++i;
+        }
+    }
+    if (latex.find(kReplacementCharacter) != std::string_view::npos) characters.push_back(0xFFFD);
+    std::sort(characters.begin(), characters.end());
+    characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+    return characters;
+}
+
 void append_escaped_ascii(std::string& out, char32_t c) {
     switch (c) {
         case '#': out += "\\#"; break;
@@ -179,8 +203,6 @@ class LatexWriter {
         for (const std::string& caveat : export_caveats(document_)) {
             out += "% Velloc Tessaron export: " + caveat + "\n";
         }
-        write_preamble(out, nested);
-        out += "\\begin{document}\n";
         const FormatState preamble = format_state_at(document_, leading_run_);
         number_place_ = preamble.page_number_position;
         number_height_ = preamble.page_number_height;
@@ -198,6 +220,9 @@ class LatexWriter {
             if (font_group_) body_ += "}";
         }
         latex_close_environments(tables_, body_);
+        // The faces follow from what the body prints.
+        write_preamble(out, nested);
+        out += "\\begin{document}\n";
         out += body_;
         if (!nested && has_top_level_endnote()) out += "\n\\theendnotes\n";
         if (road == LatexRoad::Pdf) {
@@ -209,7 +234,7 @@ class LatexWriter {
     }
 
   private:
-    void write_preamble(std::string& out, bool nested) const {
+    void write_preamble(std::string& out, bool nested) {
         const FormatState preamble = format_state_at(document_, leading_run_);
         out +=
             "\\documentclass[12pt,twoside]{article}\n"
@@ -231,12 +256,42 @@ class LatexWriter {
             "\\usepackage[paperwidth={}in,paperheight={}in,left={}in,right={}in,top={}in,bottom={}in]{{geometry}}\n",
             inches(preamble.paper_width), inches(preamble.paper_height), inches(preamble.left_margin),
             inches(preamble.right_margin), inches(preamble.top_margin), inches(preamble.bottom_margin));
-        out += latex_face_preamble();
+        // A nested body is used without its preamble: its characters are
+        // in the body that holds it.
+        if (!nested) out += latex_face_preamble(choose_faces(printed_characters(body_), cartridge_bytes()));
         out +=
             "\\setlength{\\parindent}{0pt}\n"
             "\\setlength{\\parskip}{0pt}\n"
             "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
+        out += kLatexTabMacros;
         latex_header_footer(preamble.page_number_position, preamble.page_number_height, out);
+    }
+
+    // The bytes of the font cartridges the document's font codes declare
+    // (in its notes, headers and footers too).
+    std::vector<ByteView> cartridge_bytes() {
+        std::vector<std::string> names;
+        collect_font_names(document_, names);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        std::vector<ByteView> bytes;
+        for (const std::string& name : names) {
+            for (SharedFontFace& face : font_family_faces(name)) {
+                bytes.emplace_back(*face->bytes);
+                cartridges_.push_back(std::move(face));
+            }
+        }
+        return bytes;
+    }
+    static void collect_font_names(const Document& document, std::vector<std::string>& names) {
+        for (const Element& element : document.elements) {
+            if (const auto* sub = std::get_if<ek::Subdocument>(&element.kind)) {
+                collect_font_names(sub->subdocument->document, names);
+            } else if (const auto* format = std::get_if<ek::Format>(&element.kind)) {
+                const auto* font = std::get_if<fk::Font>(&format->code->kind);
+                if (font && font->name && usable_font_name(*font->name)) names.push_back(*font->name);
+            }
+        }
     }
 
     bool has_top_level_endnote() const {
@@ -341,7 +396,7 @@ class LatexWriter {
         // in the main face when it has the character and else in the first
         // fallback face that does (the preamble's list); an emoji goes in a
         // group with the colour face.
-        const bool emoji = c >= 0x1F000 && c <= 0x1FAFF;
+        const bool emoji = is_emoji_scalar(c);
         if (emoji) body_ += "{\\wpemoji ";
         if (c < 128) {
             if (c == '\t') {
@@ -385,8 +440,17 @@ class LatexWriter {
                 close_attributes();
                 if (!line_content_) body_ += "\\mbox{}";
                 body_ += "\\par\n";
+                body_ += std::exchange(deferred_line_format_, {});
                 take_deferred_justification();
-                end_indent();
+                if (std::exchange(margins_deferred_, false)) {
+                    // Set outside the font group, which a later font change
+                    // ends.
+                    if (font_group_) body_ += "}";
+                    end_indent();
+                    if (font_group_) body_ += font_opener_;
+                } else {
+                    end_indent();
+                }
                 if (running_.leading != 0) {
                     body_ += fmt::format("\\vspace*{{{}in}}\n", inches(running_.leading));
                 }
@@ -646,12 +710,9 @@ class LatexWriter {
         if (tables_.column_widths.empty() && tables_.interrupted_widths.empty()) {
             if (ends_table_row(code.kind) && line_content_) return write(i, ek::Break{BreakKind::HardReturn});
             if (const fk::TabAlign* tab = cell_tab(code.kind)) {
-                // A cell's text that ends at (or just before) a stop would
-                // run into the next cell: at least a word space stands
-                // between them, then the tab goes to the next stop.
-                if (paragraph_started_ && body_.size() != leading_tabs_end_) body_ += "\\ ";
+                last_written_ = i;
                 write_format(*tab, false);
-                return i;
+                return last_written_;
             }
         }
         if (is_environment_code(value)) {
@@ -669,8 +730,9 @@ class LatexWriter {
             if (groups_suspended_ && (tables_.column_widths.empty() || tables_.cell_open)) resume_groups();
         }
         const bool leading = i < leading_run_;
+        last_written_ = i;
         std::visit([&](const auto& kind) { write_format(kind, leading); }, code.kind);
-        return i;
+        return last_written_;
     }
 
     void write_format(const fk::ColumnDefinition&, bool) {}
@@ -694,7 +756,9 @@ class LatexWriter {
         paragraph_started_ = false;
     }
     void write_format(const fk::LineHeight& code, bool) {
-        if (code.height != 0) body_ += fmt::format("\\setlength{{\\baselineskip}}{{{}in}}", inches(code.height));
+        if (code.height != 0) {
+            line_format(fmt::format("\\setlength{{\\baselineskip}}{{{}in}}", inches(code.height)));
+        }
     }
     // A new page geometry; the attribute groups are closed. Lines that a
     // margin change moved stand at the new margins again.
@@ -718,6 +782,11 @@ class LatexWriter {
         if (leading) {
             geometry_left_ = running_.left_margin;
             geometry_right_ = running_.right_margin;
+            return;
+        }
+        if (tables_.column_widths.empty() && at_paragraph_end()) {
+            // The paragraph's hard return moves the lines after it.
+            margins_deferred_ = true;
             return;
         }
         leave_table();
@@ -753,7 +822,7 @@ class LatexWriter {
     void write_format(const fk::LineSpacing& code, bool) {
         // \setstretch would select the class's normal size again; the
         // size in force stays.
-        body_ += fmt::format("\\linespread{{{}}}\\selectfont{{}}", format_trimmed(code.spacing / 256.0));
+        line_format(fmt::format("\\linespread{{{}}}\\selectfont{{}}", format_trimmed(code.spacing / 256.0)));
     }
     void write_format(const fk::TabSet& code, bool) {
         if (code.stops.empty()) return;
@@ -776,8 +845,20 @@ class LatexWriter {
             case JustificationValue::Unknown: break;
         }
     }
+    // TeX sets a paragraph's lines with the spacing in force when it ends:
+    // a change met at its end takes effect from the next paragraph.
+    void line_format(const std::string& command) {
+        if (at_paragraph_end()) {
+            deferred_line_format_ += command;
+        } else {
+            body_ += command;
+        }
+    }
+    // The code being written follows the paragraph's text, and nothing
+    // more stands on the line before its hard return.
+    bool at_paragraph_end() const { return paragraph_started_ && ends_paragraph_next(); }
     void justify(std::string_view command) {
-        if (paragraph_started_ && ends_paragraph_next()) {
+        if (at_paragraph_end()) {
             // TeX sets a paragraph's shape when it ends: a change met at
             // its end takes effect from the next paragraph.
             deferred_justification_ = command;
@@ -798,18 +879,23 @@ class LatexWriter {
         for (std::size_t j = current_ + 1; j < document_.elements.size(); ++j) {
             const ElementKind& kind = document_.elements[j].kind;
             if (acts_as_hard_return(kind)) return true;
-            if (std::holds_alternative<ek::Attribute>(kind)) continue;
-            if (const auto* format = std::get_if<ek::Format>(&kind)) {
-                const FormatKind& code = format->code->kind;
-                if (std::holds_alternative<fk::Justification>(code) ||
-                    std::holds_alternative<fk::RightJustification>(code) || std::holds_alternative<fk::Font>(code) ||
-                    std::holds_alternative<fk::LineSpacing>(code) || std::holds_alternative<fk::TabSet>(code)) {
-                    continue;
-                }
-            }
+            if (std::holds_alternative<ek::Attribute>(kind) || std::holds_alternative<ek::Code>(kind)) continue;
+            const auto* format = std::get_if<ek::Format>(&kind);
+            if (format && sets_nothing_on_the_line(format->code->kind)) continue;
             return false;
         }
         return false;
+    }
+    static bool sets_nothing_on_the_line(const FormatKind& code) {
+        return std::holds_alternative<fk::Justification>(code) ||
+               std::holds_alternative<fk::RightJustification>(code) || std::holds_alternative<fk::Font>(code) ||
+               std::holds_alternative<fk::LineSpacing>(code) || std::holds_alternative<fk::LineHeight>(code) ||
+               std::holds_alternative<fk::Leading>(code) || std::holds_alternative<fk::TabSet>(code) ||
+               std::holds_alternative<fk::LeftRightMargins>(code) ||
+               std::holds_alternative<fk::TopBottomMargins>(code) || std::holds_alternative<fk::WidowOrphan>(code) ||
+               std::holds_alternative<fk::UnderlineMode>(code) ||
+               std::holds_alternative<fk::PageNumberPosition>(code) ||
+               std::holds_alternative<fk::ColumnDefinition>(code);
     }
     // After a paragraph's end: the justification met at its end starts.
     void take_deferred_justification() {
@@ -1039,7 +1125,11 @@ class LatexWriter {
                                          inches(saturating_sub(saturating_sub(code.position, left), indent_)));
                     paragraph_started_ = true;
                 } else {
-                    tab_to(inches(saturating_sub(code.position, left)) + "in", code.bit4);
+                    // Where the text before it runs up to or past the stop,
+                    // the tab goes to the next stop beyond the text.
+                    tab_to(
+                        fmt::format("\\wptabto{{{}in}}{{{}}}", inches(saturating_sub(code.position, left)), word_gap()),
+                        code.bit4);
                 }
                 visible_content();
                 pending_alignment_ = code.align_type == 1 ? 1 : 255;
@@ -1063,9 +1153,17 @@ class LatexWriter {
         const std::uint16_t stop = at_start ? next_stop(from) : 0;
         if (stop == 0) {
             if (dots) {
-                tab_to("\\NextTabStop", true);
-            } else {
+                tab_to(fmt::format("\\wptabstop{{1}}{{{}}}", word_gap()), true);
+            } else if (at_start) {
                 body_ += "\\tab{}";
+            } else {
+                // After text the stop depends on where TeX ends it. The tabs
+                // that follow go on from the stop this one reaches: the run
+                // is one move, to its last tab's stop.
+                const std::size_t last = plain_tabs_end(current_);
+                for (std::size_t j = current_ + 1; j <= last; ++j) apply_code_at(j);
+                body_ += fmt::format("\\wptab{{{}}}{{{}}}", last - current_ + 1, word_gap());
+                last_written_ = last;
             }
             return;
         }
@@ -1083,6 +1181,50 @@ class LatexWriter {
         leading_tabs_end_ = body_.size();
         leading_tabs_at_ = stop;
     }
+    // An automatic left tab, as the editor inserts and a cell outside a
+    // defined table stands for.
+    bool plain_tab_at(std::size_t j) const {
+        const auto* format = std::get_if<ek::Format>(&document_.elements[j].kind);
+        if (!format) return false;
+        const FormatKind& kind = format->code->kind;
+        const fk::TabAlign* tab = nullptr;
+        if (tables_.column_widths.empty() && tables_.interrupted_widths.empty()) tab = cell_tab(kind);
+        if (!tab) tab = std::get_if<fk::TabAlign>(&kind);
+        return tab && tab->align_type == 0 && tab->auto_ && tab->position == 0 && !tab->bit4 && !tab->right;
+    }
+    // The last of the automatic left tabs that follow one another from
+    // element i on.
+    std::size_t plain_tabs_end(std::size_t i) const {
+        std::size_t last = i;
+        while (last + 1 < document_.elements.size() && plain_tab_at(last + 1)) ++last;
+        return last;
+    }
+    void apply_code_at(std::size_t j) {
+        if (const auto* format = std::get_if<ek::Format>(&document_.elements[j].kind)) {
+            apply_format_code(running_, *format->code);
+        }
+    }
+    // The least room between the text before a tab and the text after it:
+    // a word space of the font in force, none more where the text before
+    // ends with a space.
+    std::string_view word_gap() const {
+        for (std::size_t j = current_; j-- > 0;) {
+            const ElementKind& kind = document_.elements[j].kind;
+            if (std::holds_alternative<ek::Attribute>(kind)) continue;
+            if (const auto* format = std::get_if<ek::Format>(&kind)) {
+                const FormatKind& code = format->code->kind;
+                if (std::holds_alternative<fk::Font>(code) || std::holds_alternative<fk::UnderlineMode>(code)) continue;
+                break;
+            }
+            if (const auto* c = std::get_if<ek::Char>(&kind); c && (c->scalar == ' ' || c->scalar == '\t')) {
+                return "0pt";
+            }
+            if (std::holds_alternative<ek::HardSpace>(kind) || is_soft_break(kind)) return "0pt";
+            break;
+        }
+        return "\\fontdimen2\\font";
+    }
+
     // A tab to a stop (a length from the indent). Dot leaders fill from the
     // text before it to the stop, on the same line: the tab package first
     // goes to where that text ends, then the leaders reach the stop (a stop
@@ -1179,6 +1321,8 @@ class LatexWriter {
     }
 
     const Document& document_;
+    // The cartridge faces whose bytes the faces' choice reads.
+    std::vector<SharedFontFace> cartridges_;
     // Byte 2 in the text of a header or footer stands for the page number.
     bool page_numbers_ = false;
     // The text of a header, footer or note, set inside the page.
@@ -1225,10 +1369,15 @@ class LatexWriter {
     // The command of the justification in force, empty for full
     // justification (and before any justification code).
     std::string justification_;
-    // A justification met at the end of a paragraph, written after it.
+    // A justification met at the end of a paragraph, written after it; the
+    // same for line spacing and height, and for a margin change.
     std::optional<std::string> deferred_justification_;
-    // The index of the element being written.
+    std::string deferred_line_format_;
+    bool margins_deferred_ = false;
+    // The index of the element being written, and of the last element a
+    // format code's output stands for (a run of tabs is written at once).
     std::size_t current_ = 0;
+    std::size_t last_written_ = 0;
     // A centred text followed on its line by text at the right margin: the
     // centred text stands in a box as wide as the line, laid over it.
     bool centred_over_line_ = false;

@@ -1,37 +1,129 @@
 #include "export/latex/fallback_faces.hpp"
 
+#include <algorithm>
+
+#include "media/fonts/builtin_fonts.hpp"
+
 namespace vt {
 
 namespace {
 
-std::string build_face_preamble() {
-    // The list holds, as luaotfload's fallback feature wants it, a Lua
-    // string per face that \IfFontExistsTF finds.
-    std::string out =
-        "\\def\\wpfallbacks{}\n"
-        "\\def\\wpaddfallback#1{\\IfFontExistsTF{#1}{\\edef\\wpfallbacks{\\wpfallbacks\"#1:mode=node;\",}}{}}\n";
-    for (std::string_view face : kFallbackFaces) {
-        out += "\\wpaddfallback{";
-        out += face;
-        out += "}\n";
+// The table position of Latin Modern Roman's regular face. Its sans
+// companion has the same characters; the bold and italic faces do too.
+constexpr std::size_t kMainFacePosition = 2;
+
+std::vector<InstalledFaceName> every_face_name() {
+    std::vector<InstalledFaceName> names(kFallbackFaces.begin(), kFallbackFaces.end());
+    names.insert(names.end(), kEmojiFaces.begin(), kEmojiFaces.end());
+    return names;
+}
+
+std::optional<std::string_view> installed_emoji_face(const InstalledFaces& installed) {
+    for (const InstalledFaceName& face : kEmojiFaces) {
+        if (installed.file_of(face.family)) return face.family;
     }
-    // The emoji face is chosen before the fallback list becomes a default
-    // feature: a colour face is shaped by HarfBuzz and keeps its own glyphs.
-    out +=
-        "\\directlua{luaotfload.add_fallback(\"wpfallback\",{\\wpfallbacks})}\n"
-        "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color Emoji}[Renderer=HarfBuzz]}"
-        "{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color Emoji}[Renderer=HarfBuzz]}"
-        "{\\let\\wpemoji\\relax}}\n"
-        "\\defaultfontfeatures{RawFeature={fallback=wpfallback}}\n"
-        "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n";
-    return out;
+    return std::nullopt;
 }
 
 }  // namespace
 
-const std::string& latex_face_preamble() {
-    static const std::string preamble = build_face_preamble();
-    return preamble;
+const InstalledFaces& installed_fallback_faces() {
+    static const InstalledFaces faces(every_face_name(), system_font_folders(process_environment()));
+    return faces;
+}
+
+FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces,
+                       const InstalledFaces& installed) {
+    std::vector<char32_t> wanted;
+    for (const char32_t c : characters) {
+        if (c >= 0x80) wanted.push_back(c);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+    FaceChain chain;
+    chain.emoji_text = std::any_of(wanted.begin(), wanted.end(), is_emoji_scalar);
+    if (chain.emoji_text) chain.emoji_face = installed_emoji_face(installed);
+    if (chain.emoji_face) std::erase_if(wanted, is_emoji_scalar);
+
+    // What the text's own faces lack: a character any of them lacks may
+    // stand in its text.
+    std::vector<FontCoverage> own;
+    if (auto main = FontCoverage::of_bytes(builtin_font_table()[kMainFacePosition].bytes)) {
+        own.push_back(std::move(*main));
+    }
+    for (const ByteView bytes : text_faces) {
+        if (auto face = FontCoverage::of_bytes(bytes)) own.push_back(std::move(*face));
+    }
+    std::erase_if(wanted, [&](char32_t c) {
+        return std::all_of(own.begin(), own.end(), [c](const FontCoverage& face) { return face.has(c); });
+    });
+
+    for (const InstalledFaceName& name : kFallbackFaces) {
+        if (wanted.empty()) break;
+        const auto face = installed.open(name.family);
+        if (!face) continue;
+        const std::size_t before = wanted.size();
+        std::erase_if(wanted, [&](char32_t c) { return face->has(c); });
+        if (wanted.size() != before) chain.fallbacks.push_back(name.family);
+    }
+    return chain;
+}
+
+FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces) {
+    // No face is looked for while Latin Modern has every character.
+    std::vector<char32_t> wanted;
+    for (const char32_t c : characters) {
+        if (c >= 0x80) wanted.push_back(c);
+    }
+    if (wanted.empty()) return {};
+    return choose_faces(wanted, text_faces, installed_fallback_faces());
+}
+
+FaceChain every_installed_face(const InstalledFaces& installed) {
+    FaceChain chain;
+    for (const InstalledFaceName& name : kFallbackFaces) {
+        if (installed.file_of(name.family)) chain.fallbacks.push_back(name.family);
+    }
+    chain.emoji_text = true;
+    chain.emoji_face = installed_emoji_face(installed);
+    return chain;
+}
+
+std::string latex_face_preamble(const FaceChain& chain) {
+    std::string out;
+    if (!chain.fallbacks.empty()) {
+        // The list holds, as luaotfload's fallback feature wants it, a Lua
+        // string per face that \IfFontExistsTF finds.
+        out +=
+            "\\def\\wpfallbacks{}\n"
+            "\\def\\wpaddfallback#1{\\IfFontExistsTF{#1}{\\edef\\wpfallbacks{\\wpfallbacks\"#1:mode=node;\",}}{}}\n";
+        for (std::string_view face : chain.fallbacks) {
+            out += "\\wpaddfallback{";
+            out += face;
+            out += "}\n";
+        }
+        out += "\\directlua{luaotfload.add_fallback(\"wpfallback\",{\\wpfallbacks})}\n";
+    }
+    // The emoji face is chosen before the fallback list becomes a default
+    // feature: a colour face is shaped by HarfBuzz and keeps its own glyphs.
+    if (chain.emoji_face) {
+        out += "\\IfFontExistsTF{";
+        out += *chain.emoji_face;
+        out += "}{\\newfontfamily\\wpemoji{";
+        out += *chain.emoji_face;
+        out += "}[Renderer=HarfBuzz]}{\\let\\wpemoji\\relax}\n";
+    } else if (chain.emoji_text) {
+        out += "\\let\\wpemoji\\relax\n";
+    }
+    if (!chain.fallbacks.empty()) out += "\\defaultfontfeatures{RawFeature={fallback=wpfallback}}\n";
+    out += "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n";
+    if (!chain.fallbacks.empty()) {
+        out +=
+            "\\setsansfont{Latin Modern Sans}\n"
+            "\\setmonofont{Latin Modern Mono}\n";
+    }
+    return out;
 }
 
 }  // namespace vt

@@ -126,11 +126,16 @@ void DocumentAppender::characters(std::string_view run) {
         const auto decoded = decode_utf8_at(run, at);
         if (!decoded) {
             // Not UTF-8 after all: read as the edits read it.
-            for (Element& element : text_to_elements(run.substr(at))) document_.elements.push_back(std::move(element));
+            for (Element& element : text_to_elements(run.substr(at), TextTab::TabCode)) {
+                document_.elements.push_back(std::move(element));
+            }
             break;
         }
         at += decoded->length;
-        document_.elements.push_back(Element(char_kind(decoded->scalar)));
+        // A TAB is the tab the Tab key inserts, which other readers of the
+        // saved file see as a tab.
+        document_.elements.push_back(decoded->scalar == U'\t' ? tab_code_element()
+                                                              : Element(char_kind(decoded->scalar)));
     }
     document_.modified = true;
 }

@@ -3,7 +3,8 @@
 // appending it in one piece.
 //
 // Printable ASCII and line feeds are stored as plain stretches of built text
-// (a byte a character), the rest as elements of their own. When the text
+// (a byte a character), the rest as elements of their own (a TAB the tab
+// code the Tab key inserts). When the text
 // comes from a source the document may keep (the imported file's bytes), a
 // stretch that stands in it as it is points into it: no copy. Text from
 // elsewhere, and short stretches gathered around it, are copied into blocks
@@ -27,7 +28,8 @@ class DocumentAppender {
     // Gathered text goes in when the appender goes away.
     ~DocumentAppender() { flush(); }
 
-    // UTF-8 text: a Char per scalar, a hard return per line feed.
+    // UTF-8 text: a Char per scalar, a hard return per line feed, the tab
+    // code the Tab key inserts per TAB.
     void text(std::string_view text);
     // Text whose every byte is printable ASCII or a line feed.
     void plain_text(std::string_view text) { plain(text); }

@@ -1,5 +1,6 @@
 #include "export/markdown/emphasis_pairs.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -98,7 +99,7 @@ EmphasisPairs::EmphasisPairs(std::string_view text) {
                 const std::size_t use = opener.remaining >= 2 && run.remaining >= 2 ? 2 : 1;
                 const std::size_t open_at = opener.start + opener.remaining - use;
                 const std::size_t close_at = run.start + (run.length - run.remaining);
-                pairs_[open_at] = Pair{use, close_at};
+                pairs_.push_back(Entry{open_at, close_at, use});
                 opener.remaining -= use;
                 run.remaining -= use;
                 // The runs between them are text now.
@@ -112,11 +113,15 @@ EmphasisPairs::EmphasisPairs(std::string_view text) {
             openers.push_back(run);
         }
     }
+    std::sort(pairs_.begin(), pairs_.end(), [](const Entry& a, const Entry& b) { return a.open < b.open; });
+    pairs_.shrink_to_fit();
 }
 
 EmphasisPairs::Pair EmphasisPairs::at(std::size_t position) const {
-    auto found = pairs_.find(position);
-    return found == pairs_.end() ? Pair{} : found->second;
+    const auto found = std::lower_bound(pairs_.begin(), pairs_.end(), position,
+                                        [](const Entry& entry, std::size_t at) { return entry.open < at; });
+    if (found == pairs_.end() || found->open != position) return Pair{};
+    return Pair{found->length, found->closer};
 }
 
 }  // namespace vt

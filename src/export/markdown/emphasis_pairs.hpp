@@ -9,12 +9,13 @@
 // "2 * 3 * 4" holds none. Escaped characters belong to no run.
 //
 // One pass over the block with a stack of open runs, and a floor per kind
-// of closer under which no opener is sought again: linear in the block.
+// of closer under which no opener is sought again: linear in the block. The
+// pairs are kept sorted by their openers, 16 bytes each.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace vt {
 
@@ -32,7 +33,12 @@ class EmphasisPairs {
     Pair at(std::size_t position) const;
 
   private:
-    std::unordered_map<std::size_t, Pair> pairs_;
+    struct Entry {
+        std::size_t open;
+        std::size_t closer : 62;
+        std::size_t length : 2;
+    };
+    std::vector<Entry> pairs_;
 };
 
 }  // namespace vt

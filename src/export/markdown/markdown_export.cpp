@@ -10,6 +10,7 @@
 
 #include "base/utf8.hpp"
 #include "document/model/line_breaks.hpp"
+#include "document/model/subdocument_counts.hpp"
 #include "export/markdown/markdown_markers.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 #include "media/equation/latexhex.hpp"
@@ -17,6 +18,9 @@
 namespace vt {
 
 namespace {
+
+// A tab first on a line.
+constexpr std::string_view kTabReference = "&#9;";
 
 // Characters written behind a backslash. The closing square bracket is not
 // among them: written as "\]" it would close a "\[" (an escaped opening
@@ -51,10 +55,11 @@ class MarkdownWriter {
   public:
     std::string finish() {
         if (row_open_) end_row();
+        finish_header();
         // The text ends with the table: no empty line after it.
         if (gap_after_table_ && !pending_.empty() && pending_.back() == '\n') pending_.pop_back();
         close_from(0);
-        flush_pending();
+        flush_pending(false);
         return std::move(out_);
     }
 
@@ -74,7 +79,7 @@ class MarkdownWriter {
             space(c.scalar);
             return;
         }
-        before_text();
+        before_text(c.scalar);
         // A tilde first on a line (after white space only) would open a
         // "~~~" fence when read back; a bar in a table cell would end it.
         if (needs_backslash(c.scalar) || (c.scalar == U'~' && line_start_) || (c.scalar == U'|' && row_open_))
@@ -93,7 +98,7 @@ class MarkdownWriter {
         kept_since_text_ = std::min(kept_since_text_, common_prefix());
     }
     void write(const element_kind::Equation& equation) {
-        before_text();
+        before_text(U'$');
         out_ += '$';
         if (auto retained = decode_latexhex(equation.preview->source)) {
             out_ += *retained;
@@ -127,8 +132,20 @@ class MarkdownWriter {
             in_table_ = true;
             row_pending_ = true;
         } else if (std::holds_alternative<format_kind::TableOff>(kind)) {
-            end_table();
+            // Without a table (a WP 6.x table end on its own) it ends the
+            // line, as on screen.
+            if (!in_table_) {
+                line_end();
+            } else {
+                end_table();
+            }
         }
+    }
+
+    // Ends the line unless nothing stands on it yet.
+    void line_end() {
+        const bool ended = pending_.find('\n') != std::string::npos || out_.empty() || out_.back() == '\n';
+        if (!ended) space(U'\n');
     }
 
     // A table is a pipe table: a line per row, its cells between bars, the
@@ -136,10 +153,10 @@ class MarkdownWriter {
     // holds stays on its line: its breaks and tabs become spaces.
     void start_row() {
         close_from(0);
-        if (!(pending_.empty() ? line_start_ : pending_.back() == '\n')) pending_ += '\n';
+        flush_pending(false);
+        if (!out_.empty() && out_.back() != '\n') out_ += '\n';
         // The header's line would join a paragraph above it.
-        if (rows_ == 0 && !out_.empty() && !paragraph_break_pending()) pending_ += '\n';
-        flush_pending();
+        if (rows_ == 0 && !out_.empty() && !out_.ends_with("\n\n")) out_ += '\n';
         out_ += "|";
         row_open_ = true;
         row_pending_ = false;
@@ -152,7 +169,7 @@ class MarkdownWriter {
         if (!row_open_) start_row();
         close_from(0);
         if (cell_open_) {
-            flush_pending();
+            flush_pending(true);
             out_ += " |";
         }
         pending_.clear();
@@ -175,19 +192,33 @@ class MarkdownWriter {
         if (!row_open_) return;
         close_from(0);
         pending_.clear();
-        out_ += " |\n";
+        out_ += " |";
+        const std::size_t cells = std::max(cells_, std::size_t{1});
         if (rows_ == 0) {
-            out_ += "|";
-            for (std::size_t k = 0; k < std::max({cells_, columns_, std::size_t{1}}); ++k) out_ += "---|";
-            out_ += "\n";
+            header_end_ = out_.size();
+            header_cells_ = cells;
         }
+        widest_ = std::max({widest_, cells, columns_});
+        out_ += "\n";
         ++rows_;
         row_open_ = false;
         cell_open_ = false;
         line_start_ = true;
     }
+    // The header row and the rule under it get as many cells as the widest
+    // row: a reader drops the cells of a row past the header's.
+    void finish_header() {
+        if (rows_ == 0 || header_end_ == std::string::npos) return;
+        std::string header;
+        for (std::size_t k = header_cells_; k < widest_; ++k) header += " |";
+        header += "\n|";
+        for (std::size_t k = 0; k < widest_; ++k) header += "---|";
+        out_.insert(header_end_, header);
+        header_end_ = std::string::npos;
+    }
     void end_table() {
         end_row();
+        finish_header();
         // A line after the table starts a block of its own.
         if (in_table_ && rows_ > 0) {
             pending_ += '\n';
@@ -196,6 +227,7 @@ class MarkdownWriter {
         in_table_ = false;
         rows_ = 0;
         columns_ = 0;
+        widest_ = 0;
     }
 
     void write(const element_kind::Code&) {}
@@ -207,15 +239,15 @@ class MarkdownWriter {
 
     void text(std::string_view text) {
         if (text.empty()) return;
-        before_text();
+        before_text(static_cast<unsigned char>(text.front()));
         out_ += text;
         line_start_ = false;
     }
 
     // Brings the open markers to the wanted ones around the white space
-    // waiting before the next text: markers that end close before it, new
-    // ones open after it.
-    void before_text() {
+    // waiting before the next text, which starts with `first`: markers that
+    // end close before it, new ones open after it.
+    void before_text(char32_t first) {
         gap_after_table_ = false;
         if (in_table_) enter_cell();
         std::size_t keep = common_prefix();
@@ -225,7 +257,7 @@ class MarkdownWriter {
         if (paragraph_break_pending()) keep = 0;
         kept_since_text_ = SIZE_MAX;
         close_from(keep);
-        flush_pending();
+        flush_pending(true, first == U'|' && keep == wanted_.size());
         for (std::size_t i = keep; i < wanted_.size(); ++i) {
             out_ += export_marker(wanted_[i])->opening;
             written_.push_back(wanted_[i]);
@@ -250,19 +282,58 @@ class MarkdownWriter {
         }
     }
 
-    // White space first on a line is left out: Markdown has no indent, and
-    // a tab or four spaces there would make the line a code block.
-    void flush_pending() {
+    // Writes the white space waiting before the next text (`text_follows`;
+    // `bar_follows`: a line starting with a bar), a table row or the end.
+    // Markdown has no indent, and a tab or four spaces first on a line would
+    // make it a code block: spaces there are left out, and a tab is written
+    // as its character reference. A line end between two lines that hold
+    // something is a hard line break (a backslash before the line feed), or
+    // a reader would join the lines; an empty line between them ends the
+    // paragraph. Next to a line starting with a bar (a table's row, read
+    // back as text) the line feed stays plain: a GFM reader reads such lines
+    // as a table, where a backslash would be a cell's text.
+    void flush_pending(bool text_follows, bool bar_follows = false) {
+        bool feed_waiting = false;  // a line ended after something on it, the next not yet known
+        bool ended_bar = false;     // the line that ended starts with a bar
+        const auto settle = [&](bool content_follows) {
+            if (!feed_waiting) return;
+            out_ += content_follows && !ended_bar ? "\\\n" : "\n";
+            feed_waiting = false;
+        };
         for (const char byte : pending_) {
-            if (line_start_ && (byte == ' ' || byte == '\t')) continue;
-            out_ += byte;
             if (byte == '\n') {
+                if (feed_waiting) {
+                    settle(false);
+                } else if (!out_.empty() && out_.back() != '\n') {
+                    feed_waiting = true;
+                    ended_bar = line_starts_with_bar();
+                    line_start_ = true;
+                    continue;
+                }
+                out_ += '\n';
                 line_start_ = true;
-            } else if (byte != ' ' && byte != '\t' && static_cast<unsigned char>(byte) < 0x80) {
-                line_start_ = false;
+                continue;
             }
+            if (line_start_ && (byte == ' ' || byte == '\t')) {
+                if (byte == '\t') {
+                    settle(true);
+                    out_ += kTabReference;
+                    line_start_ = false;
+                }
+                continue;
+            }
+            settle(true);
+            out_ += byte;
+            if (byte != ' ' && byte != '\t' && static_cast<unsigned char>(byte) < 0x80) line_start_ = false;
         }
+        settle(text_follows && !bar_follows);
         pending_.clear();
+    }
+
+    bool line_starts_with_bar() const {
+        const std::size_t feed = out_.rfind('\n');
+        const std::size_t start = feed == std::string::npos ? 0 : feed + 1;
+        return start < out_.size() && out_[start] == '|';
     }
 
     std::string out_;
@@ -280,32 +351,25 @@ class MarkdownWriter {
     std::size_t rows_ = 0;
     std::size_t cells_ = 0;
     std::size_t columns_ = 0;  // of the table's definition, 0 without one
+    std::size_t widest_ = 0;   // the most cells of a row so far, or the definition's columns
+    // Where the header row's line feed stands in `out_` until the table ends
+    // (npos when no header waits), and the header's cells.
+    std::size_t header_end_ = std::string::npos;
+    std::size_t header_cells_ = 0;
     bool gap_after_table_ = false;  // the empty line after a table waits in pending_
 };
 
 }  // namespace
 
+std::string markdown_left_out_parts(const Document& document) {
+    SubdocumentCounts counts = count_subdocuments(document);
+    for (std::size_t k = 0; k < counts.decoded.size(); ++k) counts.decoded[k] += counts.kept[k];
+    return subdocument_count_text(counts.decoded);
+}
+
 std::string markdown_left_out(const Document& document) {
-    std::size_t counts[6] = {};
-    for (const Element& element : document.elements) {
-        if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
-            ++counts[static_cast<std::size_t>(sub->subdocument->kind)];
-        }
-    }
-    const std::size_t headers = counts[0] + counts[1];
-    const std::size_t footers = counts[2] + counts[3];
-    std::string parts;
-    const auto add = [&](std::size_t count, std::string_view one, std::string_view many) {
-        if (count == 0) return;
-        if (!parts.empty()) parts += ", ";
-        parts += std::to_string(count) + " ";
-        parts += count == 1 ? one : many;
-    };
-    add(counts[4], "footnote", "footnotes");
-    add(counts[5], "endnote", "endnotes");
-    add(headers, "header", "headers");
-    add(footers, "footer", "footers");
-    return parts.empty() ? std::string() : "Left out of the Markdown: " + parts;
+    const std::string parts = markdown_left_out_parts(document);
+    return parts.empty() ? std::string() : std::string(kMarkdownLeftOut) + parts;
 }
 
 std::string export_markdown(const Document& document) {

@@ -1,8 +1,12 @@
 // A document's elements as Markdown text, lossily.
 //
 // Characters go out with a backslash before each Markdown punctuation
-// character that the import would read as syntax; breaks of every kind are
-// line feeds; a hard space is U+00A0 and a hard hyphen U+2010; soft hyphens,
+// character that the import would read as syntax; a soft return or soft
+// page is a space, every other break a line feed: a hard line break (a
+// backslash before it) where it ends a line inside a paragraph, so that
+// readers keep the line, a plain line feed next to an empty line or a line
+// that starts with a bar (a table's row). A WP 6.x table end with no table
+// ends its line. A hard space is U+00A0 and a hard hyphen U+2010; soft hyphens,
 // codes, formatting, fonts, notes and headers are left out; a character
 // without a Unicode mapping is "\[WPChar set:number]" (read back as that
 // text); an equation is "$", its LaTeX and "$"
@@ -11,8 +15,9 @@
 //
 // A table becomes a pipe table: one line per row with its cells between
 // bars ("\|" for a bar in a cell), the first row a header with a rule of
-// dashes under it. White space at the start of a line is left out: Markdown
-// has no indent, and a leading tab would make a code block.
+// dashes under it, both with as many cells as the widest row. Spaces at the
+// start of a line are left out and a tab there is "&#9;": Markdown has no
+// indent, and a leading tab would make a code block.
 //
 // Bold, italics, underline and double underline become "**", "*" and
 // "<u>"..."</u>" markers. At every change of one of them every open marker is
@@ -22,19 +27,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "document/model/document.hpp"
 
 namespace vt {
 
 inline constexpr const char* kImageOmittedText = "[Image omitted by lossy Markdown export]";
+inline constexpr std::string_view kMarkdownLeftOut = "Left out of the Markdown: ";
 
 std::string export_markdown(const Document& document);
 
 // What the export leaves out that a reader would miss, for a note after the
 // lossy-export one: "Left out of the Markdown: " and the counts of
-// footnotes, endnotes, headers and footers ("1 footnote, 2 headers"); empty
-// when the document has none.
+// footnotes, endnotes, headers and footers ("1 footnote, 2 headers"), those
+// a WP 6.x file keeps as codes included; empty when the document has none.
 std::string markdown_left_out(const Document& document);
+// The counts alone ("1 footnote, 2 headers"); empty for none.
+std::string markdown_left_out_parts(const Document& document);
 
 }  // namespace vt

@@ -6,7 +6,9 @@
 // The text is read line by line (split at line feeds, a carriage return
 // before a line feed dropped with it). Lines gather into blocks that end only
 // at code fences: there are no paragraph joins, every line end inside a
-// block is a hard return and a blank line an empty line. A fence opens at a
+// block is a hard return (with or without the backslash of a hard line
+// break) and a blank line an empty line; a TAB, in code too, is the tab
+// code the Tab key inserts. A fence opens at a
 // line whose text, leading white space removed, starts with three backticks
 // or "~~~"; its fence string is the whole run of that character, and a line
 // starting (after its white space) with the fence string closes it. A fence

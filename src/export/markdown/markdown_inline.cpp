@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+constexpr std::string_view kTabReference = "&#9;";
+
 // What a byte is to the reader: the start of some rule other than "one
 // character", a byte the document keeps as a plain stretch of built text
 // (printable ASCII, a line feed), or some other character's.
@@ -27,7 +29,7 @@ constexpr std::array<ByteClass, 256> kByteClass = [] {
     for (unsigned b = 0; b < 256; ++b) {
         table[b] = (b >= 0x20 && b <= 0x7E) || b == '\n' ? ByteClass::Plain : ByteClass::Other;
     }
-    for (const char c : std::string_view("$\\`#*_<[")) table[static_cast<unsigned char>(c)] = ByteClass::RuleStart;
+    for (const char c : std::string_view("$\\`#*_<[&")) table[static_cast<unsigned char>(c)] = ByteClass::RuleStart;
     return table;
 }();
 
@@ -37,11 +39,25 @@ constexpr bool is_ascii_punctuation(char c) {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
 }
 
-// One block at one depth: the closer searches belong to this text.
+// What the readers of one block share: the block, and the pairs of "*" and
+// "_" runs over all of it, found on the first such character. Every text a
+// reader nests into is a part of the block, and the pairs inside it are the
+// block's: emphasis pairs once per block, as CommonMark pairs it, and each
+// level of nesting costs no second pass or copy of the pairs.
+struct InlineBlock {
+    std::string_view text;
+    std::optional<EmphasisPairs> pairs;
+};
+
+// One text at one depth: the closer searches belong to this text.
 class InlineReader {
   public:
-    InlineReader(DocumentAppender& out, std::string_view text, std::uint32_t depth)
-        : out_(out), text_(text), depth_(depth) {}
+    InlineReader(DocumentAppender& out, std::string_view text, std::uint32_t depth, InlineBlock& block)
+        : out_(out),
+          text_(text),
+          depth_(depth),
+          block_(block),
+          base_(static_cast<std::size_t>(text.data() - block.text.data())) {}
 
     void read() {
         while (at_ < text_.size()) {
@@ -59,7 +75,7 @@ class InlineReader {
                 at_ = end;
                 continue;
             }
-            if (math() || code_span() || heading() || emphasis() || link() || escape()) continue;
+            if (math() || code_span() || heading() || emphasis() || link() || tab_reference() || escape()) continue;
             // The bytes that start rules are ASCII: one byte is one character.
             out_.text(text_.substr(at_, 1));
             ++at_;
@@ -69,7 +85,22 @@ class InlineReader {
   private:
     bool starts_with(std::string_view prefix) const { return text_.substr(at_).starts_with(prefix); }
 
-    void nested(std::string_view text) { parse_markdown_inline(out_, text, depth_ + 1); }
+    void nested(std::string_view text) {
+        if (depth_ + 1 > kMarkdownInlineDepthLimit) {
+            out_.text(text);
+            return;
+        }
+        InlineReader(out_, text, depth_ + 1, block_).read();
+    }
+
+    // The block's emphasis opening at a position of this text, when its
+    // closer lies in this text too; else none.
+    EmphasisPairs::Pair pair_at(std::size_t at) {
+        if (!block_.pairs) block_.pairs.emplace(block_.text);
+        const EmphasisPairs::Pair pair = block_.pairs->at(base_ + at);
+        if (pair.length == 0 || pair.closer + pair.length > base_ + text_.size()) return {};
+        return {pair.length, pair.closer - base_};
+    }
 
     bool math() {
         // The first opener that matches decides the closer: "$$" before "$".
@@ -122,12 +153,11 @@ class InlineReader {
     bool emphasis() {
         const char c = text_[at_];
         if (c == '*' || c == '_') {
-            if (!pairs_) pairs_.emplace(text_);
-            const EmphasisPairs::Pair pair = pairs_->at(at_);
+            const EmphasisPairs::Pair pair = pair_at(at_);
             if (pair.length == 0) {
                 // Not an opener: the rest of its run is text as well.
                 std::size_t end = at_ + 1;
-                while (end < text_.size() && text_[end] == c && pairs_->at(end).length == 0) ++end;
+                while (end < text_.size() && text_[end] == c && pair_at(end).length == 0) ++end;
                 out_.text(text_.substr(at_, end - at_));
                 at_ = end;
                 return true;
@@ -167,16 +197,44 @@ class InlineReader {
         return true;
     }
 
+    // The character reference of a TAB, which the export writes for a tab
+    // first on a line.
+    bool tab_reference() {
+        if (!starts_with(kTabReference)) return false;
+        out_.text("\t");
+        at_ += kTabReference.size();
+        return true;
+    }
+
     bool escape() {
-        if (text_[at_] != '\\' || at_ + 1 >= text_.size() || !is_ascii_punctuation(text_[at_ + 1])) return false;
+        if (text_[at_] != '\\' || at_ + 1 >= text_.size()) return false;
+        if (text_[at_ + 1] == '\n') {
+            // A hard line break: the line ends here, within its paragraph.
+            // Before an empty line, or last, the backslash is a character.
+            if (!line_follows(at_ + 2)) return false;
+            out_.text("\n");
+            at_ += 2;
+            return true;
+        }
+        if (!is_ascii_punctuation(text_[at_ + 1])) return false;
         out_.text(text_.substr(at_ + 1, 1));
         at_ += 2;
         return true;
     }
 
+    // Whether the line from `from` holds more than spaces and tabs.
+    bool line_follows(std::size_t from) const {
+        for (std::size_t i = from; i < text_.size() && text_[i] != '\n'; ++i) {
+            if (text_[i] != ' ' && text_[i] != '\t') return true;
+        }
+        return false;
+    }
+
     DocumentAppender& out_;
     std::string_view text_;
     std::uint32_t depth_;
+    InlineBlock& block_;
+    std::size_t base_;  // where the text starts in the block
     std::size_t at_ = 0;
 
     CloserSearch display_dollars_{text_, "$$", EscapedClosers::Skip};
@@ -184,8 +242,6 @@ class InlineReader {
     CloserSearch inline_paren_{text_, "\\)", EscapedClosers::Skip};
     CloserSearch inline_dollar_{text_, "$", EscapedClosers::Skip};
     CloserSearch underline_closers_{text_, kEmphasisMarkers.back().closer, EscapedClosers::Skip};
-    // Paired on the first "*" or "_" only.
-    std::optional<EmphasisPairs> pairs_;
     CloserSearch link_middle_{text_, "](", EscapedClosers::Count};
     CloserSearch link_end_{text_, ")", EscapedClosers::Count};
     // Listed on the first backtick only.
@@ -199,7 +255,8 @@ void parse_markdown_inline(DocumentAppender& out, std::string_view text, std::ui
         out.text(text);
         return;
     }
-    InlineReader(out, text, depth).read();
+    InlineBlock block{text, std::nullopt};
+    InlineReader(out, text, depth, block).read();
 }
 
 void parse_markdown_inline(Document& document, std::string_view text, std::uint32_t depth) {

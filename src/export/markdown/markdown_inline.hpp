@@ -11,14 +11,20 @@
 //      and a space; the trimmed rest of the line in bold, the line feed left
 //      for the next rule;
 //   4. emphasis: "*" and "_" runs paired by the CommonMark rules
-//      (emphasis_pairs.hpp), two characters bold and one italics; a run that
-//      opens nothing is text; "<u>" to "</u>" underline, escaped closers
-//      skipped, never empty;
+//      (emphasis_pairs.hpp) once over the whole text, two characters bold
+//      and one italics; a nested text keeps the pairs that lie in it, and a
+//      run that opens nothing there is text; "<u>" to "</u>" underline,
+//      escaped closers skipped, never empty;
 //   5. link "[text](target)": the text parsed, then " (", the target as it
 //      is, and ")";
-//   6. a backslash before ASCII punctuation: that character;
-//   7. anything else: one character, a line feed a hard return.
-// A rule whose closer is missing does not apply. Nested text is parsed one
+//   6. "&#9;", the character reference of a TAB: a tab;
+//   7. a backslash before ASCII punctuation: that character; a backslash
+//      before a line feed (a hard line break): a hard return, unless the
+//      line after it is empty or the text ends there;
+//   8. anything else: one character, a line feed a hard return, a TAB a
+//      tab.
+// Every line end is a hard return, with or without its backslash: lines
+// never join. A rule whose closer is missing does not apply. Nested text is parsed one
 // level deeper; beyond depth 32 a text goes in literally.
 //
 // Every closer search is linear over the block (see closer_search.hpp and

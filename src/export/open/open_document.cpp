@@ -47,8 +47,12 @@ std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::pa
         }
         return std::unexpected(OpenError::read(std::move(error)));
     }
-    if (is_markdown_path(path)) return open_markdown(std::move(*bytes));
-    return open_wp(std::move(*bytes));
+    return open_document_bytes(path, std::move(*bytes));
+}
+
+std::expected<LoadedDocument, OpenError> open_document_bytes(const std::filesystem::path& path, Bytes bytes) {
+    if (is_markdown_path(path)) return open_markdown(std::move(bytes));
+    return open_wp(std::move(bytes));
 }
 
 }  // namespace vt

@@ -21,4 +21,8 @@ namespace vt {
 // a WP name, the header check's and the decoder's refusals.
 std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::path& path);
 
+// The same for bytes the caller has read (through checks of its own): the
+// path's name decides the reader.
+std::expected<LoadedDocument, OpenError> open_document_bytes(const std::filesystem::path& path, Bytes bytes);
+
 }  // namespace vt

@@ -47,7 +47,8 @@ IoResult<void> fill_font_cache(const std::filesystem::path& work, const std::fil
                                const ToolLimits& limits, const CancelFlag& cancel) {
     const std::filesystem::path source = work / "font-cache.tex";
     std::string text = "\\documentclass{article}\n\\usepackage{fontspec}\n";
-    text += latex_face_preamble();
+    // Every installed face, so that no later run loads one afresh.
+    text += latex_face_preamble(every_installed_face(installed_fallback_faces()));
     text += "\\begin{document}\nx\n\\end{document}\n";
     if (auto written = write_atomically(source, Bytes(text.begin(), text.end())); !written) {
         return std::unexpected(written.error());

@@ -14,10 +14,12 @@
 namespace vt {
 
 inline constexpr std::string_view kStdinNotATerminal = "standard input is not a terminal";
+inline constexpr std::string_view kStdoutNotATerminal = "standard output is not a terminal";
 
-// The error when standard input is no terminal: kStdinNotATerminal, kind
-// InvalidInput.
+// The errors when standard input or standard output is no terminal:
+// kStdinNotATerminal or kStdoutNotATerminal, kind InvalidInput.
 IoError stdin_not_a_terminal();
+IoError stdout_not_a_terminal();
 
 // A duplicate of standard input when it is a terminal (closed or anything
 // else: stdin_not_a_terminal()); the system's error when it cannot be

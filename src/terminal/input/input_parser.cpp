@@ -10,6 +10,7 @@ namespace vt {
 
 static constexpr std::size_t kPasteMarkerSize = 6;
 static constexpr std::size_t kX10ReportSize = 6;
+static constexpr std::string_view kX10Start = "\x1b[M";
 
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -33,7 +34,7 @@ std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view by
     last_input_at_ = now;
     std::vector<TerminalInput> items;
     // A string that has waited long enough was over before these bytes came.
-    give_up_string(now, reply_due, items);
+    give_up_strings(now, reply_due, items);
     while (!bytes.empty()) {
         const std::size_t size = std::min(bytes.size(), kTerminalReadSize);
         parse_read(bytes.substr(0, size), now, items);
@@ -44,7 +45,7 @@ std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view by
 
 std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now, ReplyDue reply_due) {
     std::vector<TerminalInput> items;
-    give_up_string(now, reply_due, items);
+    give_up_strings(now, reply_due, items);
     if (!last_input_at_ || now - *last_input_at_ < kLoneEscapeDelay) return items;
     if (discarding_ && now - *last_input_at_ >= kDiscardRelease) {
         discarding_ = false;
@@ -52,13 +53,17 @@ std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now, ReplyDu
     }
     if (paste_pending() && now - *last_input_at_ >= kPasteSilence) end_paste(items);
     // A reply that is due may come in pieces far apart.
-    while (sequence_pending() && (!reply_due || now >= *reply_due)) give_up_sequence(now, items);
-    if (pending_ == "\x1b") {
-        pending_.clear();
-        items.push_back(KeyEvent::key(KeyCode::Esc));
+    while (sequence_pending() && (!reply_due || now >= *reply_due)) {
+        give_up_sequence(items);
+        give_up_strings(now, reply_due, items);
+    }
+    if (pending_ == "\x1b" || pending_ == "\x1b\x1b") {
+        // Esc, or Esc with Alt: nothing came behind it.
+        items.push_back(KeyEvent::key(KeyCode::Esc, pending_.size() == 2 ? kAlt : KeyModifiers{0}));
+        clear_pending();
     } else if (!pending_.empty() && parse_single_key(pending_, backspace_).status == SingleKeyStatus::Incomplete) {
         // A character whose remaining bytes never came.
-        pending_.clear();
+        clear_pending();
         items.push_back(Notice{std::string(kInvalidKeyByteNotice)});
     }
     return items;
@@ -68,7 +73,7 @@ std::optional<InputInstant> InputParser::next_deadline(ReplyDue reply_due) const
     std::optional<InputInstant> first;
     const auto at = [&](InputInstant instant) { first = first ? std::min(*first, instant) : instant; };
     if (string_pending()) {
-        const InputInstant waited = string_since_ + kLoneEscapeDelay;
+        const InputInstant waited = arrival_at(0) + kLoneEscapeDelay;
         at(reply_due ? std::max(waited, *reply_due) : waited);
     }
     if (last_input_at_) {
@@ -78,7 +83,8 @@ std::optional<InputInstant> InputParser::next_deadline(ReplyDue reply_due) const
             const InputInstant waited = *last_input_at_ + kLoneEscapeDelay;
             at(reply_due ? std::max(waited, *reply_due) : waited);
         }
-        if (!pending_.empty() && parse_single_key(pending_, backspace_).status == SingleKeyStatus::Incomplete) {
+        if (pending_ == "\x1b\x1b" ||
+            (!pending_.empty() && parse_single_key(pending_, backspace_).status == SingleKeyStatus::Incomplete)) {
             at(*last_input_at_ + kLoneEscapeDelay);
         }
     }
@@ -90,30 +96,32 @@ bool InputParser::string_pending() const {
            (pending_[1] == ']' || pending_[1] == '_' || pending_[1] == 'P');
 }
 
-void InputParser::give_up_string(InputInstant now, ReplyDue reply_due, std::vector<TerminalInput>& items) {
-    if (!string_pending() || now - string_since_ < kLoneEscapeDelay) return;
-    if (reply_due && now < *reply_due) return;
-    // The opening is the Alt key it also is; what follows is read as keys.
-    items.push_back(parse_single_key(pending_, backspace_).key);
-    pending_.erase(0, 2);
+void InputParser::give_up_strings(InputInstant now, ReplyDue reply_due, std::vector<TerminalInput>& items) {
+    if (!string_pending() || (reply_due && now < *reply_due)) return;
+    const InputInstant arrived_by = now - kLoneEscapeDelay;
+    if (arrival_at(0) > arrived_by) return;
+    // The walk reads each opening that arrived by then as the Alt key it
+    // also is, and what follows as keys, up to a string that came later.
     end_.reset();
+    strings_given_up_ = arrived_by;
     walk(items);
-    if (string_pending()) string_since_ = now;
+    strings_given_up_.reset();
 }
 
 bool InputParser::paste_pending() const { return pending_.starts_with(kPasteStart); }
 
 bool InputParser::sequence_pending() const {
-    return pending_.size() >= 2 && pending_[0] == '\x1b' && (pending_[1] == '[' || pending_[1] == 'O') &&
-           !paste_pending();
+    const std::size_t at = pending_.starts_with("\x1b\x1b") ? 1 : 0;
+    return pending_.size() >= at + 2 && pending_[at] == '\x1b' &&
+           (pending_[at + 1] == '[' || pending_[at + 1] == 'O') && !paste_pending();
 }
 
-void InputParser::give_up_sequence(InputInstant now, std::vector<TerminalInput>& items) {
-    items.push_back(parse_single_key(pending_, backspace_).key);
-    pending_.erase(0, 2);
+void InputParser::give_up_sequence(std::vector<TerminalInput>& items) {
+    const SingleKeyStep opening = parse_single_key(pending_, backspace_);
+    items.push_back(opening.key);
+    consume(opening.length);
     end_.reset();
     walk(items);
-    if (string_pending()) string_since_ = now;
 }
 
 void InputParser::end_paste(std::vector<TerminalInput>& items) {
@@ -130,8 +138,34 @@ void InputParser::end_paste(std::vector<TerminalInput>& items) {
     } else {
         items.push_back(Notice{std::string(kPasteNotUtf8Notice)});
     }
-    pending_.clear();
+    clear_pending();
     end_.reset();
+}
+
+InputInstant InputParser::arrival_at(std::size_t position) const {
+    auto after = std::upper_bound(arrivals_.begin(), arrivals_.end(), position,
+                                  [](std::size_t p, const Arrival& arrival) { return p < arrival.offset; });
+    return after == arrivals_.begin() ? InputInstant{} : std::prev(after)->at;
+}
+
+void InputParser::consume(std::size_t count) {
+    if (count == 0) return;
+    if (count >= pending_.size()) {
+        clear_pending();
+        return;
+    }
+    pending_.erase(0, count);
+    // The read that the new first byte came with now starts at 0.
+    auto after = std::upper_bound(arrivals_.begin(), arrivals_.end(), count,
+                                  [](std::size_t p, const Arrival& arrival) { return p < arrival.offset; });
+    arrivals_.erase(arrivals_.begin(), std::prev(after));
+    arrivals_.front().offset = 0;
+    for (auto it = std::next(arrivals_.begin()); it != arrivals_.end(); ++it) it->offset -= count;
+}
+
+void InputParser::clear_pending() {
+    pending_.clear();
+    arrivals_.clear();
 }
 
 void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vector<TerminalInput>& items) {
@@ -143,7 +177,7 @@ void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vect
         bytes.remove_prefix(*end);
     } else if (pending_.size() + bytes.size() > kPendingLimit) {
         items.push_back(Notice{std::string(kOverflowNotice)});
-        pending_.clear();
+        clear_pending();
         // What stands at the start of so full a buffer is always a long
         // sequence whose end search has looked at all of it.
         if (!end_.active()) return;
@@ -155,10 +189,10 @@ void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vect
         end_.reset();
         bytes.remove_prefix(*end);
     }
-    const bool string_before = string_pending();
+    if (bytes.empty()) return;
+    if (arrivals_.empty() || arrivals_.back().at != now) arrivals_.push_back({pending_.size(), now});
     pending_.append(bytes);
-    const std::size_t consumed = walk(items);
-    if (string_pending() && (!string_before || consumed > 0)) string_since_ = now;
+    walk(items);
 }
 
 std::size_t InputParser::walk(std::vector<TerminalInput>& items) {
@@ -170,12 +204,12 @@ std::size_t InputParser::walk(std::vector<TerminalInput>& items) {
     }
     // An incomplete long sequence now stands at the start of the buffer, and
     // its end search (end_) goes on from there with the next read.
-    pending_.erase(0, position);
+    consume(position);
     return position;
 }
 
-std::optional<std::size_t> InputParser::long_sequence(std::size_t position, LongSequenceKind kind) {
-    if (position != 0 || !end_.active() || end_.kind() != kind) end_.start(kind);
+std::optional<std::size_t> InputParser::long_sequence(std::size_t position, LongSequenceKind kind, std::size_t prefix) {
+    if (position != 0 || !end_.active() || end_.kind() != kind || end_.prefix() != prefix) end_.start(kind, prefix);
     const std::size_t looked = end_.scanned();
     auto end = end_.feed(std::string_view(pending_).substr(position + looked));
     if (!end) return std::nullopt;
@@ -199,11 +233,21 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
         return length;
     }
 
+    if (count >= 2 && rest.starts_with("\x1b\x1b")) {
+        // ESC ESC waits, as a lone ESC does, for what may follow.
+        if (count == 2) {
+            end_.reset();
+            return std::nullopt;
+        }
+        if (rest[2] == '[' || rest[2] == 'O') return escape_before_sequence(position, items);
+    }
+
     // Fewer than 2 bytes are always a single key; an opening whose next byte
-    // cannot begin a reply is the Alt key it also is.
+    // cannot begin a reply, or that is given up, is the Alt key it also is.
     const bool control_string = rest.starts_with("\x1b]") || rest.starts_with("\x1b_") || rest.starts_with("\x1bP");
     if (count >= 2 && control_string) {
-        if (count == 2 || can_begin_reply(rest[1], rest[2])) {
+        const bool given_up = strings_given_up_ && arrival_at(position) <= *strings_given_up_;
+        if (!given_up && (count == 2 || can_begin_reply(rest[1], rest[2]))) {
             auto length = long_sequence(position, LongSequenceKind::ControlString);
             if (!length) return std::nullopt;
             if (auto item = control_string_item(rest.substr(0, *length))) items.push_back(std::move(*item));
@@ -212,7 +256,7 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
         end_.reset();
     }
 
-    if (count >= 3 && rest.starts_with("\x1b[M")) {
+    if (count >= 3 && rest.starts_with(kX10Start)) {
         if (count < kX10ReportSize) {
             end_.reset();
             return std::nullopt;
@@ -235,6 +279,33 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
         case SingleKeyStatus::InvalidByte: items.push_back(Notice{std::string(kInvalidKeyByteNotice)}); break;
     }
     return key.length;
+}
+
+std::optional<std::size_t> InputParser::escape_before_sequence(std::size_t position,
+                                                               std::vector<TerminalInput>& items) {
+    const std::string_view rest = std::string_view(pending_).substr(position);
+    const std::string_view after_escape = rest.substr(1);
+    // An X10 report is six bytes whatever they are; the rest are framed by
+    // their final byte.
+    if (!after_escape.starts_with(kX10Start)) {
+        auto length = long_sequence(position, LongSequenceKind::ControlSequence, 1);
+        if (!length) return std::nullopt;
+        const std::string_view sequence = rest.substr(1, *length - 1);
+        if (sequence != kPasteStart) {
+            if (auto item = control_sequence_item(sequence)) {
+                if (auto* key = std::get_if<KeyEvent>(&*item)) {
+                    key->modifiers |= kAlt;
+                    items.push_back(*key);
+                    return length;
+                }
+            }
+        }
+    }
+    // Before anything but a key, the ESC is the Escape key, and the sequence
+    // is read from the next byte on.
+    end_.reset();
+    items.push_back(KeyEvent::key(KeyCode::Esc));
+    return 1;
 }
 
 }  // namespace vt

@@ -14,8 +14,11 @@
 // string is given up, its opening read as that Alt key and the bytes after
 // it as keys, at once when the byte after the opening cannot begin a reply
 // (ESC ] and ESC P need a digit, ESC P also ">", "+" or the "t" of a tmux
-// passthrough, ESC _ needs "G"), and otherwise once it has waited
-// kLoneEscapeDelay while no reply is due. While the program awaits a reply,
+// passthrough, ESC _ needs "G"), and otherwise once its opening arrived
+// kLoneEscapeDelay ago while no reply is due. An unfinished string leaves
+// every opening after it unfinished too: those that arrived as long ago are
+// given up with it, so that however many come, the keys behind them act
+// kLoneEscapeDelay after they arrived. While the program awaits a reply,
 // the caller passes that reply's deadline, and the string waits until then:
 // a long reply may come in many reads far apart.
 //
@@ -25,6 +28,13 @@
 // or more after the last input (and past the deadline of a reply that is
 // due) gives it up: its opening is read as that Alt key and the bytes after
 // it as keys.
+//
+// An ESC before a CSI or SS3 sequence that is a key makes it that key with
+// Alt: so the rxvt family sends Alt with a function or cursor key
+// (ESC ESC [ 1 4 ~ for Alt-F4), and so arrives an Esc typed just before
+// such a key. Before any other sequence (a reply, a mouse report, a paste)
+// the ESC is the Escape key. ESC ESC waits for what may follow as a lone
+// ESC does, and alone is Esc with Alt.
 //
 // A bracketed paste waits for its end marker only while input keeps coming:
 // a read that finds nothing waiting kPasteSilence or more after the last
@@ -109,21 +119,30 @@ class InputParser {
     std::size_t walk(std::vector<TerminalInput>& items);
     // Whether an incomplete control string stands at the start of pending_.
     bool string_pending() const;
-    // Reads a pending control string that may no longer wait as keys.
-    void give_up_string(InputInstant now, ReplyDue reply_due, std::vector<TerminalInput>& items);
-    // Whether an unfinished paste, or an unfinished CSI or SS3 sequence,
-    // stands at the start of pending_.
+    // Reads the pending control string, and every one after it whose opening
+    // arrived as long ago, as keys once it may no longer wait.
+    void give_up_strings(InputInstant now, ReplyDue reply_due, std::vector<TerminalInput>& items);
+    // Whether an unfinished paste, or an unfinished CSI or SS3 sequence (an
+    // ESC before it or not), stands at the start of pending_.
     bool paste_pending() const;
     bool sequence_pending() const;
     // Reads the opening of the pending sequence as its Alt key and the rest
     // as keys.
-    void give_up_sequence(InputInstant now, std::vector<TerminalInput>& items);
+    void give_up_sequence(std::vector<TerminalInput>& items);
     // Ends the pending paste with what has come of it.
     void end_paste(std::vector<TerminalInput>& items);
     // Handles the sequence at `position`; gives the bytes it took, or none
     // when it is incomplete.
     std::optional<std::size_t> step(std::size_t position, std::vector<TerminalInput>& items);
-    std::optional<std::size_t> long_sequence(std::size_t position, LongSequenceKind kind);
+    std::optional<std::size_t> long_sequence(std::size_t position, LongSequenceKind kind, std::size_t prefix = 0);
+    // An ESC followed by a CSI or SS3 sequence at `position`.
+    std::optional<std::size_t> escape_before_sequence(std::size_t position, std::vector<TerminalInput>& items);
+
+    // When the byte at `position` of pending_ arrived.
+    InputInstant arrival_at(std::size_t position) const;
+    // Removes `count` bytes from the front of pending_, or all of them.
+    void consume(std::size_t count);
+    void clear_pending();
 
     BackspaceByte backspace_;
     std::string pending_;
@@ -132,8 +151,16 @@ class InputParser {
     // (or, while discarding, of the sequence being dropped).
     SequenceEnd end_;
     bool discarding_ = false;
-    // When the incomplete control string at the start of pending_ began.
-    InputInstant string_since_{};
+    // When the bytes of pending_ arrived: each read's first offset in it and
+    // its time, the first at offset 0 while pending_ is not empty.
+    struct Arrival {
+        std::size_t offset = 0;
+        InputInstant at;
+    };
+    std::vector<Arrival> arrivals_;
+    // During a walk that gives up control strings: those whose opening
+    // arrived at or before this instant are read as their Alt key.
+    std::optional<InputInstant> strings_given_up_;
 };
 
 }  // namespace vt

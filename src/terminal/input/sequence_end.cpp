@@ -4,11 +4,11 @@
 
 namespace vt {
 
-
-void SequenceEnd::start(LongSequenceKind kind) {
+void SequenceEnd::start(LongSequenceKind kind, std::size_t prefix) {
     kind_ = kind;
     active_ = true;
-    scanned_ = kind == LongSequenceKind::Paste ? 6 : 2;
+    prefix_ = prefix;
+    scanned_ = prefix + (kind == LongSequenceKind::Paste ? 6 : 2);
     marker_matched_ = 0;
     escape_open_ = false;
 }

@@ -21,13 +21,15 @@ enum class LongSequenceKind : std::uint8_t { Paste, ControlString, ControlSequen
 class SequenceEnd {
   public:
     // Begins the search for a sequence of `kind`, behind its introducer
-    // ("\x1b[200~" for a paste, two bytes for the others).
-    void start(LongSequenceKind kind);
+    // ("\x1b[200~" for a paste, two bytes for the others) and `prefix` bytes
+    // before it (an ESC that stands for Alt before a CSI or SS3 sequence).
+    void start(LongSequenceKind kind, std::size_t prefix = 0);
     void reset() { active_ = false; }
 
     bool active() const { return active_; }
     LongSequenceKind kind() const { return kind_; }
-    // Bytes of the sequence, introducer included, looked at so far.
+    std::size_t prefix() const { return prefix_; }
+    // Bytes of the sequence, prefix and introducer included, looked at so far.
     std::size_t scanned() const { return scanned_; }
 
     // Looks at the next bytes of the sequence; gives how many of them belong
@@ -41,6 +43,7 @@ class SequenceEnd {
 
     LongSequenceKind kind_ = LongSequenceKind::Paste;
     bool active_ = false;
+    std::size_t prefix_ = 0;
     std::size_t scanned_ = 0;
     std::size_t marker_matched_ = 0;  // paste: bytes of the end marker seen
     bool escape_open_ = false;        // control string: an ESC waits for its partner

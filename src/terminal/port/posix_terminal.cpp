@@ -79,6 +79,9 @@ IoResult<void> PosixTerminal::enter_raw_mode() {
         if (errno == ENOTTY || errno == EBADF) return std::unexpected(stdin_not_a_terminal());
         return std::unexpected(IoError::last_os_error());
     }
+    // The frames go to standard output: elsewhere (a file, a pipe) they
+    // would not be seen, while the keys still acted on the document.
+    if (::isatty(STDOUT_FILENO) != 1) return std::unexpected(stdout_not_a_terminal());
     termios raw = mode;
     ::cfmakeraw(&raw);
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return std::unexpected(IoError::last_os_error());

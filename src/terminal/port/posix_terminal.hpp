@@ -4,7 +4,8 @@
 // read only once poll finds input: its file status flags, shared with the
 // shell, are never changed), the window size from the terminal driver, raw
 // mode on standard input (a standard input that is no terminal refused with
-// "standard input is not a terminal").
+// "standard input is not a terminal", then a standard output that is none
+// with "standard output is not a terminal", before the mode is changed).
 #pragma once
 
 #include <termios.h>

@@ -3,8 +3,9 @@
 
 Run from this folder: python3 make_fixtures.py. It writes text.wpd,
 format.wpd, pictures.wpd and original.png (the picture pictures.wpd keeps),
-line_ends.wpd (the end-of-line group) and index_after_header.wpd (an older
-header: index offset 0, the index right after the header).
+line_ends.wpd (the end-of-line group), index_after_header.wpd (an older
+header: index offset 0, the index right after the header) and notes.wpd
+(a header, a footer, footnotes and an endnote, whose text lies in packets).
 The files are committed; the script documents how each byte came about and
 is independent of the program's own writer.
 """
@@ -243,7 +244,29 @@ def index_after_header_document():
     return wp6_file(DEFAULT_PACKETS, area, minor=0, index_after_header=True)
 
 
+def subdocument_packet(words):
+    """A packet of type 8 holding one text: the count of texts (1), where
+    the text begins in the packet (after these 10 bytes) and its length."""
+    body = text(words) + b'\xcc'
+    return (0x02, 0x08, u16(1) + u32(10) + u32(len(body)) + body)
+
+
+def notes_document():
+    packets = DEFAULT_PACKETS + [subdocument_packet('Quarterly report'), subdocument_packet('Page footer')]
+    packets += [subdocument_packet('Footnote number %d' % n) for n in range(1, 5)]
+    packets += [subdocument_packet('The endnote')]
+    area = PROLOGUE
+    area += function(0xD6, 0, b'\x03', pids=(4,)) + function(0xD6, 2, b'\x03', pids=(5,))  # header A, footer A
+    area += text('Costs')
+    for n in range(4):                                                   # a footnote, then the end of its number
+        area += function(0xD7, 0, pids=(6 + n,)) + text(str(n + 1)) + function(0xD7, 1) + text(' and')
+    area += function(0xD7, 2, pids=(10,)) + text('1') + function(0xD7, 3)  # an endnote
+    area += text(' more.') + b'\xcc'
+    return wp6_file(packets, area)
+
+
 for name, build in (('text.wpd', text_document), ('format.wpd', format_document),
+                    ('notes.wpd', notes_document),
                     ('pictures.wpd', pictures_document), ('original.png', lambda: png(3, 2)),
                     ('line_ends.wpd', line_ends_document), ('index_after_header.wpd', index_after_header_document)):
     with open(name, 'wb') as f:

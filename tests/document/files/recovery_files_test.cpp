@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "document/files/recovery_files.hpp"
@@ -56,38 +57,46 @@ TEST(RecoveryFiles, NamesThatAreNotUtf8KeepTheirOwnSnapshots) {
 }
 
 // Anyone who may write the folder can put a file there under a snapshot's
-// name: only the user's own, not dated after now, is offered.
+// name: only the user's own regular file with no other name, not dated
+// after now and not reached through a symbolic link, is offered; any other
+// is refused, and the listing says why.
 TEST(RecoveryFiles, OnlyTheUsersOwnSnapshotsFromThePastAreOffered) {
     ASSERT_EQ(::geteuid(), 0u) << "files of another user are made as root";
+    enum class Planted { File, SymbolicLink, HardLink };
     struct Case {
         const char* what;
         uid_t file_owner;
-        bool link_of_other;  // a symbolic link of another user naming the user's file
+        Planted planted;
         long seconds_from_now;
-        bool offered;
+        const char* refused;  // null: offered
     };
     const Case cases[] = {
-        {"the user's own", 0, false, -60, true},
-        {"another user's", 2101, false, -60, false},
-        {"dated in the future", 0, false, 3600L * 24 * 365 * 4, false},
-        {"another user's link to the user's file", 0, true, -60, false},
+        {"the user's own", 0, Planted::File, -60, nullptr},
+        {"another user's", 2101, Planted::File, -60, "another user's file"},
+        {"dated in the future", 0, Planted::File, 3600L * 24 * 365 * 4, "dated in the future"},
+        {"a symbolic link to the user's own file", 0, Planted::SymbolicLink, -60, "a symbolic link"},
+        {"a second name of the user's own file", 0, Planted::HardLink, -60, "a file with other names (hard links)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         const std::string doc = dir.file("doc.wp");
         const std::string snapshot = dir.file(".doc.wp.ru51-recovery-1-1.wp");
-        const std::string file = c.link_of_other ? dir.file("elsewhere") : snapshot;
+        const std::string file = c.planted == Planted::File ? snapshot : dir.file("elsewhere");
         write_text(file, "planted");
         ASSERT_EQ(::chown(file.c_str(), c.file_owner, 0), 0);
         set_mtime(file, ::time(nullptr) + c.seconds_from_now);
-        if (c.link_of_other) {
-            std::filesystem::create_symlink(file, snapshot);
-            ASSERT_EQ(::lchown(snapshot.c_str(), 2101, 2101), 0);
-        }
-        auto listed = list_recovery_files(std::filesystem::path(doc));
+        if (c.planted == Planted::SymbolicLink) std::filesystem::create_symlink(file, snapshot);
+        if (c.planted == Planted::HardLink) std::filesystem::create_hard_link(file, snapshot);
+        auto listed = scan_recovery_files(std::filesystem::path(doc));
         ASSERT_TRUE(listed.has_value());
-        EXPECT_EQ(listed->size(), c.offered ? 1u : 0u);
+        if (!c.refused) {
+            EXPECT_EQ(listed->offered, std::vector<std::filesystem::path>{snapshot});
+            EXPECT_TRUE(listed->refused.empty());
+        } else {
+            EXPECT_TRUE(listed->offered.empty());
+            EXPECT_EQ(listed->refused, (std::vector<RefusedFile>{{snapshot, c.refused}}));
+        }
     }
 }
 
@@ -103,23 +112,29 @@ TEST(RecoveryFiles, ListsTheDocumentsSnapshotsNewestFirst) {
     set_mtime(prefix + "c.wp", 2000, 5);
     write_text(prefix + "d.wp", "d");
     set_mtime(prefix + "d.wp", 2000, 4);
-    // A link to a regular file counts, with the time of that file.
+    // Refused: a link to a regular file, a folder or a dangling link with
+    // the prefix. Not looked at: another document's snapshot, a name
+    // without the prefix.
     write_text(dir.file("target"), "t");
     set_mtime(dir.file("target"), 4000);
     std::filesystem::create_symlink("target", prefix + "link.wp");
-    // Not counted: a folder or a dangling link with the prefix, another
-    // document's snapshot, a name without the prefix.
     std::filesystem::create_directory(prefix + "folder.wp");
     std::filesystem::create_symlink("missing", prefix + "dangling.wp");
     write_text(dir.file(".other.wp.ru51-recovery-1-1.wp"), "o");
     write_text(dir.file("doc.wp.ru51-recovery-1-1.wp"), "o");
     write_text(dir.file(".doc.wp.ru51-recover-1-1.wp"), "o");
 
-    auto listed = list_recovery_files(std::filesystem::path(doc));
+    auto listed = scan_recovery_files(std::filesystem::path(doc));
     ASSERT_TRUE(listed.has_value()) << listed.error().message;
-    std::vector<std::filesystem::path> expected = {prefix + "link.wp", prefix + "b.wp", prefix + "c.wp",
-                                                   prefix + "d.wp", prefix + "a.wp"};
-    EXPECT_EQ(*listed, expected);
+    std::vector<std::filesystem::path> expected = {prefix + "b.wp", prefix + "c.wp", prefix + "d.wp", prefix + "a.wp"};
+    EXPECT_EQ(listed->offered, expected);
+    std::vector<std::string> refused;
+    for (const RefusedFile& file : listed->refused)
+        refused.push_back(file.path.filename().string() + ": " + file.reason);
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(refused, (std::vector<std::string>{".doc.wp.ru51-recovery-dangling.wp: a symbolic link",
+                                                 ".doc.wp.ru51-recovery-folder.wp: not a regular file",
+                                                 ".doc.wp.ru51-recovery-link.wp: a symbolic link"}));
 }
 
 TEST(RecoveryFiles, EqualTimesComeInReverseListingOrder) {

@@ -166,6 +166,38 @@ TEST(InsertText, ALongTextIsKeptAsStretchesWithTheSameElements) {
     EXPECT_TRUE(d.modified);
 }
 
+// Text from outside (a paste, a Markdown file) takes a TAB as the tab code
+// the Tab key inserts, short or long.
+TEST(InsertText, TabsAsTheTabKeysCode) {
+    const Bytes kTabCode = {0xC1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1};
+    const Element tab = tab_code_element();
+    const auto* format = std::get_if<element_kind::Format>(&tab.kind);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->code->raw, kTabCode);
+    EXPECT_EQ(Bytes(tab.source_bytes.view().begin(), tab.source_bytes.view().end()), kTabCode);
+    const auto* align = std::get_if<format_kind::TabAlign>(&format->code->kind);
+    ASSERT_NE(align, nullptr);
+    EXPECT_EQ(align->align_type, 0);
+
+    for (const std::size_t size : {std::size_t{1}, std::size_t{6000}}) {
+        std::string text;
+        while (text.size() < size) text += "\ta\tb\n";
+        Document d;
+        insert_text(d, 0, text, TextTab::TabCode);
+        ASSERT_EQ(d.elements.size(), text.size()) << size;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\t') {
+                ASSERT_EQ(d.elements[i], tab) << size << " at " << i;
+            } else {
+                ASSERT_FALSE(std::holds_alternative<element_kind::Format>(d.elements[i].kind)) << i;
+            }
+        }
+        Document typed;
+        insert_text(typed, 0, text);
+        EXPECT_EQ(typed.elements[0].kind, char_kind(U'\t')) << size;
+    }
+}
+
 TEST(InsertText, EmptyTextLeavesModifiedButStillDissolvesACutRun) {
     Document d = document_with_run();
     insert_text(d, 3, "");

@@ -2,6 +2,7 @@
 // query and its reply, and where pasted text goes in each mode.
 #include <gtest/gtest.h>
 
+#include "document/model/edits.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
 #include "editor/search/search_popup_text.hpp"
@@ -135,6 +136,20 @@ TEST(Clipboard, PastedTextByMode) {
         EXPECT_EQ(search_popup_text_line(*search), "aX[HRt]Yc\u258Cb");
         EXPECT_EQ(run.document(), "x[|]");
         EXPECT_TRUE(run.state().history.undo_list.empty());
+    }
+    // A pasted TAB is the code the Tab key inserts, in the text and in the
+    // search text alike.
+    {
+        EditorRun run("a[|]b");
+        run.terminal().type("\x1b[200~X\tY\x1b[201~");
+        run.keys("<F2>");
+        run.terminal().type("\x1b[200~\tZ\x1b[201~");
+        (void)run.run();
+        EXPECT_EQ(run.document(), "aX[Tab: Auto]Y[|]b");
+        const auto* search = std::get_if<mode::Search>(&run.state().mode);
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->pattern.elements.size(), 2u);
+        EXPECT_EQ(search->pattern.elements[0], tab_code_element());
     }
     // The replaced block can be brought back.
     EditorRun run("a[|]bc[<]d");

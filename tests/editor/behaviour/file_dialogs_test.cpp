@@ -2,11 +2,16 @@
 // keys into the running editor, then the files on disk and the state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "base/regular_file.hpp"
+#include "base/utf8.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/model/element_kind.hpp"
+#include "document/wp5/file/blank_file.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/output_checker.hpp"
@@ -231,6 +236,72 @@ TEST(FileDialogs, ExitQuestion) {
     }
 }
 
+// A Markdown save that leaves a note out: the status names it, and Exit
+// asks before the note is lost, offering Save As in a WP form.
+TEST(FileDialogs, ExitAfterASaveThatLeftSomethingOut) {
+    const std::string kNote = "ab[Footnote 1: note][|]";
+    struct Case {
+        const char* name;
+        std::string fixture;
+        std::string keys;  // "{md}", "{md2}" and "{wp}" stand for paths in the test's folder
+        bool leaves;
+        std::string left_out;  // of the Exit question shown; empty for none
+    };
+    const std::vector<Case> cases{
+        {"F7 asks", kNote, "<F10>{md}<Enter><F7>", false, "Left out of x.md: 1 footnote"},
+        {"N leaves", kNote, "<F10>{md}<Enter><F7>n", true, ""},
+        {"C stays", kNote, "<F10>{md}<Enter><F7>c", false, ""},
+        {"Y saves as WP and leaves", kNote, "<F10>{md}<Enter><F7>y<Enter>", true, ""},
+        {"Markdown again asks again", kNote, "<F10>{md}<Enter><F7>y{md2}<Enter>", false,
+         "Left out of y.md: 1 footnote"},
+        {"a WP save since leaves at once", kNote, "<F10>{md}<Enter><F10>{wp}<Enter><F7>", true, ""},
+        {"after changes the save asks next", kNote, "<F10>{md}<Enter>z<F7>y", false, "Left out of x.md: 1 footnote"},
+        {"nothing left out leaves at once", "ab[|]", "<F10>{md}<Enter><F7>", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string keys = c.keys;
+        for (const auto& [mark, file] : {std::pair{"{md2}", "y.md"}, {"{md}", "x.md"}, {"{wp}", "x.wp"}}) {
+            for (std::size_t at; (at = keys.find(mark)) != std::string::npos;) {
+                keys.replace(at, std::string_view(mark).size(), dir.file(file));
+            }
+        }
+        EditorRun run(c.fixture);
+        run.keys(keys);
+        EXPECT_EQ(run.run().has_value(), c.leaves);
+        if (c.left_out.empty()) {
+            EXPECT_FALSE(in_mode<mode::ExitPrompt>(run) && !c.leaves);
+            continue;
+        }
+        ASSERT_TRUE(in_mode<mode::ExitPrompt>(run));
+        EXPECT_EQ(std::get<mode::ExitPrompt>(run.state().mode).left_out, c.left_out);
+        EXPECT_NE(screen_text(run).find(c.left_out), std::string::npos) << screen_text(run);
+        EXPECT_NE(screen_text(run).find("Save as WP?  Y Yes   N No   C Cancel"), std::string::npos);
+    }
+}
+
+TEST(FileDialogs, ALossySaveNamesWhatItLeftOutAndSavesAsWpToKeepIt) {
+    TempDir dir;
+    const std::string markdown = dir.file("x.md");
+    EditorRun run("ab[Footnote 1: note][|]");
+    run.keys("<F10>" + markdown + "<Enter>");
+    (void)run.run();
+    EXPECT_EQ(run.state().status, "Saved " + markdown + "; Left out of the Markdown: 1 footnote");
+    // Y offers the same name as WP; the WP file holds the note.
+    run.keys("<F7>y");
+    (void)run.run();
+    ASSERT_TRUE(in_mode<mode::SaveAs>(run));
+    EXPECT_EQ(std::get<mode::SaveAs>(run.state().mode).name.text, utf8_to_scalars(dir.file("x.wp")).value());
+    run.keys("<Enter>");
+    EXPECT_TRUE(run.run());
+    auto saved = open_document(dir.file("x.wp"));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(std::ranges::any_of(saved->document.elements, [](const Element& element) {
+        return std::holds_alternative<element_kind::Subdocument>(element.kind);
+    }));
+}
+
 TEST(FileDialogs, QuittingKeepsTheSnapshotOfAModifiedDocumentOnly) {
     // Right after a save the read-back check may still run: a quit then
     // neither loses the snapshot of later edits nor writes one for nothing.
@@ -324,6 +395,19 @@ TEST(FileDialogs, Retrieve) {
         (void)run.run();
         ASSERT_EQ(saved_text(made), "abc");
     }
+    // A blank document as `new` writes it; the same with one picture
+    // counted in its graphics packet; a Markdown file of one line.
+    const std::string blank = dir.file("blank.wp");
+    const std::string picture = dir.file("picture.wp");
+    const Bytes blank_bytes(blank_ru51_bytes().begin(), blank_ru51_bytes().end());
+    write_file(blank, blank_bytes);
+    Bytes picture_bytes = blank_bytes;
+    picture_bytes[74] = 1;
+    write_file(picture, picture_bytes);
+    const std::string markdown = dir.file("line.md");
+    write_file(markdown, Bytes{'d', 'e', 'f', '\n'});
+    const std::string refused =
+        "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document";
     struct Case {
         const char* name;
         const char* fixture;
@@ -334,8 +418,11 @@ TEST(FileDialogs, Retrieve) {
     const std::vector<Case> cases{
         {"a folder does not exist", "x[|]", dir.path(), "x[|]", "File does not exist"},
         {"a missing file", "x[|]", dir.file("none.wp"), "x[|]", "File does not exist"},
-        {"a blank-based file into text is refused", "x[|]", made, "x[|]",
-         "Retrieve into nonempty text needs prefix-resource merging; open this file in an empty document"},
+        {"a saved document goes in at the cursor", "x[|]y", made, "xabc[|]y", "Retrieved"},
+        {"a one-line Markdown file", "x[|]", markdown, "xdef[HRt][|]", "Retrieved"},
+        {"a blank document", "x[|]", blank, "x[|]", "Retrieved"},
+        {"a file with font names is refused", "x[|]", data_path("corpus/HEISE.wp"), "x[|]", refused},
+        {"a file with a picture is refused", "x[|]", picture, "x[|]", refused},
         {"into an empty document it opens", "", made, "[|]abc", "Retrieved"},
     };
     for (const Case& c : cases) {

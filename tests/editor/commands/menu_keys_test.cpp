@@ -37,6 +37,8 @@ TEST(Menus, CommonKeys) {
         {"Line 5 does nothing", "ab[|]", "<Shift-F8>15", "ab[|]", {}, menu(MenuKind::Line)},
         {"Table Edit swallows every character", "ab[|]", "<Alt-F7>22x1<F2>", "ab[|]", {}, menu(MenuKind::TableEdit)},
         {"Table Edit closes on F7", "", "<Alt-F7>22<F7>", {}, {}, kNormal},
+        // The Print and Graphics menus close on F1 and Esc only.
+        {"F7 keeps the Print menu", "", "<Shift-F7><F7>", {}, {}, EditorMode(mode::PrintMenu{})},
     });
 }
 

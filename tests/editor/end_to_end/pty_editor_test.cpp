@@ -2,7 +2,8 @@
 // bytes, editing as a user types, the probes, a resize, and the ways a run
 // ends (Exit, a hang-up, SIGTERM, a crash), a real file wrapped between
 // words at 100 columns, a run as another user in a terminal of the first,
-// a stop and fg from a shell, and input left unfinished.
+// a stop and fg from a shell, input left unfinished, an ESC before a key
+// sent as a sequence, and standard output that is not a terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -442,6 +443,88 @@ TEST(PtyEditor, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
         << session.screen_text();
     session.keys("<F7>n");
     EXPECT_EQ(session.wait_exit().status, 0);
+}
+
+// An ESC before a key sent as a CSI or SS3 sequence (rxvt's Alt, or Esc
+// typed just before the key) is that key with Alt: nothing of the sequence
+// is typed into the document.
+TEST(PtyEditor, AnEscapeBeforeAKeySequenceIsAlt) {
+    const auto unassigned = [](const ScreenModel& s) {
+        return s.rows().back().find("Unassigned key") != std::string::npos;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::function<bool(const ScreenModel&)> done;
+    } cases[] = {
+        // Block on: the two letters after it are marked, and Ctrl-Del cuts them.
+        {"Alt-F4", "\x1b\x1b[14~\x1b[C\x1b[C\x1b[3;5~", [](const ScreenModel& s) { return s.row(0) == "llo"; }},
+        // Flush Right: the line moves to the right margin.
+        {"Alt-F6", "\x1b\x1b[17~",
+         [](const ScreenModel& s) { return s.row(0).ends_with(" hello") && s.row(0).find_first_not_of(' ') > 10; }},
+        {"Alt-Down", "\x1b\x1b[B", unassigned},
+        {"Alt-Down as SS3", "\x1b\x1bOB", unassigned},
+        {"Ctrl-Alt-F10", "\x1b\x1b[21;5~", unassigned},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PtySession session(in_folder(dir, {"edit", "doc.wp", "--graphics", "none"}));
+        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        session.send("hello\x1b[1;5H");
+        ASSERT_TRUE(session.wait_for([](const ScreenModel& s) { return s.row(0) == "hello"; }))
+            << session.screen_text();
+        session.send(c.bytes);
+        EXPECT_TRUE(session.wait_for(c.done)) << session.screen_text();
+        // Nothing of the sequence went into the document.
+        EXPECT_EQ(session.screen_text().find_first_of("[~"), std::string::npos) << session.screen_text();
+        session.keys("<F7>n");
+        EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+    }
+}
+
+// However many unfinished control strings arrive, a letter typed after them
+// is drawn a moment later, not after a wait for each of them.
+TEST(PtyEditor, UnfinishedControlStringsDoNotHoldTheKeyboard) {
+    for (const std::string opening : {"\x1b]1", "\x1bP1", "\x1b_G"}) {
+        SCOPED_TRACE(testing::PrintToString(opening));
+        TempDir dir;
+        // No probe: no reply is awaited, which the strings would wait for.
+        PtySession session(in_folder(dir, {"edit", "doc.wp", "--graphics", "none", "--text-sizing", "off"}));
+        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        std::string stream;
+        for (int i = 0; i < 100; ++i) stream += opening;
+        const auto sent = std::chrono::steady_clock::now();
+        session.send(stream + "z");
+        // Each opening waited for in turn would take 20 s.
+        // The openings' letters wrap over two rows; the last ends with it.
+        EXPECT_TRUE(session.wait_for(
+            [](const ScreenModel& s) { return s.row(1).ends_with("1z") || s.row(1).ends_with("Gz"); }, kPromptly))
+            << session.screen_text();
+        std::printf("letter drawn %.0f ms after 100 openings %s\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count(),
+                    testing::PrintToString(opening).c_str());
+        session.keys("<F7>n");
+        EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+    }
+}
+
+// Standard output redirected away from the terminal: refused as standard
+// input is, before anything is written to the terminal or its modes change.
+TEST(PtyEditor, StandardOutputThatIsNotATerminalIsRefused) {
+    TempDir dir;
+    PtyOptions options = in_folder(dir, {"-c", "exec " + shell_quote(program_path()) + " edit doc.wp > out.log"});
+    options.other_program = "sh";
+    PtySession session(options);
+    const PtyExit exit = session.wait_exit();
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(session.standard_error(), "velloc-tessaron: standard output is not a terminal\n");
+    EXPECT_EQ(session.output(), "");
+    EXPECT_EQ(std::filesystem::file_size(dir.file("out.log")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("doc.wp")));
+    const auto modes = session.terminal_modes();
+    ASSERT_TRUE(modes);
+    EXPECT_EQ(modes->c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 }  // namespace

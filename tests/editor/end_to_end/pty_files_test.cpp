@@ -1,8 +1,9 @@
 // The program itself with files that need care: a read-only document saved
 // by a user without root, saves that fail in a folder that user may not
 // write and on a full disk, a name of 255 bytes whose snapshot survives a
-// kill -9, a PDF export cancelled while a stand-in lualatex runs, and List
-// Files walked up to the root.
+// kill -9, a PDF export cancelled while a stand-in lualatex runs, List
+// Files walked up to the root, and Exit after a Markdown save that left the
+// notes out.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,7 +18,9 @@
 #include <thread>
 
 #include "base/io_error.hpp"
+#include "document/model/subdocument_counts.hpp"
 #include "editor/harness/pty_session.hpp"
+#include "export/open/open_document.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
 #include "support/waits.hpp"
@@ -241,6 +244,28 @@ bool shows_listing_of(const ScreenModel& screen, const std::string& folder) {
 // List Files walked up from a document opened by a relative path: each
 // listing is titled with the path as written, and the root, however many
 // ".." name it, offers no parent.
+TEST(PtyFiles, ExitAsksAfterAMarkdownSaveLeftTheNotesOut) {
+    TempDir dir;
+    write_file(dir.file("notes.wpd"), read_file(data_path("wp6/notes.wpd")));
+    PtySession session(in_folder(dir, {"edit", "notes.wpd"}));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    session.keys("<F10>x.md<Enter>");
+    ASSERT_TRUE(session.wait_for_text("Saved x.md; Left out of the Markdown: 4 footnotes")) << session.screen_text();
+    session.keys("<F7>");
+    ASSERT_TRUE(session.wait_for_text("Left out of x.md: 4 footnotes, 1 endnote, 1 header, 1 footer"))
+        << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("Save as WP?  Y Yes   N No   C Cancel")) << session.screen_text();
+    // Y offers Save As on x.wp; saved there, the editor leaves.
+    session.keys("y");
+    ASSERT_TRUE(session.wait_for_text("> x.wp")) << session.screen_text();
+    session.keys("<Enter>");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text() << session.standard_error();
+    auto saved = open_document(dir.file("x.wp"));
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ(subdocument_count_text(count_subdocuments(saved->document).kept),
+              "4 footnotes, 1 endnote, 1 header, 1 footer");
+}
+
 TEST(PtyFiles, ListFilesWalksUpToTheRootAndNoFurther) {
     TempDir dir;
     fs::create_directory(dir.file("w"));

@@ -117,7 +117,7 @@ TEST(PtySharedSaves, OtherUsersDocumentsKeepTheirOwnerAndABackup) {
         if (c.ids.empty()) {
             options.args = {"edit", "doc.wp"};
             options.working_directory = folder;
-            options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8", "HOME=" + home.path(),
+            options.env = {"RU51_TMUX_PASSTHROUGH",         "TMUX",          "LC_ALL=C.UTF-8", "HOME=" + home.path(),
                            "XDG_CACHE_HOME=" + home.path(), "XDG_STATE_HOME"};
         }
         options.columns = 220;
@@ -333,7 +333,7 @@ TEST(PtySharedSaves, LatinOneNamesKeepTheirOwnSnapshots) {
 }
 
 // A file named like a snapshot that another user put there, or dated after
-// now, is not offered.
+// now, is not offered; the status line says why.
 TEST(PtySharedSaves, APlantedSnapshotIsNotOffered) {
     ASSERT_EQ(::geteuid(), 0u) << "another user's file is made as root";
     struct Case {
@@ -342,8 +342,8 @@ TEST(PtySharedSaves, APlantedSnapshotIsNotOffered) {
         long seconds_from_now;
     };
     const Case cases[] = {
-        {"another user's", kAlice, -60},
-        {"dated in 2030 and after", 0, 3600L * 24 * 365 * 5},
+        {"another user's file", kAlice, -60},
+        {"dated in the future", 0, 3600L * 24 * 365 * 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,8 +359,11 @@ TEST(PtySharedSaves, APlantedSnapshotIsNotOffered) {
         options.args = {"edit", "doc.wp"};
         options.working_directory = dir.path();
         options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8"};
+        options.columns = 120;
         PtySession session(options);
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        ASSERT_TRUE(
+            session.wait_for_text("Recovery snapshot refused: ./.doc.wp.ru51-recovery-1-1.wp: " + std::string(c.what)))
+            << session.screen_text();
         EXPECT_EQ(session.screen_text().find("Recovery snapshot found"), std::string::npos) << session.screen_text();
         session.keys("<F7>");
         EXPECT_EQ(session.wait_exit().status, 0);

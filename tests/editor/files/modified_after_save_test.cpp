@@ -10,6 +10,7 @@
 #include <future>
 #include <thread>
 
+#include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/saved_file_check.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "support/test_support.hpp"
@@ -37,6 +38,9 @@ void walk(EditorRun& run, const std::vector<Step>& steps) {
         SCOPED_TRACE("after " + step.keys);
         run.keys(step.keys);
         (void)run.run();
+        // A snapshot a failed save started reports on its own time: taken
+        // here, it never replaces the next step's status.
+        wait_for_recovery_snapshot(run.state());
         EXPECT_EQ(run.state().document.document.modified, step.modified);
         if (!step.status_start.empty()) {
             EXPECT_TRUE(run.state().status.starts_with(step.status_start)) << run.state().status;

@@ -53,6 +53,11 @@ TEST(ScreenLayout, PlacesTextAsTheReflowRulesSay) {
         {"word wrap", "aaa bbb", 5, {"aaa ", "bbb"}},
         // A word longer than the width is broken, not moved.
         {"long word", "a abcdefghijkl", 10, {"a abcdefgh", "ijkl"}},
+        // A hard hyphen keeps its word whole.
+        {"hard-hyphen word",
+         "Reports by the Office of the Auditor[Hard Hyphen]General",
+         40,
+         {"Reports by the Office of the ", "Auditor\u2010General"}},
         // Reaching the limit starts the next line at once.
         {"full line", "abcdeF", 5, {"abcde", "F"}},
         {"hard return", "ab[HRt]cd", 80, {"ab", "cd"}},

@@ -95,6 +95,18 @@ TEST(Paginate, WordsWrapAtTheTextWidth) {
     EXPECT_FALSE(layout.overfull);
 }
 
+TEST(Paginate, HardHyphenWordsWrapWhole) {
+    std::string text;
+    for (int word = 0; word < 40; ++word) text += "long[Hard Hyphen]duration ";
+    const Document document = fixture_document(text);
+    const PageLayout layout = paginate(document);
+    ASSERT_FALSE(layout.wrap_points.empty());
+    for (const std::uint32_t point : layout.wrap_points) {
+        const auto* before = std::get_if<element_kind::Char>(&document.elements[point - 1].kind);
+        EXPECT_TRUE(before != nullptr && before->scalar == U' ') << point;
+    }
+}
+
 TEST(Paginate, OverfullWordIsNotWrappedAtTheLineStart) {
     const std::string word(120, 'm');
     const PageLayout layout = paginate(fixture_document(word + " x"));

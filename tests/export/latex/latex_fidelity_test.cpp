@@ -173,18 +173,20 @@ class TypesetFixtures : public ::testing::Test {
 };
 
 TEST_F(TypesetFixtures, WhatTheFileSaysIsWhatPrints) {
-    const std::vector<int> statuses = typeset({{"justification", justification_fixture()},
-                                               {"text", text_fixture()},
-                                               {"japanese", DocBuilder().text("\xE6\x97\xA5\xE6\x9C\xAC").build()},
-                                               {"no_font", DocBuilder().text("\xE0\xBD\x80").build()},
-                                               {"no_font_fallback", DocBuilder().text("\xE0\xBD\x80").build(), true}});
+    const std::vector<int> statuses =
+        typeset({{"justification", justification_fixture()},
+                 {"text", text_fixture()},
+                 {"japanese", DocBuilder().text("\xE6\x97\xA5\xE6\x9C\xAC").build()},
+                 {"no_font", DocBuilder().text("\xE0\xBD\x80").build()},
+                 {"no_font_fallback", DocBuilder().text("\xE6\x97\xA5\xE6\x9C\xAC").build(), true}});
     const char* names[] = {"justification", "text", "japanese", "no_font", "no_font_fallback"};
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         EXPECT_EQ(statuses[i], 0) << names[i] << ":\n" << log(names[i]).substr(0, 6000);
     }
 
-    // No face of the chain has the character: it is missing (from the main
-    // face), the export typesets.
+    // No face of the chain has the character, or the face the chain names
+    // is not installed where the source is typeset: the character is
+    // missing (from the main face), the export typesets.
     EXPECT_NE(log("no_font").find("Missing character"), std::string::npos) << log("no_font");
     EXPECT_NE(log("no_font_fallback").find("Missing character"), std::string::npos) << log("no_font_fallback");
 

@@ -332,6 +332,37 @@ void add_layout_case(DocBuilder& b, LayoutCase which) {
             b.format(fk::Justification{JustificationValue::Full}).hard_return();
             b.text(kJustifiedWords).hard_return();
             break;
+        case LayoutCase::TabRuns: {
+            const auto tabs = [&b](int count) {
+                for (int k = 0; k < count; ++k) b.format(fk::TabAlign{0, true, false, false, false, 0, 0, 0});
+            };
+            b.text("x");
+            tabs(4);
+            b.text("y").hard_return().text("Introduction");
+            tabs(9);
+            b.text("1").hard_return().text("a");
+            tabs(1);
+            b.text("b");
+            tabs(1);
+            b.text("c");
+            tabs(2);
+            b.text("d").hard_return();
+            fk::TabSet stops;
+            stops.stops = {TabStop{TabType::from_nibble(0), 1200 + 1542},
+                           TabStop{TabType::from_nibble(0), 1200 + 3000}};
+            b.format(stops).text("Literature Review");
+            tabs(1);
+            b.text("3").hard_return().text("Literature Review");
+            b.format(fk::TabAlign{0, false, false, false, false, 0, 1200 + 1542, 0}).text("4").hard_return();
+            break;
+        }
+        case LayoutCase::ClosingCodes:
+            b.format(fk::Justification{JustificationValue::Center}).text("A centred caption");
+            b.format(fk::Justification{JustificationValue::Full}).format(fk::LeftRightMargins{1800, 1800});
+            b.hard_return().text(kJustifiedWords).hard_return();
+            b.text(std::string("Single ") + kJustifiedWords).format(fk::LineSpacing{512}).hard_return();
+            b.text(std::string("Double ") + kJustifiedWords).hard_return();
+            break;
     }
 }
 
@@ -345,7 +376,8 @@ Document layout_case(LayoutCase which) {
 
 std::vector<Fixture> golden_fixtures() {
     DocBuilder layout;
-    for (const LayoutCase which : {LayoutCase::Tab, LayoutCase::Header, LayoutCase::Justify}) {
+    for (const LayoutCase which :
+         {LayoutCase::Tab, LayoutCase::Header, LayoutCase::Justify, LayoutCase::TabRuns, LayoutCase::ClosingCodes}) {
         add_layout_case(layout, which);
     }
     return {{"text", text_fixture()},

@@ -64,8 +64,17 @@ Document typesetting_fixture();
 // - Header: a centred title and, on the same line, an align tab at
 //   the right margin with "Page 5" (a running header's line);
 // - Justify: a centred title whose paragraph ends with a change to
-//   full justification, then justified text.
-enum class LayoutCase { Tab, NoTab, Header, Justify };
+//   full justification, then justified text;
+// - TabRuns: runs of tabs after text with the default stops ("x", four
+//   tabs, "y"; "Introduction", nine tabs, "1"; "a", tab, "b", tab, "c",
+//   two tabs, "d"), then "Literature Review" ending just before a stop
+//   (at 1.285 in, the next at 2.5 in) and a tab, editor's ("3") or at that
+//   stop ("4");
+// - ClosingCodes: a centred caption whose paragraph ends with full
+//   justification and margins of 1.5 in, then justified text; a
+//   paragraph ending with double spacing ("Single" words), then one set
+//   double ("Double" words).
+enum class LayoutCase { Tab, NoTab, Header, Justify, TabRuns, ClosingCodes };
 Document layout_case(LayoutCase which);
 
 }  // namespace vt::test

@@ -71,23 +71,44 @@ const Word* find_word(const std::vector<Word>& words, const std::string& text) {
     return nullptr;
 }
 
+struct Typeset {
+    std::string name;
+    Document document;
+    // LaTeX put at the end of the export's text.
+    std::string appended = {};
+};
+
+// Writes to the log, on lines of their own, the files of every font that
+// lualatex loaded.
+constexpr std::string_view kLoadedFontsProbe =
+    "\\directlua{for id, f in font.each() do texio.write_nl('log', 'loaded font: ' .. tostring(f.filename or "
+    "f.name)) end}\n";
+
 // Exports each document into a folder of its own (name/document.tex) and
 // typesets them side by side with lualatex, as the PDF export runs it.
-void typeset(const test::TempDir& dir, const std::vector<std::pair<std::string, Document>>& documents) {
+void typeset(const test::TempDir& dir, const std::vector<Typeset>& documents) {
     test::require_programs({"lualatex", "pdftotext", "pdffonts"});
     std::vector<std::future<int>> runs;
-    for (const auto& [name, document] : documents) {
+    for (const auto& [name, document, appended] : documents) {
         const std::string folder = dir.file(name);
         std::filesystem::create_directory(folder);
         auto written = export_assets(document, folder + "/document.tex", LatexRoad::Pdf);
         ASSERT_TRUE(written.has_value()) << name << ": " << written.error().message;
+        if (!appended.empty()) {
+            const Bytes bytes = test::read_file(folder + "/document.tex");
+            std::string tex(bytes.begin(), bytes.end());
+            tex.insert(tex.rfind("\\end{document}"), appended);
+            test::write_file(folder + "/document.tex", Bytes(tex.begin(), tex.end()));
+        }
         const std::string command = "cd '" + folder +
                                     "' && lualatex -interaction=nonstopmode -halt-on-error document.tex "
                                     ">/dev/null 2>&1 </dev/null";
         runs.push_back(std::async(std::launch::async, [command] { return std::system(command.c_str()); }));
     }
     for (std::size_t i = 0; i < documents.size(); ++i) {
-        EXPECT_EQ(runs[i].get(), 0) << documents[i].first << ":\n" << output_of("tail -c 3000 '" + dir.file(documents[i].first + "/document.log") + "'");
+        EXPECT_EQ(runs[i].get(), 0) << documents[i].name << ":\n"
+                                    << output_of("tail -c 3000 '" + dir.file(documents[i].name + "/document.log") +
+                                                 "'");
     }
 }
 
@@ -101,6 +122,29 @@ std::string pdf_of(const test::TempDir& dir, const std::string& name) { return d
 constexpr double kLeftMargin = 72;
 constexpr double kRightMargin = 612 - 72;
 constexpr double kTolerance = 1.0;
+// The distance of single spaced lines of the 12 pt text.
+constexpr double kBaseline = 14.5;
+
+// Where the line of a word ends.
+double line_end(const std::vector<Word>& words, const Word& on_line) {
+    double end = 0;
+    for (const Word& word : words) {
+        if (std::abs(word.y_min - on_line.y_min) < 0.1) end = std::max(end, word.x_max);
+    }
+    return end;
+}
+
+// The tops of the page's lines, from the top.
+std::vector<double> line_tops(const std::vector<Word>& words) {
+    std::vector<double> tops;
+    for (const Word& word : words) {
+        if (std::none_of(tops.begin(), tops.end(), [&](double y) { return std::abs(y - word.y_min) < 0.1; })) {
+            tops.push_back(word.y_min);
+        }
+    }
+    std::sort(tops.begin(), tops.end());
+    return tops;
+}
 
 TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
     const test::LualatexLock one_at_a_time;
@@ -109,6 +153,8 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
                   {"no_tab", test::layout_case(test::LayoutCase::NoTab)},
                   {"header", test::layout_case(test::LayoutCase::Header)},
                   {"justify", test::layout_case(test::LayoutCase::Justify)},
+                  {"tab_runs", test::layout_case(test::LayoutCase::TabRuns)},
+                  {"closing", test::layout_case(test::LayoutCase::ClosingCodes)},
                   {"cells", test::decode_corpus("reiskosten.wpd")}});
     if (HasFailure()) return;
 
@@ -142,13 +188,9 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
     ASSERT_TRUE(first && last);
     EXPECT_NEAR((first->x_min + last->x_max) / 2, (kLeftMargin + kRightMargin) / 2, kTolerance);
     // The text after it is justified: its first line ends at the margin.
-    double first_line_end = 0;
     const Word* these = find_word(justify, "These");
     ASSERT_TRUE(these);
-    for (const Word& word : justify) {
-        if (std::abs(word.y_min - these->y_min) < 0.1) first_line_end = std::max(first_line_end, word.x_max);
-    }
-    EXPECT_NEAR(first_line_end, kRightMargin, kTolerance);
+    EXPECT_NEAR(line_end(justify, *these), kRightMargin, kTolerance);
 
     // A WP 6.x table's rows: a date that ends just before a tab stop still
     // stands a word space from the next cell's number.
@@ -169,19 +211,92 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
     }
     EXPECT_EQ(dates, 6u);
 
-    for (const char* name : {"tab", "header", "justify"}) {
+    // Every tab of a run reaches its own stop (every half inch); a tab
+    // after text that ends just before a stop goes to the next one, a word
+    // space at least from the text.
+    const auto runs = words_of(pdf_of(dir, "tab_runs"));
+    for (const auto& [word, inches] :
+         {std::pair{"y", 2.0}, std::pair{"1", 5.0}, std::pair{"b", 0.5}, std::pair{"c", 1.0}, std::pair{"d", 2.0},
+          std::pair{"3", 2.5}, std::pair{"4", 2.5}}) {
+        const Word* found = find_word(runs, word);
+        ASSERT_TRUE(found) << word;
+        EXPECT_NEAR(found->x_min, kLeftMargin + inches * 72, kTolerance) << word;
+    }
+    for (const Word& review : runs) {
+        if (review.text != "Review") continue;
+        for (const Word& number : runs) {
+            if (std::abs(number.y_min - review.y_min) < 0.1 && number.x_min > review.x_min) {
+                EXPECT_GE(number.x_min - review.x_max, 3.0) << number.text;
+            }
+        }
+    }
+
+    // Codes at the end of a paragraph take effect from the next one: the
+    // caption stays centred on one line, no blank line follows it, and
+    // the text after it is justified within the new margins.
+    const auto closing = words_of(pdf_of(dir, "closing"));
+    const Word* caption_first = find_word(closing, "A");
+    const Word* caption_last = find_word(closing, "caption");
+    const Word* next = find_word(closing, "These");
+    ASSERT_TRUE(caption_first && caption_last && next);
+    EXPECT_NEAR(caption_first->y_min, caption_last->y_min, 0.1);
+    EXPECT_NEAR((caption_first->x_min + caption_last->x_max) / 2, (kLeftMargin + kRightMargin) / 2, kTolerance);
+    EXPECT_NEAR(next->y_min - caption_first->y_min, kBaseline, kTolerance);
+    EXPECT_NEAR(next->x_min, kLeftMargin + 36, kTolerance);
+    EXPECT_NEAR(line_end(closing, *next), kRightMargin - 36, kTolerance);
+    // Line spacing met at a paragraph's end: that paragraph single, the
+    // next one double.
+    const std::vector<double> lines = line_tops(closing);
+    for (const auto& [word, spacing] : {std::pair{"Single", 1.0}, std::pair{"Double", 2.0}}) {
+        const Word* opening = find_word(closing, word);
+        ASSERT_TRUE(opening) << word;
+        const auto at =
+            std::find_if(lines.begin(), lines.end(), [&](double y) { return std::abs(y - opening->y_min) < 0.1; });
+        ASSERT_TRUE(at != lines.end() && at + 1 != lines.end()) << word;
+        EXPECT_NEAR(*(at + 1) - *at, spacing * kBaseline, kTolerance) << word;
+    }
+
+    for (const char* name : {"tab", "header", "justify", "tab_runs", "closing"}) {
         EXPECT_EQ(log_of(dir, name).find("Overfull \\hbox"), std::string::npos) << name << "\n" << log_of(dir, name);
     }
+}
+
+// The files of the faces a run loaded (the probe's lines in its log).
+std::vector<std::string> loaded_fonts(const std::string& log) {
+    std::vector<std::string> files;
+    static constexpr std::string_view kLine = "loaded font: ";
+    for (std::size_t at = log.find(kLine); at != std::string::npos; at = log.find(kLine, at + 1)) {
+        const std::size_t start = at + kLine.size();
+        files.push_back(log.substr(start, log.find('\n', start) - start));
+    }
+    return files;
+}
+bool loaded(const std::vector<std::string>& files, std::string_view part) {
+    return std::any_of(files.begin(), files.end(),
+                       [&](const std::string& file) { return file.find(part) != std::string::npos; });
 }
 
 TEST(RealLualatex, EveryCharacterPrintsInTheFirstFaceThatHasIt) {
     const test::LualatexLock one_at_a_time;
     test::TempDir dir;
-    typeset(dir, {{"heise", test::decode_corpus("HEISE.wp")},
-                  {"letters", test::DocBuilder().text("Caf\u00e9, na\u00efve, Stra\u00dfe, \u201cquoted\u201d \u2014 it\u2019s").build()},
-                  {"symbols", test::DocBuilder().text("\u00fc \u00e9 \u00df \u2019 \u201c \u201d \u2219 a\u0313 \u03a9 \u2605").build()}});
+    const std::string probe(kLoadedFontsProbe);
+    // A paragraph in Helvetica (the sans family here) and, in the text,
+    // one in the mono family.
+    const Document sans = test::DocBuilder().format(test::font_code("Helvetica")).text("Sans \u2219 \u2605").build();
+    typeset(
+        dir,
+        {{"heise", test::decode_corpus("HEISE.wp"), probe},
+         {"letters",
+          test::DocBuilder().text("Caf\u00e9, na\u00efve, Stra\u00dfe, \u201cquoted\u201d \u2014 it\u2019s").build(),
+          probe},
+         {"symbols",
+          test::DocBuilder().text("\u00fc \u00e9 \u00df \u2019 \u201c \u201d \u2219 a\u0313 \u03a9 \u2605").build(),
+          probe},
+         {"sans", sans, "\\par{\\ttfamily Mono \u2219 \u2605}\\par\n"},
+         {"kana", test::DocBuilder().text("Kana \u3072\u3089\u304c\u306a \u30ab\u30bf\u30ab\u30ca").build(), probe}});
     if (HasFailure()) return;
-    // Text the main face has is set in the main face alone.
+    // Text the main face has is set in the main face alone, and no other
+    // face is loaded.
     for (const char* name : {"heise", "letters"}) {
         const std::string fonts = output_of("pdffonts '" + pdf_of(dir, name) + "'");
         std::size_t listed = 0;
@@ -194,12 +309,28 @@ TEST(RealLualatex, EveryCharacterPrintsInTheFirstFaceThatHasIt) {
             EXPECT_NE(line.find("+LMRoman"), std::string::npos) << name << ":\n" << fonts;
         }
         EXPECT_GT(listed, 0u) << name;
+        const auto files = loaded_fonts(log_of(dir, name));
+        EXPECT_FALSE(files.empty()) << name;
+        EXPECT_FALSE(loaded(files, "DejaVu") || loaded(files, "Noto")) << name;
     }
     // Characters it lacks come from a fallback face that has them: none is
-    // missing.
-    for (const char* name : {"heise", "letters", "symbols"}) {
+    // missing, in the sans and mono families too.
+    for (const char* name : {"heise", "letters", "symbols", "sans", "kana"}) {
         EXPECT_EQ(log_of(dir, name).find("Missing character"), std::string::npos) << name << "\n" << log_of(dir, name);
     }
+    const std::string sans_text = output_of("pdftotext '" + pdf_of(dir, "sans") + "' -");
+    for (const std::string_view glyph : {"Sans \u2219 \u2605", "Mono \u2219 \u2605"}) {
+        EXPECT_NE(sans_text.find(glyph), std::string::npos) << sans_text;
+    }
+    const std::string sans_fonts = output_of("pdffonts '" + pdf_of(dir, "sans") + "'");
+    EXPECT_NE(sans_fonts.find("+LMSans"), std::string::npos) << sans_fonts;
+    EXPECT_NE(sans_fonts.find("+LMMono"), std::string::npos) << sans_fonts;
+    // Symbols load no CJK face; kana load one, and it sets them.
+    EXPECT_FALSE(loaded(loaded_fonts(log_of(dir, "symbols")), "CJK"));
+    const auto kana = loaded_fonts(log_of(dir, "kana"));
+    EXPECT_TRUE(loaded(kana, "NotoSerifCJK")) << log_of(dir, "kana");
+    EXPECT_FALSE(loaded(kana, "NotoSansCJK") || loaded(kana, "DejaVu"));
+    EXPECT_NE(output_of("pdffonts '" + pdf_of(dir, "kana") + "'").find("+NotoSerifCJK"), std::string::npos);
 }
 
 }  // namespace

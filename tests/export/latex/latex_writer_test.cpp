@@ -8,6 +8,7 @@
 #include "export/latex/export_latex.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "export/latex/nested_accents.hpp"
+#include "export/latex/tab_macros.hpp"
 
 namespace vt {
 namespace {
@@ -24,22 +25,8 @@ std::string body(const Document& document) {
 }
 std::string body(const DocBuilder& builder) { return body(builder.build()); }
 
-// The face lines: the fallback list built from the installed faces, the
-// emoji face and the main face.
+// The face lines of a text that Latin Modern sets alone: the main face.
 constexpr std::string_view kFacePreamble =
-    "\\def\\wpfallbacks{}\n"
-    "\\def\\wpaddfallback#1{\\IfFontExistsTF{#1}{\\edef\\wpfallbacks{\\wpfallbacks\"#1:mode=node;\",}}{}}\n"
-    "\\wpaddfallback{DejaVu Serif}\n"
-    "\\wpaddfallback{DejaVu Sans}\n"
-    "\\wpaddfallback{Noto Serif CJK JP}\n"
-    "\\wpaddfallback{Noto Sans CJK JP}\n"
-    "\\wpaddfallback{Arial Unicode MS}\n"
-    "\\wpaddfallback{Noto Sans Symbols2}\n"
-    "\\directlua{luaotfload.add_fallback(\"wpfallback\",{\\wpfallbacks})}\n"
-    "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color "
-    "Emoji}[Renderer=HarfBuzz]}{\\IfFontExistsTF{Apple Color Emoji}{\\newfontfamily\\wpemoji{Apple Color "
-    "Emoji}[Renderer=HarfBuzz]}{\\let\\wpemoji\\relax}}\n"
-    "\\defaultfontfeatures{RawFeature={fallback=wpfallback}}\n"
     "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n";
 constexpr std::string_view kPreambleTail =
     "\\setlength{\\parindent}{0pt}\n"
@@ -62,14 +49,17 @@ TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
         "\\usepackage{endnotes}\n"
         "\\usepackage{longtable,multicol}\n"
         "\\usepackage[paperwidth=8.5in,paperheight=11in,left=1in,right=1in,top=1in,bottom=1in]{geometry}\n" +
-        std::string(kFacePreamble) + std::string(kPreambleTail) +
+        std::string(kFacePreamble) + std::string(kPreambleTail) + std::string(kLatexTabMacros) +
         "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
     EXPECT_EQ(export_latex(Document{}), expected);
 }
 
 TEST(LatexWriter, TheFaceLinesComeBeforeTheLayout) {
-    const std::string text = export_latex(Document{});
-    EXPECT_NE(text.find(std::string(kFacePreamble) + std::string(kPreambleTail)), std::string::npos);
+    // Greek, which Latin Modern lacks: a fallback face, and the sans and
+    // mono families that carry it.
+    const std::string text = export_latex(DocBuilder().text("\u03b1").build());
+    EXPECT_NE(text.find("\\wpaddfallback{DejaVu Serif}\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\setmonofont{Latin Modern Mono}\n" + std::string(kPreambleTail)), std::string::npos) << text;
 }
 
 // The tab to the stop of an align or right tab, inches from the left
@@ -242,9 +232,9 @@ TEST(LatexWriter, TabsAndIndents) {
     // the line; they stand outside underline groups.
     EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})), leaders_to("0.5in"));
     EXPECT_EQ(body(DocBuilder().text("a").format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})),
-              "a" + leaders_to("\\NextTabStop"));
+              "a" + leaders_to("\\wptabstop{1}{\\fontdimen2\\font}"));
     EXPECT_EQ(body(DocBuilder().on(11).text("a").format(fk::TabAlign{0, false, false, true, false, 0, 2400, 0})),
-              "\\uline{a}" + leaders_to("1in") + "\\uline{}");
+              "\\uline{a}" + leaders_to("\\wptabto{1in}{\\fontdimen2\\font}") + "\\uline{}");
     // Before an align tab they end where its text starts.
     const std::string stop = aligned_stop("3").substr(7, aligned_stop("3").size() - 8);
     const std::string gap = "\\dimexpr" + stop + "-\\TabPrevPos-\\wd0\\relax";
@@ -631,7 +621,7 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
              .text("T")
              .hard_return(),
          "a\\Centering{}T\\par\n\\Centering{}"},
-        {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a\\tab{}b"},
+        {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a\\wptab{1}{\\fontdimen2\\font}b"},
         // The text after an align tab ends at the stop up to the alignment
         // character; without one all of it does; attributes stay balanced.
         {"align tab", DocBuilder().text("x").format(align).text("12.50 y"),
@@ -641,7 +631,7 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
         {"align tab across bold", DocBuilder().on(9).text("a").format(align).text("1.5").off(9),
          "\\textbf{a" + aligned_stop("3") + "}\\llap{\\textbf{1}}\\textbf{.5}"},
         {"right tab up to the next tab", DocBuilder().format(right_tab).text("1.5").format(tab).text("c"),
-         aligned_stop("2") + "\\llap{1.5}\\tab{}c"},
+         aligned_stop("2") + "\\llap{1.5}\\wptab{1}{\\fontdimen2\\font}c"},
         {"align tab ended by its end code", DocBuilder().format(align).text("9").format(fk::EndAlign{true}).text("z"),
          aligned_stop("3") + "\\llap{9}z"},
         // A page number position keeps the footers; the number shares

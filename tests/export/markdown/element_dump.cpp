@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "base/utf8.hpp"
+#include "document/model/edits.hpp"
 #include "media/equation/latex/latex_reader.hpp"
 
 namespace vt::test {
@@ -32,7 +33,10 @@ struct Dumper {
     void operator()(const element_kind::SoftHyphen&) { out += "\u27E8SoftHyphen\u27E9"; }
     void operator()(const element_kind::Graphic&) { out += "\u27E8Graphic\u27E9"; }
     void operator()(const element_kind::UnmappedChar&) { out += "\u27E8UnmappedChar\u27E9"; }
-    void operator()(const element_kind::Format&) { out += "\u27E8Format\u27E9"; }
+    void operator()(const element_kind::Format& f) {
+        static const Bytes kTab = std::get<element_kind::Format>(tab_code_element().kind).code->raw;
+        out += f.code->raw == kTab ? "\u27E8Tab\u27E9" : "\u27E8Format\u27E9";
+    }
     void operator()(const element_kind::Code&) { out += "\u27E8Code\u27E9"; }
     void operator()(const element_kind::Subdocument&) { out += "\u27E8Subdocument\u27E9"; }
 };

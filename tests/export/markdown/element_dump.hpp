@@ -2,8 +2,8 @@
 // characters as they are, and every other element between "⟨" and "⟩":
 // ⟨BR⟩ a hard return (⟨SR⟩, ⟨HP⟩, ⟨SP⟩ the other breaks), ⟨+B⟩ and ⟨-B⟩
 // bold on and off (I italics, U underline, with their usual WP numbers;
-// other attributes as ⟨+attribute/wp⟩), ⟨EQ source⟩ an equation, and the
-// kind's name for the rest.
+// other attributes as ⟨+attribute/wp⟩), ⟨EQ source⟩ an equation, ⟨Tab⟩ the
+// tab code the Tab key inserts, and the kind's name for the rest.
 #pragma once
 
 #include <string>

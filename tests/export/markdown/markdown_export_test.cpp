@@ -34,18 +34,90 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"other punctuation unchanged", DocBuilder().text("a-b.c(d)~e+f|g").build(), "a-b.c(d)~e+f|g"},
         {"tab and Unicode unchanged", DocBuilder().text("x\tcaf\u00e9 \U0001F408").build(), "x\tcaf\u00e9 \U0001F408"},
         // Markdown has no indent: a tab or spaces first on a line would make
-        // a code block.
+        // a code block. Spaces there are left out, a tab is its character
+        // reference.
         {"no indent at a line start",
          DocBuilder().text("\tDear ").format(format_kind::TabAlign{}).text("Sir,").hard_return().text("    x").build(),
-         "Dear \tSir,\nx"},
+         "&#9;Dear \tSir,\\\nx"},
+        {"tabs first on lines",
+         DocBuilder()
+             .format(format_kind::TabAlign{})
+             .format(format_kind::TabAlign{})
+             .text("a")
+             .hard_return()
+             .text("  ")
+             .format(format_kind::TabAlign{})
+             .text(" b")
+             .hard_return()
+             .format(format_kind::TabAlign{})
+             .hard_return()
+             .text("c")
+             .hard_return()
+             .format(format_kind::TabAlign{})
+             .build(),
+         "&#9;\ta\\\n&#9; b\\\n&#9;\\\nc\\\n&#9;"},
+        // Written as characters, the reference is no tab.
+        {"characters of a tab reference", DocBuilder().text("&#9;").build(), "&\\#9;"},
         // A tilde first on a line would open a fence when read back.
         {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x~").build(),
-         "\\~~~\n\u00a0\\~~~ x~"},
+         "\\~~~\\\n\u00a0\\~~~ x~"},
         {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
-        // A soft break is the space another program wrapped its line at.
+        // A soft break is the space another program wrapped its line at; a
+        // line ended inside a paragraph is a hard line break, an empty line
+        // ends the paragraph.
         {"breaks of every kind",
          DocBuilder().text("a").hard_return().text("b").soft_return().text("c").hard_page().text("d").build(),
-         "a\nb c\nd"},
+         "a\\\nb c\\\nd"},
+        {"paragraphs and lines",
+         DocBuilder()
+             .text("Jan de Vries")
+             .hard_return()
+             .text("Elm Street Garden Group")
+             .hard_return()
+             .hard_return()
+             .text("Dear Sir, ")
+             .hard_return()
+             .text("  ")
+             .hard_return()
+             .hard_return()
+             .text("x")
+             .hard_return()
+             .build(),
+         "Jan de Vries\\\nElm Street Garden Group\n\nDear Sir, \n\n\nx\n"},
+        // Next to a line that starts with a bar (a table read back as
+        // text) a line feed stays plain: GFM readers see a table there.
+        {"lines starting with a bar",
+         DocBuilder()
+             .text("Intro")
+             .hard_return()
+             .text("| a | b |")
+             .hard_return()
+             .text("|---|---|")
+             .hard_return()
+             .on(9)
+             .text("| c")
+             .off(9)
+             .hard_return()
+             .text("end")
+             .build(),
+         "Intro\n| a | b |\n|---|---|\n**| c**\\\nend"},
+        {"an empty first line", DocBuilder().hard_return().text("a").build(), "\na"},
+        // A line that holds only a hard space holds something.
+        {"a line of a hard space",
+         DocBuilder().text("a").hard_return().element(element_kind::HardSpace{}).hard_return().text("b").build(),
+         "a\\\n\u00a0\\\nb"},
+        // A table end with no table ends the line, unless nothing stands on
+        // it.
+        {"table end with no table",
+         DocBuilder()
+             .text("one")
+             .format(format_kind::TableOff{})
+             .text("two")
+             .hard_return()
+             .format(format_kind::TableOff{})
+             .text("three")
+             .build(),
+         "one\\\ntwo\\\nthree"},
         {"soft page is a space",
          DocBuilder().text("one").element(element_kind::Break{BreakKind::SoftPage}).text("two").build(), "one two"},
         {"codes that end a line as a hard return",
@@ -56,7 +128,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .element(code_kind("Dormant HRt", Bytes{0x99}))
              .text("c")
              .build(),
-         "a\nb\nc"},
+         "a\\\nb\\\nc"},
         {"tabs",
          DocBuilder()
              .text("Item")
@@ -107,6 +179,38 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .format(format_kind::TableOff{})
              .build(),
          "| Item | | a\\|b |\n|---|---|---|\n| Pond liner x | 1 | 85.00 |\n"},
+        // The header and its rule get as many cells as the widest row, or a
+        // reader drops the cells past them.
+        {"a first row narrower than the rest",
+         DocBuilder()
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("Costs")
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("a")
+             .format(format_kind::TableCell{1})
+             .text("b")
+             .format(format_kind::TableCell{2})
+             .text("c")
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("d")
+             .format(format_kind::TableOff{})
+             .text("after")
+             .build(),
+         "| Costs | | |\n|---|---|---|\n| a | b | c |\n| d |\n\nafter"},
+        {"a table the text ends in",
+         DocBuilder()
+             .text("x")
+             .format(format_kind::TableRow{})
+             .text("1")
+             .format(format_kind::TableRow{})
+             .text("2")
+             .format(format_kind::TableCell{1})
+             .text("3")
+             .build(),
+         "x\n\n| 1 | |\n|---|---|\n| 2 | 3 |\n"},
         {"hard space, hard hyphen, soft hyphen",
          DocBuilder()
              .text("a")
@@ -164,7 +268,9 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"bold across an empty line",
          DocBuilder().text("a").on(9).text("b").hard_return().hard_return().text("c").off(9).text(" d").build(),
          "a**b**\n\n**c** d"},
-        {"bold across a line break", DocBuilder().on(9).text("a").hard_return().text("b").off(9).build(), "**a\nb**"},
+        {"bold across a line break", DocBuilder().on(9).text("a").hard_return().text("b").off(9).build(), "**a\\\nb**"},
+        {"bold on a new line", DocBuilder().text("a").hard_return().on(9).text("b").off(9).build(), "a\\\n**b**"},
+        {"a line ending in a backslash", DocBuilder().text("C:\\").hard_return().text("x").build(), "C:\\\\\\\nx"},
         {"no final line feed added", DocBuilder().text("a").hard_return().build(), "a\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;

@@ -23,6 +23,7 @@ const std::string kItalicsOn = "\u27E8+I\u27E9";
 const std::string kItalicsOff = "\u27E8-I\u27E9";
 const std::string kUnderlineOn = "\u27E8+U\u27E9";
 const std::string kUnderlineOff = "\u27E8-U\u27E9";
+const std::string kTab = "\u27E8Tab\u27E9";
 
 std::string bold(const std::string& inner) { return kBoldOn + inner + kBoldOff; }
 std::string italics(const std::string& inner) { return kItalicsOn + inner + kItalicsOff; }
@@ -47,6 +48,27 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"blank lines are empty lines", "a\n\n\nb", "a" + kBr + kBr + kBr + "b"},
         {"no paragraph joins", "one\ntwo words\n", "one" + kBr + "two words" + kBr},
         {"leading white space stays", "  x", "  x"},
+
+        // Hard line breaks: a backslash before a line feed, when a line
+        // holding something follows in the block.
+        {"hard line break", "Jan de Vries\\\nElm Street\n", "Jan de Vries" + kBr + "Elm Street" + kBr},
+        {"hard line break before an indented line", "a\\\n \tb", "a" + kBr + " " + kTab + "b"},
+        {"backslash before an empty line", "a\\\n\nb", "a\\" + kBr + kBr + "b"},
+        {"backslash before a line of spaces", "a\\\n \t\nb", "a\\" + kBr + " " + kTab + kBr + "b"},
+        {"backslash before the last line feed", "a\\\n", "a\\" + kBr},
+        {"backslash before a fence", "a\\\n```\nc\n```", "a\\" + kBr + "c"},
+        {"escaped backslash before a line feed", "a\\\\\nb", "a\\" + kBr + "b"},
+        {"hard line break inside emphasis", "**a\\\nb**", bold("a" + kBr + "b")},
+        {"hard line break in a code span stays", "`a\\\nb`", "a\\" + kBr + "b"},
+
+        // Tabs: the tab code the Tab key inserts, also from the character
+        // reference the export writes for a tab first on a line.
+        {"tab", "a\tb\t", "a" + kTab + "b" + kTab},
+        {"tab reference", "&#9;x &#9;", kTab + "x " + kTab},
+        {"escaped tab reference", "\\&#9;", "&#9;"},
+        {"other references stay", "&#09; &#x9; &amp; &#9", "&#09; &#x9; &amp; &#9"},
+        {"tab reference in a code span stays", "`&#9;`", "&#9;"},
+        {"tab in a code fence", "```\n\tx\n```\n", kTab + "x" + kBr},
 
         // Fences.
         {"four backticks are not closed by three", "````\ncode\n```\n````\nafter",
@@ -139,7 +161,7 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"backslash before a letter", "\\a", "\\a"},
         {"backslash at the end", "a\\", "a\\"},
         {"escaped backslash", "\\\\*a*", "\\" + italics("a")},
-        {"Unicode passes", "caf\u00e9 \U0001F408\t", "caf\u00e9 \U0001F408\t"},
+        {"Unicode passes", "caf\u00e9 \U0001F408", "caf\u00e9 \U0001F408"},
     };
     for (const auto& c : cases) {
         const Document document = import_markdown(c.markdown);

@@ -64,12 +64,14 @@ TEST(MarkdownReadersAgree, ImportGivesBackEveryAttribute) {
     }
 }
 
-std::string cmark_html(const std::string& markdown) {
+// The HTML a reader ("cmark", or "cmark-gfm -e table" for tables) makes of
+// the Markdown.
+std::string reader_html(const std::string& reader, const std::string& markdown) {
     test::TempDir dir;
     const std::string input = dir.file("in.md");
     test::write_file(input, Bytes(markdown.begin(), markdown.end()));
     std::string html;
-    if (FILE* pipe = ::popen(("cmark '" + input + "'").c_str(), "r")) {
+    if (FILE* pipe = ::popen((reader + " '" + input + "'").c_str(), "r")) {
         char buffer[4096];
         for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) html.append(buffer, got);
         ::pclose(pipe);
@@ -118,7 +120,7 @@ TEST(MarkdownReadersAgree, CommonMarkShowsWhatTheDocumentSays) {
                                 .format(format_kind::TableOff{})
                                 .build();
     const std::string markdown = export_markdown(letter);
-    const std::string html = cmark_html(markdown);
+    const std::string html = reader_html("cmark", markdown);
     EXPECT_EQ(html.find("<pre>"), std::string::npos) << markdown << html;
     EXPECT_NE(html.find("thank you, re<em>al</em>ly."), std::string::npos) << markdown << html;
     EXPECT_NE(html.find("<strong>a <em>b</em></strong>"), std::string::npos) << markdown << html;
@@ -126,6 +128,92 @@ TEST(MarkdownReadersAgree, CommonMarkShowsWhatTheDocumentSays) {
     EXPECT_NE(html.find("\u3070[WPChar 12:72](x)"), std::string::npos) << markdown << html;
     // Plain CommonMark has no tables: the rows stay lines, their cells apart.
     EXPECT_NE(html.find("| Pond liner | 1 | 85.00 |"), std::string::npos) << markdown << html;
+}
+
+struct ReaderCase {
+    std::string title;
+    std::string reader;
+    Document document;
+    std::string html;  // all of what the reader shows
+};
+
+TEST(MarkdownReadersAgree, ReadersShowLinesTabsAndTablesAsTheDocumentHasThem) {
+    ASSERT_EQ(std::system("command -v cmark >/dev/null 2>&1"), 0) << "cmark is not installed";
+    ASSERT_EQ(std::system("command -v cmark-gfm >/dev/null 2>&1"), 0) << "cmark-gfm is not installed";
+    const std::string kGfm = "cmark-gfm -e table";
+    const ReaderCase cases[] = {
+        // Each line the author ended stays a line; an empty line between
+        // two ends the paragraph.
+        {"an address and a paragraph", "cmark",
+         DocBuilder()
+             .text("Jan de Vries")
+             .hard_return()
+             .text("Elm Street Garden Group")
+             .hard_return()
+             .hard_return()
+             .text("Dear Sir,")
+             .hard_return()
+             .build(),
+         "<p>Jan de Vries<br />\nElm Street Garden Group</p>\n<p>Dear Sir,</p>\n"},
+        {"lines in bold", "cmark",
+         DocBuilder().on(9).text("a").hard_return().text("b").off(9).hard_return().text("c").build(),
+         "<p><strong>a<br />\nb</strong><br />\nc</p>\n"},
+        {"a line ending in a backslash", "cmark", DocBuilder().text("C:\\").hard_return().text("x").build(),
+         "<p>C:\\<br />\nx</p>\n"},
+        {"a page break", "cmark", DocBuilder().text("a").hard_page().text("b").build(), "<p>a<br />\nb</p>\n"},
+        {"a table end with no table", "cmark",
+         DocBuilder().text("one").format(format_kind::TableOff{}).text("two").build(), "<p>one<br />\ntwo</p>\n"},
+        // A tab first on a line is a tab, not a code block.
+        {"tabs first on lines", "cmark",
+         DocBuilder()
+             .format(format_kind::TabAlign{})
+             .text("abc")
+             .hard_return()
+             .format(format_kind::TabAlign{})
+             .format(format_kind::TabAlign{})
+             .text("~~~ x")
+             .build(),
+         "<p>\tabc<br />\n\t\t~~~ x</p>\n"},
+        {"the characters of a tab reference", "cmark", DocBuilder().text("&#9;").build(), "<p>&amp;#9;</p>\n"},
+        // Every cell of every row in its column.
+        {"a first row narrower than the rest", kGfm,
+         DocBuilder()
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("Costs")
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("a")
+             .format(format_kind::TableCell{1})
+             .text("b")
+             .format(format_kind::TableCell{2})
+             .text("c")
+             .format(format_kind::TableOff{})
+             .build(),
+         "<table>\n<thead>\n<tr>\n<th>Costs</th>\n<th></th>\n<th></th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+         "<td>a</td>\n<td>b</td>\n<td>c</td>\n</tr>\n</tbody>\n</table>\n"},
+        {"a merged title over a defined table", kGfm,
+         DocBuilder()
+             .text("Prices")
+             .hard_return()
+             .format(format_kind::TableDefinition{{1200, 1200}})
+             .format(format_kind::TableCell{0, 2})
+             .text("Title")
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableCell{0})
+             .text("a")
+             .format(format_kind::TableCell{1})
+             .text("b")
+             .format(format_kind::TableOff{})
+             .text("after")
+             .build(),
+         "<p>Prices</p>\n<table>\n<thead>\n<tr>\n<th></th>\n<th>Title</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+         "<td>a</td>\n<td>b</td>\n</tr>\n</tbody>\n</table>\n<p>after</p>\n"},
+    };
+    for (const ReaderCase& c : cases) {
+        const std::string markdown = export_markdown(c.document);
+        EXPECT_EQ(reader_html(c.reader, markdown), c.html) << c.title << "\n" << markdown;
+    }
 }
 
 TEST(MarkdownReadersAgree, WhatIsLeftOutIsNamed) {

@@ -16,7 +16,10 @@ namespace {
 
 constexpr std::size_t kNpos = std::string_view::npos;
 
-void append_text(Document& document, std::string_view text) { insert_text(document, document.elements.size(), text); }
+// A TAB is the tab the Tab key inserts.
+void append_text(Document& document, std::string_view text) {
+    insert_text(document, document.elements.size(), text, TextTab::TabCode);
+}
 
 void append_equation(Document& document, std::string_view latex) {
     const EquationPreview preview = equation_from_latex(latex);
@@ -50,15 +53,35 @@ bool is_ascii_punctuation(char c) {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
 }
 
-}  // namespace
+// Whether the line from the start of the text holds more than spaces and
+// tabs.
+bool line_holds_something(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') return false;
+        if (c != ' ' && c != '\t') return true;
+    }
+    return false;
+}
 
-void reference_parse_markdown_inline(Document& document, std::string_view text, std::uint32_t depth) {
+// The emphasis pairs belong to the whole block the text is a part of.
+struct Block {
+    std::string_view text;
+    const EmphasisPairs& pairs;
+};
+
+void parse_inline(Document& document, const Block& block, std::string_view text, std::uint32_t depth);
+
+void parse_nested(Document& document, const Block& block, std::string_view text, std::uint32_t depth) {
     if (depth > 32) {
         append_text(document, text);
         return;
     }
+    parse_inline(document, block, text, depth);
+}
+
+void parse_inline(Document& document, const Block& block, std::string_view text, std::uint32_t depth) {
+    const std::size_t base = static_cast<std::size_t>(text.data() - block.text.data());
     std::size_t i = 0;
-    const EmphasisPairs pairs(text);
     while (i < text.size()) {
         const std::string_view here = text.substr(i);
 
@@ -110,7 +133,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
                 const std::size_t line_end = feed == kNpos ? here.size() : feed;
                 const std::string_view title = trim_white_space(here.substr(hashes, line_end - hashes));
                 insert_element(document, document.elements.size(), element_kind::Attribute{true, 9, 12});
-                reference_parse_markdown_inline(document, title, depth + 1);
+                parse_nested(document, block, title, depth + 1);
                 insert_element(document, document.elements.size(), element_kind::Attribute{false, 9, 12});
                 i += line_end;
                 continue;
@@ -119,16 +142,16 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
 
         // 4. Emphasis: "*" and "_" as CommonMark pairs them, "<u>" to "</u>".
         if (here.starts_with("*") || here.starts_with("_")) {
-            const EmphasisPairs::Pair pair = pairs.at(i);
-            if (pair.length != 0) {
+            const EmphasisPairs::Pair pair = block.pairs.at(base + i);
+            if (pair.length != 0 && pair.closer + pair.length <= base + text.size()) {
+                const std::size_t closer = pair.closer - base;
                 const std::uint8_t attribute = pair.length == 2 ? 9 : 7;
                 const std::uint8_t wp_attribute = pair.length == 2 ? 12 : 8;
                 insert_element(document, document.elements.size(), element_kind::Attribute{true, attribute, wp_attribute});
-                reference_parse_markdown_inline(document, text.substr(i + pair.length, pair.closer - i - pair.length),
-                                                depth + 1);
+                parse_nested(document, block, text.substr(i + pair.length, closer - i - pair.length), depth + 1);
                 insert_element(document, document.elements.size(),
                                element_kind::Attribute{false, attribute, wp_attribute});
-                i = pair.closer + pair.length;
+                i = closer + pair.length;
                 continue;
             }
         }
@@ -137,7 +160,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
             const std::size_t end = find_unescaped(rest, "</u>");
             if (end != kNpos && end != 0) {
                 insert_element(document, document.elements.size(), element_kind::Attribute{true, 11, 14});
-                reference_parse_markdown_inline(document, rest.substr(0, end), depth + 1);
+                parse_nested(document, block, rest.substr(0, end), depth + 1);
                 insert_element(document, document.elements.size(), element_kind::Attribute{false, 11, 14});
                 i += 3 + end + 4;
                 continue;
@@ -151,7 +174,7 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
             if (middle != kNpos) {
                 const std::size_t close = rest.find(')', middle + 2);
                 if (close != kNpos) {
-                    reference_parse_markdown_inline(document, rest.substr(0, middle), depth + 1);
+                    parse_nested(document, block, rest.substr(0, middle), depth + 1);
                     append_text(document, " (");
                     append_text(document, rest.substr(middle + 2, close - middle - 2));
                     append_text(document, ")");
@@ -161,19 +184,38 @@ void reference_parse_markdown_inline(Document& document, std::string_view text, 
             }
         }
 
-        // 6. Escape.
+        // 6. The character reference of a TAB.
+        if (here.starts_with("&#9;")) {
+            append_text(document, "\t");
+            i += 4;
+            continue;
+        }
+
+        // 7. Escape, and a hard line break before a line that holds something.
         if (here.size() >= 2 && here[0] == '\\' && is_ascii_punctuation(here[1])) {
             append_text(document, here.substr(1, 1));
             i += 2;
             continue;
         }
+        if (here.size() >= 2 && here[0] == '\\' && here[1] == '\n' && line_holds_something(here.substr(2))) {
+            append_text(document, "\n");
+            i += 2;
+            continue;
+        }
 
-        // 7. One character.
+        // 8. One character.
         const auto scalar = decode_utf8_at(here, 0);
         const std::size_t length = scalar ? scalar->length : 1;
         append_text(document, here.substr(0, length));
         i += length;
     }
+}
+
+}  // namespace
+
+void reference_parse_markdown_inline(Document& document, std::string_view text, std::uint32_t depth) {
+    const EmphasisPairs pairs(text);
+    parse_nested(document, Block{text, pairs}, text, depth);
 }
 
 Document reference_import_markdown(std::string_view text) {

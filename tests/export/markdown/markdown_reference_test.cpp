@@ -38,7 +38,8 @@ const std::vector<std::string> kPieces = {"$",       "$$",    "\\[",  "\\]",    
                                           "<",       "[",     "](",   ")",      "(",      "]",   "\n",
                                           "\r\n",    " ",     "\t",   "a",      "bc",     "x^2", "\\frac{1}{2}",
                                           "\\alpha", "latex", "math", "\u00e9", "\u3000", "\r",  "!",
-                                          "{",       "}",     "~",    "\\*",    "\\$",    "\\`", "1"};
+                                          "{",       "}",     "~",    "\\*",    "\\$",    "\\`", "1",
+                                          "&#9;",    "&",     "\\\n"};
 
 std::string random_text(std::mt19937& random, std::size_t pieces) {
     std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "document/model/edits.hpp"
 #include "document/model/line_breaks.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "export/markdown/markdown_export.hpp"
@@ -27,16 +28,25 @@ std::string equation_latex(const EquationPreview& preview) {
 
 // The document as Markdown keeps it, one entry per element: what an element
 // becomes on the way out and back in (a hard space and a hard hyphen become
-// characters, a soft break a space, every other break a hard return, double
-// underline underline, a picture its omission text, a character without a
-// Unicode form its placeholder; soft hyphens, codes and other attributes
-// go).
+// characters, a soft break a space, every other break a hard return, a TAB
+// character the tab code, double underline underline, a picture its omission
+// text, a character without a Unicode form its placeholder; soft hyphens,
+// other codes and attributes go).
+// A left tab or an align tab: both are written as a tab.
+bool is_tab(const ElementKind& kind) {
+    const auto* format = std::get_if<element_kind::Format>(&kind);
+    const auto* tab = format ? std::get_if<format_kind::TabAlign>(&format->code->kind) : nullptr;
+    return tab && (tab->align_type == 0 || tab->align_type == 1);
+}
+
 std::vector<std::string> kept(const Document& document) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < document.elements.size(); ++i) {
         const ElementKind& kind = document.elements[i].kind;
         if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
-            out.push_back(utf8_of(c->scalar));
+            out.push_back(c->scalar == U'\t' ? "<tab>" : utf8_of(c->scalar));
+        } else if (is_tab(kind)) {
+            out.push_back("<tab>");
         } else if (is_soft_break(kind)) {
             out.push_back(" ");
         } else if (std::holds_alternative<element_kind::Break>(kind)) {
@@ -73,6 +83,7 @@ TEST(MarkdownRoundTrip, EveryConstructComesBack) {
             .soft_return()
             .text("  ```")
             .hard_page()
+            .format(format_kind::TabAlign{})
             .text("caf\u00e9\t\U0001F408 $5 and $6")
             .element(element_kind::HardSpace{})
             .text("hard")
@@ -123,8 +134,8 @@ TEST(MarkdownRoundTrip, EveryConstructComesBack) {
     const Document back = import_markdown(markdown);
     EXPECT_EQ(kept(back), kept(original)) << markdown;
 
-    // What comes back is only characters, hard returns, the three markers
-    // and equations.
+    // What comes back is only characters, hard returns, tabs, the three
+    // markers and equations.
     for (std::size_t i = 0; i < back.elements.size(); ++i) {
         const ElementKind& kind = back.elements[i].kind;
         if (const auto* b = std::get_if<element_kind::Break>(&kind)) {
@@ -132,12 +143,72 @@ TEST(MarkdownRoundTrip, EveryConstructComesBack) {
         }
         EXPECT_TRUE(std::holds_alternative<element_kind::Char>(kind) ||
                     std::holds_alternative<element_kind::Break>(kind) ||
-                    std::holds_alternative<element_kind::Attribute>(kind) ||
+                    std::holds_alternative<element_kind::Attribute>(kind) || kind == tab_code_element().kind ||
                     std::holds_alternative<element_kind::Equation>(kind))
             << i;
     }
     // A second trip changes nothing more.
     EXPECT_EQ(kept(import_markdown(export_markdown(back))), kept(original)) << export_markdown(back);
+}
+
+// What the export writes reads back as the same document, which writes the
+// same Markdown again: lines, tabs, tables (read back as lines of text).
+TEST(MarkdownRoundTrip, MarkdownReadBackWritesTheSameMarkdown) {
+    const Document documents[] = {
+        DocBuilder()
+            .text("Jan de Vries")
+            .hard_return()
+            .text("Elm Street ")
+            .hard_return()
+            .hard_return()
+            .on(9)
+            .text("Dear")
+            .hard_return()
+            .text("Sir,")
+            .off(9)
+            .hard_return()
+            .text("C:\\")
+            .hard_return()
+            .text("x")
+            .build(),
+        DocBuilder()
+            .format(format_kind::TabAlign{})
+            .text("abc")
+            .format(format_kind::TabAlign{})
+            .text("d")
+            .hard_return()
+            .format(format_kind::TabAlign{})
+            .hard_return()
+            .text("  ")
+            .format(format_kind::TabAlign{})
+            .text("~~~")
+            .hard_return()
+            .format(format_kind::TabAlign{})
+            .build(),
+        DocBuilder()
+            .text("Costs:")
+            .hard_return()
+            .format(format_kind::TableRow{})
+            .format(format_kind::TableCell{0})
+            .on(9)
+            .text("Title")
+            .off(9)
+            .format(format_kind::TableRow{})
+            .format(format_kind::TableCell{0})
+            .text("a")
+            .format(format_kind::TableCell{1})
+            .text("b")
+            .format(format_kind::TableRow{})
+            .format(format_kind::TableOff{})
+            .text("one")
+            .format(format_kind::TableOff{})
+            .text("two")
+            .build(),
+    };
+    for (const Document& document : documents) {
+        const std::string markdown = export_markdown(document);
+        EXPECT_EQ(export_markdown(import_markdown(markdown)), markdown);
+    }
 }
 
 }  // namespace

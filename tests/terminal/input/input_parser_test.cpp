@@ -59,8 +59,16 @@ const std::vector<StreamCase>& sequence_cases() {
         {"\x1b"
          "a",
          {"Key Alt+Char \"a\""}},
-        {"\x1b\x1b", {"Key Alt+Esc"}},
         {"\x1b[A", {"Key Up"}},
+        // An ESC before a key sent as a CSI or SS3 sequence: that key with
+        // Alt (rxvt's Alt, or Esc typed just before the key).
+        {"\x1b\x1b[14~", {"Key Alt+F4"}},
+        {"\x1b\x1b[17~", {"Key Alt+F6"}},
+        {"\x1b\x1b[B", {"Key Alt+Down"}},
+        {"\x1b\x1bOB", {"Key Alt+Down"}},
+        {"\x1b\x1b[21;5~", {"Key Ctrl+Alt+F10"}},
+        {"\x1b\x1b[1;3D", {"Key Alt+Left"}},
+        {"\x1b\x1b[97;5u", {"Key Ctrl+Alt+Char \"a\""}},
         {"\x1b[1;5A", {"Key Ctrl+Up"}},
         {"\x1b[15~", {"Key F5"}},
         {"\x1b[97;5:3u", {"Key Ctrl+Char \"a\" (release)"}},
@@ -161,7 +169,7 @@ TEST(InputParser, RuleOrderAndFraming) {
         {"\x1b]a", {"Key Alt+Char \"]\"", "Key Char \"a\""}},
         {"\x1b]\x1b[18~", {"Key Alt+Char \"]\"", "Key F7"}},
         {"\x1b_x\a", {"Key Alt+Char \"_\"", "Key Char \"x\"", "Key Ctrl+Char \"g\""}},
-        {"\x1bPq\x1b\x1b", {"Key Alt+Char \"P\"", "Key Char \"q\"", "Key Alt+Esc"}},
+        {"\x1bPq\x1b\x1bz", {"Key Alt+Char \"P\"", "Key Char \"q\"", "Key Alt+Esc", "Key Char \"z\""}},
         {"\x1bP>|vte\x1b\\z", {"Key Char \"z\""}},
         // The first BEL or ST ends a string wherever it stands.
         {"\x1b]52;c;aG\ak=\a",
@@ -193,6 +201,15 @@ TEST(InputParser, RuleOrderAndFraming) {
          {"Notice \"Invalid UTF-8 terminal byte\"", "Key Char \"a\""}},
         // The plain cursor position report is a key.
         {"\x1b[1;5R", {"Key Ctrl+F3"}},
+        // An ESC before a sequence that is no key is the Escape key.
+        {"\x1b\x1b[<0;1;1M", {"Key Esc", "Mouse Down Left at 0,0"}},
+        {"\x1b" + x10(0x20, 0x21, 0x21), {"Key Esc", "Mouse Down Left at 0,0"}},
+        {"\x1b\x1b[200~hi\x1b[201~", {"Key Esc", "Paste \"hi\""}},
+        {"\x1b\x1b[6;16;8t", {"Key Esc", "CellPixels 8x16"}},
+        {"\x1b\x1b[az", {"Key Esc", "Key Char \"z\""}},
+        // ... and before anything else Esc with Alt.
+        {"\x1b\x1b]a", {"Key Alt+Esc", "Key Char \"]\"", "Key Char \"a\""}},
+        {"\x1b\x1b\x1b[B", {"Key Alt+Esc", "Key Down"}},
         // A paste takes its bytes as they are.
         {"\x1b[200~\x1b]52;c;aGk=\a\x1b[201~", {"Paste \"\\u{1b}]52;c;aGk=\\u{7}\""}},
     };
@@ -303,12 +320,33 @@ TEST(InputParser, WaitingEndsByTheClock) {
          {{0, "\x1b[1;"}, {200, ""}, {300, "a"}},
          {},
          {"Key Alt+Char \"[\"", "Key Char \"1\"", "Key Char \";\"", "Key Char \"a\""}},
-        {"an X10 report cut short", {{0, "\x1b[M!"}, {200, ""}}, {}, {"Key Alt+Char \"[\"", "Key Char \"M\"", "Key Char \"!\""}},
+        {"an X10 report cut short",
+         {{0, "\x1b[M!"}, {200, ""}},
+         {},
+         {"Key Alt+Char \"[\"", "Key Char \"M\"", "Key Char \"!\""}},
         {"a final byte within the escape time", {{0, "\x1b[1;5"}, {199, ""}, {199, "A"}}, {}, {"Key Ctrl+Up"}},
         {"a reply that is due waits for its final byte",
          {{0, "\x1b[?3"}, {500, ""}, {1000, ";4R"}},
          3000,
          {"CursorPosition row 3 column 4"}},
+        // ESC ESC waits as a lone ESC does; an ESC typed just before a key
+        // sent as a sequence makes it that key with Alt.
+        {"ESC ESC alone", {{0, "\x1b\x1b"}, {199, ""}, {200, ""}}, {}, {"Key Alt+Esc"}},
+        {"Esc, then F6 within the escape time", {{0, "\x1b"}, {150, "\x1b[17~"}}, {}, {"Key Alt+F6"}},
+        {"Esc, then F6 after it", {{0, "\x1b"}, {200, ""}, {300, "\x1b[17~"}}, {}, {"Key Esc", "Key F6"}},
+        {"ESC ESC and a sequence cut short",
+         {{0, "\x1b\x1b[1;"}, {199, ""}, {200, ""}},
+         {},
+         {"Key Alt+Esc", "Key Char \"[\"", "Key Char \"1\"", "Key Char \";\""}},
+        // Strings whose openings came later wait from their own arrival.
+        {"a later opening waits its own time",
+         {{0, "\x1b]1"}, {100, "\x1bP1"}, {150, "x"}, {200, ""}, {299, ""}, {300, ""}},
+         {},
+         {"Key Alt+Char \"]\"", "Key Char \"1\"", "Key Alt+Char \"P\"", "Key Char \"1\"", "Key Char \"x\""}},
+        {"a reply right behind a given-up string",
+         {{0, "\x1b]1"}, {150, "\x1b]52;c;aG"}, {250, ""}, {300, "k=\a"}},
+         {},
+         {"Key Alt+Char \"]\"", "Key Char \"1\"", "ClipboardReply \"hi\""}},
         // A paste ends when nothing has come for kPasteSilence.
         {"a paste without its end marker",
          {{0, "\x1b[200~abc"}, {4999, ""}, {5000, ""}, {5001, "x"}},
@@ -336,6 +374,59 @@ TEST(InputParser, WaitingEndsByTheClock) {
             lines.insert(lines.end(), more.begin(), more.end());
         }
         EXPECT_EQ(lines, c.items);
+    }
+}
+
+// However many unfinished openings arrive, the keys behind them act
+// kLoneEscapeDelay after the last byte: every opening is read as its Alt
+// key at once, not one after another.
+TEST(InputParser, UnfinishedStringsAreGivenUpTogether) {
+    const auto at = [](int ms) { return kStart + std::chrono::milliseconds(ms); };
+    const struct {
+        const char* opening;
+        const char* alt_key;
+        const char* next_key;
+    } openings[] = {
+        {"\x1b]1", "Key Alt+Char \"]\"", "Key Char \"1\""},
+        {"\x1bP1", "Key Alt+Char \"P\"", "Key Char \"1\""},
+        {"\x1b_G", "Key Alt+Char \"_\"", "Key Char \"G\""},
+    };
+    for (const auto& o : openings) {
+        SCOPED_TRACE(testing::PrintToString(std::string(o.opening)));
+        Lines expected;
+        std::string stream;
+        for (int i = 0; i < 100; ++i) {
+            stream += o.opening;
+            expected.push_back(o.alt_key);
+            expected.push_back(o.next_key);
+        }
+        expected.push_back("Key Char \"a\"");
+        {
+            // In one read.
+            InputParser parser;
+            EXPECT_TRUE(parser.parse_terminal_bytes(stream + "a", kStart).empty());
+            EXPECT_TRUE(parser.escape_timeout(at(199)).empty());
+            EXPECT_EQ(parser.next_deadline(), at(200));
+            EXPECT_EQ(describe_all(parser.escape_timeout(at(200))), expected);
+            EXPECT_EQ(parser.pending_bytes(), "");
+        }
+        {
+            // One opening a millisecond, then the letter: the openings that
+            // have waited go at each idle read, the letter 200 ms after it
+            // came.
+            InputParser parser;
+            for (int i = 0; i < 100; ++i) EXPECT_TRUE(parser.parse_terminal_bytes(o.opening, at(i)).empty());
+            EXPECT_TRUE(parser.parse_terminal_bytes("a", at(100)).empty());
+            Lines lines;
+            for (int ms = 200; ms < 300; ms += 10) {
+                auto more = describe_all(parser.escape_timeout(at(ms)));
+                lines.insert(lines.end(), more.begin(), more.end());
+            }
+            EXPECT_LT(lines.size(), expected.size());
+            auto last = describe_all(parser.escape_timeout(at(300)));
+            lines.insert(lines.end(), last.begin(), last.end());
+            EXPECT_EQ(lines, expected);
+        }
     }
 }
 

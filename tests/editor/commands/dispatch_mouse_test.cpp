@@ -1,6 +1,7 @@
-// The mouse in the Normal mode: clicks place the cursor, drags mark blocks,
-// Shift extends, the wheel moves three lines.
-#include "editor/app/mouse_input.hpp"
+// The mouse in each mode's place. In the Normal mode clicks place the
+// cursor, drags mark blocks, Shift extends, the wheel moves three lines; the
+// modes that take no mouse only end a drag.
+#include "editor/commands/dispatch_mouse.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Case {
     const char* document;
 };
 
-TEST(MouseInput, ClicksDragsAndTheWheel) {
+TEST(DispatchMouse, ClicksDragsAndTheWheel) {
     std::string lines;
     for (int i = 0; i < 10; ++i) lines += "line" + std::to_string(i) + "[HRt]";
     const Case cases[] = {
@@ -62,7 +63,7 @@ TEST(MouseInput, ClicksDragsAndTheWheel) {
     EXPECT_EQ(wheel.state().cursor, 3u * 6u);  // down 3, down 3, up 3: row 3
 }
 
-TEST(MouseInput, RightButtonAndOtherModes) {
+TEST(DispatchMouse, RightButtonAndOtherModes) {
     EditorRun run("[|]ab");
     run.terminal().type(press(1, 0));
     run.terminal().type(press(1, 0, 2));
@@ -73,7 +74,33 @@ TEST(MouseInput, RightButtonAndOtherModes) {
     EXPECT_EQ(run.state().mode, EditorMode(mode::Menu{3, 0}));
 }
 
-TEST(MouseInput, TextAreaRows) {
+TEST(DispatchMouse, ModesWithoutTheMouseOnlyEndADrag) {
+    const EditorMode modes[] = {
+        mode::Help{},        mode::ExitPrompt{},   mode::Menu{3, 0},    mode::GraphicsMenu{1}, mode::SaveAs{},
+        mode::PrintMenu{},   mode::ListFiles{},    mode::Undelete{},    mode::Recovery{},      mode::Search{},
+        mode::ValuePrompt{}, mode::BaseFontList{}, mode::FontCatalog{}, mode::SpellCheck{},
+    };
+    const MouseEvent events[] = {
+        {MouseEventKind::Down, MouseButton::Left, 1, 0, 0},
+        {MouseEventKind::Down, MouseButton::Right, 1, 0, 0},
+        {MouseEventKind::ScrollDown, MouseButton::Left, 1, 0, 0},
+    };
+    for (const EditorMode& m : modes) {
+        SCOPED_TRACE(editor_mode_name(m));
+        for (const MouseEvent& event : events) {
+            EditorRun run("[|]ab");
+            EditorState& state = run.state();
+            state.mode = m;
+            state.mouse_drag = MouseDrag{0, 0, 0};
+            dispatch_mouse(state, event);
+            EXPECT_EQ(state.mode, m);
+            EXPECT_FALSE(state.mouse_drag);
+            EXPECT_EQ(state.cursor, 0u);
+        }
+    }
+}
+
+TEST(DispatchMouse, TextAreaRows) {
     EditorRun run("");
     EditorState& state = run.state();
     state.terminal.term_height = 8;

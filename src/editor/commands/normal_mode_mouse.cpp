@@ -1,13 +1,10 @@
-#include "editor/app/mouse_input.hpp"
-
 #include "editor/caches/refresh_screen_layout.hpp"
+#include "editor/commands/normal_mode.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/core/mouse_text_rows.hpp"
 #include "editor/edit/cursor_moves.hpp"
-#include "editor/equation_editor/equation_mouse.hpp"
 #include "editor/layout/hit_tests.hpp"
 #include "editor/menus/menu_table.hpp"
-#include "editor/preview/print_preview_keys.hpp"
 
 namespace vt {
 
@@ -38,11 +35,13 @@ void press(EditorState& state, const MouseEvent& event) {
     state.mouse_drag = MouseDrag{anchor.value_or(state.cursor), event.column, event.row};
 }
 
-void normal_mode_mouse(EditorState& state, const MouseEvent& event) {
+}  // namespace
+
+EditorMode mode_mouse(EditorState& state, const MouseEvent& event, mode::Normal normal) {
     const bool inside = event.row < mouse_text_rows(state) && event.column < state.terminal.term_width;
     if (!inside) {
         if (event.kind == MouseEventKind::Up) state.mouse_drag.reset();
-        return;
+        return normal;
     }
     const bool left = event.button == MouseButton::Left;
     switch (event.kind) {
@@ -51,7 +50,7 @@ void normal_mode_mouse(EditorState& state, const MouseEvent& event) {
                 press(state, event);
             } else if (event.button == MouseButton::Right) {
                 state.mouse_drag.reset();
-                state.mode = menu_mode(MenuKind::Clipboard);
+                return menu_mode(MenuKind::Clipboard);
             }
             break;
         case MouseEventKind::Drag:
@@ -70,26 +69,7 @@ void normal_mode_mouse(EditorState& state, const MouseEvent& event) {
         case MouseEventKind::ScrollUp: move_cursor_lines(state, -kWheelLines); break;
         default: break;
     }
-}
-
-}  // namespace
-
-void handle_mouse(EditorState& state, const MouseEvent& event) {
-    if (is_normal(state.mode)) {
-        normal_mode_mouse(state, event);
-        return;
-    }
-    if (auto* equation = std::get_if<mode::EquationEditor>(&state.mode)) {
-        equation_editor_mouse(state, *equation, event);
-        return;
-    }
-    state.mouse_drag.reset();
-    if (std::holds_alternative<mode::PrintPreview>(state.mode)) {
-        if (event.kind == MouseEventKind::ScrollDown || event.kind == MouseEventKind::ScrollUp) {
-            const KeyCode code = event.kind == MouseEventKind::ScrollDown ? KeyCode::PageDown : KeyCode::PageUp;
-            state.mode = print_preview_key(state, KeyEvent::key(code));
-        }
-    }
+    return normal;
 }
 
 }  // namespace vt

@@ -1,0 +1,22 @@
+#include "cli/interrupted_save_warning.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "base/stream_text.hpp"
+#include "cli/path_text.hpp"
+#include "document/files/save_record.hpp"
+
+namespace vt {
+
+void warn_interrupted_saves(const std::filesystem::path& document) {
+    for (const InterruptedSave& save : find_interrupted_saves(document).found) {
+        if (save.document_as_before) continue;
+        put_text(stderr, fmt::format("\twarning: the last save of {} was interrupted; the version before it is in {}\n",
+                                     path_text(document), path_text(save.backup)));
+    }
+    std::fflush(stderr);
+}
+
+}  // namespace vt

@@ -1,0 +1,95 @@
+#include "document/files/recovery_place.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "document/files/backup_place.hpp"
+#include "document/files/companion_names.hpp"
+
+namespace vt {
+
+namespace {
+
+std::filesystem::path document_or_untitled(const std::optional<std::filesystem::path>& document) {
+    return document ? *document : std::filesystem::path(kUntitledName);
+}
+
+// The document's whole path as this process finds it: absolute, with its
+// folders' links resolved where they exist, so that another working folder
+// or another spelling of the same path gives the same hash.
+std::string whole_path(const std::filesystem::path& document) {
+    std::error_code error;
+    std::filesystem::path whole = std::filesystem::weakly_canonical(std::filesystem::absolute(document, error), error);
+    if (error) whole = std::filesystem::absolute(document, error).lexically_normal();
+    if (error) whole = document;
+    return whole.native();
+}
+
+std::uint64_t path_hash(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+RecoveryPlace beside(const std::filesystem::path& document, std::string_view infix, std::size_t stamp_room) {
+    const std::filesystem::path folder = companion_folder(document);
+    return {folder, "." + companion_stem(folder, document, 1 + infix.size() + stamp_room) + std::string(infix), false};
+}
+
+RecoveryPlace own_place(const std::filesystem::path& folder, const std::filesystem::path& document,
+                        std::string_view infix, std::size_t stamp_room) {
+    const std::string tag = fmt::format("~{:016x}", path_hash(whole_path(document)));
+    return {folder, companion_stem(folder, document, tag.size() + infix.size() + stamp_room) + tag + std::string(infix),
+            true};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> own_recovery_folder() {
+    std::filesystem::path state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
+        state = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+        state = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        return std::nullopt;
+    }
+    return state / "ru51" / "recovery";
+}
+
+std::vector<RecoveryPlace> recovery_places(const std::optional<std::filesystem::path>& document, std::string_view infix,
+                                           std::size_t stamp_room) {
+    const std::filesystem::path path = document_or_untitled(document);
+    std::vector<RecoveryPlace> places{beside(path, infix, stamp_room)};
+    if (const auto own = own_recovery_folder()) places.push_back(own_place(*own, path, infix, stamp_room));
+    return places;
+}
+
+RecoveryPlace recovery_place(const std::optional<std::filesystem::path>& document, std::string_view infix,
+                             std::size_t stamp_room) {
+    std::vector<RecoveryPlace> places = recovery_places(document, infix, stamp_room);
+    // Only a folder that refuses this user sends them elsewhere (one that
+    // is missing fails beside the document, as it always did).
+    const bool refused = ::faccessat(AT_FDCWD, places.front().folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+                         refuses_this_user(IoError::last_os_error());
+    return refused && places.size() > 1 ? places.back() : places.front();
+}
+
+IoResult<void> prepare_recovery_folder(const std::filesystem::path& file) {
+    const auto own = own_recovery_folder();
+    if (!own || companion_folder(file) != *own) return {};
+    auto made = create_folder_durably(*own, 0700);
+    if (!made) return std::unexpected(made.error());
+    return {};
+}
+
+}  // namespace vt

@@ -1,0 +1,150 @@
+#include "editor/files/recovery_offer.hpp"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/text_display.hpp"
+#include "document/files/own_file.hpp"
+#include "document/files/recovery_files.hpp"
+#include "document/files/save_with_backup.hpp"
+#include "document/history/history.hpp"
+#include "editor/core/document_edits.hpp"
+#include "editor/core/editor_state.hpp"
+#include "editor/files/load_editor_document.hpp"
+
+namespace vt {
+
+namespace {
+
+std::string shown(const std::filesystem::path& path) { return display_safe(path.native()); }
+
+// The first refusal, and how many more there are.
+std::string refusals_text(const std::vector<RefusedFile>& snapshots, const std::vector<RefusedFile>& records) {
+    const std::size_t count = snapshots.size() + records.size();
+    if (count == 0) return {};
+    const bool record = !records.empty();
+    const RefusedFile& first = record ? records.front() : snapshots.front();
+    std::string text =
+        fmt::format(fmt::runtime(record ? kRecordRefusedText : kSnapshotRefusedText), shown(first.path), first.reason);
+    if (count > 1) text += fmt::format(" (and {} more)", count - 1);
+    return text;
+}
+
+// The newest record that matters: the document is not as it was before.
+std::optional<InterruptedSave> newest_interrupted(std::vector<InterruptedSave> saves) {
+    std::optional<InterruptedSave> newest;
+    timespec newest_time{};
+    for (InterruptedSave& save : saves) {
+        if (save.document_as_before) {
+            // The write had not begun: the document is whole.
+            ::unlink(save.record.c_str());
+            continue;
+        }
+        struct stat status {};
+        (void)::lstat(save.record.c_str(), &status);
+        const timespec& time = status.st_mtim;
+        if (!newest || time.tv_sec > newest_time.tv_sec ||
+            (time.tv_sec == newest_time.tv_sec && time.tv_nsec > newest_time.tv_nsec)) {
+            newest = std::move(save);
+            newest_time = time;
+        }
+    }
+    return newest;
+}
+
+}  // namespace
+
+bool has_interrupted_save(const std::filesystem::path& document) {
+    const InterruptedSaves saves = find_interrupted_saves(document);
+    return std::ranges::any_of(saves.found, [](const InterruptedSave& save) { return !save.document_as_before; });
+}
+
+void offer_recovery(EditorState& state, const std::optional<std::filesystem::path>& path, std::string unopened) {
+    state.recovery_file = recovery_path(path);
+    mode::Recovery offer;
+    std::vector<RefusedFile> refused_records;
+    if (path) {
+        InterruptedSaves saves = find_interrupted_saves(*path);
+        refused_records = std::move(saves.refused);
+        offer.interrupted = newest_interrupted(std::move(saves.found));
+    }
+    std::vector<RefusedFile> refused_snapshots;
+    if (auto listing = scan_recovery_files(path)) {
+        refused_snapshots = std::move(listing->refused);
+        if (!listing->offered.empty()) {
+            state.recovery_offer = listing->offered.front();
+            offer.snapshot = listing->offered.front();
+        }
+    }
+    const std::string refusals = refusals_text(refused_snapshots, refused_records);
+    if (offer.interrupted) {
+        offer.unopened = std::move(unopened);
+        state.status = fmt::format(fmt::runtime(kInterruptedSaveText), shown(offer.interrupted->backup));
+        if (!refusals.empty()) state.status += "; " + refusals;
+    } else if (!refusals.empty()) {
+        state.status = refusals;
+    }
+    if (offer.interrupted || !offer.snapshot.empty()) state.mode = std::move(offer);
+}
+
+std::expected<void, std::string> restore_interrupted_save(EditorState& state, const InterruptedSave& save) {
+    if (!state.file_path) return std::unexpected(std::string("No filename"));
+    const std::filesystem::path path = *state.file_path;
+    auto bytes = read_own_file(save.backup);
+    if (!bytes) {
+        return std::unexpected(fmt::format(fmt::runtime(kRestoreFailedText),
+                                           fmt::format("{}: {}", shown(save.backup), bytes.error().text())));
+    }
+    std::optional<std::vector<ByteView>> expected;
+    if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->stretches();
+    // Saved as any other version of the document: what it holds now is kept
+    // in a backup too.
+    const ByteView restored(*bytes);
+    auto written =
+        save_with_backup(path, Stretches(&restored, 1), expected ? std::optional<Stretches>(*expected) : std::nullopt);
+    if (!written) return std::unexpected(fmt::format(fmt::runtime(kRestoreFailedText), written.error().message));
+    state.disk_bytes = DiskBytes(*bytes);
+    state.disk_path = path;
+    auto loaded = load_editor_bytes(path, std::move(*bytes));
+    if (!loaded) {
+        return std::unexpected(fmt::format(fmt::runtime(kNotOpenedText), shown(path), loaded.error().message()));
+    }
+    state.source_is_wp6 = loaded->file.major_version == 2;
+    loaded->document.modified = false;
+    replace_open_document(state, std::move(*loaded));
+    clear_history(state.history);
+    mark_saved(state.history, open_document(state));
+    state.cursor = 0;
+    state.block_anchor.reset();
+    state.status = fmt::format(fmt::runtime(kRestoredText), shown(path), shown(save.backup));
+    return {};
+}
+
+void keep_interrupted_save(EditorState& state, const mode::Recovery& dialog) {
+    if (dialog.unopened.empty()) {
+        const std::filesystem::path backup = dialog.interrupted ? dialog.interrupted->backup : std::filesystem::path();
+        state.status = fmt::format(fmt::runtime(kOpenedAsItIsText), shown(backup));
+        return;
+    }
+    state.status = fmt::format(fmt::runtime(kNotOpenedText), shown(state.file_path.value_or("")), dialog.unopened);
+    state.file_path.reset();
+    state.disk_bytes.reset();
+    state.disk_path.clear();
+    state.recovery_file = recovery_path(std::nullopt);
+}
+
+std::expected<LoadedDocument, std::string> open_snapshot(const std::filesystem::path& snapshot) {
+    auto bytes = read_own_file(snapshot);
+    if (!bytes) {
+        return std::unexpected(fmt::format(fmt::runtime(kSnapshotRefusedText), shown(snapshot), bytes.error().text()));
+    }
+    auto loaded = load_editor_bytes(snapshot, std::move(*bytes));
+    if (!loaded) return std::unexpected(loaded.error().message());
+    return std::move(*loaded);
+}
+
+}  // namespace vt

@@ -1,0 +1,58 @@
+// What the editor offers when it opens a document: first a save that was
+// writing over the document's own bytes and ended midway (the document may
+// be part new, part old; its backup holds the version before), then the
+// newest recovery snapshot. Files named like either that are not taken
+// (another user's, a hard link, a symbolic link, dated in the future) are
+// named on the status line.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/model/editor_mode.hpp"
+#include "export/open/loaded_document.hpp"
+
+namespace vt {
+
+struct EditorState;
+
+// The question's text, with the backup's path.
+inline constexpr std::string_view kInterruptedSaveText =
+    "the last save of this document was interrupted; R restores the version before it from {}";
+// A refused file: its path and why; " (and {} more)" when there are more.
+inline constexpr std::string_view kSnapshotRefusedText = "Recovery snapshot refused: {}: {}";
+inline constexpr std::string_view kRecordRefusedText = "Save record refused: {}: {}";
+inline constexpr std::string_view kRestoredText = "Restored {} from {}";
+inline constexpr std::string_view kRestoreFailedText = "Restore failed: {}";
+inline constexpr std::string_view kOpenedAsItIsText =
+    "Opened as it is; the version before the interrupted save is in {}";
+inline constexpr std::string_view kNotOpenedText = "Not opened: {}: {}";
+
+// Whether the document has an interrupted save to ask about: then a
+// document that cannot be opened is held blank for the question rather
+// than refused.
+bool has_interrupted_save(const std::filesystem::path& document);
+
+// Sets `recovery_file` for the path and, for what was found, the Recovery
+// mode and the status. A record of a save that had not begun (the document
+// still holds its backup's bytes) is removed without a word. `unopened` is
+// why the document could not be opened (empty when it was).
+void offer_recovery(EditorState& state, const std::optional<std::filesystem::path>& path, std::string unopened);
+
+// R on the interrupted save: the backup's bytes (taken only as this user's
+// own file) are saved over the document as any save is, the document as it
+// stands kept in a backup of its own, and opened. The error text on
+// failure, with nothing changed in the editor.
+std::expected<void, std::string> restore_interrupted_save(EditorState& state, const InterruptedSave& save);
+
+// N on the interrupted save: the document stays as it is, or, where it
+// could not be opened, the editor goes on with an untitled blank document.
+void keep_interrupted_save(EditorState& state, const mode::Recovery& dialog);
+
+// A recovery snapshot, read only as this user's own file.
+std::expected<LoadedDocument, std::string> open_snapshot(const std::filesystem::path& snapshot);
+
+}  // namespace vt
