@@ -95,15 +95,6 @@ IoResult<void> create_parents(const std::filesystem::path& folder, mode_t mode) 
     return sync_folder(companion_folder(parent), FileStep::SyncBackupFolder);
 }
 
-std::uint64_t bytes_hash(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 }  // namespace
 
 std::filesystem::path backup_folder(const std::filesystem::path& document) {
@@ -112,19 +103,13 @@ std::filesystem::path backup_folder(const std::filesystem::path& document) {
 }
 
 std::optional<std::filesystem::path> own_backup_folder(const std::filesystem::path& document) {
-    std::filesystem::path state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
-        state = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        state = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        return std::nullopt;
-    }
-    const std::filesystem::path base = state / "ru51" / "backups";
+    const auto found = user_state_folder("backups");
+    if (!found) return std::nullopt;
+    const std::filesystem::path& base = *found;
     std::error_code error;
     std::filesystem::path whole = std::filesystem::absolute(document, error);
     if (error) whole = document;
-    const std::string tag = fmt::format("~{:016x}", bytes_hash(whole.native()));
+    const std::string tag = fmt::format("~{:016x}", path_hash(whole.native()));
     return base / (companion_stem(base, document, tag.size()) + tag);
 }
 

@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 #include <unistd.h>
-#include <chrono>
-#include <climits>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "base/utf8.hpp"
@@ -54,13 +55,7 @@ std::string companion_stem(const std::filesystem::path& folder, const std::optio
     const std::size_t limit = folder_name_limit(folder);
     const auto error = first_utf8_error(std::string_view(bytes));
     if (!error && bytes.size() + reserved <= limit) return bytes;
-    // 64-bit FNV-1a of the name's own bytes.
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ULL;
-    }
-    const std::string tag = fmt::format("~{:016x}", hash);
+    const std::string tag = fmt::format("~{:016x}", path_hash(bytes));
     const std::size_t room = limit > reserved + tag.size() ? limit - reserved - tag.size() : 0;
     const std::string_view readable = std::string_view(bytes).substr(0, error ? error->index : bytes.size());
     return std::string(utf8_prefix(readable, room)) + tag;
@@ -135,6 +130,27 @@ bool temporary_writer_ended(std::string_view name, std::string_view prefix) {
     if (!table) return false;
     const auto running = process_start(std::string(pid));
     return !running || std::to_string(*running) != start;
+}
+
+std::optional<std::filesystem::path> user_state_folder(std::string_view kind) {
+    std::filesystem::path state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
+        state = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+        state = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        return std::nullopt;
+    }
+    return state / "ru51" / kind;
+}
+
+std::uint64_t path_hash(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
 }
 
 }  // namespace vt

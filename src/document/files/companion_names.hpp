@@ -3,9 +3,11 @@
 // and the document's name.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vt {
 
@@ -61,5 +63,15 @@ std::string temporary_file_prefix(const std::filesystem::path& folder, const std
 // id runs, or one that started at another time. A writer whose start
 // cannot be told (0, or no process table to read) counts as running.
 bool temporary_writer_ended(std::string_view name, std::string_view prefix);
+
+// The program's folder `kind` ("backups", "recovery") in the user's state
+// folder: "$XDG_STATE_HOME/ru51/{kind}" when that variable holds an
+// absolute path, else "$HOME/.local/state/ru51/{kind}"; none when neither
+// is set.
+std::optional<std::filesystem::path> user_state_folder(std::string_view kind);
+
+// A 64-bit FNV-1a hash of the bytes: what tells apart companions whose
+// names could not be told apart otherwise.
+std::uint64_t path_hash(std::string_view bytes);
 
 }  // namespace vt

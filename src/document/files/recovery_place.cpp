@@ -31,15 +31,6 @@ std::string whole_path(const std::filesystem::path& document) {
     return whole.native();
 }
 
-std::uint64_t path_hash(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 RecoveryPlace beside(const std::filesystem::path& document, std::string_view infix, std::size_t stamp_room) {
     const std::filesystem::path folder = companion_folder(document);
     return {folder, "." + companion_stem(folder, document, 1 + infix.size() + stamp_room) + std::string(infix), false};
@@ -54,17 +45,7 @@ RecoveryPlace own_place(const std::filesystem::path& folder, const std::filesyst
 
 }  // namespace
 
-std::optional<std::filesystem::path> own_recovery_folder() {
-    std::filesystem::path state;
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
-        state = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        state = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        return std::nullopt;
-    }
-    return state / "ru51" / "recovery";
-}
+std::optional<std::filesystem::path> own_recovery_folder() { return user_state_folder("recovery"); }
 
 std::vector<RecoveryPlace> recovery_places(const std::optional<std::filesystem::path>& document, std::string_view infix,
                                            std::size_t stamp_room) {

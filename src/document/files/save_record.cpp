@@ -18,6 +18,7 @@
 #include "document/files/companion_names.hpp"
 #include "document/files/own_file.hpp"
 #include "document/files/recovery_place.hpp"
+#include "document/files/save_leftovers.hpp"
 
 namespace vt {
 
@@ -163,7 +164,13 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
 
 void remove_interrupted_saves(const std::filesystem::path& document) {
     const uid_t user = ::geteuid();
-    each_record(resolved(document), [&](const RecoveryPlace& place, const std::string& name) {
+    const std::filesystem::path target = resolved(document);
+    // A writer killed while writing its record leaves the record's own
+    // temporary file.
+    for (const RecoveryPlace& place : recovery_places(target, kRecordInfix, kStampRoom)) {
+        remove_ended_temporaries(place.folder, "." + place.prefix);
+    }
+    each_record(target, [&](const RecoveryPlace& place, const std::string& name) {
         if (!temporary_writer_ended(name, place.prefix)) return;
         const std::filesystem::path path = place.folder / name;
         struct stat status;

@@ -135,7 +135,7 @@ std::pair<dev_t, ino_t> file_id(const std::string& path) {
 TEST(SaveWithBackup, TheBackupIsTheOldFileUnderASecondNameWhereItCanBe) {
     struct Case {
         const char* what;
-        bool other_name;   // the document has a second name already
+        bool other_name;    // the document has a second name already
         bool link_refused;  // the system refuses the link
         bool linked;
     };
@@ -493,9 +493,8 @@ TEST(SaveWithBackup, FileTheUserMayNotWriteIsRefusedBeforeAnythingIsMade) {
     }
     // A new document has no file to check.
     test::TempDir dir;
-    ScopedFileStepHook hook([](FileStep step, const std::filesystem::path&) {
-        return step == FileStep::CheckWritable ? EACCES : 0;
-    });
+    ScopedFileStepHook hook(
+        [](FileStep step, const std::filesystem::path&) { return step == FileStep::CheckWritable ? EACCES : 0; });
     EXPECT_TRUE(save_with_backup(dir.file("new.wp"), view_of("new"), std::nullopt).has_value());
 }
 
@@ -503,9 +502,8 @@ TEST(SaveWithBackup, FullDiskDuringTheBackupLeavesNoEmptyFolder) {
     test::TempDir dir;
     const std::string doc = dir.file("doc.wp");
     write_text(doc, "old");
-    ScopedFileStepHook hook([](FileStep step, const std::filesystem::path&) {
-        return step == FileStep::WriteData ? ENOSPC : 0;
-    });
+    ScopedFileStepHook hook(
+        [](FileStep step, const std::filesystem::path&) { return step == FileStep::WriteData ? ENOSPC : 0; });
     auto saved = save_with_backup(doc, view_of("new"), expect_bytes("old"));
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(saved.error(), IoError::from_errno(ENOSPC));
@@ -589,6 +587,8 @@ TEST(SaveWithBackup, TheNextSaveRemovesWhatAKilledSaveLeft) {
         // This process's start, under the id of one that has ended: ended.
         {dir.file(".doc.wp.ru51-tmp-2-" + dead + "-" + own_start), true},
         {dir.file("..doc.wp.ru51-recovery-5-5.wp.ru51-tmp-3-" + dead + "-77"), true},
+        // The record of a write in place, killed while it was written.
+        {dir.file("..doc.wp.ru51-saving-6-" + dead + "-77.ru51-tmp-9-" + dead + "-77"), true},
         {backups + "/.3-3.wp.ru51-tmp-4-" + dead + "-77", true},
         // A backup copy into the user's own folder killed on the way.
         {own + "/.4-4.wp.ru51-tmp-8-" + dead + "-77", true},

@@ -162,7 +162,12 @@ void reopen_and_check(const AlicesDocument& doc, const Bytes& old_bytes, const B
     // Nothing is left to ask about.
     std::size_t records = 0;
     for (const auto& entry : fs::recursive_directory_iterator(doc.own_folder())) {
-        if (entry.path().filename().string().find(".ru51-saving-") != std::string::npos) ++records;
+        // A record's own temporary file, left by a kill while the record
+        // was written, asks nothing; the next save clears it.
+        const std::string name = entry.path().filename().string();
+        if (name.find(".ru51-saving-") != std::string::npos && name.find(".ru51-tmp-") == std::string::npos) {
+            ++records;
+        }
     }
     EXPECT_EQ(records, 0u);
 }
