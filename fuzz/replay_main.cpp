@@ -16,11 +16,13 @@ int main(int argc, char** argv) {
     }
     std::size_t count = 0;
     std::error_code ec;
-    if (!std::filesystem::is_directory(argv[1], ec)) {
+    // A target may change its working folder.
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1], ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
         std::fprintf(stderr, "no corpus folder %s\n", argv[1]);
         return 1;
     }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

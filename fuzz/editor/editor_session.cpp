@@ -6,7 +6,10 @@
 // anchor lie inside the document, the layout kept across the keys equals one
 // laid out afresh, and no byte of the output is a C1 control outside UTF-8
 // text.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -99,9 +102,19 @@ bool has_stray_c1(std::string_view out) {
     return false;
 }
 
+// The keys may save or snapshot the untitled document, which goes to the
+// working folder: the runs work in a scratch folder of their own, not in
+// the folder they were started from.
+bool enter_scratch_folder() {
+    char scratch[] = "/tmp/vt-fuzz-editor-XXXXXX";
+    return ::mkdtemp(scratch) != nullptr && ::chdir(scratch) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool scratch = enter_scratch_folder();
+    vt::fuzz::check(scratch, "a scratch folder to work in");
     const auto columns = static_cast<std::uint16_t>(1 + take(data, size) % 120);
     const auto rows = static_cast<std::uint16_t>(1 + take(data, size) % 40);
     const std::uint8_t flags = take(data, size);
