@@ -12,6 +12,8 @@
 #   editor_in_terminal.sh MODE PROGRAM DIR KEY...
 set -euo pipefail
 unset TMUX TMUX_PANE KITTY_WINDOW_ID KITTY_PID KITTY_LISTEN_ON
+# Keys typed as UTF-8, whatever locale the tests were started in.
+export LC_ALL=C.UTF-8
 mode=$1 program=$2 dir=$3
 shift 3
 socket="unix:$dir/kitty.sock"

@@ -16,6 +16,8 @@
 set -euo pipefail
 # A session of its own even when the tests run inside tmux or kitty.
 unset TMUX TMUX_PANE KITTY_WINDOW_ID KITTY_PID KITTY_LISTEN_ON
+# Keys typed as UTF-8, whatever locale the tests were started in.
+export LC_ALL=C.UTF-8
 mode=$1 recorder=$2 dir=$3
 shift 3
 rm -f "$dir/rec" "$dir/ready" "$dir/stop"
