@@ -3,9 +3,9 @@
 // sizing and how long the document's code stream is; the rest is what the
 // terminal sends, cut into reads at each 0xFF byte. Checked after the input
 // ends: the run ended as a disconnection or by Exit, the cursor and the block
-// anchor lie inside the document, the layout kept across the keys equals one
-// laid out afresh, and no byte of the output is a C1 control outside UTF-8
-// text.
+// anchor lie inside the document, the layout kept across the keys (laid out
+// to the end) equals one laid out afresh, and no byte of the output is a C1
+// control outside UTF-8 text.
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "../fuzz_check.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "editor/app/event_loop.hpp"
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/files/load_editor_document.hpp"
@@ -154,10 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = open_document(state).elements.size();
     vt::fuzz::check(state.cursor <= length, "the cursor lies inside the document");
     vt::fuzz::check(!state.block_anchor || *state.block_anchor <= length, "the anchor lies inside the document");
-    const FlatLayout kept = refresh_screen_layout(state).flatten();
-    state.whole_document_paths = true;
-    state.layout_cache = {};
-    vt::fuzz::check(kept == refresh_screen_layout(state).flatten(), "the kept layout equals a fresh one");
+    // The frames lay out only around the view: the kept layout is laid out
+    // to the end before it is compared, the fresh one (with its own page
+    // layout) in one pass.
+    const FlatLayout kept = whole_screen_layout(state);
+    empty_page_layout_cache(state);
+    vt::fuzz::check(kept == fresh_screen_layout(state), "the kept layout equals a fresh one");
     vt::fuzz::check(!has_stray_c1(terminal.output()), "no C1 control reaches the terminal");
     return 0;
 }

@@ -167,4 +167,27 @@ bool note_codes_ahead(EditorState& state) {
     return cache.layout.scan_codes(document);
 }
 
+FlatLayout whole_screen_layout(EditorState& state) {
+    (void)refresh_screen_layout(state);
+    while (lay_out_pending(state)) {}
+    const LayoutCache& cache = state.layout_cache;
+    IncrementalPagination* pages = cache.key->mode == LayoutMode::Literal ? &page_layout(state) : nullptr;
+    FlatLayout flat;
+    with_settings(state, *cache.key, pages,
+                  [&](const LayoutSettings& settings) { flat = cache.layout.flatten(open_document(state), settings); });
+    return flat;
+}
+
+FlatLayout fresh_screen_layout(EditorState& state) {
+    const LayoutCacheKey key = key_of(state);
+    IncrementalPagination* pages = key.mode == LayoutMode::Literal ? &page_layout(state) : nullptr;
+    FlatLayout flat;
+    with_settings(state, key, pages, [&](const LayoutSettings& settings) {
+        ScreenLayout fresh;
+        fresh.rebuild(open_document(state), settings);
+        flat = fresh.flatten();
+    });
+    return flat;
+}
+
 }  // namespace vt

@@ -22,4 +22,12 @@ bool lay_out_pending(EditorState& state);
 // nothing was left (or the layout is not current).
 bool note_codes_ahead(EditorState& state);
 
+// What the tests compare, as whole lists: the kept layout brought up to date
+// and laid out to the document's end at once (what the slices would lay
+// out), the chunks whose cells were dropped laid out again; and the open
+// document laid out afresh in one pass with the same settings, nothing kept
+// used (but the page layout in Literal mode).
+FlatLayout whole_screen_layout(EditorState& state);
+FlatLayout fresh_screen_layout(EditorState& state);
+
 }  // namespace vt

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "editor/caches/refresh_screen_layout.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/layout/screen_layout.hpp"
 
@@ -40,6 +41,8 @@ TEST(CoverView, AJumpToTheEndShowsTheEndBeforeTheRestIsLaidOut) {
     EXPECT_GT(partial.gap_count(), 0u);
     const std::vector<std::string> shown = jump.screen();
     EXPECT_TRUE(shown.back().starts_with("Pg \u2026 Reflow  L\u2026 T\u2026  ")) << shown.back();
+    // What the slices would lay out, laid out at once from there.
+    EXPECT_EQ(whole_screen_layout(jump.state()), fresh_screen_layout(jump.state()));
 
     // Given time, the slices fill the rest; the view keeps its text.
     EditorRun settled(fixture, test::sized(40, 10));
