@@ -330,7 +330,6 @@ class MarkdownWriter {
             settle(true);
             out_ += byte;
             indent = false;
-            if (byte != ' ' && byte != '\t' && static_cast<unsigned char>(byte) < 0x80) line_start_ = false;
         }
         settle(text_follows && !bar_follows);
         pending_.clear();
@@ -347,7 +346,7 @@ class MarkdownWriter {
     std::vector<std::uint8_t> wanted_;   // the attributes on, oldest first
     std::vector<std::uint8_t> written_;  // the markers open in `out_`, oldest first
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
-    bool line_start_ = true;
+    bool line_start_ = true;  // nothing but white space on the line so far
     // The table being written: whether one is, whether a row's line is
     // open, the rows ended so far and the cells of the open row.
     bool in_table_ = false;
