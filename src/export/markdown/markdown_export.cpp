@@ -286,15 +286,17 @@ class MarkdownWriter {
     // `bar_follows`: a line starting with a bar), a table row or the end.
     // Markdown has no indent, and a tab or four spaces first on a line would
     // make it a code block: spaces there are left out, and a tab is written
-    // as its character reference. A line end between two lines that hold
-    // something is a hard line break (a backslash before the line feed), or
-    // a reader would join the lines; an empty line between them ends the
-    // paragraph. Next to a line starting with a bar (a table's row, read
-    // back as text) the line feed stays plain: a GFM reader reads such lines
-    // as a table, where a backslash would be a cell's text.
+    // as its character reference (after other white space, such as U+3000,
+    // the line has no indent and both are kept). A line end between two
+    // lines that hold something is a hard line break (a backslash before the
+    // line feed), or a reader would join the lines; an empty line between
+    // them ends the paragraph. Next to a line starting with a bar (a table's
+    // row, read back as text) the line feed stays plain: a GFM reader reads
+    // such lines as a table, where a backslash would be a cell's text.
     void flush_pending(bool text_follows, bool bar_follows = false) {
         bool feed_waiting = false;  // a line ended after something on it, the next not yet known
         bool ended_bar = false;     // the line that ended starts with a bar
+        bool indent = line_start_ && (out_.empty() || out_.back() == '\n');  // nothing written on the line yet
         const auto settle = [&](bool content_follows) {
             if (!feed_waiting) return;
             out_ += content_follows && !ended_bar ? "\\\n" : "\n";
@@ -308,23 +310,26 @@ class MarkdownWriter {
                     feed_waiting = true;
                     ended_bar = line_starts_with_bar();
                     line_start_ = true;
+                    indent = true;
                     continue;
                 }
                 out_ += '\n';
                 line_start_ = true;
+                indent = true;
                 continue;
             }
-            if (line_start_ && (byte == ' ' || byte == '\t')) {
+            if (indent && (byte == ' ' || byte == '\t')) {
                 if (byte == '\t') {
                     settle(true);
                     out_ += kTabReference;
                     line_start_ = false;
+                    indent = false;
                 }
                 continue;
             }
             settle(true);
             out_ += byte;
-            if (byte != ' ' && byte != '\t' && static_cast<unsigned char>(byte) < 0x80) line_start_ = false;
+            indent = false;
         }
         settle(text_follows && !bar_follows);
         pending_.clear();
@@ -341,7 +346,7 @@ class MarkdownWriter {
     std::vector<std::uint8_t> wanted_;   // the attributes on, oldest first
     std::vector<std::uint8_t> written_;  // the markers open in `out_`, oldest first
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
-    bool line_start_ = true;
+    bool line_start_ = true;  // nothing but white space on the line so far
     // The table being written: whether one is, whether a row's line is
     // open, the rows ended so far and the cells of the open row.
     bool in_table_ = false;

@@ -61,6 +61,11 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // A tilde first on a line would open a fence when read back.
         {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x~").build(),
          "\\~~~\\\n\u00a0\\~~~ x~"},
+        // Other white space first on a line is no indent: the spaces after
+        // it stay, and a tilde after any white space is still escaped.
+        {"spaces after other white space kept",
+         DocBuilder().text("\u3000 x").hard_return().text("\u00a0  ~~~").hard_return().text("\r\u3000~~~").build(),
+         "\u3000 x\\\n\u00a0  \\~~~\\\n\r\u3000\\~~~"},
         {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
         // A soft break is the space another program wrapped its line at; a
         // line ended inside a paragraph is a hard line break, an empty line

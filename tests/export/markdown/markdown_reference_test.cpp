@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "export/markdown/element_dump.hpp"
 #include "export/markdown/markdown_import.hpp"
 #include "export/markdown/markdown_inline.hpp"
@@ -120,6 +121,8 @@ TEST(MarkdownReference, FuzzCorpusGivesTheSameDocuments) {
             text.clear();
             while (text.size() < 4096) text += unit;
         }
+        // The target reads its bytes as UTF-8 the way opening a file does.
+        if (!is_valid_utf8(text)) text = utf8_lossy(text);
         expect_same(text);
         ++files;
     }
