@@ -342,11 +342,11 @@ class MarkdownWriter {
     }
 
     std::string out_;
-    std::string pending_;                // white space not written yet
-    std::vector<std::uint8_t> wanted_;   // the attributes on, oldest first
-    std::vector<std::uint8_t> written_;  // the markers open in `out_`, oldest first
+    std::string pending_;                     // white space not written yet
+    std::vector<std::uint8_t> wanted_;        // the attributes on, oldest first
+    std::vector<std::uint8_t> written_;       // the markers open in `out_`, oldest first
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
-    bool line_start_ = true;  // nothing but white space on the line so far
+    bool line_start_ = true;                  // nothing but white space on the line so far
     // The table being written: whether one is, whether a row's line is
     // open, the rows ended so far and the cells of the open row.
     bool in_table_ = false;
