@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../support/editor_pty.hpp"
 #include "../support/run_child.hpp"
 
 namespace {
@@ -118,8 +118,9 @@ Run measure(const std::vector<std::string>& arguments, int runs) {
     return Run{median(wall), median(cpu), median(peak)};
 }
 
+// Written and synced, as a file a user opens has long been on the disk.
 void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    vt::bench::write_file(path, text.data(), text.size());
 }
 
 }  // namespace
