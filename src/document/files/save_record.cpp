@@ -1,6 +1,7 @@
 #include "document/files/save_record.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "base/regular_file.hpp"
+#include "base/unique_fd.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/own_file.hpp"
@@ -114,6 +116,14 @@ void each_record(const std::filesystem::path& document, Visit visit) {
     }
 }
 
+// A record's removal is made durable: one that came back after a power
+// loss would offer the version before a save that ended whole.
+void remove_record(const std::filesystem::path& record) {
+    if (::unlink(record.c_str()) != 0) return;
+    const UniqueFd folder(::open(record.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) (void)::fsync(folder.get());
+}
+
 }  // namespace
 
 SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup) {
@@ -130,7 +140,7 @@ SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std:
 }
 
 SaveInProgress::~SaveInProgress() {
-    if (record_) ::unlink(record_->c_str());
+    if (record_) remove_record(*record_);
 }
 
 InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
@@ -175,7 +185,7 @@ void remove_interrupted_saves(const std::filesystem::path& document) {
         const std::filesystem::path path = place.folder / name;
         struct stat status;
         if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != user) return;
-        ::unlink(path.c_str());
+        remove_record(path);
     });
 }
 
