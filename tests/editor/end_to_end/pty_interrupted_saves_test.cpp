@@ -316,11 +316,13 @@ TEST(PtyInterruptedSaves, ASnapshotOfADocumentInAFolderThatTakesNoFileIsKeptInTh
     AlicesDocument doc("doc.wp");
     doc.put(read_file(data_path("corpus/testWordPerfect_51_52.doc")));
     const std::string own = doc.own_folder() + "/recovery";
+    // Finished snapshots only, not the temporary file of one being written.
     const auto snapshots = [&] {
         std::vector<fs::path> found;
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(own, error)) {
-            if (entry.path().filename().string().find(".ru51-recovery-") != std::string::npos)
+            const std::string name = entry.path().filename().string();
+            if (name.find(".ru51-recovery-") != std::string::npos && name.find(".ru51-tmp-") == std::string::npos)
                 found.push_back(entry.path());
         }
         return found;
