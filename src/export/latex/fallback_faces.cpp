@@ -32,22 +32,19 @@ const InstalledFaces& installed_fallback_faces() {
     return faces;
 }
 
-FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces,
-                       const InstalledFaces& installed) {
+namespace {
+
+// The characters from U+0080 on, once each, that some of the text's own
+// faces lack: a character any of them lacks may stand in its text.
+std::vector<char32_t> uncovered_characters(std::span<const char32_t> characters, std::span<const ByteView> text_faces) {
     std::vector<char32_t> wanted;
     for (const char32_t c : characters) {
         if (c >= 0x80) wanted.push_back(c);
     }
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted.empty()) return wanted;
 
-    FaceChain chain;
-    chain.emoji_text = std::any_of(wanted.begin(), wanted.end(), is_emoji_scalar);
-    if (chain.emoji_text) chain.emoji_face = installed_emoji_face(installed);
-    if (chain.emoji_face) std::erase_if(wanted, is_emoji_scalar);
-
-    // What the text's own faces lack: a character any of them lacks may
-    // stand in its text.
     std::vector<FontCoverage> own;
     if (auto main = FontCoverage::of_bytes(builtin_font_table()[kMainFacePosition].bytes)) {
         own.push_back(std::move(*main));
@@ -58,6 +55,16 @@ FaceChain choose_faces(std::span<const char32_t> characters, std::span<const Byt
     std::erase_if(wanted, [&](char32_t c) {
         return std::all_of(own.begin(), own.end(), [c](const FontCoverage& face) { return face.has(c); });
     });
+    return wanted;
+}
+
+// The installed faces that give the wanted characters (none of the text's
+// own faces has an emoji).
+FaceChain chain_for(std::vector<char32_t> wanted, const InstalledFaces& installed) {
+    FaceChain chain;
+    chain.emoji_text = std::any_of(wanted.begin(), wanted.end(), is_emoji_scalar);
+    if (chain.emoji_text) chain.emoji_face = installed_emoji_face(installed);
+    if (chain.emoji_face) std::erase_if(wanted, is_emoji_scalar);
 
     for (const InstalledFaceName& name : kFallbackFaces) {
         if (wanted.empty()) break;
@@ -70,14 +77,19 @@ FaceChain choose_faces(std::span<const char32_t> characters, std::span<const Byt
     return chain;
 }
 
+}  // namespace
+
+FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces,
+                       const InstalledFaces& installed) {
+    return chain_for(uncovered_characters(characters, text_faces), installed);
+}
+
 FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces) {
-    // No face is looked for while Latin Modern has every character.
-    std::vector<char32_t> wanted;
-    for (const char32_t c : characters) {
-        if (c >= 0x80) wanted.push_back(c);
-    }
+    // The system's font folders are searched only for characters the text's
+    // own faces lack.
+    std::vector<char32_t> wanted = uncovered_characters(characters, text_faces);
     if (wanted.empty()) return {};
-    return choose_faces(wanted, text_faces, installed_fallback_faces());
+    return chain_for(std::move(wanted), installed_fallback_faces());
 }
 
 FaceChain every_installed_face(const InstalledFaces& installed) {

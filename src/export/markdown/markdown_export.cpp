@@ -19,9 +19,6 @@ namespace vt {
 
 namespace {
 
-// A tab first on a line.
-constexpr std::string_view kTabReference = "&#9;";
-
 // Characters written behind a backslash. The closing square bracket is not
 // among them: written as "\]" it would close a "\[" (an escaped opening
 // bracket) as display math when read back, turning "[1]" into an equation.

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-constexpr std::string_view kTabReference = "&#9;";
-
 // What a byte is to the reader: the start of some rule other than "one
 // character", a byte the document keeps as a plain stretch of built text
 // (printable ASCII, a line feed), or some other character's.

@@ -1,5 +1,5 @@
 // The emphasis markers that Markdown import reads and Markdown export writes,
-// with the text attribute each one stands for.
+// with the text attribute each one stands for, and the tab's reference.
 #pragma once
 
 #include <array>
@@ -10,6 +10,9 @@
 #include "document/model/text_attribute.hpp"
 
 namespace vt {
+
+// A tab first on a line: bare, a reader would take the line for code.
+inline constexpr std::string_view kTabReference = "&#9;";
 
 // An emphasis the inline reader knows: the opener, its closer, and the
 // attribute it switches on and off (the program's number and the WP number
