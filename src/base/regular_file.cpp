@@ -24,8 +24,12 @@ IoResult<UniqueFd> open_for_reading(const std::filesystem::path& path) {
 IoResult<Bytes> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
     auto fd = open_for_reading(path);
     if (!fd) return std::unexpected(std::move(fd.error()));
+    return read_open_regular_file(fd->get(), max_bytes);
+}
+
+IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes) {
     struct stat info {};
-    if (::fstat(fd->get(), &info) != 0) return std::unexpected(IoError::last_os_error());
+    if (::fstat(fd, &info) != 0) return std::unexpected(IoError::last_os_error());
     // A folder keeps the system's own answer, as reading one would give it.
     if (S_ISDIR(info.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
     if (!S_ISREG(info.st_mode)) {
@@ -41,7 +45,7 @@ IoResult<Bytes> read_regular_file(const std::filesystem::path& path, std::size_t
     const std::size_t limit = expected < std::numeric_limits<std::size_t>::max() ? expected + 1 : expected;
     IoResult<Bytes> bytes;
     try {
-        bytes = read_up_to(fd->get(), limit, limit);
+        bytes = read_up_to(fd, limit, limit);
     } catch (const std::bad_alloc&) {
         // A file larger than the memory the system grants: refused like one
         // above the limit, instead of ending the program.

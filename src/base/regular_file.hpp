@@ -35,6 +35,9 @@ IoResult<UniqueFd> open_for_reading(const std::filesystem::path& path);
 IoResult<Bytes> read_regular_file(const std::filesystem::path& path,
                                   std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
+// The same for a file already open for reading at offset 0.
+IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
 // True when the path names a regular file, symbolic links followed.
 bool is_regular_file_path(const std::filesystem::path& path);
 

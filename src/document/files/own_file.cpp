@@ -6,11 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
-#include <fmt/format.h>
-
-#include "base/read_fd.hpp"
+#include "base/regular_file.hpp"
 
 namespace vt {
 
@@ -62,21 +59,9 @@ std::expected<UniqueFd, OwnFileRefusal> open_own_file(const std::filesystem::pat
 std::expected<Bytes, OwnFileRefusal> read_own_file(const std::filesystem::path& path, std::size_t max_bytes) {
     auto file = open_own_file(path);
     if (!file) return std::unexpected(std::move(file.error()));
-    struct stat status;
-    if (::fstat(file->get(), &status) != 0) return std::unexpected(OwnFileRefusal{IoError::last_os_error()});
-    const auto size = static_cast<std::uint64_t>(status.st_size < 0 ? 0 : status.st_size);
-    if (size > max_bytes) {
-        return std::unexpected(
-            OwnFileRefusal{IoError{IoErrorKind::FileTooLarge, fmt::format("file exceeds {} bytes", max_bytes)}});
-    }
-    try {
-        auto bytes = read_up_to(file->get(), max_bytes, static_cast<std::size_t>(size));
-        if (!bytes) return std::unexpected(OwnFileRefusal{std::move(bytes.error())});
-        return std::move(*bytes);
-    } catch (const std::bad_alloc&) {
-        return std::unexpected(
-            OwnFileRefusal{IoError{IoErrorKind::FileTooLarge, "file is too large to read into memory"}});
-    }
+    auto bytes = read_open_regular_file(file->get(), max_bytes);
+    if (!bytes) return std::unexpected(OwnFileRefusal{std::move(bytes.error())});
+    return std::move(*bytes);
 }
 
 }  // namespace vt

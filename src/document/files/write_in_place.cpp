@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "base/read_fd.hpp"
+#include "base/regular_file.hpp"
 #include "base/write_fd.hpp"
 #include "document/files/file_step_hook.hpp"
 
@@ -94,12 +94,9 @@ IoResult<void> restore(int fd, const std::filesystem::path& target, Stretches ol
 
 // What the file holds, read through the descriptor it was checked by.
 std::optional<Bytes> read_back(const UniqueFd& checked) {
-    struct stat status;
-    if (::fstat(checked.get(), &status) != 0 || status.st_size < 0) return std::nullopt;
     if (::lseek(checked.get(), 0, SEEK_SET) != 0) return std::nullopt;
-    const auto size = static_cast<std::size_t>(status.st_size);
-    auto read = read_up_to(checked.get(), size, size);
-    if (!read || read->size() != size) return std::nullopt;
+    auto read = read_open_regular_file(checked.get());
+    if (!read) return std::nullopt;
     return std::move(*read);
 }
 
