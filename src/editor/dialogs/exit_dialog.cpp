@@ -1,9 +1,7 @@
 #include "editor/dialogs/exit_dialog.hpp"
 
-#include "base/utf8.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/dialogs/save_as_dialog.hpp"
-#include "editor/files/file_listing.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/files/save_failure.hpp"
 #include "editor/keymap/key_tests.hpp"
@@ -18,9 +16,8 @@ namespace {
 EditorMode save_as_wp(EditorState& state) {
     std::optional<std::filesystem::path> name = state.file_path;
     if (name) name->replace_extension(".wp");
-    state.save_format = 2;
     state.quit_after_save = true;
-    return mode::SaveAs{prefilled_line(utf8_to_scalars(document_display_name(name)).value_or(U"UNTITLED.WP"))};
+    return open_save_as(state, name);
 }
 
 }  // namespace

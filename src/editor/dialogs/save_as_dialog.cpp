@@ -52,10 +52,12 @@ EditorMode commit_save_as(EditorState& state, mode::SaveAs dialog) {
 
 }  // namespace
 
-EditorMode open_save_as(EditorState& state) {
+EditorMode open_save_as(EditorState& state) { return open_save_as(state, state.file_path); }
+
+EditorMode open_save_as(EditorState& state, const std::optional<std::filesystem::path>& name) {
     state.save_format = 2;
-    const auto name = utf8_to_scalars(document_display_name(state.file_path));
-    return mode::SaveAs{prefilled_line(name.value_or(U"UNTITLED.WP"))};
+    const auto shown = utf8_to_scalars(document_display_name(name));
+    return mode::SaveAs{prefilled_line(shown.value_or(U"UNTITLED.WP"))};
 }
 
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SaveAs dialog) {

@@ -1,6 +1,8 @@
 // The Save As dialog: its name field, the format keys, the save, its popup.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "editor/draw/mode_place.hpp"
@@ -13,8 +15,10 @@ struct EditorState;
 inline constexpr std::string_view kSaveAsStatus = "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer";
 inline constexpr std::string_view kSaveCopyStatus = "Save a copy under a new name; existing files are protected";
 
-// The Save As prompt on the document's name, the format by its origin.
+// The Save As prompt on the document's name (or the given one), the format
+// by its origin.
 EditorMode open_save_as(EditorState& state);
+EditorMode open_save_as(EditorState& state, const std::optional<std::filesystem::path>& name);
 
 // The mode's place (see editor/draw/mode_place.hpp).
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SaveAs dialog);
