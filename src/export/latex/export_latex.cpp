@@ -268,7 +268,8 @@ class LatexWriter {
     }
 
     // The bytes of the font cartridges the document's font codes declare
-    // (in its notes, headers and footers too).
+    // (in its notes, headers and footers too); no bytes for a face the
+    // system may hold, whose characters are not known.
     std::vector<ByteView> cartridge_bytes() {
         std::vector<std::string> names;
         collect_font_names(document_, names);
@@ -276,7 +277,9 @@ class LatexWriter {
         names.erase(std::unique(names.begin(), names.end()), names.end());
         std::vector<ByteView> bytes;
         for (const std::string& name : names) {
-            for (SharedFontFace& face : font_family_faces(name)) {
+            std::vector<SharedFontFace> faces = font_family_faces(name);
+            if (faces.empty() && installed_font_lookup_safe(name)) bytes.emplace_back();
+            for (SharedFontFace& face : faces) {
                 bytes.emplace_back(*face->bytes);
                 cartridges_.push_back(std::move(face));
             }

@@ -50,7 +50,10 @@ std::vector<char32_t> uncovered_characters(std::span<const char32_t> characters,
         own.push_back(std::move(*main));
     }
     for (const ByteView bytes : text_faces) {
-        if (auto face = FontCoverage::of_bytes(bytes)) own.push_back(std::move(*face));
+        auto face = FontCoverage::of_bytes(bytes);
+        // A face whose characters are not known here may lack any of them.
+        if (!face) return wanted;
+        own.push_back(std::move(*face));
     }
     std::erase_if(wanted, [&](char32_t c) {
         return std::all_of(own.begin(), own.end(), [c](const FontCoverage& face) { return face.has(c); });

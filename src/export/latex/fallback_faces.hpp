@@ -59,7 +59,9 @@ const InstalledFaces& installed_fallback_faces();
 
 // The faces for a text's characters (any order, repeats allowed; those
 // below U+0080 are Latin Modern's) set in Latin Modern and in the faces of
-// the given font files (the document's cartridges).
+// the given font files (the document's cartridges). A face given by bytes
+// that cannot be read (an installed face named by the document, empty) may
+// lack any character.
 FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces,
                        const InstalledFaces& installed);
 FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces);

@@ -91,6 +91,7 @@ TEST(ChooseFaces, AFaceGoesInForCharactersTheFacesBeforeItLack) {
         {"a character no face has", U"\u0F40", {}, {}},
         {"a letter the cartridge lacks", U"\u01e6", {plex}, {"DejaVu Serif"}},
         {"the same letter in Latin Modern alone", U"\u01e6", {}, {}},
+        {"Latin text in an installed face named by the document", U"\u00e9", {ByteView{}}, {"DejaVu Serif"}},
     };
     for (const Case& c : cases) {
         const FaceChain chain = choose_faces(c.characters, c.text_faces);

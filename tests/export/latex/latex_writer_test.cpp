@@ -62,6 +62,18 @@ TEST(LatexWriter, TheFaceLinesComeBeforeTheLayout) {
     EXPECT_NE(text.find("\\setmonofont{Latin Modern Mono}\n" + std::string(kPreambleTail)), std::string::npos) << text;
 }
 
+TEST(LatexWriter, AFaceTheSystemMayHoldKeepsTheFallbacksForLettersLatinModernHas) {
+    // A font code naming a face with no cartridge is set in that face when
+    // installed, whose letters are not known here: the list stays for them.
+    const std::string named =
+        export_latex(DocBuilder().format(format_kind::Font{"Some Installed Face", 1200}).text("\u00e9").build());
+    EXPECT_NE(named.find("\\IfFontExistsTF{Some Installed Face}{\\fontspec"), std::string::npos) << named;
+    EXPECT_NE(named.find("\\wpaddfallback{DejaVu Serif}\n"), std::string::npos) << named;
+    // In Latin Modern alone the letter needs none.
+    const std::string plain = export_latex(DocBuilder().text("\u00e9").build());
+    EXPECT_EQ(plain.find("\\wpaddfallback{"), std::string::npos) << plain;
+}
+
 // The tab to the stop of an align or right tab, inches from the left
 // margin, taken at the line's end when the line is shorter.
 std::string aligned_stop(const std::string& inches) {
