@@ -240,6 +240,14 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
             return std::nullopt;
         }
         if (rest[2] == '[' || rest[2] == 'O') return escape_before_sequence(position, items);
+        // Before a control string (a reply, or Alt with "]", "_" or "P")
+        // the ESC is the Escape key, and the string is read from the next
+        // byte on.
+        if (rest[2] == ']' || rest[2] == '_' || rest[2] == 'P') {
+            end_.reset();
+            items.push_back(KeyEvent::key(KeyCode::Esc));
+            return 1;
+        }
     }
 
     // Fewer than 2 bytes are always a single key; an opening whose next byte

@@ -207,8 +207,13 @@ TEST(InputParser, RuleOrderAndFraming) {
         {"\x1b\x1b[200~hi\x1b[201~", {"Key Esc", "Paste \"hi\""}},
         {"\x1b\x1b[6;16;8t", {"Key Esc", "CellPixels 8x16"}},
         {"\x1b\x1b[az", {"Key Esc", "Key Char \"z\""}},
+        {"\x1b\x1b]52;c;aGk=\a", {"Key Esc", "ClipboardReply \"hi\""}},
+        {"\x1b\x1b_Gi=5;OK\x1b\\", {"Key Esc", "KittyReply 5 OK"}},
+        {"\x1b\x1b]a", {"Key Esc", "Key Alt+Char \"]\"", "Key Char \"a\""}},
         // ... and before anything else Esc with Alt.
-        {"\x1b\x1b]a", {"Key Alt+Esc", "Key Char \"]\"", "Key Char \"a\""}},
+        {"\x1b\x1b"
+         "a",
+         {"Key Alt+Esc", "Key Char \"a\""}},
         {"\x1b\x1b\x1b[B", {"Key Alt+Esc", "Key Down"}},
         // A paste takes its bytes as they are.
         {"\x1b[200~\x1b]52;c;aGk=\a\x1b[201~", {"Paste \"\\u{1b}]52;c;aGk=\\u{7}\""}},
