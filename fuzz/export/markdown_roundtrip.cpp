@@ -1,11 +1,14 @@
 // Fuzz target: arbitrary text imported as Markdown (as UTF-8, the way
 // opening a Markdown file accepts it), exported, and the export imported
-// again. Every import gives only characters, hard returns, tabs (the tab
-// code the Tab key inserts), equations and properly nested bold, italics
-// and underline; the export is UTF-8 with one line feed per break besides
-// those inside equations; and a document of plain text and tabs alone comes
-// back element for element, less the spaces first on a line, which the
-// export leaves out.
+// again. Every import gives only characters, hard returns, soft returns
+// between two characters of a paragraph, tabs (the tab code the Tab key
+// inserts), equations and properly nested bold, italics and underline; the
+// export is UTF-8 with a line feed for every hard return and at most one
+// for every soft return or line feed of an equation; a document of plain
+// text, tabs and breaks alone comes back element for element, less the
+// spaces first on a line after a hard return, which the export leaves out,
+// a soft return read as a space where it cannot end its line; and the
+// export of what came back is the export again.
 //
 // An input of a zero byte and at most 32 more stands for those bytes
 // repeated to 64 KiB, and is only imported: long runs of one shape, where a
@@ -59,7 +62,14 @@ bool check_imported(const Document& document) {
             continue;
         }
         if (const auto* b = std::get_if<element_kind::Break>(&kind)) {
-            check(b->kind == BreakKind::HardReturn, "a break other than a hard return");
+            check(b->kind == BreakKind::HardReturn || b->kind == BreakKind::SoftReturn,
+                  "a break other than a hard or soft return");
+            if (b->kind == BreakKind::SoftReturn) {
+                check(i > 0 && i + 1 < document.elements.size() &&
+                          !std::holds_alternative<element_kind::Break>(document.elements[i - 1].kind) &&
+                          !std::holds_alternative<element_kind::Break>(document.elements[i + 1].kind),
+                      "a soft return at a line's end");
+            }
             if (previous == U'\r') plain = false;
             previous = 0;
             continue;
@@ -89,7 +99,13 @@ std::size_t line_feeds(std::string_view text) {
     return count;
 }
 
-// The elements with the spaces first on each line left out.
+bool is_soft_return(const ElementKind& kind) {
+    const auto* b = std::get_if<element_kind::Break>(&kind);
+    return b && b->kind == BreakKind::SoftReturn;
+}
+
+// The elements with the spaces first on each line after a hard return left
+// out, and soft returns as spaces.
 std::vector<Element> without_leading_spaces(const Document& document) {
     std::vector<Element> out;
     bool line_start = true;
@@ -97,24 +113,30 @@ std::vector<Element> without_leading_spaces(const Document& document) {
         const Element& element = document.elements[i];
         const auto* c = std::get_if<element_kind::Char>(&element.kind);
         if (line_start && c && c->scalar == U' ') continue;
-        line_start = std::holds_alternative<element_kind::Break>(element.kind);
-        out.push_back(element);
+        line_start = std::holds_alternative<element_kind::Break>(element.kind) && !is_soft_return(element.kind);
+        out.push_back(is_soft_return(element.kind) ? Element(char_kind(U' ')) : element);
     }
     return out;
 }
 
 void check_export(const Document& document, const std::string& markdown) {
     check(is_valid_utf8(markdown), "export is not UTF-8");
-    std::size_t expected = 0;
+    std::size_t hard = 0;
+    std::size_t more = 0;
     for (std::size_t i = 0; i < document.elements.size(); ++i) {
         const ElementKind& kind = document.elements[i].kind;
-        if (std::holds_alternative<element_kind::Break>(kind)) ++expected;
+        if (is_soft_return(kind)) {
+            ++more;
+        } else if (std::holds_alternative<element_kind::Break>(kind)) {
+            ++hard;
+        }
         if (const auto* e = std::get_if<element_kind::Equation>(&kind)) {
             const auto retained = decode_latexhex(e->preview->source);
-            expected += line_feeds(retained ? *retained : equation_to_latex(*e->preview));
+            more += line_feeds(retained ? *retained : equation_to_latex(*e->preview));
         }
     }
-    check(line_feeds(markdown) == expected, "line feeds of the export do not match the breaks");
+    const std::size_t feeds = line_feeds(markdown);
+    check(feeds >= hard && feeds <= hard + more, "line feeds of the export do not match the breaks");
 }
 
 constexpr std::size_t kRepeatedSize = 64 * 1024;
@@ -141,6 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Document back = import_markdown(markdown);
     check_imported(back);
-    if (plain) check(back.elements.to_vector() == without_leading_spaces(document), "plain text does not come back");
+    if (plain) {
+        check(without_leading_spaces(back) == without_leading_spaces(document), "plain text does not come back");
+    }
+    check(export_markdown(back) == markdown, "the export read back writes other Markdown");
     return 0;
 }

@@ -60,7 +60,7 @@ constexpr std::size_t kPlainInsertFrom = 4096;
 ElementStore text_to_store(std::string_view text, TextTab tab) {
     const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
     const auto bytes = std::make_shared<const Bytes>(valid.begin(), valid.end());
-    const auto plain = [](char c) { return is_plain_byte(static_cast<std::uint8_t>(c), kBuiltTextOrigin); };
+    const auto plain = [](char c) { return is_plain_text_byte(static_cast<std::uint8_t>(c)); };
     ElementStore store;
     std::size_t at = 0;
     while (at < valid.size()) {

@@ -87,7 +87,8 @@ const PlainTable& plain_table() {
 // The plain elements of WP 5.x bytes, then those of WP 6.0 bytes (printable
 // ASCII but the space, with origin 1: WP 6.0 writes a space as 0x80 and
 // 0x20 is a letter of its own), then those of built text (printable ASCII
-// characters and the line feed's hard return, without kept bytes).
+// characters, the line feed's hard return and the carriage return's soft
+// return, without kept bytes).
 const std::vector<Element>& plain_elements() {
     static const std::vector<Element> elements = [] {
         std::vector<Element> all = plain_table().elements;
@@ -104,6 +105,8 @@ const std::vector<Element>& plain_elements() {
         for (unsigned b = 0; b < 256; ++b) {
             if (b == '\n') {
                 all.emplace_back(break_kind(BreakKind::HardReturn));
+            } else if (b == kBuiltSoftReturn) {
+                all.emplace_back(break_kind(BreakKind::SoftReturn));
             } else {
                 all.emplace_back(char_kind(static_cast<std::uint8_t>(b)));
             }
@@ -118,7 +121,7 @@ const std::vector<Element>& plain_elements() {
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin) {
     if (origin == 0) return plain_table().plain[byte];
     if (origin == 1) return byte >= 0x21 && byte <= 0x7E;
-    return (byte >= 0x20 && byte <= 0x7E) || (origin == kBuiltTextOrigin && byte == '\n');
+    return (byte >= 0x20 && byte <= 0x7E) || (origin == kBuiltTextOrigin && (byte == '\n' || byte == kBuiltSoftReturn));
 }
 
 const Element* store_detail::make_plain_elements() { return plain_elements().data(); }

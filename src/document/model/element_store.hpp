@@ -6,7 +6,8 @@
 // shared and immutable, each of which stands for the element that decoding
 // makes of that byte alone (a printable character, a break, a hard space or
 // hyphen) with that byte as its kept bytes; or bytes of built text, each a
-// printable ASCII character or a line feed's hard return without kept bytes. Such an element is what
+// printable ASCII character, a line feed's hard return or a carriage
+// return's soft return without kept bytes. Such an element is what
 // `plain_element` gives for the byte, so a plain stretch holds no element of
 // its own and no copy of its bytes.
 //
@@ -54,19 +55,26 @@ struct PlainSpan {
 }  // namespace store_detail
 
 // The origin of a plain stretch that was built rather than read: its bytes
-// are printable ASCII characters and line feeds (hard returns) that keep no
-// bytes (as imported text does), so a copy of them is no longer the file's
-// own.
+// are printable ASCII characters, line feeds (hard returns) and carriage
+// returns (soft returns, the line ends inside a paragraph of imported
+// Markdown) that keep no bytes (as imported text does), so a copy of them
+// is no longer the file's own. The two breaks are the bytes WP 5.x gives
+// them. A carriage return in text is a character: text is stored as built
+// stretches only up to it (`is_plain_text_byte`).
 inline constexpr std::uint8_t kBuiltTextOrigin = 2;
+inline constexpr std::uint8_t kBuiltSoftReturn = 0x0D;
 
 // Whether a byte alone decodes to an element that `plain_element` gives.
 // `origin` is the element origin of the file the byte was read from: 0 for
 // WP 5.x, 1 for WP 6.0, or kBuiltTextOrigin. Of a WP 6.0 file only the
 // printable ASCII bytes 0x21..0x7E are plain (0x20 is ß there): they mean
 // the same character in both formats, so a writer that copies a plain
-// stretch's bytes is right for either; built text adds the line feed, a
-// hard return as in WP 5.x.
+// stretch's bytes is right for either; built text adds the line feed and
+// the carriage return, a hard and a soft return as in WP 5.x.
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin = 0);
+// Whether a byte of UTF-8 text goes into a built stretch as itself: printable
+// ASCII and the line feed.
+constexpr bool is_plain_text_byte(std::uint8_t byte) { return (byte >= 0x20 && byte <= 0x7E) || byte == '\n'; }
 // The element a plain byte decodes to, keeping that byte and carrying
 // `origin`; for other bytes a Char of the byte value without kept bytes
 // (never stored).

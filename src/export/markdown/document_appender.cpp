@@ -19,14 +19,7 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // copy of it. Shorter ones are gathered into a copy with their neighbours.
 constexpr std::size_t kOwnStretchBytes = 128;
 
-bool is_plain(char c) {
-    static const std::array<bool, 256> table = [] {
-        std::array<bool, 256> t{};
-        for (unsigned b = 0; b < 256; ++b) t[b] = is_plain_byte(static_cast<std::uint8_t>(b), kBuiltTextOrigin);
-        return t;
-    }();
-    return table[static_cast<unsigned char>(c)];
-}
+bool is_plain(char c) { return is_plain_text_byte(static_cast<std::uint8_t>(c)); }
 
 ByteView bytes_of(std::string_view text) {
     return ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -48,10 +41,11 @@ void DocumentAppender::equation(std::string_view source) {
 }
 
 bool DocumentAppender::at_line_start() const {
-    // Gathered text is plain: it ends in a hard return exactly when it ends
-    // in a line feed.
-    if (!view_.empty()) return view_.back() == '\n';
-    if (copying_) return block_->back() == '\n';
+    // Gathered text is plain: it ends in a break exactly when it ends in a
+    // line feed or a soft return's byte.
+    const auto is_break = [](char c) { return c == '\n' || c == static_cast<char>(kBuiltSoftReturn); };
+    if (!view_.empty()) return is_break(view_.back());
+    if (copying_) return is_break(static_cast<char>(block_->back()));
     const std::size_t count = document_.elements.size();
     return count == 0 || std::holds_alternative<element_kind::Break>(document_.elements[count - 1].kind);
 }
@@ -101,6 +95,11 @@ void DocumentAppender::plain(std::string_view run) {
     } else {
         copy(run);
     }
+}
+
+void DocumentAppender::soft_return() {
+    static constexpr char kByte = static_cast<char>(kBuiltSoftReturn);
+    plain(std::string_view(&kByte, 1));
 }
 
 void DocumentAppender::copy(std::string_view run) {

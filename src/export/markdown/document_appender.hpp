@@ -2,8 +2,9 @@
 // pieces as it can. Appending text piece by piece gives the same elements as
 // appending it in one piece.
 //
-// Printable ASCII and line feeds are stored as plain stretches of built text
-// (a byte a character), the rest as elements of their own (a TAB the tab
+// Printable ASCII, line feeds and soft returns are stored as plain
+// stretches of built text (a byte an element), the rest as elements of
+// their own (a TAB the tab
 // code the Tab key inserts). When the text
 // comes from a source the document may keep (the imported file's bytes), a
 // stretch that stands in it as it is points into it: no copy. Text from
@@ -33,6 +34,8 @@ class DocumentAppender {
     void text(std::string_view text);
     // Text whose every byte is printable ASCII or a line feed.
     void plain_text(std::string_view text) { plain(text); }
+    // A soft return: a line end inside a paragraph.
+    void soft_return();
     void element(ElementKind kind);
     // An equation built from its source.
     void equation(std::string_view source);

@@ -11,7 +11,10 @@
 #include "base/utf8.hpp"
 #include "document/model/line_breaks.hpp"
 #include "document/model/subdocument_counts.hpp"
+#include "export/markdown/block_lines.hpp"
+#include "export/markdown/html_entities.hpp"
 #include "export/markdown/markdown_markers.hpp"
+#include "export/markdown/web_addresses.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 #include "media/equation/latexhex.hpp"
 
@@ -40,6 +43,40 @@ constexpr bool needs_backslash(char32_t c) {
     }
 }
 
+// A soft return waiting in the white space: a line end inside a paragraph.
+// No byte of UTF-8 has this value.
+constexpr char kSoftFeed = '\xFF';
+
+constexpr bool is_ascii_alnum(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// Characters of a web address that every reader reads as they stand, so
+// that it needs no escape: what else stands in one is written inside angle
+// brackets.
+bool plain_in_address(std::u32string_view address, std::size_t i) {
+    const char32_t c = address[i];
+    if (is_ascii_alnum(c) || (c >= 0x80 && !is_white_space(c))) return true;
+    switch (c) {
+        case U'_': return i > 0 && i + 1 < address.size() && is_ascii_alnum(address[i - 1]) && is_ascii_alnum(address[i + 1]);
+        case U'!': return i + 1 >= address.size() || address[i + 1] != U'[';
+        case U'-': case U'.': case U'/': case U':': case U'?': case U'#': case U'@': case U'%': case U'=':
+        case U'+': case U',': case U';': case U'\'': case U'(': case U')': case U'~': case U'"': case U'{':
+        case U'}': case U'^': case U'>': case U'&': return true;
+        default: return false;
+    }
+}
+
+bool ends_in_two_spaces(std::string_view line) { return line.ends_with("  "); }
+
+// One line feed of the text that joins two lines holding something, where
+// it stands in the text, to be written as a hard or soft one.
+struct LineFeed {
+    std::size_t at;
+    bool soft;
+    bool after_address;  // right after a web address written as it stands
+};
+
 // Writes the elements, keeping the emphasis markers readable when read back
 // here or by another Markdown reader: markers open just before the text they
 // hold and close just after it, so white space stays outside them ("**a:**
@@ -50,6 +87,8 @@ constexpr bool needs_backslash(char32_t c) {
 // goes.
 class MarkdownWriter {
   public:
+    explicit MarkdownWriter(const ElementStore& elements) : elements_(elements) {}
+
     std::string finish() {
         if (row_open_) end_row();
         finish_header();
@@ -57,11 +96,17 @@ class MarkdownWriter {
         if (gap_after_table_ && !pending_.empty() && pending_.back() == '\n') pending_.pop_back();
         close_from(0);
         flush_pending(false);
-        return std::move(out_);
+        return lay_out_lines();
     }
 
-    void element(const ElementKind& kind) {
-        if (is_soft_break(kind)) {
+    void element(std::size_t index) {
+        index_ = index;
+        if (skip_until_ > index) return;  // written with the web address it is in
+        const ElementKind& kind = elements_[index].kind;
+        if (const auto* b = std::get_if<element_kind::Break>(&kind); b && b->kind == BreakKind::SoftReturn) {
+            // A line end inside a paragraph (a table cell's a space).
+            pending_ += row_open_ ? ' ' : kSoftFeed;
+        } else if (is_soft_break(kind)) {
             space(U' ');
         } else if (acts_as_hard_return(kind)) {
             space(U'\n');
@@ -71,18 +116,120 @@ class MarkdownWriter {
     }
 
   private:
+    // The character of the element at an offset from the current one; 0 for
+    // any other element or none.
+    char32_t char_at(std::ptrdiff_t offset) const {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(index_) + offset;
+        if (at < 0 || static_cast<std::size_t>(at) >= elements_.size()) return 0;
+        const auto* c = std::get_if<element_kind::Char>(&elements_[static_cast<std::size_t>(at)].kind);
+        return c ? c->scalar : 0;
+    }
+    // Before and after the current element: white space, another element or
+    // none.
+    bool spaced(char32_t c) const { return c == 0 || is_white_space(c); }
+
     void write(const element_kind::Char& c) {
         if (is_white_space(c.scalar)) {
             space(c.scalar);
             return;
         }
-        before_text(c.scalar);
-        // A tilde first on a line (after white space only) would open a
-        // "~~~" fence when read back; a bar in a table cell would end it.
-        if (needs_backslash(c.scalar) || (c.scalar == U'~' && line_start_) || (c.scalar == U'|' && row_open_))
-            out_ += '\\';
+        if (web_address()) return;
+        before_text();
+        if (c.scalar >= U'0' && c.scalar <= U'9' && equation_end_ == out_.size()) {
+            // A digit right after an equation would keep its closing "$"
+            // from closing it.
+            out_ += fmt::format("&#{};", static_cast<std::uint32_t>(c.scalar));
+            line_start_ = false;
+            return;
+        }
+        if (needs_escape(c.scalar)) out_ += '\\';
         append_utf8(out_, c.scalar);
         line_start_ = false;
+    }
+
+    bool needs_escape(char32_t c) const {
+        switch (c) {
+            // An underscore inside a word is no emphasis to a reader.
+            case U'_': return !(is_ascii_alnum(char_at(-1)) && is_ascii_alnum(char_at(1)));
+            // A tilde first on a line (after white space only) would open a
+            // "~~~" fence when read back; a single one that a word touches
+            // would strike text through in GitHub-style readers.
+            case U'~':
+                return line_start_ ||
+                       (char_at(-1) != U'~' && char_at(1) != U'~' && !(spaced(char_at(-1)) && spaced(char_at(1))));
+            // A bar in a table cell would end it.
+            case U'|': return row_open_;
+            // An ampersand that starts a character reference would read as
+            // the character.
+            case U'&': return named_reference_length(upcoming_ascii(33)) > 0;
+            default: return needs_backslash(c);
+        }
+    }
+
+    // Up to `most` ASCII characters from the current element on.
+    std::string upcoming_ascii(std::size_t most) const {
+        std::string text;
+        for (std::size_t k = 0; k < most; ++k) {
+            const char32_t c = char_at(static_cast<std::ptrdiff_t>(k));
+            if (c == 0 || c > 0x7F) break;
+            text += static_cast<char>(c);
+        }
+        return text;
+    }
+
+    // A web address starting at the current character, written so that
+    // readers that link addresses link exactly it: as it stands where every
+    // character of it reads as itself and what follows ends it, else in
+    // angle brackets. Gives whether it was written.
+    bool web_address() {
+        const char32_t first = char_at(0);
+        if (first != U'h' && first != U'H' && first != U'f' && first != U'F' && first != U'w' && first != U'W') {
+            return false;
+        }
+        const std::size_t before = index_ == 0 ? 0 : index_ - 1;
+        if (index_ > 0 && !address_may_follow(char_at(-1)) &&
+            std::holds_alternative<element_kind::Char>(elements_[before].kind)) {
+            return false;
+        }
+        std::u32string address;
+        for (std::ptrdiff_t k = 0;; ++k) {
+            const char32_t c = char_at(k);
+            if (c == 0 || is_white_space(c) || c == U'<') break;
+            address += c;
+        }
+        address.resize(web_address_length(address));
+        if (address.empty()) return false;
+        bool plain = true;
+        for (std::size_t i = 0; i < address.size() && plain; ++i) {
+            plain = plain_in_address(address, i) && !(address[i] == U'|' && row_open_) &&
+                    !(address[i] == U'&' && named_reference_length(utf8_of(address.substr(i, 33))) > 0);
+        }
+        // What follows must end the address where it ends here.
+        const char32_t after = char_at(static_cast<std::ptrdiff_t>(address.size()));
+        const std::size_t next = index_ + address.size();
+        const bool ends = next >= elements_.size() || acts_as_hard_return(elements_[next].kind) ||
+                          is_soft_break(elements_[next].kind) || after == U' ' || after == U'\t' ||
+                          (after != 0 && std::u32string_view(U".,:;?'\")").find(after) != std::u32string_view::npos);
+        const bool angle = !(plain && ends);
+        if (angle) {
+            const bool fits = address_has_scheme(address) && !(row_open_ && address.find(U'|') != std::u32string::npos) &&
+                              std::ranges::none_of(address, [](char32_t c) { return c < 0x20 || c == U'>' || c == 0x7F; });
+            if (!fits) return false;
+        }
+        before_text();
+        if (angle) out_ += '<';
+        for (const char32_t c : address) append_utf8(out_, c);
+        if (angle) out_ += '>';
+        line_start_ = false;
+        if (!angle) address_end_ = out_.size();
+        skip_until_ = next;
+        return true;
+    }
+
+    static std::string utf8_of(std::u32string_view text) {
+        std::string out;
+        for (const char32_t c : text) append_utf8(out, c);
+        return out;
     }
     void write(const element_kind::Break&) { space(U'\n'); }
     void write(const element_kind::HardSpace&) { space(U'\u00A0'); }
@@ -94,15 +241,30 @@ class MarkdownWriter {
         if (attribute.on) wanted_.push_back(attribute.attribute);
         kept_since_text_ = std::min(kept_since_text_, common_prefix());
     }
+    // "$", the LaTeX and "$", written so that readers take it for math: no
+    // white space just inside the dollars (a space that a backslash keeps
+    // is followed by "{}"), its line feeds as spaces (unless a "%" comment
+    // needs them), and "{}" for nothing.
     void write(const element_kind::Equation& equation) {
-        before_text(U'$');
-        out_ += '$';
+        before_text();
+        std::string latex;
         if (auto retained = decode_latexhex(equation.preview->source)) {
-            out_ += *retained;
+            latex = *retained;
         } else {
-            write_equation_latex(equation.preview->root, out_);
+            write_equation_latex(equation.preview->root, latex);
         }
+        if (latex.find('%') == std::string::npos) std::ranges::replace(latex, '\n', ' ');
+        std::string_view body = trim_leading_white_space(latex);
+        const std::string_view trimmed = trim_white_space(body);
+        std::size_t backslashes = 0;
+        while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\') ++backslashes;
+        const bool kept_space = backslashes % 2 == 1 && trimmed.size() < body.size();
+        body = kept_space ? body.substr(0, trimmed.size() + 1) : trimmed;
         out_ += '$';
+        out_ += body;
+        if (kept_space || body.empty()) out_ += "{}";
+        out_ += '$';
+        equation_end_ = out_.size();
         line_start_ = false;
     }
     void write(const element_kind::Graphic&) { text(kImageOmittedText); }
@@ -113,10 +275,14 @@ class MarkdownWriter {
     void write(const element_kind::UnmappedChar& c) { text(fmt::format("\\[WPChar {}:{}]", c.set, c.number)); }
     void write(const element_kind::Format& format) {
         // A tab, left, right or aligned, separates what stands around it.
+        // Centring, flush right and indents keep the words around them
+        // apart too.
         const FormatKind& kind = format.code->kind;
         const auto* tab = std::get_if<format_kind::TabAlign>(&kind);
         if (tab && (tab->align_type == 0 || tab->align_type == 1)) {
             space(U'\t');
+        } else if (tab || std::holds_alternative<format_kind::Indent>(kind)) {
+            space(U' ');
         } else if (const auto* definition = std::get_if<format_kind::TableDefinition>(&kind)) {
             end_table();
             in_table_ = true;
@@ -211,6 +377,9 @@ class MarkdownWriter {
         header += "\n|";
         for (std::size_t k = 0; k < widest_; ++k) header += "---|";
         out_.insert(header_end_, header);
+        for (auto feed = feeds_.rbegin(); feed != feeds_.rend() && feed->at >= header_end_; ++feed) {
+            feed->at += header.size();
+        }
         header_end_ = std::string::npos;
     }
     void end_table() {
@@ -236,7 +405,7 @@ class MarkdownWriter {
 
     void text(std::string_view text) {
         if (text.empty()) return;
-        before_text(static_cast<unsigned char>(text.front()));
+        before_text();
         out_ += text;
         line_start_ = false;
     }
@@ -244,7 +413,7 @@ class MarkdownWriter {
     // Brings the open markers to the wanted ones around the white space
     // waiting before the next text, which starts with `first`: markers that
     // end close before it, new ones open after it.
-    void before_text(char32_t first) {
+    void before_text() {
         gap_after_table_ = false;
         if (in_table_) enter_cell();
         std::size_t keep = common_prefix();
@@ -254,7 +423,7 @@ class MarkdownWriter {
         if (paragraph_break_pending()) keep = 0;
         kept_since_text_ = SIZE_MAX;
         close_from(keep);
-        flush_pending(true, first == U'|' && keep == wanted_.size());
+        flush_pending(true);
         for (std::size_t i = keep; i < wanted_.size(); ++i) {
             out_ += export_marker(wanted_[i])->opening;
             written_.push_back(wanted_[i]);
@@ -279,35 +448,47 @@ class MarkdownWriter {
         }
     }
 
-    // Writes the white space waiting before the next text (`text_follows`;
-    // `bar_follows`: a line starting with a bar), a table row or the end.
-    // Markdown has no indent, and a tab or four spaces first on a line would
-    // make it a code block: spaces there are left out, and a tab is written
-    // as its character reference (after other white space, such as U+3000,
-    // the line has no indent and both are kept). A line end between two
-    // lines that hold something is a hard line break (a backslash before the
-    // line feed), or a reader would join the lines; an empty line between
-    // them ends the paragraph. Next to a line starting with a bar (a table's
-    // row, read back as text) the line feed stays plain: a GFM reader reads
-    // such lines as a table, where a backslash would be a cell's text.
-    void flush_pending(bool text_follows, bool bar_follows = false) {
-        bool feed_waiting = false;  // a line ended after something on it, the next not yet known
-        bool ended_bar = false;     // the line that ended starts with a bar
+    // Writes the white space waiting before the next text (`text_follows`),
+    // a table row or the end. Markdown has no indent, and a tab or four
+    // spaces first on a line would make it a code block: spaces there are
+    // left out, and a tab is written as its character reference (after
+    // other white space, such as U+3000, the line has no indent and both are
+    // kept; after a soft return, which goes on in its paragraph, so is
+    // every indent). A line end between two lines that hold something is
+    // noted, to be written hard or soft once the lines around it are known
+    // (lay_out_lines); an empty line between them ends the paragraph. A soft
+    // return with nothing after it on its line is a space.
+    void flush_pending(bool text_follows) {
+        enum class Feed : std::uint8_t { None, Hard, Soft };
+        Feed waiting = Feed::None;  // a line ended after something on it, the next not yet known
         bool indent = line_start_ && (out_.empty() || out_.back() == '\n');  // nothing written on the line yet
         const auto settle = [&](bool content_follows) {
-            if (!feed_waiting) return;
-            out_ += content_follows && !ended_bar ? "\\\n" : "\n";
-            feed_waiting = false;
+            if (waiting == Feed::None) return;
+            if (content_follows) {
+                feeds_.push_back({out_.size(), waiting == Feed::Soft, address_end_ == out_.size()});
+                out_ += '\n';
+            } else if (waiting == Feed::Hard) {
+                out_ += '\n';
+            }
+            waiting = Feed::None;
         };
         for (const char byte : pending_) {
-            if (byte == '\n') {
-                if (feed_waiting) {
+            if (byte == '\n' || byte == kSoftFeed) {
+                const Feed feed = byte == '\n' ? Feed::Hard : Feed::Soft;
+                if (waiting == Feed::Soft) {
+                    // The soft return ends a line that ends anyway.
+                    waiting = Feed::None;
+                    if (feed == Feed::Soft) out_ += ' ';
+                }
+                if (waiting == Feed::Hard) {
+                    if (feed == Feed::Soft) continue;
                     settle(false);
                 } else if (!out_.empty() && out_.back() != '\n') {
-                    feed_waiting = true;
-                    ended_bar = line_starts_with_bar();
+                    waiting = feed;
                     line_start_ = true;
-                    indent = true;
+                    indent = feed == Feed::Hard;
+                    continue;
+                } else if (feed == Feed::Soft) {
                     continue;
                 }
                 out_ += '\n';
@@ -328,18 +509,76 @@ class MarkdownWriter {
             out_ += byte;
             indent = false;
         }
-        settle(text_follows && !bar_follows);
+        settle(text_follows);
         pending_.clear();
     }
 
-    bool line_starts_with_bar() const {
-        const std::size_t feed = out_.rfind('\n');
-        const std::size_t start = feed == std::string::npos ? 0 : feed + 1;
-        return start < out_.size() && out_[start] == '|';
+    // The text with its noted line feeds written: a hard return is a plain
+    // line feed before a line that starts a block of its own (a list item,
+    // a table row) or after a line that cannot go on, else a hard line
+    // break (a backslash before the line feed, or two spaces after a web
+    // address, which would take the backslash in); a soft return is a plain
+    // line feed where the next line goes on in the paragraph, else a space.
+    // A line that a reader would take for a rule or a heading's underline
+    // gets a backslash so that it shows as typed; so does one that would
+    // start a list item or a table row after a soft return.
+    std::string lay_out_lines() {
+        std::string text;
+        text.reserve(out_.size() + out_.size() / 32 + 16);
+        BlockLineReader reader;
+        std::size_t line_start = 0;  // of the last line in `text`
+        std::size_t feed = 0;        // the next noted line feed
+        std::size_t at = 0;
+        bool first = true;
+        while (true) {
+            const std::size_t end = std::min(out_.find('\n', at), out_.size());
+            std::string line(out_, at, end - at);
+            const std::string_view previous(text.data() + line_start, text.size() - line_start);
+            const bool noted = !first && feed < feeds_.size() && feeds_[feed].at + 1 == at;
+            const auto escape = [&](std::size_t where) {
+                if (where != std::string::npos) line.insert(where, 1, '\\');
+            };
+            LineJoin join = reader.join(line);
+            if (noted && feeds_[feed].soft) {
+                if (join != LineJoin::Soft) escape(block_start_escape_at(line));
+                join = reader.join(line);
+                if (join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
+                    text += '\n';
+                    line_start = text.size();
+                    reader.take(line, join);
+                } else {
+                    text += ' ';  // the line goes on where it is
+                }
+            } else {
+                if (join == LineJoin::Underline || is_thematic_break(line)) {
+                    escape(block_start_escape_at(line));
+                    join = reader.join(line);
+                }
+                if (noted && join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
+                    text += feeds_[feed].after_address ? "  \n" : "\\\n";
+                } else if (!first) {
+                    text += '\n';
+                }
+                line_start = text.size();
+                reader.take(line, join);
+            }
+            if (noted) ++feed;
+            text += line;
+            first = false;
+            if (end >= out_.size()) break;
+            at = end + 1;
+        }
+        return text;
     }
 
+    const ElementStore& elements_;
+    std::size_t index_ = 0;       // of the element being written
+    std::size_t skip_until_ = 0;  // the elements before it are written
     std::string out_;
-    std::string pending_;                     // white space not written yet
+    std::vector<LineFeed> feeds_;             // the line feeds in `out_` to write hard or soft
+    std::size_t address_end_ = std::string::npos;   // where the last web address written as it stands ends
+    std::size_t equation_end_ = std::string::npos;  // where the last equation ends
+    std::string pending_;                     // white space not written yet (kSoftFeed: a soft return)
     std::vector<std::uint8_t> wanted_;        // the attributes on, oldest first
     std::vector<std::uint8_t> written_;       // the markers open in `out_`, oldest first
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
@@ -375,9 +614,9 @@ std::string markdown_left_out(const Document& document) {
 }
 
 std::string export_markdown(const Document& document) {
-    MarkdownWriter writer;
+    MarkdownWriter writer(document.elements);
     const std::size_t count = document.elements.size();
-    for (std::size_t i = 0; i < count; ++i) writer.element(document.elements[i].kind);
+    for (std::size_t i = 0; i < count; ++i) writer.element(i);
     return writer.finish();
 }
 

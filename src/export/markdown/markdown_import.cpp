@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "document/model/edits.hpp"
+#include "export/markdown/block_lines.hpp"
 #include "export/markdown/document_appender.hpp"
 #include "export/markdown/markdown_inline.hpp"
 #include "media/equation/latex/latex_reader.hpp"
@@ -28,6 +29,15 @@ std::string_view next_line(std::string_view text, std::size_t& at) {
     at = feed == std::string_view::npos ? text.size() : feed + 1;
     if (feed != std::string_view::npos && end > start && text[end - 1] == '\r') --end;
     return text.substr(start, end - start);
+}
+
+// Whether a line (white space first removed) closes the fence: the fence's
+// character, at least as many times, and nothing after it but spaces and
+// tabs.
+bool closes_fence(const OpenFence& fence, std::string_view trimmed) {
+    if (!trimmed.starts_with(fence.fence)) return false;
+    const std::string_view run = fence_run(trimmed);
+    return is_blank_line(trimmed.substr(run.size()));
 }
 
 std::optional<OpenFence> fence_opening(std::string_view trimmed) {
@@ -94,12 +104,81 @@ void append_lines(DocumentAppender& out, const BlockLines& lines) {
     if (lines.feed_missing()) out.text("\n");
 }
 
-// The lines as inline Markdown. A line feed at the end of a block is no
-// part of any rule, so the missing one is given after the rest.
-void append_inline(DocumentAppender& out, const BlockLines& lines) {
-    parse_markdown_inline(out, lines.lines(), 0);
-    if (lines.feed_missing()) out.text("\n");
-}
+// The lines outside fences, gathered into paragraphs as readers gather
+// them: a line that goes on in the paragraph above it is joined to it by a
+// soft return, every other line feed is a hard return. Each paragraph is
+// read as one block of inline Markdown, so that nothing pairs across its
+// end; an underlined paragraph is a heading (bold, as a "#" heading), its
+// underline dropped. The spaces and tabs of a blank line are dropped.
+class Paragraphs {
+  public:
+    Paragraphs(DocumentAppender& out, std::string_view text) : out_(out), text_(text), lines_(text) {}
+
+    // `line` lies in the text; the next line starts at `next`.
+    void add(std::string_view line, std::size_t next) {
+        const LineJoin join = reader_.join(line);
+        if (is_blank_line(line)) {
+            finish();
+            reader_.take(line, join);
+            line_feed(next);
+            return;
+        }
+        if (join == LineJoin::Underline && !lines_.lines().empty()) {
+            out_.element(element_kind::Attribute{true, 9, 12});
+            parse_markdown_inline(out_, without_feed(), 0);
+            out_.element(element_kind::Attribute{false, 9, 12});
+            end_line();
+            lines_.clear();
+            reader_.take(line, join);
+            return;
+        }
+        if (join != LineJoin::Soft) finish();
+        reader_.take(line, join);
+        lines_.add(line, next);
+    }
+
+    // The paragraph so far, read.
+    void finish() {
+        if (lines_.lines().empty() && !lines_.feed_missing()) return;
+        parse_markdown_inline(out_, without_feed(), 0);
+        end_line();
+        lines_.clear();
+    }
+
+    // A fence is a block of its own: the lines after it start anew.
+    void fence() {
+        finish();
+        reader_.end_block();
+    }
+
+  private:
+    std::string_view without_feed() const {
+        const std::string_view lines = lines_.lines();
+        return lines_.feed_missing() || lines.empty() ? lines : lines.substr(0, lines.size() - 1);
+    }
+    // The line feed after the paragraph's last line, a hard return, a
+    // stretch of the text where it stands there.
+    void end_line() {
+        const std::string_view lines = lines_.lines();
+        if (lines_.feed_missing() || lines.empty()) {
+            out_.text("\n");
+        } else {
+            out_.plain_text(lines.substr(lines.size() - 1));
+        }
+    }
+    void line_feed(std::size_t next) {
+        if (next > 0 && next <= text_.size() && text_[next - 1] == '\n') {
+            out_.plain_text(text_.substr(next - 1, 1));
+        } else {
+            out_.text("\n");
+        }
+    }
+
+    DocumentAppender& out_;
+    std::string_view text_;
+    BlockLines lines_;
+    BlockLineReader reader_;
+};
 
 // `source`, when given, holds the bytes of `text`, which the document may
 // keep.
@@ -107,14 +186,15 @@ Document import_valid(std::string_view text, PlainSource source) {
     Document document;
     {
         DocumentAppender out(document, std::move(source));
-        BlockLines pending(text);  // the lines since the last block
+        Paragraphs paragraphs(out, text);
+        BlockLines pending(text);  // the lines of the open fence
         std::optional<OpenFence> fence;
         std::size_t at = 0;
         while (at < text.size()) {
             const std::string_view line = next_line(text, at);
             const std::string_view trimmed = trim_leading_white_space(line);
             if (fence) {
-                if (trimmed.starts_with(fence->fence)) {
+                if (closes_fence(*fence, trimmed)) {
                     if (fence->math) {
                         // A closing line follows, so every line has its feed.
                         out.equation(latex_equation_source(trim_white_space(pending.lines())));
@@ -125,18 +205,20 @@ Document import_valid(std::string_view text, PlainSource source) {
                     fence.reset();
                     continue;
                 }
-            } else if (auto opening = fence_opening(trimmed)) {
-                append_inline(out, pending);
-                pending.clear();
+                pending.add(line, at);
+                continue;
+            }
+            if (auto opening = fence_opening(trimmed)) {
+                paragraphs.fence();
                 fence = opening;
                 continue;
             }
-            pending.add(line, at);
+            paragraphs.add(line, at);
         }
         if (fence) {
             append_lines(out, pending);  // an unclosed fence, math or not, is plain text
         } else {
-            append_inline(out, pending);
+            paragraphs.finish();
         }
         out.flush();
     }

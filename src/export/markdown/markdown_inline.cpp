@@ -8,6 +8,7 @@
 #include "export/markdown/backtick_runs.hpp"
 #include "export/markdown/closer_search.hpp"
 #include "export/markdown/emphasis_pairs.hpp"
+#include "export/markdown/html_entities.hpp"
 #include "export/markdown/markdown_markers.hpp"
 #include "media/equation/latex/latex_reader.hpp"
 
@@ -19,15 +20,13 @@ constexpr std::size_t kNone = std::string_view::npos;
 
 // What a byte is to the reader: the start of some rule other than "one
 // character", a byte the document keeps as a plain stretch of built text
-// (printable ASCII, a line feed), or some other character's.
+// (printable ASCII), or some other character's.
 enum class ByteClass : std::uint8_t { RuleStart, Plain, Other };
 
 constexpr std::array<ByteClass, 256> kByteClass = [] {
     std::array<ByteClass, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        table[b] = (b >= 0x20 && b <= 0x7E) || b == '\n' ? ByteClass::Plain : ByteClass::Other;
-    }
-    for (const char c : std::string_view("$\\`#*_<[&")) table[static_cast<unsigned char>(c)] = ByteClass::RuleStart;
+    for (unsigned b = 0; b < 256; ++b) table[b] = b >= 0x20 && b <= 0x7E ? ByteClass::Plain : ByteClass::Other;
+    for (const char c : std::string_view("$\\`#*_<[&\n")) table[static_cast<unsigned char>(c)] = ByteClass::RuleStart;
     return table;
 }();
 
@@ -35,6 +34,27 @@ ByteClass class_of(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
 constexpr bool is_ascii_punctuation(char c) {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+constexpr bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A "$" closes inline math (as GitHub-style readers take it) when a
+// character other than white space stands before it and no digit after it.
+bool closes_dollar_math(std::string_view text, std::size_t at) {
+    if (at == 0 || is_space_byte(text[at - 1])) return false;
+    return at + 1 >= text.size() || text[at + 1] < '0' || text[at + 1] > '9';
+}
+
+// Math content trimmed of white space at both ends, except a space that a
+// backslash escapes ("x^{2}\\ " keeps its control space).
+std::string_view trim_math(std::string_view content) {
+    content = trim_leading_white_space(content);
+    const std::string_view trimmed = trim_white_space(content);
+    if (trimmed.size() == content.size()) return trimmed;
+    std::size_t backslashes = 0;
+    while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\') ++backslashes;
+    return backslashes % 2 == 1 ? content.substr(0, trimmed.size() + 1) : trimmed;
 }
 
 // What the readers of one block share: the block, and the pairs of "*" and
@@ -73,7 +93,10 @@ class InlineReader {
                 at_ = end;
                 continue;
             }
-            if (math() || code_span() || heading() || emphasis() || link() || tab_reference() || escape()) continue;
+            if (math() || code_span() || heading() || autolink() || emphasis() || link() || reference() || escape() ||
+                line_end()) {
+                continue;
+            }
             // The bytes that start rules are ASCII: one byte is one character.
             out_.text(text_.substr(at_, 1));
             ++at_;
@@ -101,36 +124,78 @@ class InlineReader {
     }
 
     bool math() {
-        // The first opener that matches decides the closer: "$$" before "$".
+        // "$$" before "$". A single "$" opens only before a character that
+        // is neither white space nor another "$", and its content is never
+        // empty.
         const std::string_view rest = text_.substr(at_);
-        if (rest.starts_with("$$")) return equation_span(2, display_dollars_, 2);
-        if (rest.starts_with("\\[")) return equation_span(2, display_bracket_, 2);
-        if (rest.starts_with("\\(")) return equation_span(2, inline_paren_, 2);
-        if (rest.starts_with("$")) return equation_span(1, inline_dollar_, 1);
-        return false;
+        if (rest.starts_with("$$")) return equation_span(2, display_dollars_, 2, at_ + 2);
+        if (!rest.starts_with("$") || rest.size() < 2 || is_space_byte(rest[1]) || rest[1] == '$') return false;
+        return equation_span(1, inline_dollar_, 1, at_ + 2);
     }
 
-    bool equation_span(std::size_t opener_size, CloserSearch& closers, std::size_t closer_size) {
+    bool equation_span(std::size_t opener_size, CloserSearch& closers, std::size_t closer_size, std::size_t search_from) {
         const std::size_t from = at_ + opener_size;
-        const std::size_t closer = closers.find(from);
+        const std::size_t closer = closers.find(search_from);
         if (closer == kNone) return false;
         // One conversion: the LaTeX reader's source, inserted as the
         // equation's source.
-        const std::string_view latex = trim_white_space(text_.substr(from, closer - from));
+        const std::string_view latex = trim_math(text_.substr(from, closer - from));
         out_.equation(latex_equation_source(latex));
         at_ = closer + closer_size;
         return true;
     }
 
+    // A run of backticks up to the next run of as many. The content is
+    // text as it stands, but that a line end in it is a space, and
+    // one space at each end goes when both are there and it is not all
+    // spaces. A run that finds no closer is text, all of it.
     bool code_span() {
         if (text_[at_] != '`') return false;
         if (!backticks_) backticks_.emplace(text_);
         const std::size_t run_end = backticks_->run_end(at_);
         const std::size_t count = run_end - at_;
-        const std::size_t closing = backticks_->closing_run(count);
-        if (closing == kNone) return false;
-        out_.text(text_.substr(run_end, closing - run_end));
+        const std::size_t closing = backticks_->closing_run(count, run_end);
+        if (closing == kNone) {
+            out_.text(text_.substr(at_, count));
+            at_ = run_end;
+            return true;
+        }
+        std::string_view content = text_.substr(run_end, closing - run_end);
+        const auto space = [](char c) { return c == ' ' || c == '\n'; };
+        if (content.size() >= 2 && space(content.front()) && space(content.back()) &&
+            content.find_first_not_of(" \n") != kNone) {
+            content = content.substr(1, content.size() - 2);
+        }
+        for (std::size_t from = 0; from <= content.size();) {
+            const std::size_t feed = std::min(content.find('\n', from), content.size());
+            out_.text(content.substr(from, feed - from));
+            if (feed < content.size()) out_.text(" ");
+            from = feed + 1;
+        }
         at_ = closing + count;
+        return true;
+    }
+
+    // An autolink: "<", a scheme of 2 to 32 letters, digits, "+", "." and
+    // "-" starting with a letter, ":", then anything but white space,
+    // controls and angle brackets up to ">". The address is text as it
+    // stands.
+    bool autolink() {
+        if (text_[at_] != '<' || at_ + 1 >= text_.size() || !is_ascii_letter(text_[at_ + 1])) return false;
+        std::size_t end = at_ + 2;
+        while (end < text_.size() && end - at_ - 1 < 32 &&
+               (is_ascii_letter(text_[end]) || (text_[end] >= '0' && text_[end] <= '9') || text_[end] == '+' ||
+                text_[end] == '.' || text_[end] == '-')) {
+            ++end;
+        }
+        if (end - at_ - 1 < 2 || end >= text_.size() || text_[end] != ':') return false;
+        while (end < text_.size() && text_[end] != '>' && text_[end] != '<' &&
+               static_cast<unsigned char>(text_[end]) > 0x20 && text_[end] != 0x7F) {
+            ++end;
+        }
+        if (end >= text_.size() || text_[end] != '>') return false;
+        out_.text(text_.substr(at_ + 1, end - at_ - 1));
+        at_ = end + 1;
         return true;
     }
 
@@ -195,12 +260,15 @@ class InlineReader {
         return true;
     }
 
-    // The character reference of a TAB, which the export writes for a tab
-    // first on a line.
-    bool tab_reference() {
-        if (!starts_with(kTabReference)) return false;
-        out_.text("\t");
-        at_ += kTabReference.size();
+    // A character reference: the character it stands for ("&#9;", which
+    // the export writes for a tab first on a line, a tab); a line feed or
+    // carriage return a space, as readers show it.
+    bool reference() {
+        if (text_[at_] != '&') return false;
+        const auto reference = character_reference(text_.substr(at_));
+        if (!reference) return false;
+        out_.text(reference->text == "\n" || reference->text == "\r" ? " " : std::string_view(reference->text));
+        at_ += reference->length;
         return true;
     }
 
@@ -220,6 +288,19 @@ class InlineReader {
         return true;
     }
 
+    // A line end inside the block: a hard return after two spaces or more
+    // (a hard line break; the spaces stay), else a soft return.
+    bool line_end() {
+        if (text_[at_] != '\n') return false;
+        if (at_ >= 2 && text_[at_ - 1] == ' ' && text_[at_ - 2] == ' ') {
+            out_.text("\n");
+        } else {
+            out_.soft_return();
+        }
+        ++at_;
+        return true;
+    }
+
     // Whether the line from `from` holds more than spaces and tabs.
     bool line_follows(std::size_t from) const {
         for (std::size_t i = from; i < text_.size() && text_[i] != '\n'; ++i) {
@@ -236,9 +317,7 @@ class InlineReader {
     std::size_t at_ = 0;
 
     CloserSearch display_dollars_{text_, "$$", EscapedClosers::Skip};
-    CloserSearch display_bracket_{text_, "\\]", EscapedClosers::Skip};
-    CloserSearch inline_paren_{text_, "\\)", EscapedClosers::Skip};
-    CloserSearch inline_dollar_{text_, "$", EscapedClosers::Skip};
+    CloserSearch inline_dollar_{text_, "$", EscapedClosers::Skip, closes_dollar_math};
     CloserSearch underline_closers_{text_, kEmphasisMarkers.back().closer, EscapedClosers::Skip};
     CloserSearch link_middle_{text_, "](", EscapedClosers::Count};
     CloserSearch link_end_{text_, ")", EscapedClosers::Count};

@@ -31,7 +31,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // A closing bracket goes out bare, so that "[1]" is not read back as
         // the display math "\[1\]".
         {"closing bracket bare", DocBuilder().text("[1]").build(), "\\[1]"},
-        {"other punctuation unchanged", DocBuilder().text("a-b.c(d)~e+f|g").build(), "a-b.c(d)~e+f|g"},
+        {"other punctuation unchanged", DocBuilder().text("a-b.c(d) ~ e+f|g").build(), "a-b.c(d) ~ e+f|g"},
         {"tab and Unicode unchanged", DocBuilder().text("x\tcaf\u00e9 \U0001F408").build(), "x\tcaf\u00e9 \U0001F408"},
         // Markdown has no indent: a tab or spaces first on a line would make
         // a code block. Spaces there are left out, a tab is its character
@@ -59,20 +59,24 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // Written as characters, the reference is no tab.
         {"characters of a tab reference", DocBuilder().text("&#9;").build(), "&\\#9;"},
         // A tilde first on a line would open a fence when read back.
-        {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x~").build(),
-         "\\~~~\\\n\u00a0\\~~~ x~"},
+        {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x ~").build(),
+         "\\~~~\\\n\u00a0\\~~~ x ~"},
+        // A single tilde a word touches would strike text through in
+        // GitHub-style readers; between spaces, or doubled, it stays.
+        {"single tildes", DocBuilder().text("~x~ a ~ b ~~c~~ ~/bin").build(), "\\~x\\~ a ~ b ~~c~~ \\~/bin"},
         // Other white space first on a line is no indent: the spaces after
         // it stay, and a tilde after any white space is still escaped.
         {"spaces after other white space kept",
          DocBuilder().text("\u3000 x").hard_return().text("\u00a0  ~~~").hard_return().text("\r\u3000~~~").build(),
          "\u3000 x\\\n\u00a0  \\~~~\\\n\r\u3000\\~~~"},
         {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
-        // A soft break is the space another program wrapped its line at; a
-        // line ended inside a paragraph is a hard line break, an empty line
-        // ends the paragraph.
+        // A soft return is a line end inside a paragraph (a soft page a
+        // space); a line ended inside a paragraph is a hard line break, an
+        // empty line ends the paragraph.
         {"breaks of every kind",
          DocBuilder().text("a").hard_return().text("b").soft_return().text("c").hard_page().text("d").build(),
-         "a\\\nb c\\\nd"},
+         "a\\\nb\nc\\\nd"},
+        {"a soft page is a space", DocBuilder().text("a").element(element_kind::Break{BreakKind::SoftPage}).text("b").build(), "a b"},
         {"paragraphs and lines",
          DocBuilder()
              .text("Jan de Vries")
@@ -228,7 +232,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .build(),
          "a\u00a0b\u2010cd"},
         {"equation", DocBuilder().text("is ").equation("x over y").text(".").build(), "is $\\frac{x}{y}$."},
-        {"retained LaTeX as it is", DocBuilder().equation(encode_latexhex("\\weird{$x$} ")).build(), "$\\weird{$x$} $"},
+        {"retained LaTeX as it is", DocBuilder().equation(encode_latexhex("\\weird{$x$}")).build(), "$\\weird{$x$}$"},
         {"picture", DocBuilder().text("a").picture(100, 100, 0).text("b").build(),
          "a[Image omitted by lossy Markdown export]b"},
         {"codes and formats left out",
@@ -277,6 +281,67 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"bold on a new line", DocBuilder().text("a").hard_return().on(9).text("b").off(9).build(), "a\\\n**b**"},
         {"a line ending in a backslash", DocBuilder().text("C:\\").hard_return().text("x").build(), "C:\\\\\\\nx"},
         {"no final line feed added", DocBuilder().text("a").hard_return().build(), "a\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;
+}
+
+// Lines as readers split them into blocks: a hard return before a line that
+// starts a block is a plain line feed, a line a reader would take for a
+// rule or underline is escaped, a soft return before a line that would
+// start a block keeps it in the paragraph.
+TEST(MarkdownExport, LinesStartingBlocks) {
+    const ExportCase cases[] = {
+        {"a list after a line",
+         DocBuilder().text("Shopping list:").hard_return().text("- bread").hard_return().text("- milk").build(),
+         "Shopping list:\n- bread\n- milk"},
+        {"numbered lines", DocBuilder().text("1. first").hard_return().text("2. second").build(), "1. first\n2. second"},
+        {"a number other than one after a line", DocBuilder().text("Steps:").hard_return().text("2. x").build(),
+         "Steps:\\\n2. x"},
+        {"underlines and rules show as typed",
+         DocBuilder().text("Title").hard_return().text("=====").hard_return().text("---").hard_return().hard_return()
+             .text("- - -").build(),
+         "Title\\\n\\=====\\\n\\---\n\n\\- - -"},
+        {"soft returns before block starts",
+         DocBuilder().text("a").soft_return().text("- b").soft_return().text("1. c").soft_return().text("===")
+             .soft_return().text("|d").build(),
+         "a\n\\- b\n1\\. c\n\\===\n\\|d"},
+        {"a soft return after two spaces", DocBuilder().text("a  ").soft_return().text("b").build(), "a   b"},
+        {"a soft return with nothing after it", DocBuilder().text("a").soft_return().hard_return().text("b").build(),
+         "a\\\nb"},
+        {"indent after a soft return kept", DocBuilder().text("a").soft_return().text("  b").build(), "a\n  b"},
+        // Mid-line codes that move the text keep the words apart.
+        {"indent and centring in a line",
+         DocBuilder().text("1.").format(format_kind::Indent{}).text("First").hard_return().text("Left")
+             .format(format_kind::TabAlign{3}).text("Centre").build(),
+         "1. First\\\nLeft Centre"},
+        // Equations read back whole: no white space inside the dollars, no
+        // digit after the closing one.
+        {"an equation ending in a space", DocBuilder().equation("x SUP 2 ~").text(" y").build(), "$x^{2}\\ {}$ y"},
+        {"a digit after an equation", DocBuilder().equation("x").text("5").build(), "$x$&#53;"},
+        {"an empty equation", DocBuilder().equation(encode_latexhex("")).build(), "${}$"},
+        // References and intraword underscores.
+        {"an ampersand that would be a reference", DocBuilder().text("AT&amp;T & co &x").build(), "AT\\&amp;T & co &x"},
+        {"underscores inside words", DocBuilder().text("snake_case _a_ b_").build(), "snake_case \\_a\\_ b\\_"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;
+}
+
+// Web addresses as readers that link them read them: as they stand where
+// that is safe, in angle brackets where an escape would go into the link,
+// and a hard line break after one as two spaces.
+TEST(MarkdownExport, WebAddresses) {
+    const ExportCase cases[] = {
+        {"as it stands", DocBuilder().text("see http://example.com/a_b.htm#part.").build(),
+         "see http://example.com/a_b.htm#part."},
+        {"www and a trailing parenthesis", DocBuilder().text("(www.x.org/a(b)) ftp://f.org/x").build(),
+         "(www.x.org/a(b)) ftp://f.org/x"},
+        {"characters that need escapes", DocBuilder().text("http://x.com/a*b_ and https://y.com/$z").build(),
+         "<http://x.com/a*b>\\_ and <https://y.com/$z>"},
+        {"followed by an escaped character", DocBuilder().text("http://x.com/a!").build(), "<http://x.com/a>\\!"},
+        {"a hard line break after one",
+         DocBuilder().text("http://x.com/a").hard_return().text("next").hard_return().text("<http://y.com>").build(),
+         "http://x.com/a  \nnext\\\n\\<http://y.com\\>"},
+        {"inside a word it is text", DocBuilder().text("xhttp://x.com/a_b*").build(), "xhttp://x.com/a_b\\*"},
     };
     for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;
 }

@@ -17,6 +17,7 @@ using test::dump_elements;
 using test::equation_dump;
 
 const std::string kBr = "\u27E8BR\u27E9";
+const std::string kSr = "\u27E8SR\u27E9";
 const std::string kBoldOn = "\u27E8+B\u27E9";
 const std::string kBoldOff = "\u27E8-B\u27E9";
 const std::string kItalicsOn = "\u27E8+I\u27E9";
@@ -37,50 +38,75 @@ struct ImportCase {
 
 TEST(MarkdownImport, EveryRuleGivesItsElements) {
     const ImportCase cases[] = {
-        // Lines: every line end a hard return, the text's last one kept only
-        // when the text ends in a line feed.
-        {"two lines", "a\nb", "a" + kBr + "b"},
-        {"two lines and a final line feed", "a\nb\n", "a" + kBr + "b" + kBr},
-        {"CR LF", "a\r\nb\r\n", "a" + kBr + "b" + kBr},
+        // Lines: a line end inside a paragraph a soft return, every other
+        // one a hard return, the text's last one kept only when the text
+        // ends in a line feed.
+        {"two lines", "a\nb", "a" + kSr + "b"},
+        {"two lines and a final line feed", "a\nb\n", "a" + kSr + "b" + kBr},
+        {"CR LF", "a\r\nb\r\n", "a" + kSr + "b" + kBr},
         {"a lone CR is a character", "a\rb\r", "a\rb\r"},
         {"empty text", "", ""},
         {"one line feed", "\n", kBr},
         {"blank lines are empty lines", "a\n\n\nb", "a" + kBr + kBr + kBr + "b"},
-        {"no paragraph joins", "one\ntwo words\n", "one" + kBr + "two words" + kBr},
-        {"leading white space stays", "  x", "  x"},
+        {"a blank line's spaces and tabs go", "a\n \t\nb", "a" + kBr + kBr + "b"},
+        {"paragraph lines join", "one\ntwo words\n", "one" + kSr + "two words" + kBr},
+        {"leading white space stays", "  x\n    y", "  x" + kSr + "    y"},
+        {"two spaces end a line", "a  \nb \nc", "a  " + kBr + "b " + kSr + "c"},
+
+        // Lines that start a block of their own, and lines that cannot go on.
+        {"list after a paragraph", "Shopping list:\n- bread\n- milk\nbutter",
+         "Shopping list:" + kBr + "- bread" + kBr + "- milk" + kSr + "butter"},
+        {"numbered items", "1. first\n2. second\n   more", "1. first" + kBr + "2. second" + kSr + "   more"},
+        {"a number other than one goes on in a paragraph", "Steps:\n2. x", "Steps:" + kSr + "2. x"},
+        {"a single dash underlines", "a\n-\nb", bold("a") + kBr + "b"},
+        {"heading, quote, rule, HTML and table lines", "a\n# h\nb\n> q\nc\n***\nd\n<div>\ne\n| x |\nf",
+         "a" + kBr + bold("h") + kBr + "b" + kBr + "> q" + kSr + "c" + kBr + "***" + kBr + "d" + kBr + "<div>" +
+             kBr + "e" + kBr + "| x |" + kBr + "f"},
+        {"a quote goes on", "> a\n> b", "> a" + kSr + "> b"},
+        {"underlined headings", "Title\n=====\n\nSub\ntitle\n---\ntext",
+         bold("Title") + kBr + kBr + bold("Sub" + kSr + "title") + kBr + "text"},
+        {"a lone rule is text", "---\n\n===", "---" + kBr + kBr + "==="},
+        {"inline HTML goes on", "a\n<u>b</u>", "a" + kSr + underline("b")},
+        {"indented code keeps its lines", "a\n\n    x\n    y\n", "a" + kBr + kBr + "    x" + kBr + "    y" + kBr},
 
         // Hard line breaks: a backslash before a line feed, when a line
         // holding something follows in the block.
         {"hard line break", "Jan de Vries\\\nElm Street\n", "Jan de Vries" + kBr + "Elm Street" + kBr},
         {"hard line break before an indented line", "a\\\n \tb", "a" + kBr + " " + kTab + "b"},
         {"backslash before an empty line", "a\\\n\nb", "a\\" + kBr + kBr + "b"},
-        {"backslash before a line of spaces", "a\\\n \t\nb", "a\\" + kBr + " " + kTab + kBr + "b"},
+        {"backslash before a line of spaces", "a\\\n \t\nb", "a\\" + kBr + kBr + "b"},
         {"backslash before the last line feed", "a\\\n", "a\\" + kBr},
         {"backslash before a fence", "a\\\n```\nc\n```", "a\\" + kBr + "c"},
-        {"escaped backslash before a line feed", "a\\\\\nb", "a\\" + kBr + "b"},
+        {"escaped backslash before a line feed", "a\\\\\nb", "a\\" + kSr + "b"},
         {"hard line break inside emphasis", "**a\\\nb**", bold("a" + kBr + "b")},
-        {"hard line break in a code span stays", "`a\\\nb`", "a\\" + kBr + "b"},
+        {"a backslash in a code span is a character", "`a\\\nb`", "a\\ b"},
 
         // Tabs: the tab code the Tab key inserts, also from the character
         // reference the export writes for a tab first on a line.
         {"tab", "a\tb\t", "a" + kTab + "b" + kTab},
         {"tab reference", "&#9;x &#9;", kTab + "x " + kTab},
         {"escaped tab reference", "\\&#9;", "&#9;"},
-        {"other references stay", "&#09; &#x9; &amp; &#9", "&#09; &#x9; &amp; &#9"},
+        {"other tab references", "&#09; &#x9; &Tab;", kTab + " " + kTab + " " + kTab},
+        {"references", "AT&amp;T caf&eacute; &#169; &#x263A; &ngE; &#0; &#10;",
+         "AT&T caf\u00e9 \u00a9 \u263A \u2267\u0338 \uFFFD  "},
+        {"what is no reference stays", "&#9 &nosuch; &#12345678; &#xG; & amp;", "&#9 &nosuch; &#12345678; &#xG; & amp;"},
+        {"escaped reference", "\\&amp;", "&amp;"},
         {"tab reference in a code span stays", "`&#9;`", "&#9;"},
         {"tab in a code fence", "```\n\tx\n```\n", kTab + "x" + kBr},
 
         // Fences.
         {"four backticks are not closed by three", "````\ncode\n```\n````\nafter",
          "code" + kBr + "```" + kBr + "after"},
-        {"three backticks and words close three", "```\ncode *x*\n``` and more\nafter", "code *x*" + kBr + "after"},
+        {"a fence line with words does not close it", "```\ncode *x*\n``` and more\n ```  \nafter",
+         "code *x*" + kBr + "``` and more" + kBr + "after"},
+        {"tildes with words do not close", "~~~\na\n~~~ b\n~~~~\n", "a" + kBr + "~~~ b" + kBr},
         {"five backticks close four", "````\nc\n`````\n", "c" + kBr},
         {"tildes", "~~~ python\n  x = 1\n~~~\n", "  x = 1" + kBr},
         {"a tilde fence is not closed by backticks", "~~~\na\n```\n", "a" + kBr + "```" + kBr},
         {"indented opening and closing", "  ```\n code\n\t```\n", " code" + kBr},
-        {"two backticks open no fence", "``\nx\n``", kBr + "x" + kBr},
+        {"two backticks open no fence", "``\nx\n``", "x"},
         // Backticks that close on their own line are a code span.
-        {"three backticks closed on the line are a code span", "```a```\nb", "a" + kBr + "b"},
+        {"three backticks closed on the line are a code span", "```a```\nb", "a" + kSr + "b"},
         {"a tilde fence may hold backticks in its info", "~~~ x`y\na\n~~~", "a"},
         {"latex fence", "```latex\nx^2\n```\n", equation_dump("x^2")},
         {"math fence, info trimmed", "```  math \n \\alpha + 1 \n```\n", equation_dump("\\alpha + 1")},
@@ -95,13 +121,20 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"text before a fence is read first", "*a*\n```\n*b*\n```\n*c*\n",
          italics("a") + kBr + "*b*" + kBr + italics("c") + kBr},
         {"an emphasis does not reach over a fence", "*a\n```\nb\n```\nc*", "*a" + kBr + "b" + kBr + "c*"},
+        {"an emphasis does not reach over a blank line", "a *b\n\nc* d", "a *b" + kBr + kBr + "c* d"},
+        {"an emphasis does not reach into a list", "a *b\n- c* d", "a *b" + kBr + "- c* d"},
         {"a closed code fence last loses its final hard return", "```\nx\n```", "x"},
 
         // Math.
         {"three equations on a line", "$a$ and $b$ and $$c$$",
          equation_dump("a") + " and " + equation_dump("b") + " and " + equation_dump("c")},
-        {"bracket and parenthesis math", "\\[x\\] \\(y\\)", equation_dump("x") + " " + equation_dump("y")},
-        {"math content trimmed", "$  x^2 \n$", equation_dump("x^2")},
+        {"escaped brackets and parentheses", "See \\[citation needed\\] here \\(y\\)", "See [citation needed] here (y)"},
+        {"math content trimmed", "$$  x^2 \n$$", equation_dump("x^2")},
+        {"a space a backslash keeps stays", "$$y\\ $$", equation_dump("y\\ ")},
+        {"a space before the closer closes nothing", "$x^2\\ $ is text", "$x^2\\ $ is text"},
+        {"prices", "It costs $5 and $6 in total.", "It costs $5 and $6 in total."},
+        {"dollars before white space open nothing", "$ x$ and $x $ y", "$ x$ and $x $ y"},
+        {"a closer before a digit closes nothing", "$a$5 and $b", "$a$5 and $b"},
         {"empty math is an equation", "$$$$", equation_dump("")},
         {"escaped dollar", "\\$5", "$5"},
         {"escaped closer skipped", "$a\\$b$", equation_dump("a\\$b")},
@@ -109,14 +142,16 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"dollar without closer", "costs $5", "costs $5"},
         {"double dollar without its closer is two characters", "$$x$", "$" + equation_dump("x")},
         {"math spans lines", "$a\nb$", equation_dump("a\nb")},
+        {"math ends at the paragraph", "$a\n\nb$", "$a" + kBr + kBr + "b$"},
 
         // Code spans.
         {"code span", "`*x*`", "*x*"},
-        {"code span kept untrimmed", "`` a ` b ``", " a ` b "},
-        {"longer run matches at its start", "`a``", "a`"},
-        {"a run without its closer, then a shorter one", "``a`", "`a"},
+        {"one space goes at each end", "`` a ` b ``", "a ` b"},
+        {"only spaces stay", "`  `", "  "},
+        {"a run closes only at as many", "`a`` b` x `a``b` y", "a`` b x a``b y"},
+        {"a run without its closer is text", "``a`", "``a`"},
         {"unclosed code span", "``a", "``a"},
-        {"code span across lines", "`a\nb`", "a" + kBr + "b"},
+        {"code span across lines", "`a\nb`", "a b"},
 
         // Headings.
         {"heading", "# Title\n", bold("Title") + kBr},
@@ -145,7 +180,7 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"asterisks between spaces", "2 * 3 * 4", "2 * 3 * 4"},
         {"bold then italics at once", "**a***b*", bold("a") + italics("b")},
         {"bold holding italics", "**a *b* c**", bold("a " + italics("b") + " c")},
-        {"emphasis over lines", "*a\nb*", italics("a" + kBr + "b")},
+        {"emphasis over lines", "*a\nb*", italics("a" + kSr + "b")},
         {"emphasis without a closer", "*a", "*a"},
         {"empty underline", "<u></u>", "<u></u>"},
 
@@ -154,6 +189,8 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"link text parsed, target not", "[*a*](*b*)", italics("a") + " (*b*)"},
         {"link without its parenthesis", "[text](target", "[text](target"},
         {"link without its target", "[text] (x)", "[text] (x)"},
+        {"autolinks", "<http://x.com/a*b_c*> <mailto:a@b> <u>x</u> <a b:c> <1a:b>",
+         "http://x.com/a*b_c* mailto:a@b " + underline("x") + " <a b:c> <1a:b>"},
         {"empty link text", "[](x)", " (x)"},
 
         // Escapes and other characters.
@@ -243,14 +280,14 @@ TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
 // lost, none twice, no character split, also in one long line.
 TEST(MarkdownImport, LongTextGivesTheElementsOfItsLines) {
     // One line's elements, its number put in afterwards.
-    const std::string shape = dump_elements(import_markdown("caf\u00e9 **bold @** \u00e9\n"));
+    const std::string shape = dump_elements(import_markdown("caf\u00e9 **bold @** \u00e9\n\n"));
     const std::size_t number_at = shape.find('@');
     ASSERT_NE(number_at, std::string::npos);
     std::string text;
     std::string expected;
     for (int i = 0; text.size() < (std::size_t{5} << 15); ++i) {
         const std::string number = std::to_string(i);
-        text += "caf\u00e9 **bold " + number + "** \u00e9\n";
+        text += "caf\u00e9 **bold " + number + "** \u00e9\n\n";
         expected += shape.substr(0, number_at) + number + shape.substr(number_at + 1);
     }
     EXPECT_EQ(dump_elements(import_markdown(text)), expected);

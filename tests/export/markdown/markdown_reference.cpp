@@ -1,5 +1,7 @@
 #include "export/markdown/markdown_reference.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <variant>
@@ -7,7 +9,9 @@
 
 #include "base/utf8.hpp"
 #include "document/model/edits.hpp"
+#include "export/markdown/block_lines.hpp"
 #include "export/markdown/emphasis_pairs.hpp"
+#include "export/markdown/html_entities.hpp"
 #include "media/equation/latex/equation_from_latex.hpp"
 
 namespace vt::test {
@@ -19,6 +23,25 @@ constexpr std::size_t kNpos = std::string_view::npos;
 // A TAB is the tab the Tab key inserts.
 void append_text(Document& document, std::string_view text) {
     insert_text(document, document.elements.size(), text, TextTab::TabCode);
+}
+
+void append_soft_return(Document& document) {
+    insert_element(document, document.elements.size(), element_kind::Break{BreakKind::SoftReturn});
+}
+
+bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Trimmed of white space at both ends but a space after an odd run of
+// backslashes.
+std::string_view trim_math(std::string_view content) {
+    content = trim_leading_white_space(content);
+    std::string_view trimmed = trim_white_space(content);
+    if (trimmed.size() < content.size()) {
+        std::size_t backslashes = 0;
+        while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 1) trimmed = content.substr(0, trimmed.size() + 1);
+    }
+    return trimmed;
 }
 
 void append_equation(Document& document, std::string_view latex) {
@@ -85,41 +108,71 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
     while (i < text.size()) {
         const std::string_view here = text.substr(i);
 
-        // 1. Math.
-        {
-            std::string_view opener;
-            std::string_view closer;
-            if (here.starts_with("$$")) {
-                opener = "$$", closer = "$$";
-            } else if (here.starts_with("\\[")) {
-                opener = "\\[", closer = "\\]";
-            } else if (here.starts_with("\\(")) {
-                opener = "\\(", closer = "\\)";
-            } else if (here.starts_with("$")) {
-                opener = "$", closer = "$";
+        // 1. Math: "$$" to "$$"; "$" before neither white space nor "$", to
+        // a "$" after something other than white space and before no digit.
+        if (here.starts_with("$$")) {
+            const std::size_t end = find_unescaped(here.substr(2), "$$");
+            if (end != kNpos) {
+                append_equation(document, trim_math(here.substr(2, end)));
+                i += 2 + end + 2;
+                continue;
             }
-            if (!opener.empty()) {
-                const std::string_view rest = here.substr(opener.size());
-                const std::size_t end = find_unescaped(rest, closer);
-                if (end != kNpos) {
-                    append_equation(document, trim_white_space(rest.substr(0, end)));
-                    i += opener.size() + end + closer.size();
-                    continue;
-                }
+        } else if (here.size() >= 2 && here[0] == '$' && !is_space_byte(here[1]) && here[1] != '$') {
+            std::size_t end = kNpos;
+            for (std::size_t p = 2; p < here.size() && end == kNpos; ++p) {
+                if (here[p] != '$') continue;
+                std::size_t backslashes = 0;
+                while (here[p - 1 - backslashes] == '\\') ++backslashes;
+                const std::size_t at = i + p;
+                const bool digit_after = at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9';
+                if (backslashes % 2 == 0 && !is_space_byte(here[p - 1]) && !digit_after) end = p;
+            }
+            if (end != kNpos) {
+                append_equation(document, trim_math(here.substr(1, end - 1)));
+                i += end + 1;
+                continue;
             }
         }
 
-        // 2. Code span.
+        // 2. Code span: to the next run of exactly as many backticks; a
+        // line end in it a space, one space at each end dropped when
+        // both are there and it is not all spaces; without a closer the run
+        // is text.
         if (here.starts_with("`")) {
             std::size_t run = 0;
             while (run < here.size() && here[run] == '`') ++run;
-            const std::string_view rest = here.substr(run);
-            const std::size_t end = rest.find(std::string(run, '`'));
-            if (end != kNpos) {
-                append_text(document, rest.substr(0, end));
-                i += run + end + run;
+            std::size_t end = kNpos;
+            for (std::size_t k = run; k < here.size();) {
+                if (here[k] != '`') {
+                    ++k;
+                    continue;
+                }
+                std::size_t other = 0;
+                while (k + other < here.size() && here[k + other] == '`') ++other;
+                if (other == run) {
+                    end = k;
+                    break;
+                }
+                k += other;
+            }
+            if (end == kNpos) {
+                append_text(document, here.substr(0, run));
+                i += run;
                 continue;
             }
+            std::string_view content = here.substr(run, end - run);
+            if (content.size() >= 2 && (content.front() == ' ' || content.front() == '\n') &&
+                (content.back() == ' ' || content.back() == '\n') && content.find_first_not_of(" \n") != kNpos) {
+                content = content.substr(1, content.size() - 2);
+            }
+            for (std::size_t from = 0; from <= content.size();) {
+                const std::size_t feed = std::min(content.find('\n', from), content.size());
+                append_text(document, content.substr(from, feed - from));
+                if (feed < content.size()) append_text(document, " ");
+                from = feed + 1;
+            }
+            i += end + run;
+            continue;
         }
 
         // 3. Heading.
@@ -137,6 +190,31 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
                 insert_element(document, document.elements.size(), element_kind::Attribute{false, 9, 12});
                 i += line_end;
                 continue;
+            }
+        }
+
+        // 3b. Autolink: "<", a scheme, ":", no white space or angle bracket,
+        // ">".
+        if (here.size() >= 2 && here[0] == '<' && ((here[1] >= 'a' && here[1] <= 'z') || (here[1] >= 'A' && here[1] <= 'Z'))) {
+            std::size_t k = 1;
+            while (k < here.size() && k <= 32 &&
+                   (std::isalnum(static_cast<unsigned char>(here[k])) || here[k] == '+' || here[k] == '.' || here[k] == '-')) {
+                ++k;
+            }
+            if (k >= 3 && k < here.size() && here[k] == ':') {
+                const std::size_t close = here.find('>', k);
+                if (close != kNpos) {
+                    const std::string_view address = here.substr(1, close - 1);
+                    bool plain = true;
+                    for (const char c : address) {
+                        if (c == '<' || static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) plain = false;
+                    }
+                    if (plain) {
+                        append_text(document, address);
+                        i += close + 1;
+                        continue;
+                    }
+                }
             }
         }
 
@@ -184,10 +262,10 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
             }
         }
 
-        // 6. The character reference of a TAB.
-        if (here.starts_with("&#9;")) {
-            append_text(document, "\t");
-            i += 4;
+        // 6. A character reference; a line feed or carriage return a space.
+        if (const auto reference = character_reference(here)) {
+            append_text(document, reference->text == "\n" || reference->text == "\r" ? " " : std::string_view(reference->text));
+            i += reference->length;
             continue;
         }
 
@@ -200,6 +278,17 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
         if (here.size() >= 2 && here[0] == '\\' && here[1] == '\n' && line_holds_something(here.substr(2))) {
             append_text(document, "\n");
             i += 2;
+            continue;
+        }
+
+        // 7b. A line end: a hard return after two spaces, else a soft one.
+        if (here[0] == '\n') {
+            if (i >= 2 && text[i - 1] == ' ' && text[i - 2] == ' ') {
+                append_text(document, "\n");
+            } else {
+                append_soft_return(document);
+            }
+            ++i;
             continue;
         }
 
@@ -236,14 +325,26 @@ Document reference_import_markdown(std::string_view text) {
         start = feed + 1;
     }
 
-    // 2. Blocks and fences.
+    // 2. Fences, and the lines outside them in paragraphs: a line that goes
+    // on in the paragraph above it is joined to it, an underline makes it a
+    // heading.
     std::string pending;
     std::optional<std::string> fence;
     bool math_fence = false;
+    std::string paragraph;
+    BlockLineReader reader;
+    const auto finish = [&] {
+        if (paragraph.empty()) return;
+        reference_parse_markdown_inline(document, std::string_view(paragraph).substr(0, paragraph.size() - 1), 0);
+        append_text(document, "\n");
+        paragraph.clear();
+    };
     for (const std::string_view line : lines) {
         const std::string_view t = trim_leading_white_space(line);
         if (fence) {
-            if (t.starts_with(*fence)) {
+            std::size_t run = 0;
+            while (run < t.size() && t[run] == (*fence)[0]) ++run;
+            if (t.starts_with(*fence) && is_blank_line(t.substr(run))) {
                 if (math_fence) {
                     append_equation(document, trim_white_space(pending));
                 } else {
@@ -256,16 +357,30 @@ Document reference_import_markdown(std::string_view text) {
                 pending += '\n';
             }
         } else if (t.size() >= 3 && (t.starts_with("```") || t.starts_with("~~~")) && !closes_on_its_line(t)) {
-            reference_parse_markdown_inline(document, pending, 0);
-            pending.clear();
+            finish();
+            reader.end_block();
             std::size_t run = 1;
             while (run < t.size() && t[run] == t[0]) ++run;
             const std::string_view info = trim_white_space(t.substr(run));
             fence = std::string(t.substr(0, run));
             math_fence = info == "latex" || info == "math";
         } else {
-            pending += line;
-            pending += '\n';
+            const LineJoin join = reader.join(line);
+            reader.take(line, join);
+            if (is_blank_line(line)) {
+                finish();
+                append_text(document, "\n");
+            } else if (join == LineJoin::Underline && !paragraph.empty()) {
+                insert_element(document, document.elements.size(), element_kind::Attribute{true, 9, 12});
+                reference_parse_markdown_inline(document, std::string_view(paragraph).substr(0, paragraph.size() - 1), 0);
+                insert_element(document, document.elements.size(), element_kind::Attribute{false, 9, 12});
+                append_text(document, "\n");
+                paragraph.clear();
+            } else {
+                if (join != LineJoin::Soft) finish();
+                paragraph += line;
+                paragraph += '\n';
+            }
         }
     }
 
@@ -273,7 +388,7 @@ Document reference_import_markdown(std::string_view text) {
     if (fence) {
         append_text(document, pending);
     } else {
-        reference_parse_markdown_inline(document, pending, 0);
+        finish();
     }
 
     // 4. The last line's own line feed.

@@ -134,12 +134,12 @@ TEST(MarkdownRoundTrip, EveryConstructComesBack) {
     const Document back = import_markdown(markdown);
     EXPECT_EQ(kept(back), kept(original)) << markdown;
 
-    // What comes back is only characters, hard returns, tabs, the three
+    // What comes back is only characters, hard and soft returns, tabs, the three
     // markers and equations.
     for (std::size_t i = 0; i < back.elements.size(); ++i) {
         const ElementKind& kind = back.elements[i].kind;
         if (const auto* b = std::get_if<element_kind::Break>(&kind)) {
-            EXPECT_EQ(b->kind, BreakKind::HardReturn);
+            EXPECT_TRUE(b->kind == BreakKind::HardReturn || b->kind == BreakKind::SoftReturn);
         }
         EXPECT_TRUE(std::holds_alternative<element_kind::Char>(kind) ||
                     std::holds_alternative<element_kind::Break>(kind) ||

@@ -1,0 +1,85 @@
+#include "export/markdown/web_addresses.hpp"
+
+#include <array>
+
+#include "base/utf8.hpp"
+
+namespace vt {
+
+namespace {
+
+constexpr char32_t lower(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
+constexpr bool is_alnum(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+bool starts_with_folded(std::u32string_view text, std::u32string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (lower(text[i]) != prefix[i]) return false;
+    }
+    return true;
+}
+
+constexpr std::array<std::u32string_view, 3> kSchemes = {U"http://", U"https://", U"ftp://"};
+
+// The length of the prefix ("http://", "www.") at the start, or 0.
+std::size_t prefix_length(std::u32string_view text) {
+    for (const std::u32string_view scheme : kSchemes) {
+        if (starts_with_folded(text, scheme)) return scheme.size();
+    }
+    return starts_with_folded(text, U"www.") ? 4 : 0;
+}
+
+}  // namespace
+
+bool address_may_follow(char32_t previous) {
+    return previous == 0 || is_white_space(previous) || previous == U'*' || previous == U'_' || previous == U'~' ||
+           previous == U'(';
+}
+
+bool address_has_scheme(std::u32string_view address) { return !starts_with_folded(address, U"www."); }
+
+std::size_t web_address_length(std::u32string_view text) {
+    const std::size_t prefix = prefix_length(text);
+    if (prefix == 0) return 0;
+    // The domain: letters, digits, "-" and "_" in parts between dots.
+    std::size_t end = prefix;
+    while (end < text.size() && (is_alnum(text[end]) || text[end] == U'-' || text[end] == U'_' || text[end] == U'.')) {
+        ++end;
+    }
+    if (end == prefix || !is_alnum(text[prefix])) return 0;
+    while (end < text.size() && !is_white_space(text[end]) && text[end] != U'<') ++end;
+    // What readers leave out at the end.
+    std::size_t opened = 0;
+    std::size_t closed = 0;
+    for (std::size_t i = prefix; i < end; ++i) {
+        opened += text[i] == U'(' ? 1u : 0u;
+        closed += text[i] == U')' ? 1u : 0u;
+    }
+    while (end > prefix) {
+        const char32_t last = text[end - 1];
+        if (last == U'?' || last == U'!' || last == U'.' || last == U',' || last == U':' || last == U'*' ||
+            last == U'_' || last == U'~' || last == U'\'' || last == U'"') {
+            --end;
+            continue;
+        }
+        if (last == U')' && closed > opened) {
+            --closed;
+            --end;
+            continue;
+        }
+        if (last == U';') {
+            std::size_t name = end - 1;
+            while (name > prefix && is_alnum(text[name - 1])) --name;
+            if (name < end - 1 && name > prefix && text[name - 1] == U'&') {
+                end = name - 1;
+                continue;
+            }
+        }
+        break;
+    }
+    return end > prefix ? end : 0;
+}
+
+}  // namespace vt

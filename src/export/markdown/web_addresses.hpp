@@ -1,0 +1,27 @@
+// Web addresses in text as GitHub-style readers link them without markup:
+// "http://", "https://", "ftp://" (any letter case) or "www." where a word
+// starts (at the start, after white space or after "*", "_", "~" or "("),
+// followed by a domain, running to white space or "<"; from its end go
+// "?", "!", ".", ",", ":", "*", "_", "~", quotes, a ")" that has no "(" in
+// it to match, and a trailing "&name;". Such a reader links the address
+// exactly as it is written, backslashes included, so the export writes an
+// address without escapes where readers read its characters as they are,
+// and in angle brackets where one would need an escape.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vt {
+
+// Whether an address may start after this character (0: the text's start).
+bool address_may_follow(char32_t previous);
+
+// The length of the address at the start of the text, or 0.
+std::size_t web_address_length(std::u32string_view text);
+
+// Whether the address has a scheme ("http:" ...), which an autolink in
+// angle brackets needs.
+bool address_has_scheme(std::u32string_view address);
+
+}  // namespace vt
