@@ -14,8 +14,8 @@ std::size_t CloserSearch::find(std::size_t from) {
     // asked_from_ on when there is none).
     if (asked_from_ != kNpos && asked_from_ <= from && (found_ == kNpos || from <= found_)) return found_;
     std::size_t at = text_.find(closer_, from);
-    while (at != kNpos && ((escaped_ == EscapedClosers::Skip && escaped_at(at)) || (accept_ && !accept_(text_, at)))) {
-        at = text_.find(closer_, at + 1);
+    if (escaped_ == EscapedClosers::Skip) {
+        while (at != kNpos && escaped_at(at)) at = text_.find(closer_, at + 1);
     }
     asked_from_ = from;
     found_ = at;

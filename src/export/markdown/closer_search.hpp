@@ -20,15 +20,12 @@ enum class EscapedClosers : bool { Count, Skip };
 
 class CloserSearch {
   public:
-    // Whether an occurrence at a position closes; asked of no other text.
-    using Accept = bool (*)(std::string_view text, std::size_t at);
-
-    CloserSearch(std::string_view text, std::string_view closer, EscapedClosers escaped, Accept accept = nullptr)
-        : text_(text), closer_(closer), escaped_(escaped), accept_(accept) {}
+    CloserSearch(std::string_view text, std::string_view closer, EscapedClosers escaped)
+        : text_(text), closer_(closer), escaped_(escaped) {}
 
     // The position of the first occurrence of the closer at or after `from`
     // (with Skip, the first not directly preceded by an odd number of
-    // backslashes; with `accept`, the first it accepts), or npos. The backslashes are counted back from the
+    // backslashes), or npos. The backslashes are counted back from the
     // occurrence without limit; callers ask from just past an opener whose
     // last character is not a backslash, so the count never reaches further
     // back than `from`.
@@ -40,7 +37,6 @@ class CloserSearch {
     std::string_view text_;
     std::string_view closer_;
     EscapedClosers escaped_;
-    Accept accept_;
     // The last question and its answer: the first closer at or after
     // asked_from_ is found_ (npos: there is none).
     std::size_t asked_from_ = std::string_view::npos;

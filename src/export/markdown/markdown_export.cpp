@@ -159,6 +159,9 @@ class MarkdownWriter {
                        (char_at(-1) != U'~' && char_at(1) != U'~' && !(spaced(char_at(-1)) && spaced(char_at(1))));
             // A bar in a table cell would end it.
             case U'|': return row_open_;
+            // An asterisk and a space first on a line is a list item, as the
+            // lines starting with "-" are.
+            case U'*': return !(line_start_ && (char_at(1) == U' ' || char_at(1) == U'\t'));
             // An ampersand that starts a character reference would read as
             // the character.
             case U'&': return named_reference_length(upcoming_ascii(33)) > 0;
@@ -605,7 +608,7 @@ class MarkdownWriter {
 std::string markdown_left_out_parts(const Document& document) {
     SubdocumentCounts counts = count_subdocuments(document);
     for (std::size_t k = 0; k < counts.decoded.size(); ++k) counts.decoded[k] += counts.kept[k];
-    return subdocument_count_text(counts.decoded);
+    return subdocument_count_text(counts.decoded, counts.kept_comments);
 }
 
 std::string markdown_left_out(const Document& document) {

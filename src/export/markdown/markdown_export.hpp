@@ -40,7 +40,7 @@ std::string export_markdown(const Document& document);
 
 // What the export leaves out that a reader would miss, for a note after the
 // lossy-export one: "Left out of the Markdown: " and the counts of
-// footnotes, endnotes, headers and footers ("1 footnote, 2 headers"), those
+// footnotes, endnotes, headers, footers and comments ("1 footnote, 2 headers"), those
 // a WP 6.x file keeps as codes included; empty when the document has none.
 std::string markdown_left_out(const Document& document);
 // The counts alone ("1 footnote, 2 headers"); empty for none.

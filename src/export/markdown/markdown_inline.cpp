@@ -39,6 +39,29 @@ constexpr bool is_ascii_punctuation(char c) {
 constexpr bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The length of an e-mail autolink ("<name@example.org>") at the start of
+// the text, or 0: a local part of letters, digits and ".!#$%&'*+/=?^_`{|}~-",
+// "@", and labels of letters, digits and "-" (not first or last, at most 63)
+// between dots.
+std::size_t email_autolink_length(std::string_view text) {
+    constexpr std::string_view kLocal = ".!#$%&'*+/=?^_`{|}~-";
+    const auto alnum = [](char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); };
+    std::size_t at = 1;
+    while (at < text.size() && (alnum(text[at]) || kLocal.find(text[at]) != std::string_view::npos)) ++at;
+    if (at == 1 || at >= text.size() || text[at] != '@') return 0;
+    ++at;
+    while (true) {
+        const std::size_t label = at;
+        while (at < text.size() && at - label < 63 && (alnum(text[at]) || text[at] == '-')) ++at;
+        if (at == label || text[label] == '-' || text[at - 1] == '-') return 0;
+        if (at < text.size() && text[at] == '.') {
+            ++at;
+            continue;
+        }
+        return at < text.size() && text[at] == '>' ? at + 1 : 0;
+    }
+}
+
 // A "$" closes inline math (as GitHub-style readers take it) when a
 // character other than white space stands before it and no digit after it.
 bool closes_dollar_math(std::string_view text, std::size_t at) {
@@ -125,18 +148,19 @@ class InlineReader {
 
     bool math() {
         // "$$" before "$". A single "$" opens only before a character that
-        // is neither white space nor another "$", and its content is never
-        // empty.
+        // is neither white space nor another "$", and closes at the next
+        // "$" only when that one can close.
         const std::string_view rest = text_.substr(at_);
-        if (rest.starts_with("$$")) return equation_span(2, display_dollars_, 2, at_ + 2);
+        if (rest.starts_with("$$")) return equation_span(2, display_dollars_, 2, nullptr);
         if (!rest.starts_with("$") || rest.size() < 2 || is_space_byte(rest[1]) || rest[1] == '$') return false;
-        return equation_span(1, inline_dollar_, 1, at_ + 2);
+        return equation_span(1, inline_dollar_, 1, closes_dollar_math);
     }
 
-    bool equation_span(std::size_t opener_size, CloserSearch& closers, std::size_t closer_size, std::size_t search_from) {
+    bool equation_span(std::size_t opener_size, CloserSearch& closers, std::size_t closer_size,
+                       bool (*closes)(std::string_view, std::size_t)) {
         const std::size_t from = at_ + opener_size;
-        const std::size_t closer = closers.find(search_from);
-        if (closer == kNone) return false;
+        const std::size_t closer = closers.find(from);
+        if (closer == kNone || (closes && !closes(text_, closer))) return false;
         // One conversion: the LaTeX reader's source, inserted as the
         // equation's source.
         const std::string_view latex = trim_math(text_.substr(from, closer - from));
@@ -178,10 +202,16 @@ class InlineReader {
 
     // An autolink: "<", a scheme of 2 to 32 letters, digits, "+", "." and
     // "-" starting with a letter, ":", then anything but white space,
-    // controls and angle brackets up to ">". The address is text as it
-    // stands.
+    // controls and angle brackets up to ">"; or an e-mail address in angle
+    // brackets. The address is text as it stands.
     bool autolink() {
-        if (text_[at_] != '<' || at_ + 1 >= text_.size() || !is_ascii_letter(text_[at_ + 1])) return false;
+        if (text_[at_] != '<') return false;
+        if (const std::size_t length = email_autolink_length(text_.substr(at_)); length > 0) {
+            out_.text(text_.substr(at_ + 1, length - 2));
+            at_ += length;
+            return true;
+        }
+        if (at_ + 1 >= text_.size() || !is_ascii_letter(text_[at_ + 1])) return false;
         std::size_t end = at_ + 2;
         while (end < text_.size() && end - at_ - 1 < 32 &&
                (is_ascii_letter(text_[end]) || (text_[end] >= '0' && text_[end] <= '9') || text_[end] == '+' ||
@@ -317,7 +347,7 @@ class InlineReader {
     std::size_t at_ = 0;
 
     CloserSearch display_dollars_{text_, "$$", EscapedClosers::Skip};
-    CloserSearch inline_dollar_{text_, "$", EscapedClosers::Skip, closes_dollar_math};
+    CloserSearch inline_dollar_{text_, "$", EscapedClosers::Skip};
     CloserSearch underline_closers_{text_, kEmphasisMarkers.back().closer, EscapedClosers::Skip};
     CloserSearch link_middle_{text_, "](", EscapedClosers::Count};
     CloserSearch link_end_{text_, ")", EscapedClosers::Count};

@@ -132,7 +132,7 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"math content trimmed", "$$  x^2 \n$$", equation_dump("x^2")},
         {"a space a backslash keeps stays", "$$y\\ $$", equation_dump("y\\ ")},
         {"a space before the closer closes nothing", "$x^2\\ $ is text", "$x^2\\ $ is text"},
-        {"prices", "It costs $5 and $6 in total.", "It costs $5 and $6 in total."},
+        {"prices", "It costs $5 and $6 in total, $x^2$ and $1.", "It costs $5 and $6 in total, " + equation_dump("x^2") + " and $1."},
         {"dollars before white space open nothing", "$ x$ and $x $ y", "$ x$ and $x $ y"},
         {"a closer before a digit closes nothing", "$a$5 and $b", "$a$5 and $b"},
         {"empty math is an equation", "$$$$", equation_dump("")},
@@ -189,8 +189,8 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"link text parsed, target not", "[*a*](*b*)", italics("a") + " (*b*)"},
         {"link without its parenthesis", "[text](target", "[text](target"},
         {"link without its target", "[text] (x)", "[text] (x)"},
-        {"autolinks", "<http://x.com/a*b_c*> <mailto:a@b> <u>x</u> <a b:c> <1a:b>",
-         "http://x.com/a*b_c* mailto:a@b " + underline("x") + " <a b:c> <1a:b>"},
+        {"autolinks", "<http://x.com/a*b_c*> <mailto:a@b> <u>x</u> <a b:c> <1a:b> <a_b@x-y.org> <a@-b> <a@b.>",
+         "http://x.com/a*b_c* mailto:a@b " + underline("x") + " <a b:c> <1a:b> a_b@x-y.org <a@-b> <a@b.>"},
         {"empty link text", "[](x)", " (x)"},
 
         // Escapes and other characters.

@@ -109,7 +109,8 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
         const std::string_view here = text.substr(i);
 
         // 1. Math: "$$" to "$$"; "$" before neither white space nor "$", to
-        // a "$" after something other than white space and before no digit.
+        // the next "$" when that one stands after something other than white
+        // space and before no digit.
         if (here.starts_with("$$")) {
             const std::size_t end = find_unescaped(here.substr(2), "$$");
             if (end != kNpos) {
@@ -118,14 +119,12 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
                 continue;
             }
         } else if (here.size() >= 2 && here[0] == '$' && !is_space_byte(here[1]) && here[1] != '$') {
-            std::size_t end = kNpos;
-            for (std::size_t p = 2; p < here.size() && end == kNpos; ++p) {
-                if (here[p] != '$') continue;
-                std::size_t backslashes = 0;
-                while (here[p - 1 - backslashes] == '\\') ++backslashes;
-                const std::size_t at = i + p;
+            const std::size_t next = find_unescaped(here.substr(1), "$");
+            std::size_t end = next == kNpos ? kNpos : next + 1;
+            if (end != kNpos) {
+                const std::size_t at = i + end;
                 const bool digit_after = at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9';
-                if (backslashes % 2 == 0 && !is_space_byte(here[p - 1]) && !digit_after) end = p;
+                if (is_space_byte(here[end - 1]) || digit_after) end = kNpos;
             }
             if (end != kNpos) {
                 append_equation(document, trim_math(here.substr(1, end - 1)));
@@ -194,7 +193,32 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
         }
 
         // 3b. Autolink: "<", a scheme, ":", no white space or angle bracket,
-        // ">".
+        // ">"; or an e-mail address in angle brackets.
+        if (here.starts_with("<")) {
+            const std::size_t close = here.find('>');
+            const std::string_view inside = close == kNpos ? std::string_view() : here.substr(1, close - 1);
+            const std::size_t at = inside.find('@');
+            bool email = at != kNpos && at > 0;
+            for (std::size_t k = 0; email && k < at; ++k) {
+                email = std::isalnum(static_cast<unsigned char>(inside[k])) ||
+                        std::string_view(".!#$%&'*+/=?^_`{|}~-").find(inside[k]) != kNpos;
+            }
+            std::string_view domain = email ? inside.substr(at + 1) : std::string_view();
+            email = email && !domain.empty();
+            while (email) {
+                const std::size_t dot = domain.find('.');
+                const std::string_view label = domain.substr(0, dot);
+                email = !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-';
+                for (const char c : label) email = email && (std::isalnum(static_cast<unsigned char>(c)) || c == '-');
+                if (dot == kNpos) break;
+                domain = domain.substr(dot + 1);
+            }
+            if (email) {
+                append_text(document, inside);
+                i += close + 1;
+                continue;
+            }
+        }
         if (here.size() >= 2 && here[0] == '<' && ((here[1] >= 'a' && here[1] <= 'z') || (here[1] >= 'A' && here[1] <= 'Z'))) {
             std::size_t k = 1;
             while (k < here.size() && k <= 32 &&
