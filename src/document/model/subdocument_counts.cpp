@@ -13,12 +13,14 @@ SubdocumentCounts count_subdocuments(const Document& document) {
             ++counts.decoded[static_cast<std::size_t>(sub->subdocument->kind)];
         } else if (const auto kept = wp6_kept_subdocument(element)) {
             ++counts.kept[static_cast<std::size_t>(*kept)];
+        } else if (wp6_kept_comment(element)) {
+            ++counts.kept_comments;
         }
     }
     return counts;
 }
 
-std::string subdocument_count_text(const std::array<std::size_t, 6>& counts) {
+std::string subdocument_count_text(const std::array<std::size_t, 6>& counts, std::size_t comments) {
     const auto at = [&](SubdocumentKind kind) { return counts[static_cast<std::size_t>(kind)]; };
     std::string parts;
     const auto add = [&](std::size_t count, std::string_view one, std::string_view many) {
@@ -31,6 +33,7 @@ std::string subdocument_count_text(const std::array<std::size_t, 6>& counts) {
     add(at(SubdocumentKind::Endnote), "endnote", "endnotes");
     add(at(SubdocumentKind::HeaderA) + at(SubdocumentKind::HeaderB), "header", "headers");
     add(at(SubdocumentKind::FooterA) + at(SubdocumentKind::FooterB), "footer", "footers");
+    add(comments, "comment", "comments");
     return parts;
 }
 

@@ -41,6 +41,7 @@ inline constexpr std::uint8_t kJustificationGroup = 0x05;  // one byte below 4
 inline constexpr std::uint8_t kFontChange = 0xD4;
 inline constexpr std::uint8_t kFontSizeLastGroup = 0x1A;   // the size is the last of four words
 inline constexpr std::uint8_t kFontSizeFirstGroup = 0x1B;  // the size is the first word
+inline constexpr std::uint8_t kCommentGroup = 0x1D;        // a comment, naming the packet of its text
 inline constexpr std::uint8_t kPrologue = 0xDD;            // subgroups 0x0A and 0x0B
 inline constexpr std::uint8_t kPrologueOpenGroup = 0x0A;
 // Headers and footers: subgroups 0 and 1 header A and B, 2 and 3 footer A

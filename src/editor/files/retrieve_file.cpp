@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "base/regular_file.hpp"
 #include "base/text_display.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/files/save_record.hpp"
 #include "document/history/history.hpp"
+#include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp5/prefix/prefix_packet.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/edit/blocks.hpp"
@@ -39,6 +43,26 @@ bool holds_merge_entries(const WpFile& file, const PrefixIndexEntry& entry) {
 bool needs_merge(const WpFile& file) {
     return std::ranges::any_of(file.index.entries,
                                [&](const PrefixIndexEntry& entry) { return holds_merge_entries(file, entry); });
+}
+
+// Why the open document could not be saved once the retrieved one is in
+// at `at`, in its own format or in WP 5.1: the first failure's text; none
+// when it could. Only codes kept from a WP 6.x file have no form in some
+// format, so a document without them is not tried.
+std::optional<std::string> unsaveable_with(const EditorState& state, std::size_t at, const Document& retrieved) {
+    bool kept_codes = false;
+    retrieved.elements.for_each_stored([&](std::size_t, const Element& element) {
+        kept_codes = element.origin == 1 && std::holds_alternative<element_kind::Code>(element.kind);
+        return !kept_codes;
+    });
+    if (!kept_codes) return std::nullopt;
+    Document candidate = open_document(state);
+    paste_clip(candidate, at, retrieved);
+    const WpFile& file = state.document.file;
+    auto own = encode_for_save(candidate, file, SavePolicy::UnicodeAndOriginals);
+    if (own) return std::nullopt;
+    if (save_as_format(candidate, file, SaveTarget::Wp51, SavePolicy::UnicodeAndOriginals)) return std::nullopt;
+    return own.error().message();
 }
 
 // "Retrieved", with where the version before an interrupted save of the
@@ -74,6 +98,10 @@ void retrieve_file(EditorState& state, const std::filesystem::path& path) {
             return;
         }
         state.cursor = std::min(state.cursor, open_document(state).elements.size());
+        if (const auto why = unsaveable_with(state, state.cursor, loaded->document)) {
+            state.status = fmt::format("Retrieve refused: {}; open this file in an empty document", *why);
+            return;
+        }
         state.cursor += paste_into_open(state, state.cursor, loaded->document);
         state.status = retrieved_status(path);
         return;

@@ -104,6 +104,14 @@ std::expected<RecoveryFile, std::string> encode_recovery_file(const Document& do
             encoded = save_as_format(kept, file, SaveTarget::Wp51, SavePolicy::UnicodeAndOriginals);
             lacks = std::move(left_out);
         }
+    } else if (!encoded) {
+        // A WP 5.1 document holding codes kept from a WP 6.x file (pasted
+        // from one) keeps everything else.
+        auto [kept, left_out] = without_wp6_only_codes(document);
+        if (!left_out.empty()) {
+            encoded = encode_for_save(kept, file, SavePolicy::UnicodeAndOriginals);
+            lacks = std::move(left_out);
+        }
     }
     if (!encoded) return std::unexpected(encoded.error().message());
     return RecoveryFile{std::move(*encoded), std::move(lacks)};

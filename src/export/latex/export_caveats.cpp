@@ -68,7 +68,8 @@ void collect(const Document& document, std::set<std::string>& caveats) {
 std::vector<std::string> export_caveats(const Document& document) {
     std::set<std::string> caveats;
     collect(document, caveats);
-    if (const std::string kept = subdocument_count_text(count_subdocuments(document).kept); !kept.empty()) {
+    const SubdocumentCounts counts = count_subdocuments(document);
+    if (const std::string kept = subdocument_count_text(counts.kept, counts.kept_comments); !kept.empty()) {
         caveats.emplace(std::string(kCaveatLeftOut) + kept + std::string(kCaveatLeftOutEnd));
     }
     return {caveats.begin(), caveats.end()};

@@ -47,6 +47,22 @@ TEST(Wp6KeptSubdocument, TheHeaderFooterAndNoteFunctionsAreNamed) {
     }
 }
 
+TEST(Wp6KeptSubdocument, AKeptCommentIsCountedApart) {
+    const Bytes comment = wp6_variable(0xD4, 0x1D, Bytes{0x03}, {1});
+    const Bytes font = wp6_variable(0xD4, 0x1C, Bytes{0x03}, {1});
+    Bytes area = comment;
+    area.insert(area.end(), comment.begin(), comment.end());
+    area.insert(area.end(), font.begin(), font.end());
+    auto document = read_wp6_document(test::wp6_parsed(test::wp6_default_packets(), area));
+    ASSERT_TRUE(document) << document.error().message();
+    ASSERT_EQ(document->elements.size(), 3u);
+    EXPECT_TRUE(wp6_kept_comment(document->elements[0]));
+    EXPECT_FALSE(wp6_kept_comment(document->elements[2]));
+    EXPECT_EQ(wp6_kept_subdocument(document->elements[0]), std::nullopt);
+    const SubdocumentCounts counts = count_subdocuments(*document);
+    EXPECT_EQ(subdocument_count_text(counts.kept, counts.kept_comments), "2 comments");
+}
+
 TEST(Wp6KeptSubdocument, AFileOfNotesCountsThem) {
     auto file = parse_wp_file(test::read_file(test::data_path("wp6/notes.wpd")));
     ASSERT_TRUE(file);

@@ -424,6 +424,11 @@ TEST(FileDialogs, Retrieve) {
         {"a file with font names is refused", "x[|]", data_path("corpus/HEISE.wp"), "x[|]", refused},
         {"a file with a picture is refused", "x[|]", picture, "x[|]", refused},
         {"into an empty document it opens", "", made, "[|]abc", "Retrieved"},
+        // Codes kept from a WP 6.x file that the document could not then
+        // be saved with, in any format.
+        {"a WP 6.x file with kept codes is refused", "x[|]", data_path("wp6/notes.wpd"), "x[|]",
+         "Retrieve refused: WP 6.0 code at element 1 has no WP 5.1 conversion; source file was not changed; open "
+         "this file in an empty document"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,9 +17,12 @@
 #include "document/model/element_kind.hpp"
 #include "document/model/reveal_labels.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
+#include "document/wp5/file/blank_file.hpp"
 #include "editor/core/document_edits.hpp"
+#include "editor/edit/blocks.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/harness/editor_run.hpp"
+#include "export/open/open_document.hpp"
 #include "support/test_support.hpp"
 #include "support/wp_reader.hpp"
 
@@ -337,6 +340,24 @@ TEST(FileSafety, ASnapshotLeavingCodesOutSaysSo) {
     (void)run.run();
     EXPECT_EQ(run.state().status,
               "Recovery snapshot incomplete: 2 WP 6.0 codes without a WP 5.1 form left out: [WP6 F2:00] [WP6 FE:00]");
+    const Bytes bytes = read_file(run.state().recovery_file.string());
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes[10], 0) << "a WP 5.x header";
+}
+
+// A WP 5.1 document holding a code kept from a WP 6.x file (pasted from
+// one), which no format can save, still gets its snapshot, without it.
+TEST(FileSafety, ASnapshotOfAWp51DocumentLeavesWp6CodesOut) {
+    TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    write_file(path, Bytes(blank_ru51_bytes().begin(), blank_ru51_bytes().end()));
+    auto wp6 = vt::open_document(data_path("wp6/notes.wpd"));
+    ASSERT_TRUE(wp6);
+    EditorRun run("", loaded(path));
+    run.terminal().then([&] { paste_into_open(run.state(), 0, wp6->document); });
+    type_then_snapshot(run, "x");
+    (void)run.run();
+    EXPECT_TRUE(run.state().status.starts_with("Recovery snapshot incomplete: ")) << run.state().status;
     const Bytes bytes = read_file(run.state().recovery_file.string());
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(bytes[10], 0) << "a WP 5.x header";
