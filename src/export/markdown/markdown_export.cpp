@@ -194,12 +194,18 @@ class MarkdownWriter {
             std::holds_alternative<element_kind::Char>(elements_[before].kind)) {
             return false;
         }
+        // The rest of the word is read only where an address starts.
         std::u32string address;
-        for (std::ptrdiff_t k = 0;; ++k) {
-            const char32_t c = char_at(k);
-            if (c == 0 || is_white_space(c) || c == U'<') break;
-            address += c;
-        }
+        const auto read_until = [&](std::ptrdiff_t end) {
+            for (auto k = static_cast<std::ptrdiff_t>(address.size()); k < end; ++k) {
+                const char32_t c = char_at(k);
+                if (c == 0 || is_white_space(c) || c == U'<') return;
+                address += c;
+            }
+        };
+        read_until(9);
+        if (web_address_start(address) == 0) return false;
+        read_until(PTRDIFF_MAX);
         address.resize(web_address_length(address));
         if (address.empty()) return false;
         bool plain = true;

@@ -1,30 +1,37 @@
-// Inline Markdown: one block of text (no fences inside) appended to the end
-// of a document. At each position the first rule that applies consumes its
-// bytes:
-//   1. math: "$$", "\[", "\(" or "$" up to its closer ("$$", "\]", "\)",
-//      "$"), closers after an odd number of backslashes skipped; the trimmed
-//      content becomes an equation through the LaTeX reader (LaTeX it cannot
-//      convert is kept as LATEXHEX), empty content included;
-//   2. code span: a run of backticks up to the first place where as many
-//      stand in a row; the content is text as it is;
+// Inline Markdown: one block of text (a paragraph, no fences inside)
+// appended to the end of a document. At each position the first rule that
+// applies consumes its bytes:
+//   1. math: "$$" up to the next "$$"; "$" before a character that is
+//      neither white space nor "$", up to the next "$" when that one stands
+//      after something other than white space and before no digit (as
+//      GitHub-style readers take it; "$5 and $6" is text); closers after an
+//      odd number of backslashes skipped; the content, trimmed but for a
+//      space a backslash keeps, becomes an equation through the LaTeX
+//      reader (LaTeX it cannot convert is kept as LATEXHEX);
+//   2. code span: a run of backticks up to the next run of exactly as
+//      many; the content is text as it is, a line end in it a space, one
+//      space at each end dropped when both are there; a run without its
+//      closer is text;
 //   3. heading, at the start of the document or after a break: 1 to 6 "#"
 //      and a space; the trimmed rest of the line in bold, the line feed left
 //      for the next rule;
-//   4. emphasis: "*" and "_" runs paired by the CommonMark rules
+//   4. autolink: "<scheme:address>" or "<name@example.org>": the address;
+//   5. emphasis: "*" and "_" runs paired by the CommonMark rules
 //      (emphasis_pairs.hpp) once over the whole text, two characters bold
 //      and one italics; a nested text keeps the pairs that lie in it, and a
 //      run that opens nothing there is text; "<u>" to "</u>" underline,
 //      escaped closers skipped, never empty;
-//   5. link "[text](target)": the text parsed, then " (", the target as it
+//   6. link "[text](target)": the text parsed, then " (", the target as it
 //      is, and ")";
-//   6. "&#9;", the character reference of a TAB: a tab;
-//   7. a backslash before ASCII punctuation: that character; a backslash
-//      before a line feed (a hard line break): a hard return, unless the
-//      line after it is empty or the text ends there;
-//   8. anything else: one character, a line feed a hard return, a TAB a
-//      tab.
-// Every line end is a hard return, with or without its backslash: lines
-// never join. A rule whose closer is missing does not apply. Nested text is parsed one
+//   7. a character reference ("&amp;", "&#169;", "&#x263A;"): its
+//      character, "&#9;" a tab, a line feed's a space;
+//   8. a backslash before ASCII punctuation: that character ("\[" is "[");
+//      a backslash before a line feed (a hard line break): a hard return,
+//      unless the line after it is empty or the text ends there;
+//   9. a line feed: a hard return after two spaces or more (they stay),
+//      else a soft return;
+//  10. anything else: one character, a TAB a tab.
+// A rule whose closer is missing does not apply. Nested text is parsed one
 // level deeper; beyond depth 32 a text goes in literally.
 //
 // Every closer search is linear over the block (see closer_search.hpp and

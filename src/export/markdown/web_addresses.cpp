@@ -40,15 +40,19 @@ bool address_may_follow(char32_t previous) {
 
 bool address_has_scheme(std::u32string_view address) { return !starts_with_folded(address, U"www."); }
 
-std::size_t web_address_length(std::u32string_view text) {
+std::size_t web_address_start(std::u32string_view text) {
     const std::size_t prefix = prefix_length(text);
-    if (prefix == 0) return 0;
+    return prefix > 0 && prefix < text.size() && is_alnum(text[prefix]) ? prefix + 1 : 0;
+}
+
+std::size_t web_address_length(std::u32string_view text) {
+    if (web_address_start(text) == 0) return 0;
+    const std::size_t prefix = prefix_length(text);
     // The domain: letters, digits, "-" and "_" in parts between dots.
     std::size_t end = prefix;
     while (end < text.size() && (is_alnum(text[end]) || text[end] == U'-' || text[end] == U'_' || text[end] == U'.')) {
         ++end;
     }
-    if (end == prefix || !is_alnum(text[prefix])) return 0;
     while (end < text.size() && !is_white_space(text[end]) && text[end] != U'<') ++end;
     // What readers leave out at the end.
     std::size_t opened = 0;

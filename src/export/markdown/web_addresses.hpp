@@ -17,6 +17,11 @@ namespace vt {
 // Whether an address may start after this character (0: the text's start).
 bool address_may_follow(char32_t previous);
 
+// The length of the "http://", "https://", "ftp://" or "www." at the start
+// of the text and the first character of a domain after it, or 0: where an
+// address may start. Nine characters of the text are enough to tell.
+std::size_t web_address_start(std::u32string_view text);
+
 // The length of the address at the start of the text, or 0.
 std::size_t web_address_length(std::u32string_view text);
 

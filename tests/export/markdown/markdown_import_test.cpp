@@ -2,10 +2,14 @@
 // order, and the nesting limit, each case with its exact elements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "document/wp5/encode/encode_elements.hpp"
+#include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/file/wp_file.hpp"
+#include "document/wp6/write_wp6_document.hpp"
 #include "export/markdown/element_dump.hpp"
 #include "export/markdown/markdown_import.hpp"
 #include "export/markdown/markdown_inline.hpp"
@@ -268,6 +272,17 @@ TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
     for (const SavePolicy policy : {SavePolicy::NativeOnly, SavePolicy::UnicodeAndOriginals}) {
         EXPECT_EQ(encode_elements(imported.elements, policy), encode_elements(one_by_one, policy));
     }
+    // The lines of the paragraph are soft returns, in WP 6.0 too.
+    const auto blank = parse_wp_file(Bytes(blank_ru51_bytes().begin(), blank_ru51_bytes().end()));
+    ASSERT_TRUE(blank);
+    Document stored = imported;
+    stored.elements = one_by_one;
+    const auto wp6 = write_wp6_document(imported, *blank, SavePolicy::UnicodeAndOriginals);
+    const auto wp6_stored = write_wp6_document(stored, *blank, SavePolicy::UnicodeAndOriginals);
+    ASSERT_TRUE(wp6 && wp6_stored);
+    const Bytes wp6_bytes = wp_file_bytes(*wp6);
+    EXPECT_EQ(wp6_bytes, wp_file_bytes(*wp6_stored));
+    EXPECT_GE(std::count(wp6_bytes.begin(), wp6_bytes.end(), 0xCF), 199);
     // Even a document of nothing but plain text is not the file's own.
     for (const char* markdown : {"only ascii", "a\nb"}) {
         const SaveScan scan = encode_and_scan(import_markdown(markdown).elements, SavePolicy::NativeOnly);
