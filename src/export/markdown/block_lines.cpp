@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/utf8.hpp"
+
 
 namespace vt {
 
@@ -179,8 +181,17 @@ bool is_bar_line(std::string_view line) {
     return at != kNone && at < line.size() && line[at] == '|';
 }
 
+bool is_empty_list_item(std::string_view line) {
+    const ListMarker marker = list_marker(line, false);
+    return marker.marker != kNone && marker.empty;
+}
+
 std::size_t block_start_escape_at(std::string_view line) {
     if (is_underline(line) || is_thematic_break(line) || is_bar_line(line)) return content_start(line);
+    // A fence, after white space of any kind and width (as the import
+    // takes one).
+    const std::string_view text = trim_leading_white_space(line);
+    if (text.starts_with("~~~") || text.starts_with("```")) return line.size() - text.size();
     const ListMarker marker = list_marker(line, true);
     if (marker.marker == kNone) return kNone;
     return marker.ordered ? marker.after - 1 : marker.marker;

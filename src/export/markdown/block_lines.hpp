@@ -39,10 +39,15 @@ bool is_bar_line(std::string_view line);
 // of four).
 std::size_t indent_columns(std::string_view line);
 
+// A list item's marker with nothing after it ("-", "1. "), indented at most
+// three columns: a backslash after it would give the item a text.
+bool is_empty_list_item(std::string_view line);
+
 // Where a backslash goes so that a line no longer starts a list item, a
-// rule, an underline or a table row (before the marker's "-" or "+", the
-// "." or ")" after the item's number, the first "=", "-" or bar); npos when
-// the line starts none of them.
+// rule, an underline, a table row or a fence (before the marker's "-", "+"
+// or "*", the "." or ")" after the item's number, the first "=", "-", bar,
+// "~" or backtick, a fence's after white space of any width); npos when the
+// line starts none of them.
 std::size_t block_start_escape_at(std::string_view line);
 
 // Reads lines in order: `join` says how a line follows the lines before

@@ -47,6 +47,9 @@ constexpr bool needs_backslash(char32_t c) {
 // No byte of UTF-8 has this value.
 constexpr char kSoftFeed = '\xFF';
 
+// How far past a web address the export looks for what is written next.
+constexpr std::size_t kLookAhead = 64;
+
 constexpr bool is_ascii_alnum(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
@@ -68,6 +71,21 @@ bool plain_in_address(std::u32string_view address, std::size_t i) {
 }
 
 bool ends_in_two_spaces(std::string_view line) { return line.ends_with("  "); }
+
+// A line the import would take for a fence, after white space of any width.
+bool starts_fence(std::string_view line) {
+    const std::string_view text = trim_leading_white_space(line);
+    return text.starts_with("~~~") || text.starts_with("```");
+}
+
+bool has_unescaped_dollar(std::string_view latex) {
+    std::size_t backslashes = 0;
+    for (const char c : latex) {
+        if (c == '$' && backslashes % 2 == 0) return true;
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    return false;
+}
 
 // One line feed of the text that joins two lines holding something, where
 // it stands in the text, to be written as a hard or soft one.
@@ -124,11 +142,22 @@ class MarkdownWriter {
         const auto* c = std::get_if<element_kind::Char>(&elements_[static_cast<std::size_t>(at)].kind);
         return c ? c->scalar : 0;
     }
+    // Whether a break or the end follows the current element.
+    bool break_or_end_after() const {
+        return index_ + 1 >= elements_.size() ||
+               std::holds_alternative<element_kind::Break>(elements_[index_ + 1].kind);
+    }
     // Before and after the current element: white space, another element or
     // none.
     bool spaced(char32_t c) const { return c == 0 || is_white_space(c); }
 
     void write(const element_kind::Char& c) {
+        // A carriage return would end the line for other readers, and go
+        // with the line feed after it when read back.
+        if (c.scalar == U'\r') {
+            text(kCarriageReturnReference);
+            return;
+        }
         if (is_white_space(c.scalar)) {
             space(c.scalar);
             return;
@@ -159,9 +188,9 @@ class MarkdownWriter {
                        (char_at(-1) != U'~' && char_at(1) != U'~' && !(spaced(char_at(-1)) && spaced(char_at(1))));
             // A bar in a table cell would end it.
             case U'|': return row_open_;
-            // An asterisk and a space first on a line is a list item, as the
-            // lines starting with "-" are.
-            case U'*': return !(line_start_ && (char_at(1) == U' ' || char_at(1) == U'\t'));
+            // An asterisk and a space (or nothing) first on a line is a list
+            // item, as the lines starting with "-" are.
+            case U'*': return !(line_start_ && (char_at(1) == U' ' || char_at(1) == U'\t' || break_or_end_after()));
             // An ampersand that starts a character reference would read as
             // the character.
             case U'&': return named_reference_length(upcoming_ascii(33)) > 0;
@@ -211,14 +240,32 @@ class MarkdownWriter {
         bool plain = true;
         for (std::size_t i = 0; i < address.size() && plain; ++i) {
             plain = plain_in_address(address, i) && !(address[i] == U'|' && row_open_) &&
-                    !(address[i] == U'&' && named_reference_length(utf8_of(address.substr(i, 33))) > 0);
+                    !(address[i] == U'&' && character_reference(utf8_of(address.substr(i, 33))));
         }
-        // What follows must end the address where it ends here.
-        const char32_t after = char_at(static_cast<std::ptrdiff_t>(address.size()));
+        // What is written next must end the address where it ends here:
+        // the end, a break, a code, a space, or punctuation readers leave
+        // out of it (markers, which readers leave out too, are passed over).
         const std::size_t next = index_ + address.size();
-        const bool ends = next >= elements_.size() || acts_as_hard_return(elements_[next].kind) ||
-                          is_soft_break(elements_[next].kind) || after == U' ' || after == U'\t' ||
-                          (after != 0 && std::u32string_view(U".,:;?'\")").find(after) != std::u32string_view::npos);
+        bool ends = false;
+        for (std::size_t k = next; k < std::min(elements_.size(), next + kLookAhead); ++k) {
+            const ElementKind& kind = elements_[k].kind;
+            if (std::holds_alternative<element_kind::Attribute>(kind) || std::holds_alternative<element_kind::Code>(kind) ||
+                std::holds_alternative<element_kind::Subdocument>(kind) ||
+                std::holds_alternative<element_kind::SoftHyphen>(kind)) {
+                if (k + 1 == elements_.size()) ends = true;
+                continue;
+            }
+            const auto* c = std::get_if<element_kind::Char>(&kind);
+            ends = !c || c->scalar == U' ' || c->scalar == U'\t' ||
+                   std::u32string_view(U".,:;?'\")").find(c->scalar) != std::u32string_view::npos;
+            ends = ends && !std::holds_alternative<element_kind::Equation>(kind) &&
+                   !std::holds_alternative<element_kind::Graphic>(kind) &&
+                   !std::holds_alternative<element_kind::UnmappedChar>(kind) &&
+                   !std::holds_alternative<element_kind::HardSpace>(kind) &&
+                   !std::holds_alternative<element_kind::HardHyphen>(kind);
+            break;
+        }
+        if (next >= elements_.size()) ends = true;
         const bool angle = !(plain && ends);
         if (angle) {
             const bool fits = address_has_scheme(address) && !(row_open_ && address.find(U'|') != std::u32string::npos) &&
@@ -263,16 +310,19 @@ class MarkdownWriter {
             write_equation_latex(equation.preview->root, latex);
         }
         if (latex.find('%') == std::string::npos) std::ranges::replace(latex, '\n', ' ');
+        // LaTeX holding a dollar sign of its own would end at it between
+        // single dollars.
+        const std::string_view dollars = has_unescaped_dollar(latex) ? "$$" : "$";
         std::string_view body = trim_leading_white_space(latex);
         const std::string_view trimmed = trim_white_space(body);
         std::size_t backslashes = 0;
         while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\') ++backslashes;
         const bool kept_space = backslashes % 2 == 1 && trimmed.size() < body.size();
         body = kept_space ? body.substr(0, trimmed.size() + 1) : trimmed;
-        out_ += '$';
+        out_ += dollars;
         out_ += body;
         if (kept_space || body.empty()) out_ += "{}";
-        out_ += '$';
+        out_ += dollars;
         equation_end_ = out_.size();
         line_start_ = false;
     }
@@ -485,16 +535,20 @@ class MarkdownWriter {
             if (byte == '\n' || byte == kSoftFeed) {
                 const Feed feed = byte == '\n' ? Feed::Hard : Feed::Soft;
                 if (waiting == Feed::Soft) {
-                    // The soft return ends a line that ends anyway.
+                    // The soft return ends a line that ends anyway: the
+                    // space it stands for.
                     waiting = Feed::None;
-                    if (feed == Feed::Soft) out_ += ' ';
+                    out_ += ' ';
                 }
                 if (waiting == Feed::Hard) {
                     if (feed == Feed::Soft) continue;
                     settle(false);
                 } else if (!out_.empty() && out_.back() != '\n') {
+                    // After a soft return the line goes on in its paragraph
+                    // (or joins the line before): what would start a block
+                    // there is escaped once the lines are known.
                     waiting = feed;
-                    line_start_ = true;
+                    line_start_ = feed == Feed::Hard;
                     indent = feed == Feed::Hard;
                     continue;
                 } else if (feed == Feed::Soft) {
@@ -549,14 +603,19 @@ class MarkdownWriter {
             };
             LineJoin join = reader.join(line);
             if (noted && feeds_[feed].soft) {
-                if (join != LineJoin::Soft) escape(block_start_escape_at(line));
-                join = reader.join(line);
+                std::string escaped = line;
+                if (join != LineJoin::Soft || starts_fence(line)) {
+                    const std::size_t where = block_start_escape_at(line);
+                    if (where != std::string::npos) escaped.insert(where, 1, '\\');
+                }
+                join = reader.join(escaped);
                 if (join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
                     text += '\n';
                     line_start = text.size();
-                    reader.take(line, join);
+                    reader.take(escaped, join);
+                    line = std::move(escaped);
                 } else {
-                    text += ' ';  // the line goes on where it is
+                    text += ' ';  // the line goes on where it is, as it is
                 }
             } else {
                 if (join == LineJoin::Underline || is_thematic_break(line)) {
@@ -564,7 +623,9 @@ class MarkdownWriter {
                     join = reader.join(line);
                 }
                 if (noted && join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
-                    text += feeds_[feed].after_address ? "  \n" : "\\\n";
+                    // Two spaces where a backslash would go into a web
+                    // address or give an empty list item a text.
+                    text += feeds_[feed].after_address || is_empty_list_item(previous) ? "  \n" : "\\\n";
                 } else if (!first) {
                     text += '\n';
                 }

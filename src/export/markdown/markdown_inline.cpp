@@ -291,13 +291,13 @@ class InlineReader {
     }
 
     // A character reference: the character it stands for ("&#9;", which
-    // the export writes for a tab first on a line, a tab); a line feed or
-    // carriage return a space, as readers show it.
+    // the export writes for a tab first on a line, a tab); a line feed's a
+    // space, as readers show it.
     bool reference() {
         if (text_[at_] != '&') return false;
         const auto reference = character_reference(text_.substr(at_));
         if (!reference) return false;
-        out_.text(reference->text == "\n" || reference->text == "\r" ? " " : std::string_view(reference->text));
+        out_.text(reference->text == "\n" ? " " : std::string_view(reference->text));
         at_ += reference->length;
         return true;
     }

@@ -24,7 +24,7 @@
 //   6. link "[text](target)": the text parsed, then " (", the target as it
 //      is, and ")";
 //   7. a character reference ("&amp;", "&#169;", "&#x263A;"): its
-//      character, "&#9;" a tab, a line feed's a space;
+//      character, "&#9;" a tab, "&#10;" (a line feed) a space;
 //   8. a backslash before ASCII punctuation: that character ("\[" is "[");
 //      a backslash before a line feed (a hard line break): a hard return,
 //      unless the line after it is empty or the text ends there;

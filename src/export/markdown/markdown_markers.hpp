@@ -13,6 +13,8 @@ namespace vt {
 
 // A tab first on a line: bare, a reader would take the line for code.
 inline constexpr std::string_view kTabReference = "&#9;";
+// A carriage return in the text: bare, it would end the line.
+inline constexpr std::string_view kCarriageReturnReference = "&#13;";
 
 // An emphasis the inline reader knows: the opener, its closer, and the
 // attribute it switches on and off (the program's number and the WP number

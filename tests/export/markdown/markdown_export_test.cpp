@@ -65,10 +65,11 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // GitHub-style readers; between spaces, or doubled, it stays.
         {"single tildes", DocBuilder().text("~x~ a ~ b ~~c~~ ~/bin").build(), "\\~x\\~ a ~ b ~~c~~ \\~/bin"},
         // Other white space first on a line is no indent: the spaces after
-        // it stay, and a tilde after any white space is still escaped.
+        // it stay, and a tilde after any white space is still escaped; a
+        // carriage return is its reference, text.
         {"spaces after other white space kept",
          DocBuilder().text("\u3000 x").hard_return().text("\u00a0  ~~~").hard_return().text("\r\u3000~~~").build(),
-         "\u3000 x\\\n\u00a0  \\~~~\\\n\r\u3000\\~~~"},
+         "\u3000 x\\\n\u00a0  \\~~~\\\n&#13;\u3000~~~"},
         {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
         // A soft return is a line end inside a paragraph (a soft page a
         // space); a line ended inside a paragraph is a hard line break, an
@@ -232,7 +233,9 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .build(),
          "a\u00a0b\u2010cd"},
         {"equation", DocBuilder().text("is ").equation("x over y").text(".").build(), "is $\\frac{x}{y}$."},
-        {"retained LaTeX as it is", DocBuilder().equation(encode_latexhex("\\weird{$x$}")).build(), "$\\weird{$x$}$"},
+        {"retained LaTeX as it is", DocBuilder().equation(encode_latexhex("\\weird{x}")).build(), "$\\weird{x}$"},
+        {"retained LaTeX holding a dollar", DocBuilder().equation(encode_latexhex("\\weird{$x$}")).build(),
+         "$$\\weird{$x$}$$"},
         {"picture", DocBuilder().text("a").picture(100, 100, 0).text("b").build(),
          "a[Image omitted by lossy Markdown export]b"},
         {"codes and formats left out",
@@ -307,7 +310,7 @@ TEST(MarkdownExport, LinesStartingBlocks) {
          "a\n\\- b\n1\\. c\n\\===\n\\|d"},
         {"a soft return after two spaces", DocBuilder().text("a  ").soft_return().text("b").build(), "a   b"},
         {"a soft return with nothing after it", DocBuilder().text("a").soft_return().hard_return().text("b").build(),
-         "a\\\nb"},
+         "a \\\nb"},
         {"indent after a soft return kept", DocBuilder().text("a").soft_return().text("  b").build(), "a\n  b"},
         // Mid-line codes that move the text keep the words apart.
         {"indent and centring in a line",

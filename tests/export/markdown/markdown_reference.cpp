@@ -286,9 +286,9 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
             }
         }
 
-        // 6. A character reference; a line feed or carriage return a space.
+        // 6. A character reference; a line feed's a space.
         if (const auto reference = character_reference(here)) {
-            append_text(document, reference->text == "\n" || reference->text == "\r" ? " " : std::string_view(reference->text));
+            append_text(document, reference->text == "\n" ? " " : std::string_view(reference->text));
             i += reference->length;
             continue;
         }
