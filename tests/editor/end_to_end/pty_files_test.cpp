@@ -266,6 +266,25 @@ TEST(PtyFiles, ExitAsksAfterAMarkdownSaveLeftTheNotesOut) {
               "4 footnotes, 1 endnote, 1 header, 1 footer");
 }
 
+// Retrieve of a WP 6.x file whose kept codes a WP 5.1 document could not be
+// saved with is refused with its reason; the document still saves.
+TEST(PtyFiles, RetrieveRefusesWp6CodesTheDocumentCouldNotSave) {
+    TempDir dir;
+    write_file(dir.file("notes.wpd"), read_file(data_path("wp6/notes.wpd")));
+    PtySession session(in_folder(dir, {"edit", "doc.wp"}));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    session.keys("typed<Shift-F10>notes.wpd<Enter>");
+    ASSERT_TRUE(session.wait_for_text("Retrieve refused: WP 6.0 code at element 5"))
+        << session.screen_text();
+    session.keys("<Ctrl-s>");
+    ASSERT_TRUE(session.wait_for_text("Saved")) << session.screen_text();
+    session.keys("<F7>n");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text() << session.standard_error();
+    auto saved = open_document(dir.file("doc.wp"));
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ(saved->document.elements.size(), 5u);
+}
+
 TEST(PtyFiles, ListFilesWalksUpToTheRootAndNoFurther) {
     TempDir dir;
     fs::create_directory(dir.file("w"));
