@@ -1,8 +1,11 @@
 // Markdown export: each element's text, the escapes, and the marker stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "export/latex/export_caveats.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "media/equation/latexhex.hpp"
@@ -327,6 +330,20 @@ TEST(MarkdownExport, LinesStartingBlocks) {
         {"underscores inside words", DocBuilder().text("snake_case _a_ b_").build(), "snake_case \\_a\\_ b\\_"},
     };
     for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;
+}
+
+// A comment a WP 6.x file keeps as a code is named among what both exports
+// leave out.
+TEST(MarkdownExport, AKeptCommentIsNamedAmongWhatIsLeftOut) {
+    Document document = DocBuilder().text("a").build();
+    Element comment(code_kind("WP6 D4:1D", Bytes{0xD4, 0x1D, 0x0B, 0x00, 0x80, 0x01, 0x04, 0x00, 0x0B, 0x00, 0xD4}));
+    comment.origin = 1;
+    document.elements.push_back(comment);
+    EXPECT_EQ(markdown_left_out(document), "Left out of the Markdown: 1 comment");
+    const std::vector<std::string> caveats = export_caveats(document);
+    EXPECT_NE(std::find(caveats.begin(), caveats.end(),
+                        std::string(kCaveatLeftOut) + "1 comment" + std::string(kCaveatLeftOutEnd)),
+              caveats.end());
 }
 
 // Web addresses as readers that link them read them: as they stand where
