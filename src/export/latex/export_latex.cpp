@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 #include <utf8proc.h>
 
-#include "base/ascii.hpp"
 #include "base/format_trimmed.hpp"
 #include "base/utf8.hpp"
 #include "document/formatting/format_state.hpp"
@@ -18,11 +17,13 @@
 #include "document/model/line_breaks.hpp"
 #include "document/model/text_attribute.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/latex/face_choice.hpp"
 #include "export/latex/fallback_faces.hpp"
-#include "export/latex/font_declaration.hpp"
 #include "export/latex/latex_tables.hpp"
+#include "export/latex/latex_tabs.hpp"
 #include "export/latex/nested_accents.hpp"
 #include "export/latex/tab_macros.hpp"
+#include "export/latex/word_breaks.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 #include "media/fonts/font_registry.hpp"
 
@@ -156,31 +157,6 @@ void append_escaped_ascii(std::string& out, char32_t c) {
     }
 }
 
-// Font names written into LaTeX: ASCII letters and digits, space, "-", "."
-// and "_" only, so that a name can never end an argument or run a command.
-bool usable_font_name(const std::string& name) {
-    if (name.empty()) return false;
-    for (const char c : name) {
-        const bool ok = is_ascii_alphanumeric(c) || c == ' ' || c == '-' || c == '.' || c == '_';
-        if (!ok) return false;
-    }
-    return true;
-}
-
-// luaotfload reads what follows the last "." of a font name it cannot find
-// as a file type and stops with an error ("Roman 10.5", "Helv 14.4pt
-// Bold"): such a name is never asked for, and the text keeps the family
-// in force.
-bool installed_font_lookup_safe(const std::string& name) { return name.find('.') == std::string::npos; }
-
-bool sans_name(const std::string& name) {
-    const std::string lower = ascii_lowercase(name);
-    for (std::string_view word : {"arial", "helvetica", "sans", "univers"}) {
-        if (lower.find(word) != std::string::npos) return true;
-    }
-    return false;
-}
-
 struct HeaderSlot {
     std::uint8_t occurrence = 0;
     std::string text;
@@ -199,6 +175,7 @@ class LatexWriter {
 
     std::string run(bool nested, LatexRoad road = LatexRoad::Source) {
         nested_ = nested;
+        if (!nested) written_stops_ = kDefaultTabStops;
         std::string out;
         for (const std::string& caveat : export_caveats(document_)) {
             out += "% Velloc Tessaron export: " + caveat + "\n";
@@ -261,9 +238,10 @@ class LatexWriter {
         if (!nested) out += latex_face_preamble(choose_faces(printed_characters(body_), cartridge_bytes()));
         out +=
             "\\setlength{\\parindent}{0pt}\n"
-            "\\setlength{\\parskip}{0pt}\n"
-            "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
+            "\\setlength{\\parskip}{0pt}\n";
+        out += fmt::format("\\TabPositions{{{}}}\n", kDefaultTabStops);
         out += kLatexTabMacros;
+        if (!nested) out += kLatexLongWordBreaks;
         latex_header_footer(preamble.page_number_position, preamble.page_number_height, out);
     }
 
@@ -369,6 +347,12 @@ class LatexWriter {
         return c && is_combining_mark(c->scalar) ? c->scalar : 0;
     }
 
+    bool space_at(std::size_t i) const {
+        if (i >= document_.elements.size()) return false;
+        const auto* c = std::get_if<ek::Char>(&document_.elements[i].kind);
+        return c && c->scalar == ' ';
+    }
+
     std::size_t write(std::size_t i, const ek::Char& value) {
         const char32_t c = value.scalar;
         std::size_t last = i;
@@ -386,6 +370,13 @@ class LatexWriter {
             // Nothing visible is written (a tab stands as a space, which
             // starts no line), so the line stays as empty as it was.
             if (c == '\t') body_ += ' ';
+            return last;
+        }
+        if (c == ' ' && marks.empty() && typewriter_ && (!paragraph_started_ || space_at(i - 1) || space_at(i + 1))) {
+            // In a typewriter face spaces line up columns: each of a run,
+            // and those that start a line, keeps its width.
+            body_ += "\\ ";
+            visible_content();
             return last;
         }
         if (c < 128 && marks.empty()) {
@@ -827,17 +818,8 @@ class LatexWriter {
         // size in force stays.
         line_format(fmt::format("\\linespread{{{}}}\\selectfont{{}}", format_trimmed(code.spacing / 256.0)));
     }
-    void write_format(const fk::TabSet& code, bool) {
-        if (code.stops.empty()) return;
-        body_ += "\\TabPositions{";
-        bool first = true;
-        for (const TabStop& stop : code.stops) {
-            if (!first) body_ += ",";
-            first = false;
-            body_ += inches(saturating_sub(stop.position, running_.left_margin)) + "in";
-        }
-        body_ += "}";
-    }
+    // The tabs after it read the new stops (see ensure_tab_stops).
+    void write_format(const fk::TabSet&, bool) {}
     void write_format(const fk::Justification& code, bool) {
         switch (code.justification.kind()) {
             case JustificationValue::Left: justify("\\RaggedRight{}"); break;
@@ -944,6 +926,7 @@ class LatexWriter {
         });
     }
     void write_format(const fk::Font& code, bool) {
+        typewriter_ = code.name && face_kind(*code.name) == FaceKind::Mono;
         if (groups_suspended_ || between_row_and_cell()) {
             // Nothing is open: the next cell opens the new font group.
             suspend_groups();
@@ -961,15 +944,7 @@ class LatexWriter {
     // The text that opens the group of a font change.
     std::string font_opener(const fk::Font& code) const {
         std::string out = "{";
-        if (code.name && usable_font_name(*code.name)) {
-            const std::string& name = *code.name;
-            if (auto declaration = latex_font_declaration(name)) {
-                out += *declaration;
-            } else if (installed_font_lookup_safe(name)) {
-                out += fmt::format("\\IfFontExistsTF{{{0}}}{{\\fontspec{{{0}}}}}{{{1}}}", name,
-                                   sans_name(name) ? "\\sffamily" : "\\rmfamily");
-            }
-        }
+        if (code.name) out += latex_face_selection(*code.name);
         if (code.flags & 0x08) out += "\\itshape{}";
         if (code.flags & 0x80) out += "\\bfseries{}";
         if (code.size != 0) {
@@ -999,16 +974,21 @@ class LatexWriter {
     // reaches back from there.
     // With dot leaders the text stands in a box measured first: the leaders
     // fill from the text before the tab up to where the box must start.
+    // Centred text followed by a tab stands in a box measured first, centred
+    // on its position (or right after the text before it, where that
+    // reaches further): the tab then goes on from its end.
     void close_aligned() {
         if (!aligned_open_) return;
         aligned_open_ = false;
         outside_groups([&] {
             body_ += "}";
-            if (aligned_leaders_to_.empty()) return;
-            const std::string gap = "\\dimexpr" + aligned_leaders_to_ + "-\\TabPrevPos-\\wd0\\relax";
-            body_ += "\\ifdim" + gap + ">0pt\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip" + gap + "\\else\\hskip" +
-                     gap + "\\fi\\box0{}";
-            aligned_leaders_to_.clear();
+            if (!centred_on_.empty()) {
+                body_ += latex_centred_box(centred_on_, centred_after_text_);
+                centred_on_.clear();
+            } else if (!aligned_leaders_to_.empty()) {
+                body_ += latex_leaders_before_box(aligned_leaders_to_);
+                aligned_leaders_to_.clear();
+            }
         });
     }
     // A hard return or page break ends a centred line as its end code would.
@@ -1016,234 +996,181 @@ class LatexWriter {
         if (pending_alignment_ == 3) body_ += "\\hfill\\mbox{}";
         pending_alignment_ = 255;
     }
-    // Whether the centre code being written starts a centred text that its
-    // end code closes and that, on the same line, an align or right tab at
-    // the right margin follows, with no other tab before the line's end
-    // (the usual running header: title centred, page number at the right).
-    bool right_text_follows_centre() const {
-        const std::uint16_t right_stop = saturating_sub(running_.paper_width, running_.right_margin);
-        bool closed = false;
-        bool right_tab = false;
-        for (std::size_t j = current_ + 1; j < document_.elements.size(); ++j) {
-            const ElementKind& kind = document_.elements[j].kind;
-            if (acts_as_hard_return(kind) || std::holds_alternative<ek::Break>(kind)) break;
-            if (const auto* c = std::get_if<ek::Char>(&kind); c && c->scalar == '\t') return false;
-            const auto* format = std::get_if<ek::Format>(&kind);
-            if (!format) continue;
-            if (std::holds_alternative<fk::EndAlign>(format->code->kind)) {
-                if (!closed) {
-                    closed = true;
-                    continue;
-                }
-                if (right_tab) break;
-                continue;
-            }
-            if (const auto* tab = std::get_if<fk::TabAlign>(&format->code->kind)) {
-                const bool at_right = (tab->align_type == 1 || tab->right) && tab->position >= right_stop;
-                if (!closed || right_tab || !at_right) return false;
-                right_tab = true;
-                continue;
-            }
-            if (std::holds_alternative<fk::Indent>(format->code->kind)) return false;
-        }
-        return closed && right_tab;
+    // A position (1/1200 inch from the page's edge) from the start of the
+    // current line: the left margin and the indent.
+    std::uint16_t from_line_start(std::uint16_t position) const {
+        return saturating_sub(saturating_sub(position, running_.left_margin), indent_);
     }
-    // The next tab stop right of a position (1/1200 inch from the left
-    // margin), as the tab set in force has them; 0 when none is.
-    std::uint16_t next_stop(std::uint16_t from) const {
-        const std::uint16_t left = running_.left_margin;
-        if (running_.tabs.empty()) {
-            // Every half inch.
-            const std::uint32_t stop = (std::uint32_t{from} / 600 + 1) * 600;
-            return stop <= 0xFFFF ? static_cast<std::uint16_t>(stop) : 0;
+    // Outside a defined table a cell code after a row's first stands for a
+    // tab.
+    bool cells_are_tabs() const { return tables_.column_widths.empty() && tables_.interrupted_widths.empty(); }
+
+    void write_centre(const fk::TabAlign& code) {
+        if (right_text_follows_centre(document_.elements, current_, running_)) {
+            outside_groups([&] {
+                body_ += "\\leavevmode\\rlap{\\makebox[\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax][c]{";
+            });
+            centred_over_line_ = true;
+            visible_content();
+            return;
         }
-        for (const TabStop& stop : running_.tabs) {
-            if (stop.position > left && stop.position - left > from)
-                return static_cast<std::uint16_t>(stop.position - left);
+        if (tab_later_on_line(document_.elements, current_)) {
+            // A tab goes on from where the centred text ends: it stands in
+            // a box until its end code, the tab or the line's end.
+            centred_on_ = code.margins ? std::string(kLatexLineCentre) : inches(from_line_start(code.position)) + "in";
+            centred_after_text_ = paragraph_started_;
+            outside_groups([&] { body_ += "\\setbox0=\\hbox{"; });
+            aligned_open_ = true;
+            aligned_at_character_ = false;
+            visible_content();
+            return;
         }
-        return 0;
+        body_ += "\\hfill{}";
+        paragraph_started_ = true;
+        pending_alignment_ = 3;
     }
 
     void write_format(const fk::TabAlign& code, bool) {
-        const std::uint16_t left = running_.left_margin;
         switch (code.align_type) {
-            case 3:
-                if (right_text_follows_centre()) {
-                    outside_groups([&] {
-                        body_ += "\\leavevmode\\rlap{\\makebox[\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax][c]{";
-                    });
-                    centred_over_line_ = true;
-                    paragraph_started_ = true;
-                    line_content_ = true;
-                    return;
-                }
-                body_ += "\\hfill{}";
-                paragraph_started_ = true;
-                pending_alignment_ = 3;
-                return;
+            case 3: write_centre(code); return;
             case 2:
-                body_ += fmt::format("\\hspace*{{-{}in}}", inches(saturating_sub(left, code.position)));
+                body_ += fmt::format("\\hspace*{{-{}in}}", inches(saturating_sub(running_.left_margin, code.position)));
                 paragraph_started_ = true;
                 return;
             case 0:
-            case 1:
-                if (flush_right_after_centre_ ||
-                    (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin))) {
-                    flush_right_after_centre_ = false;
-                    // Flush right: the text up to the end of the line ends
-                    // at the right margin. The glue outranks the paragraph's
-                    // closing fill, so the text is not centred instead;
-                    // leaders fill it.
-                    close_attributes();
-                    body_ += code.bit4 ? "\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip 0pt plus 1filll\\relax "
-                                       : "\\hspace*{0pt plus 1filll}";
-                    reopen_attributes();
-                    visible_content();
-                    pending_alignment_ = 255;
-                    return;
-                }
-                if (code.position == 0 && code.align_type == 0 && code.auto_) {
-                    leading_tab(code.bit4);
-                } else if (code.align_type == 1 || code.right) {
-                    // A stop past the line (a header's stop at the margin of
-                    // a page narrower than its own) is taken at the line's end.
-                    const std::string stop = fmt::format(
-                        "\\ifdim{0}in>\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax\\dimexpr\\linewidth-"
-                        "\\leftskip-\\rightskip\\relax\\else{0}in\\fi",
-                        inches(saturating_sub(code.position, left)));
-                    if (code.bit4) {
-                        // The leaders end where the aligned text starts:
-                        // they are written once its box is measured.
-                        close_attributes();
-                        body_ += "\\tabto{\\CurrentLineWidth}";
-                        reopen_attributes();
-                        aligned_leaders_to_ = stop;
-                    } else {
-                        tab_to(stop, false);
-                    }
-                } else if (!code.bit4 && !paragraph_started_) {
-                    // At a paragraph's start: a space of the same width (see
-                    // leading_tab).
-                    body_ += fmt::format("\\hspace*{{{}in}}",
-                                         inches(saturating_sub(saturating_sub(code.position, left), indent_)));
-                    paragraph_started_ = true;
-                } else {
-                    // Where the text before it runs up to or past the stop,
-                    // the tab goes to the next stop beyond the text.
-                    tab_to(
-                        fmt::format("\\wptabto{{{}in}}{{{}}}", inches(saturating_sub(code.position, left)), word_gap()),
-                        code.bit4);
-                }
-                visible_content();
-                pending_alignment_ = code.align_type == 1 ? 1 : 255;
-                if (code.align_type == 1 || code.right) {
-                    // The text after an align or right tab ends at the stop:
-                    // an align tab's up to the alignment character.
-                    outside_groups([&] { body_ += aligned_leaders_to_.empty() ? "\\llap{" : "\\setbox0=\\hbox{"; });
-                    aligned_open_ = true;
-                    aligned_at_character_ = !code.right;
-                }
-                return;
+            case 1: break;
             default: return;
         }
-    }
-    // A tab to the next stop. The tab package finds no stop for a tab at
-    // the start of a line (it takes the stop at the margin): there, and
-    // after tabs only, the stop is known and the line starts at it.
-    void leading_tab(bool dots) {
-        const bool at_start = !paragraph_started_ || body_.size() == leading_tabs_end_;
-        const std::uint16_t from = body_.size() == leading_tabs_end_ ? leading_tabs_at_ : indent_;
-        const std::uint16_t stop = at_start ? next_stop(from) : 0;
-        if (stop == 0) {
-            if (dots) {
-                tab_to(fmt::format("\\wptabstop{{1}}{{{}}}", word_gap()), true);
-            } else if (at_start) {
-                body_ += "\\tab{}";
-            } else {
-                // After text the stop depends on where TeX ends it. The tabs
-                // that follow go on from the stop this one reaches: the run
-                // is one move, to its last tab's stop.
-                const std::size_t last = plain_tabs_end(current_);
-                for (std::size_t j = current_ + 1; j <= last; ++j) apply_code_at(j);
-                body_ += fmt::format("\\wptab{{{}}}{{{}}}", last - current_ + 1, word_gap());
-                last_written_ = last;
-            }
+        if (flush_right_after_centre_ ||
+            (code.right && code.position >= saturating_sub(running_.paper_width, running_.right_margin))) {
+            flush_right_after_centre_ = false;
+            // Flush right: the text up to the end of the line ends at the
+            // right margin. The glue outranks the paragraph's closing fill,
+            // so the text is not centred instead; leaders fill it.
+            close_attributes();
+            body_ += latex_flush_right(code.bit4);
+            reopen_attributes();
+            visible_content();
+            pending_alignment_ = 255;
             return;
         }
-        // The tab package measures a stop from the indent. At the very start
-        // of a paragraph its tab can overlap the line above (after a tall
-        // one): a plain space of the same width starts the line there.
-        if (!dots && !paragraph_started_) {
-            body_ += fmt::format("\\hspace*{{{}in}}", inches(saturating_sub(stop, indent_)));
-            paragraph_started_ = true;
-        } else if (!dots && body_.size() == leading_tabs_end_) {
-            body_ += fmt::format("\\hspace*{{{}in}}", inches(saturating_sub(stop, from)));
-        } else {
-            tab_to(inches(saturating_sub(stop, indent_)) + "in", dots);
+        if (code.align_type == 1 || code.right) {
+            // A stop past the line (a header's stop at the margin of a page
+            // narrower than its own) is taken at the line's end.
+            const std::string stop = latex_stop_in_line(inches(from_line_start(code.position)) + "in");
+            if (code.bit4) {
+                // The leaders end where the aligned text starts: they are
+                // written once its box is measured.
+                close_attributes();
+                body_ += "\\tabto{\\CurrentLineWidth}";
+                reopen_attributes();
+                aligned_leaders_to_ = stop;
+            } else {
+                tab_to(stop);
+            }
+            visible_content();
+            pending_alignment_ = code.align_type == 1 ? 1 : 255;
+            // The text after an align or right tab ends at the stop: an
+            // align tab's up to the alignment character.
+            outside_groups([&] { body_ += aligned_leaders_to_.empty() ? "\\llap{" : "\\setbox0=\\hbox{"; });
+            aligned_open_ = true;
+            aligned_at_character_ = !code.right;
+            return;
         }
-        leading_tabs_end_ = body_.size();
-        leading_tabs_at_ = stop;
+        if (code.bit4 || !leading_tab(code)) tab_run(code);
+        visible_content();
+        pending_alignment_ = 255;
     }
-    // An automatic left tab, as the editor inserts and a cell outside a
-    // defined table stands for.
-    bool plain_tab_at(std::size_t j) const {
-        const auto* format = std::get_if<ek::Format>(&document_.elements[j].kind);
-        if (!format) return false;
-        const FormatKind& kind = format->code->kind;
-        const fk::TabAlign* tab = nullptr;
-        if (tables_.column_widths.empty() && tables_.interrupted_widths.empty()) tab = cell_tab(kind);
-        if (!tab) tab = std::get_if<fk::TabAlign>(&kind);
-        return tab && tab->align_type == 0 && tab->auto_ && tab->position == 0 && !tab->bit4 && !tab->right;
+    // A left tab at the start of a line: the tab package finds no stop
+    // there (it takes the stop at the margin). At the very start of a
+    // paragraph its tab can overlap the line above (after a tall one), so
+    // the line starts at the stop, known here, with a plain space of that
+    // width, and so does an automatic tab after such tabs only. False for a
+    // tab after text, and where no stop of the tab set is left on the line.
+    bool leading_tab(const fk::TabAlign& code) {
+        const bool automatic = code.position == 0 && code.auto_;
+        const bool after_tabs = automatic && body_.size() == leading_tabs_end_;
+        if (paragraph_started_ && !after_tabs) return false;
+        const std::uint16_t from = after_tabs ? leading_tabs_at_ : indent_;
+        const std::uint16_t stop =
+            automatic ? next_tab_stop(running_, from) : saturating_sub(code.position, running_.left_margin);
+        if (automatic && stop == 0) return false;
+        body_ += fmt::format("\\hspace*{{{}in}}", inches(saturating_sub(stop, from)));
+        paragraph_started_ = true;
+        if (automatic) {
+            leading_tabs_end_ = body_.size();
+            leading_tabs_at_ = stop;
+        }
+        return true;
     }
-    // The last of the automatic left tabs that follow one another from
-    // element i on.
-    std::size_t plain_tabs_end(std::size_t i) const {
-        std::size_t last = i;
-        while (last + 1 < document_.elements.size() && plain_tab_at(last + 1)) ++last;
-        return last;
+    // A run of left tabs (the tabs that follow one another with the same
+    // leaders) as one move to the last one's stop, from where TeX ends the
+    // text before it. Underline and strike-out draw their lines under the
+    // gap; dot leaders fill it, outside their groups.
+    void tab_run(const fk::TabAlign& first) {
+        const bool cells = cells_are_tabs();
+        const bool dots = first.bit4;
+        const std::size_t last = tab_run_end(document_.elements, current_, cells);
+        std::string stops;
+        for (std::size_t j = current_; j <= last; ++j) {
+            if (j > current_) apply_code_at(j);
+            const fk::TabAlign& tab = j == current_ ? first : *tab_code_at(document_.elements, j, cells);
+            if (!stops.empty()) stops += ',';
+            stops += tab.position == 0 && tab.auto_ ? std::string("*") : inches(from_line_start(tab.position)) + "in";
+        }
+        const bool lines = !dots && std::any_of(stack_.begin(), stack_.end(), [](const auto& entry) {
+            return draws_line(text_attribute(entry.first));
+        });
+        if (dots || lines) close_attributes();
+        ensure_tab_stops();
+        std::vector<std::string_view> lines_over_gap;
+        for (const auto& [attribute, wp] : stack_) {
+            if (draws_line(text_attribute(attribute))) lines_over_gap.push_back(attribute_opener(attribute));
+        }
+        body_ += latex_tab_run(tab_word_gap(document_.elements, current_), stops,
+                               single_word_to_line_end(document_.elements, last + 1), dots, lines_over_gap);
+        if (dots || lines) reopen_attributes();
+        last_written_ = last;
+        paragraph_started_ = true;
+    }
+    static bool draws_line(TextAttribute attribute) {
+        return attribute == TextAttribute::Underline || attribute == TextAttribute::DoubleUnderline ||
+               attribute == TextAttribute::Strikeout;
+    }
+    // TeX's tab list as the tab set in force, the margin and the indent
+    // give it, written before a tab that reads it where it differs from
+    // what TeX holds. The main text's list outlives the groups it is set
+    // in; a note's or header's stays inside it, and is written each time.
+    void ensure_tab_stops() {
+        std::string stops = latex_tab_stop_list(running_, indent_);
+        if (!nested_ && stops == written_stops_) return;
+        body_ += (nested_ ? "\\TabPositions{" : "\\wpstops{") + stops + "}";
+        written_stops_ = std::move(stops);
     }
     void apply_code_at(std::size_t j) {
         if (const auto* format = std::get_if<ek::Format>(&document_.elements[j].kind)) {
             apply_format_code(running_, *format->code);
         }
     }
-    // The least room between the text before a tab and the text after it:
-    // a word space of the font in force, none more where the text before
-    // ends with a space.
-    std::string_view word_gap() const {
-        for (std::size_t j = current_; j-- > 0;) {
-            const ElementKind& kind = document_.elements[j].kind;
-            if (std::holds_alternative<ek::Attribute>(kind)) continue;
-            if (const auto* format = std::get_if<ek::Format>(&kind)) {
-                const FormatKind& code = format->code->kind;
-                if (std::holds_alternative<fk::Font>(code) || std::holds_alternative<fk::UnderlineMode>(code)) continue;
-                break;
-            }
-            if (const auto* c = std::get_if<ek::Char>(&kind); c && (c->scalar == ' ' || c->scalar == '\t')) {
-                return "0pt";
-            }
-            if (std::holds_alternative<ek::HardSpace>(kind) || is_soft_break(kind)) return "0pt";
-            break;
-        }
-        return "\\fontdimen2\\font";
-    }
 
-    // A tab to a stop (a length from the indent). Dot leaders fill from the
-    // text before it to the stop, on the same line: the tab package first
-    // goes to where that text ends, then the leaders reach the stop (a stop
-    // left of the text gets none). Leaders cannot stand inside ulem's
-    // underline and strike-out groups.
-    void tab_to(const std::string& stop, bool dots) {
-        if (!dots) {
-            body_ += fmt::format("\\tabto{{{}}}", stop);
-            return;
-        }
+    // A tab to a stop (a length from the line's start). Underline and
+    // strike-out groups, inside which the tab package does nothing, are
+    // closed around it.
+    void tab_to(const std::string& stop) {
+        const bool lines = std::any_of(stack_.begin(), stack_.end(),
+                                       [](const auto& entry) { return draws_line(text_attribute(entry.first)); });
+        if (lines) close_attributes();
+        body_ += fmt::format("\\tabto{{{}}}", stop);
+        if (lines) reopen_attributes();
+    }
+    // Dot leaders from the text before them to a stop (a length from the
+    // line's start), on the same line: the tab package first goes to where
+    // that text ends, then the leaders reach the stop (a stop left of the
+    // text gets none). Leaders cannot stand inside ulem's underline and
+    // strike-out groups.
+    void leaders_to(const std::string& stop) {
         close_attributes();
-        body_ += fmt::format(
-            "\\tabto{{\\CurrentLineWidth}}\\CurrentLineWidth=\\dimexpr\\TabPrevPos+2sp\\relax\\dimen0={}\\relax"
-            "\\ifdim\\dimen0>\\TabPrevPos\\leaders\\hbox to .44em{{\\hss.\\hss}}\\hskip\\dimexpr\\dimen0-"
-            "\\TabPrevPos\\relax\\fi{{}}",
-            stop);
+        body_ += latex_leaders_to(stop);
         reopen_attributes();
         paragraph_started_ = true;
     }
@@ -1253,30 +1180,29 @@ class LatexWriter {
     // Leaders cannot stand inside ulem's underline and strike-out groups.
     void leading_leaders(std::uint16_t from, std::uint16_t stop) {
         if (stop <= from) return;
-        const std::string width = inches(stop - from);
         close_attributes();
-        body_ += fmt::format("\\hspace*{{-{0}in}}\\leaders\\hbox to .44em{{\\hss.\\hss}}\\hskip{0}in\\relax ", width);
+        body_ += latex_leaders_back(inches(stop - from) + "in");
         reopen_attributes();
         paragraph_started_ = true;
     }
     void write_format(const fk::Indent& code, bool) {
         const bool after_text = paragraph_started_;
         const std::uint16_t stop = saturating_sub(code.position, running_.left_margin);
-        const std::string amount = inches(stop);
         if (after_text) {
             // Text already stands on the line ("1." before the indent): it
             // stays where it is, the rest of the line moves to the stop and
             // the paragraph's later lines hang there. Dot leaders end at the
             // stop, as before a tab: the tab package measures the text
             // before them as the line holds it before the hanging indent.
+            const std::string amount = inches(saturating_sub(stop, indent_)) + "in";
             const std::string hang =
                 fmt::format("\\hangindent={}in\\hangafter=1\\relax ", inches(saturating_sub(stop, indent_)));
             if (code.bit4) {
-                tab_to(amount + "in", true);
+                leaders_to(amount);
                 body_ += hang;
             } else {
                 body_ += hang;
-                tab_to(amount + "in", false);
+                tab_to(amount);
             }
         } else {
             const std::uint16_t from = indent_;
@@ -1337,6 +1263,8 @@ class LatexWriter {
     bool font_group_ = false;
     // The text that opened the font group, written again to reopen it.
     std::string font_opener_;
+    // The font in force is a typewriter face.
+    bool typewriter_ = false;
     // The font and attribute groups are closed across a table or column
     // code and not yet opened again.
     bool groups_suspended_ = false;
@@ -1385,6 +1313,13 @@ class LatexWriter {
     // centred text stands in a box as wide as the line, laid over it.
     bool centred_over_line_ = false;
     bool flush_right_after_centre_ = false;
+    // The tab list TeX holds (see ensure_tab_stops): the preamble's at the
+    // start of the main text; not known in a note or header.
+    std::string written_stops_;
+    // Centred text in a box until a tab: its position from the line's start
+    // (empty while there is none), and whether text stands before it.
+    std::string centred_on_;
+    bool centred_after_text_ = false;
     // The left indent of the current paragraph from the left margin,
     // 1/1200 inch.
     std::uint16_t indent_ = 0;

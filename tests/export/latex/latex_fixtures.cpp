@@ -8,6 +8,7 @@
 #include "base/utf8.hpp"
 #include "document/wp5/decode/decode_document.hpp"
 #include "document/wp5/file/wp_file.hpp"
+#include "export/markdown/markdown_import.hpp"
 #include "media/equation/equation_preview.hpp"
 #include "media/fonts/font_registry.hpp"
 #include "media/fonts/validate_font.hpp"
@@ -27,7 +28,6 @@ Document decode_corpus(const std::string& name) {
     EXPECT_TRUE(document.has_value()) << name;
     return document ? std::move(*document) : Document{};
 }
-
 
 DocBuilder& DocBuilder::text(std::string_view utf8) {
     const std::u32string scalars = utf8_to_scalars(utf8).value();
@@ -356,6 +356,71 @@ void add_layout_case(DocBuilder& b, LayoutCase which) {
             b.format(fk::TabAlign{0, false, false, false, false, 0, 1200 + 1542, 0}).text("4").hard_return();
             break;
         }
+        case LayoutCase::TabsAtMargin: {
+            const std::string tabs9(9, '\t');
+            const Document markdown =
+                import_markdown("**EXECUTIVE SUMMARY**" + tabs9 + "v\n\n**Acknowledgements**" + tabs9 + "\tii\n");
+            for (const Element& element : markdown.elements) b.element(element.kind);
+            b.hard_return().text("Tables");
+            b.format(fk::TabAlign{0, false, false, false, false, 0, 1200 + 7680, 0}).text("512").hard_return();
+            break;
+        }
+        case LayoutCase::UnderlinedTabs: {
+            const auto tabs = [&b](int count) {
+                for (int k = 0; k < count; ++k) b.format(fk::TabAlign{0, true, false, false, false, 0, 0, 0});
+            };
+            b.text("Signature:").on(11);
+            tabs(4);
+            b.off(11).text(" Date:").hard_return();
+            b.on(11).text("Name");
+            tabs(2);
+            b.text("Address").off(11).hard_return();
+            b.on(10).text("Struck");
+            tabs(1);
+            b.text("out").off(10).hard_return();
+            break;
+        }
+        case LayoutCase::StopsAfterMargins: {
+            const fk::TabAlign tab{0, true, false, false, false, 0, 0, 0};
+            fk::TabSet stops;
+            stops.stops = {TabStop{TabType::from_nibble(0), 2700}, TabStop{TabType::from_nibble(0), 4500},
+                           TabStop{TabType::from_nibble(0), 6600}};
+            b.text("Before the margin change.").hard_return();
+            b.format(stops).format(fk::LeftRightMargins{2400, 1200});
+            b.text("x").format(tab).format(tab).text("y").hard_return();
+            b.text("Preface").format(tab).format(tab).text("ix").hard_return();
+            b.format(tab).text("lead").format(tab).text("z").hard_return();
+            b.format(fk::Indent{false, false, 300, 2400, 2700, 0}).text("ind").format(tab).text("w").hard_return();
+            break;
+        }
+        case LayoutCase::CentreAndLeaders: {
+            // Centred between the margins, as the editor's centre command
+            // writes it.
+            b.format(fk::TabAlign{3, true, false, false, true, 0, 5100, 0}).text("Centre code");
+            b.format(fk::TabAlign{0, true, false, false, false, 0, 0, 0}).text("after").hard_return();
+            const fk::TabAlign dots{0, true, false, true, false, 0, 0, 0};
+            b.text("Chapter One").format(dots).format(dots).text("5").hard_return();
+            break;
+        }
+        case LayoutCase::LongWords:
+            b.text(
+                 "Parks Canada. 2003. Management plan. Available at "
+                 "http://parkscanada.gc.ca/library/management-plans/banff/2003/plan-directeur/index_e.asp "
+                 "(accessed 12 May 2004).")
+                .hard_return();
+            b.text(
+                 "Alberta Environment. 2004. Kananaskis Country management framework: "
+                 "http://www.gov.ab.ca/env/parks/prov_parks/kananaskis/management/framework2004/appendices.html "
+                 "and a mirror at "
+                 "ftp://ftp.example.org/pub/mirrors/alberta/environment/parks/kananaskis/"
+                 "framework_2004_with_all_of_its_appendices_and_maps.pdf.")
+                .hard_return();
+            break;
+        case LayoutCase::TypewriterFaces:
+            b.format(font_code("Courier 10cpi", 600)).text("Courier columns    lined up").hard_return();
+            b.format(font_code("IBM Plex Mono", 600)).text("Plex columns    lined up").hard_return();
+            b.format(font_code("Verdana", 600)).text("Verdana words").hard_return();
+            break;
         case LayoutCase::ClosingCodes:
             b.format(fk::Justification{JustificationValue::Center}).text("A centred caption");
             b.format(fk::Justification{JustificationValue::Full}).format(fk::LeftRightMargins{1800, 1800});
@@ -377,7 +442,9 @@ Document layout_case(LayoutCase which) {
 std::vector<Fixture> golden_fixtures() {
     DocBuilder layout;
     for (const LayoutCase which :
-         {LayoutCase::Tab, LayoutCase::Header, LayoutCase::Justify, LayoutCase::TabRuns, LayoutCase::ClosingCodes}) {
+         {LayoutCase::Tab, LayoutCase::Header, LayoutCase::Justify, LayoutCase::TabRuns, LayoutCase::ClosingCodes,
+          LayoutCase::TabsAtMargin, LayoutCase::UnderlinedTabs, LayoutCase::StopsAfterMargins,
+          LayoutCase::CentreAndLeaders, LayoutCase::LongWords, LayoutCase::TypewriterFaces}) {
         add_layout_case(layout, which);
     }
     return {{"text", text_fixture()},

@@ -74,7 +74,36 @@ Document typesetting_fixture();
 //   justification and margins of 1.5 in, then justified text; a
 //   paragraph ending with double spacing ("Single" words), then one set
 //   double ("Double" words).
-enum class LayoutCase { Tab, NoTab, Header, Justify, TabRuns, ClosingCodes };
+// - TabsAtMargin: from Markdown, bold titles whose runs of tabs reach the
+//   right margin before their numbers ("EXECUTIVE SUMMARY", nine tabs,
+//   "v"; "Acknowledgements", ten tabs, "ii"); then "Tables" and a tab to a
+//   stop of its own at 6.4 in from the margin before "512";
+// - UnderlinedTabs: "Signature:", four underlined tabs, " Date:";
+//   "Name", two tabs, "Address" all underlined; "Struck", a tab, "out"
+//   struck out;
+// - StopsAfterMargins: a tab set at 2.25, 3.75 and 5.5 in from the paper's
+//   edge, then a left margin of 2 in: "x", two tabs, "y"; "Preface", two
+//   tabs, "ix"; a tab, "lead", a tab, "z"; an indent to 2.25 in, "ind", a
+//   tab, "w";
+// - CentreAndLeaders: centred "Centre code" (as Shift-F6 puts it), a tab,
+//   "after"; "Chapter One", two dot-leader tabs, "5";
+// - LongWords: references with web addresses longer than a line;
+// - TypewriterFaces: paragraphs in Courier 10cpi, IBM Plex Mono and
+//   Verdana.
+enum class LayoutCase {
+    Tab,
+    NoTab,
+    Header,
+    Justify,
+    TabRuns,
+    ClosingCodes,
+    TabsAtMargin,
+    UnderlinedTabs,
+    StopsAfterMargins,
+    CentreAndLeaders,
+    LongWords,
+    TypewriterFaces
+};
 Document layout_case(LayoutCase which);
 
 }  // namespace vt::test

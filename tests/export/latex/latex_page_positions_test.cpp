@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <sstream>
@@ -258,6 +258,146 @@ TEST(RealLualatex, PageLayoutsStandWhereTheDocumentPutsThem) {
 
     for (const char* name : {"tab", "header", "justify", "tab_runs", "closing"}) {
         EXPECT_EQ(log_of(dir, name).find("Overfull \\hbox"), std::string::npos) << name << "\n" << log_of(dir, name);
+    }
+}
+
+// The part of a box of the page (points from the top left corner) that
+// prints dark: its rows, each the share of its pixels that are dark
+// (pdftoppm at 144 dpi, grey).
+std::vector<double> dark_rows(const std::string& pdf, double x0, double y0, double x1, double y1) {
+    constexpr double kScale = 2;  // pixels a point
+    const std::string out = pdf + ".box";
+    output_of(fmt::format("pdftoppm -gray -r 144 -singlefile -x {} -y {} -W {} -H {} '{}' '{}'",
+                          static_cast<int>(x0 * kScale), static_cast<int>(y0 * kScale),
+                          static_cast<int>((x1 - x0) * kScale), static_cast<int>((y1 - y0) * kScale), pdf, out));
+    const Bytes bytes = test::read_file(out + ".pgm");
+    // P5, width, height, 255, one white-space byte, then the pixels.
+    std::istringstream header(std::string(bytes.begin(), bytes.end()).substr(0, 64));
+    std::string magic;
+    std::size_t width = 0, height = 0, maxval = 0;
+    header >> magic >> width >> height >> maxval;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    std::vector<double> rows;
+    if (magic != "P5" || width == 0 || bytes.size() < start + width * height) return rows;
+    for (std::size_t y = 0; y < height; ++y) {
+        std::size_t dark = 0;
+        for (std::size_t x = 0; x < width; ++x) dark += bytes[start + y * width + x] < 128 ? 1u : 0u;
+        rows.push_back(static_cast<double>(dark) / static_cast<double>(width));
+    }
+    return rows;
+}
+
+// The word of a text on the line of another word.
+const Word* on_line_of(const std::vector<Word>& words, const std::string& text, const Word& other) {
+    for (const Word& word : words) {
+        if (word.text == text && std::abs(word.y_max - other.y_max) < 1.5) return &word;
+    }
+    return nullptr;
+}
+
+TEST(RealLualatex, ColumnsStandWhereTheScreenPutsThem) {
+    const test::LualatexLock one_at_a_time;
+    test::TempDir dir;
+    typeset(dir, {{"margin", test::layout_case(test::LayoutCase::TabsAtMargin)},
+                  {"underlined", test::layout_case(test::LayoutCase::UnderlinedTabs)},
+                  {"stops", test::layout_case(test::LayoutCase::StopsAfterMargins)},
+                  {"centre", test::layout_case(test::LayoutCase::CentreAndLeaders)},
+                  {"long", test::layout_case(test::LayoutCase::LongWords)},
+                  {"faces", test::layout_case(test::LayoutCase::TypewriterFaces)}});
+    if (HasFailure()) return;
+    constexpr double kInch = 72;
+    // Where the screen puts them, within 0.02 in.
+    constexpr double kScreen = 0.02 * kInch;
+
+    // A number whose run of tabs reaches the right margin stands on its
+    // title's line, flush right at the margin; so does one too wide for the
+    // room between its stop and the margin.
+    const auto margin = words_of(pdf_of(dir, "margin"));
+    for (const auto& [title, number] :
+         {std::pair{"SUMMARY", "v"}, std::pair{"Acknowledgements", "ii"}, std::pair{"Tables", "512"}}) {
+        const Word* before = find_word(margin, title);
+        ASSERT_TRUE(before) << title;
+        const Word* after = on_line_of(margin, number, *before);
+        ASSERT_TRUE(after) << number << " is not on the line of " << title;
+        EXPECT_NEAR(after->x_max, kRightMargin, kTolerance) << number;
+    }
+
+    // Underlined tabs go to their stops, the line drawn under the gap.
+    const auto underlined = words_of(pdf_of(dir, "underlined"));
+    const Word* signature = find_word(underlined, "Signature:");
+    const Word* date = find_word(underlined, "Date:");
+    const Word* name = find_word(underlined, "Name");
+    const Word* address = find_word(underlined, "Address");
+    const Word* struck = find_word(underlined, "Struck");
+    const Word* out = find_word(underlined, "out");
+    ASSERT_TRUE(signature && date && name && address && struck && out);
+    EXPECT_NEAR(date->y_max, signature->y_max, 0.1);
+    EXPECT_NEAR(date->x_min, kLeftMargin + 2.5 * kInch + 4, 1.5);  // the stop, then the space before "Date:"
+    EXPECT_NEAR(address->x_min, kLeftMargin + 1.0 * kInch, kScreen);
+    EXPECT_NEAR(out->x_min, kLeftMargin + 1.0 * kInch, kScreen);
+    for (const auto& [left, right] : {std::pair{signature, date}, std::pair{name, address}, std::pair{struck, out}}) {
+        const auto rows =
+            dark_rows(pdf_of(dir, "underlined"), left->x_max + 2, left->y_min, right->x_min - 6, right->y_max + 3);
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](double share) { return share > 0.95; }))
+            << "no line under the gap before " << right->text;
+    }
+
+    // A tab set's stops stay where they are on the paper after a margin
+    // change and under an indent.
+    const auto stops = words_of(pdf_of(dir, "stops"));
+    for (const auto& [word, inches] : {std::pair{"y", 3.75}, std::pair{"ix", 5.5}, std::pair{"lead", 2.25},
+                                       std::pair{"z", 3.75}, std::pair{"ind", 2.25}, std::pair{"w", 3.75}}) {
+        const Word* found = find_word(stops, word);
+        ASSERT_TRUE(found) << word;
+        EXPECT_NEAR(found->x_min, inches * kInch, kScreen) << word;
+    }
+
+    // A tab after centred text keeps the next word on the line, at the next
+    // stop beyond the text; the title stays centred.
+    const auto centre = words_of(pdf_of(dir, "centre"));
+    const Word* centred = find_word(centre, "Centre");
+    const Word* code = find_word(centre, "code");
+    ASSERT_TRUE(centred && code);
+    EXPECT_NEAR((centred->x_min + code->x_max) / 2, (kLeftMargin + kRightMargin) / 2, kTolerance);
+    const Word* after = on_line_of(centre, "after", *code);
+    ASSERT_TRUE(after) << "the word after the tab left the centred line";
+    const double stop = std::ceil((code->x_max - kLeftMargin) / 36) * 36 + kLeftMargin;
+    EXPECT_NEAR(after->x_min, stop, kScreen);
+    // A run of dot-leader tabs is one even row of dots up to the number.
+    const Word* chapter = find_word(centre, "One");
+    const Word* five = find_word(centre, "5");
+    ASSERT_TRUE(chapter && five);
+    std::vector<double> dots;
+    for (const Word& word : centre) {
+        if (word.text == "." && std::abs(word.y_max - chapter->y_max) < 1.5) dots.push_back(word.x_min);
+    }
+    ASSERT_GT(dots.size(), 4u);
+    std::sort(dots.begin(), dots.end());
+    for (std::size_t k = 1; k < dots.size(); ++k) EXPECT_NEAR(dots[k] - dots[k - 1], dots[1] - dots[0], 0.2) << k;
+    EXPECT_LT(five->x_min - dots.back(), 2 * (dots[1] - dots[0]));
+
+    // Words too long for their lines break: nothing reaches past the right
+    // margin, let alone the paper's last eighth of an inch.
+    const auto long_words = words_of(pdf_of(dir, "long"));
+    ASSERT_FALSE(long_words.empty());
+    for (const Word& word : long_words) EXPECT_LE(word.x_max, kRightMargin + kTolerance) << word.text;
+    EXPECT_EQ(log_of(dir, "long").find("Overfull \\hbox"), std::string::npos) << log_of(dir, "long");
+
+    // Typewriter faces print monospaced, a sans face in the sans family.
+    const std::string fonts = output_of("pdffonts '" + pdf_of(dir, "faces") + "'");
+    EXPECT_NE(fonts.find("+LMMono"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("+LMSans"), std::string::npos) << fonts;
+    const auto faces = words_of(pdf_of(dir, "faces"));
+    for (const auto& [first, second] : {std::pair{"Courier", "columns"}, std::pair{"Plex", "columns"}}) {
+        const Word* a = find_word(faces, first);
+        ASSERT_TRUE(a) << first;
+        const Word* b = on_line_of(faces, second, *a);
+        const Word* c = b ? on_line_of(faces, "lined", *a) : nullptr;
+        ASSERT_TRUE(b && c) << first;
+        // Every character is as wide as the next: the four spaces span
+        // four characters' widths.
+        const double pitch = (a->x_max - a->x_min) / std::string(first).size();
+        EXPECT_NEAR(c->x_min - b->x_max, 4 * pitch, 0.5) << first;
     }
 }
 

@@ -125,7 +125,7 @@ TEST(LatexTables, RowsOutsideADefinedTableAreLinesWithTabbedCells) {
                        .text("d")
                        .format(fk::TableOff{})
                        .text("y")),
-              "x\\par\n\\leftskip=0pt\\rightskip=0pt\\relax a\\wptab{1}{\\fontdimen2\\font}b\\par\n"
+              "x\\par\n\\leftskip=0pt\\rightskip=0pt\\relax a\\wptabs{\\fontdimen2\\font}{*}{1}\\hskip\\wpgap\\wpbreak{}b\\par\n"
               "\\leftskip=0pt\\rightskip=0pt\\relax c\\par\n"
               "\\leftskip=0pt\\rightskip=0pt\\relax \\hspace*{0.5in}d\\par\n"
               "\\leftskip=0pt\\rightskip=0pt\\relax y");

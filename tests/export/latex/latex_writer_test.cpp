@@ -1,5 +1,6 @@
 // The LaTeX text of single constructs: characters, breaks, attributes,
 // formatting codes, fonts, notes and headers, and the caveats.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "export/latex/latex_fixtures.hpp"
 #include "export/latex/nested_accents.hpp"
 #include "export/latex/tab_macros.hpp"
+#include "export/latex/word_breaks.hpp"
 
 namespace vt {
 namespace {
@@ -50,7 +52,7 @@ TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
         "\\usepackage{longtable,multicol}\n"
         "\\usepackage[paperwidth=8.5in,paperheight=11in,left=1in,right=1in,top=1in,bottom=1in]{geometry}\n" +
         std::string(kFacePreamble) + std::string(kPreambleTail) + std::string(kLatexTabMacros) +
-        "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
+        std::string(kLatexLongWordBreaks) + "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
     EXPECT_EQ(export_latex(Document{}), expected);
 }
 
@@ -89,6 +91,13 @@ std::string leaders_to(const std::string& stop) {
            "\\TabPrevPos\\relax\\fi{}";
 }
 
+// A run of tabs after text: to its stops ("*" the next), at least a word
+// space from the text, the gap drawn as given; `shrink` when a single word
+// follows.
+std::string tab_run(const std::string& stops, int shrink, const std::string& gap = "\\hskip\\wpgap") {
+    return "\\wptabs{\\fontdimen2\\font}{" + stops + "}{" + std::to_string(shrink) + "}" + gap + "\\wpbreak{}";
+}
+
 TEST(LatexWriter, Characters) {
     EXPECT_EQ(body(DocBuilder().text("a#b")), "a\\#b");
     EXPECT_EQ(body(DocBuilder().text("#$%&\\^_{}~")),
@@ -115,8 +124,7 @@ TEST(LatexWriter, CombiningMarksStayWithTheirBase) {
     // e + acute: the mark follows its base.
     EXPECT_EQ(body(DocBuilder().text("e\xCC\x81")), "e\xCC\x81");
     // Two marks on a non-ASCII base, then a plain letter.
-    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9\xCC\xA3\xCC\x80x")),
-              "\xC3\xA9\xCC\xA3\xCC\x80x");
+    EXPECT_EQ(body(DocBuilder().text("\xC3\xA9\xCC\xA3\xCC\x80x")), "\xC3\xA9\xCC\xA3\xCC\x80x");
     // An escaped base keeps its escape.
     EXPECT_EQ(body(DocBuilder().text("#\xCC\x81")), "\\#\xCC\x81");
     // A mark without a base character stands alone.
@@ -231,8 +239,11 @@ TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {
 TEST(LatexWriter, TabsAndIndents) {
     fk::TabSet tabs;
     tabs.stops = {TabStop{TabType::from_nibble(0), 600}, TabStop{TabType::from_nibble(0), 3000}};
-    EXPECT_EQ(body(DocBuilder().format(tabs)), "\\TabPositions{0in,1.5in}");
-    EXPECT_EQ(body(DocBuilder().format(fk::TabSet{})), "");
+    // A tab set gives TeX's list its stops, from the margin, where a tab
+    // reads them.
+    EXPECT_EQ(body(DocBuilder().format(tabs)), "");
+    EXPECT_EQ(body(DocBuilder().format(tabs).text("a").format(fk::TabAlign{0, true, false, false, false, 0, 0, 0})),
+              "a\\wpstops{1.5in}" + tab_run("*", 0));
     EXPECT_EQ(body(DocBuilder()
                        .format(fk::TabAlign{3, false, false, false, false, 0, 0, 0})
                        .text("c")
@@ -242,11 +253,16 @@ TEST(LatexWriter, TabsAndIndents) {
     EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{2, false, false, false, false, 0, 600, 0})), "\\hspace*{-0.5in}");
     // Dot leaders fill up to the stop, and the text after them stays on
     // the line; they stand outside underline groups.
-    EXPECT_EQ(body(DocBuilder().format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})), leaders_to("0.5in"));
-    EXPECT_EQ(body(DocBuilder().text("a").format(fk::TabAlign{0, true, false, true, false, 0, 0, 0})),
-              "a" + leaders_to("\\wptabstop{1}{\\fontdimen2\\font}"));
+    const std::string dots = "\\wpdots\\hskip\\wpgap";
+    const fk::TabAlign dotted_tab{0, true, false, true, false, 0, 0, 0};
+    EXPECT_EQ(body(DocBuilder().format(dotted_tab)), tab_run("*", 0, dots));
+    EXPECT_EQ(body(DocBuilder().text("a").format(dotted_tab).format(dotted_tab).text("5")),
+              "a" + tab_run("*,*", 1, dots) + "5");
     EXPECT_EQ(body(DocBuilder().on(11).text("a").format(fk::TabAlign{0, false, false, true, false, 0, 2400, 0})),
-              "\\uline{a}" + leaders_to("\\wptabto{1in}{\\fontdimen2\\font}") + "\\uline{}");
+              "\\uline{a}" + tab_run("1in", 0, dots) + "\\uline{}");
+    // Underline and strike-out draw their lines under a tab's gap.
+    EXPECT_EQ(body(DocBuilder().on(11).text("a").on(10).format(fk::TabAlign{0, true, false, false, false, 0, 0, 0})),
+              "\\uline{a\\sout{}}" + tab_run("*", 0, "\\uline{\\sout{\\hskip\\wpgap}}") + "\\uline{\\sout{}}");
     // Before an align tab they end where its text starts.
     const std::string stop = aligned_stop("3").substr(7, aligned_stop("3").size() - 8);
     const std::string gap = "\\dimexpr" + stop + "-\\TabPrevPos-\\wd0\\relax";
@@ -328,14 +344,33 @@ TEST(LatexWriter, FontChanges) {
               "{\\IfFontExistsTF{Times New Roman}{\\fontspec{Times New Roman}}{\\rmfamily}}");
     EXPECT_EQ(body(DocBuilder().format(test::font_code("Univers_Condensed-2"))),
               "{\\IfFontExistsTF{Univers_Condensed-2}{\\fontspec{Univers_Condensed-2}}{\\sffamily}}");
-    // Names with other characters write no family, only size and style; so
-    // do names with a ".", which luaotfload would take for a file type.
-    for (const char* name : {"Helvetica (WN)", "a}\\input{x", "", "Caf\xC3\xA9", "Helv 14.4pt Bold", "Roman 10.5",
-                             "Line Printer 16.66cpi", "Univers_Condensed-2.0"}) {
+    // A typewriter face prints monospaced, a sans face in the sans family.
+    for (const auto& [name, family] :
+         {std::pair{"Courier 10cpi", "\\ttfamily"}, std::pair{"Letter Gothic", "\\ttfamily"},
+          std::pair{"Prestige Elite", "\\ttfamily"}, std::pair{"IBM Plex Mono", "\\ttfamily"},
+          std::pair{"American Typewriter", "\\ttfamily"}, std::pair{"Gothic 12cpi", "\\ttfamily"},
+          std::pair{"Verdana", "\\sffamily"}, std::pair{"Tahoma", "\\sffamily"},
+          std::pair{"Century Gothic", "\\sffamily"}}) {
+        EXPECT_EQ(body(DocBuilder().format(test::font_code(name))),
+                  fmt::format("{{\\IfFontExistsTF{{{0}}}{{\\fontspec{{{0}}}}}{{{1}}}}}", name, family));
+    }
+    // Names with other characters, and names with a ".", which luaotfload
+    // would take for a file type, are never written: the family of their
+    // kind stands alone (nothing for a serif face), with size and style.
+    for (const auto& [name, family] :
+         {std::pair{"Helvetica (WN)", "\\sffamily"}, std::pair{"a}\\input{x", ""}, std::pair{"", ""},
+          std::pair{"Caf\xC3\xA9", ""}, std::pair{"Helv 14.4pt Bold", ""}, std::pair{"Roman 10.5", ""},
+          std::pair{"Line Printer 16.66cpi", "\\ttfamily"}, std::pair{"Courier 10cpi (FW)", "\\ttfamily"},
+          std::pair{"Univers_Condensed-2.0", "\\sffamily"}}) {
         EXPECT_EQ(body(DocBuilder().format(test::font_code(name, 1000, 0x88))),
-                  "{\\itshape{}\\bfseries{}\\fontsize{20bp}{24bp}\\selectfont{}}")
+                  std::string("{") + family + "\\itshape{}\\bfseries{}\\fontsize{20bp}{24bp}\\selectfont{}}")
             << name;
     }
+    // In a typewriter face every space of a run, and one that starts a line,
+    // keeps its width.
+    EXPECT_EQ(body(DocBuilder().format(test::font_code("Courier")).text(" a b  c").hard_return().text("d  e")),
+              "{\\IfFontExistsTF{Courier}{\\fontspec{Courier}}{\\ttfamily}\\ a b\\ \\ c\\par\n"
+              "\\leftskip=0pt\\rightskip=0pt\\relax d\\ \\ e}");
     // Attribute groups close before the font group and reopen inside the new one.
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::LineHeight{300}).format(test::font_code("-", 550)).text("x")),
               "\\textbf{\\setlength{\\baselineskip}{0.25in}}{\\IfFontExistsTF{-}{\\fontspec{-}}{\\rmfamily}"
@@ -475,8 +510,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
     };
     const Case cases[] = {
         {"straight quote", DocBuilder().text("\"a\""), "\\textquotedbl{}a\\textquotedbl{}"},
-        {"replacement character", DocBuilder().ch(0xFFFD).ch(0xD800),
-         "\\symbol{\"FFFD}\\symbol{\"FFFD}"},
+        {"replacement character", DocBuilder().ch(0xFFFD).ch(0xD800), "\\symbol{\"FFFD}\\symbol{\"FFFD}"},
         {"replacement in an equation", DocBuilder().equation("x\xEF\xBF\xBD"),
          "\\(\\displaystyle x\\mbox{\\symbol{\"FFFD}}\\)"},
         // The page number prints in headers and footers only.
@@ -487,9 +521,10 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
         // Text before an indent stays at the margin; the rest hangs at the stop.
         {"indent after text", DocBuilder().text("1.").format(indent).text("a"),
          "1.\\hangindent=0.5in\\hangafter=1\\relax \\tabto{0.5in}a"},
+        // The tab package counts its stop from the indent the line starts at.
         {"indent after an indent and text",
          DocBuilder().format(indent).text("a").format(fk::Indent{true, false, 0, 0, 3000, 0}).text("b"),
-         "\\leftskip=0.5in\\relax a\\hangindent=1in\\hangafter=1\\relax \\tabto{1.5in}\\rightskip=1.5in\\relax b"},
+         "\\leftskip=0.5in\\relax a\\hangindent=1in\\hangafter=1\\relax \\tabto{1in}\\rightskip=1.5in\\relax b"},
         {"flush right", DocBuilder().text("a").format(flush_right).text("b").format(fk::EndAlign{false}),
          "a\\hspace*{0pt plus 1filll}b"},
         {"right tab inside the line", DocBuilder().format(fk::TabAlign{0, false, true, false, false, 0, 2400, 0}),
@@ -600,8 +635,34 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
          "\\hspace*{0.5in}\\hspace*{0.5in}b"},
         {"tab after an indent", DocBuilder().format(indent).format(tab).text("b"),
          "\\leftskip=0.5in\\relax \\hspace*{0.5in}b"},
+        // Past the tab set's last stop a tab goes to the right margin.
         {"tab set in force", DocBuilder().format(stops).format(tab).format(tab).format(tab).text("b"),
-         "\\TabPositions{0.75in,1.5in}\\hspace*{0.75in}\\hspace*{0.75in}\\tab{}b"},
+         "\\hspace*{0.75in}\\hspace*{0.75in}\\wpstops{0.75in,1.5in}" + tab_run("*", 1) + "b"},
+        // Its stops stay on the paper: after a margin change and under an
+        // indent the list counts from the line's new start.
+        {"tab set under new margins",
+         DocBuilder()
+             .format(stops)
+             .text("a")
+             .hard_return()
+             .format(fk::LeftRightMargins{1800, 1200})
+             .text("a")
+             .format(tab)
+             .text("b")
+             .hard_return()
+             .format(fk::Indent{false, false, 0, 0, 2400, 0})
+             .text("a")
+             .format(tab)
+             .text("b"),
+         "a" + par + "\\leftskip=0.5in\\rightskip=0in\\relax a\\wpstops{0.25in,1in}" + tab_run("*", 1) +
+             "b\\par\n\\leftskip=0.5in\\rightskip=0in\\relax \\leftskip=1in\\relax a\\wpstops{0.5in}" +
+             tab_run("*", 1) + "b"},
+        // Centred text before a tab stands in a box, centred, and the tab
+        // goes on from its end.
+        {"tab after centred text", DocBuilder().format(centre).text("T").format(tab).text("b"),
+         "\\setbox0=\\hbox{T}\\hspace*{\\ifdim\\dimexpr(\\linewidth-\\leftskip-\\rightskip)/2-\\wd0/2\\relax<0pt "
+         "0pt\\else\\dimexpr(\\linewidth-\\leftskip-\\rightskip)/2-\\wd0/2\\relax\\fi}\\box0{}" +
+             tab_run("*", 1) + "b"},
         // A centred title and, on its line, an align tab at the right
         // margin: the title centred in a box as wide as the line, the rest
         // flush right.
@@ -615,7 +676,8 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
              .format(fk::EndAlign{true})
              .hard_return(),
          "\\leavevmode\\rlap{\\makebox[\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax][c]{T}}"
-         "\\hspace*{0pt plus 1filll}Page 5" + par},
+         "\\hspace*{0pt plus 1filll}Page 5" +
+             par},
         // A justification code just before a paragraph's end takes effect
         // after it.
         {"justification at a paragraph's end",
@@ -627,13 +689,10 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
              .text("b"),
          "\\Centering{}T\\par\n\\justifying{}\\parindent=0pt\\relax \\leftskip=0pt\\rightskip=0pt\\relax b"},
         {"justification inside a paragraph",
-         DocBuilder()
-             .text("a")
-             .format(fk::Justification{JustificationValue::Center})
-             .text("T")
-             .hard_return(),
+         DocBuilder().text("a").format(fk::Justification{JustificationValue::Center}).text("T").hard_return(),
          "a\\Centering{}T\\par\n\\Centering{}"},
-        {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a\\wptab{1}{\\fontdimen2\\font}b"},
+        {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a" + tab_run("*", 1) + "b"},
+        {"tab before more than a word", DocBuilder().text("a").format(tab).text("b c"), "a" + tab_run("*", 0) + "b c"},
         // The text after an align tab ends at the stop up to the alignment
         // character; without one all of it does; attributes stay balanced.
         {"align tab", DocBuilder().text("x").format(align).text("12.50 y"),
@@ -643,7 +702,7 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
         {"align tab across bold", DocBuilder().on(9).text("a").format(align).text("1.5").off(9),
          "\\textbf{a" + aligned_stop("3") + "}\\llap{\\textbf{1}}\\textbf{.5}"},
         {"right tab up to the next tab", DocBuilder().format(right_tab).text("1.5").format(tab).text("c"),
-         aligned_stop("2") + "\\llap{1.5}\\wptab{1}{\\fontdimen2\\font}c"},
+         aligned_stop("2") + "\\llap{1.5}" + tab_run("*", 1) + "c"},
         {"align tab ended by its end code", DocBuilder().format(align).text("9").format(fk::EndAlign{true}).text("z"),
          aligned_stop("3") + "\\llap{9}z"},
         // A page number position keeps the footers; the number shares
@@ -698,8 +757,8 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
              .text("b"),
          "a\\par\n\\leftskip=0.25in\\rightskip=0in\\relax \\ifdim\\pagegoal=\\maxdimen" + new_page_margins +
              "\\else\\AddToHookNext{shipout/after}{" + new_page_margins + "}\\fi{}b"},
-        {"top and bottom margins unchanged",
-         DocBuilder().text("a").format(fk::TopBottomMargins{1200, 1200}).text("b"), "ab"},
+        {"top and bottom margins unchanged", DocBuilder().text("a").format(fk::TopBottomMargins{1200, 1200}).text("b"),
+         "ab"},
     };
     for (const Case& c : cases) {
         const std::string text = body(c.document);
