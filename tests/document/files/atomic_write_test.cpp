@@ -389,7 +389,8 @@ TEST(AtomicWrite, AYieldingWriteGivesWayOnceStopped) {
         const std::string head = "new ";
         const std::string text(std::size_t{9} << 20, 'n');
         const ByteView stretches[] = {view_of(head), view_of(text)};
-        const auto written = write_atomically(target, stretches, YieldingWrite{lock, stopped});
+        const YieldingWrite yield{lock, stopped};
+        const auto written = write_own_file(target, stretches, &yield);
         if (c.written) {
             ASSERT_TRUE(written.has_value()) << written.error().message;
             EXPECT_EQ(read_text(target), "new " + text);
