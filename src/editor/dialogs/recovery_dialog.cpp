@@ -81,11 +81,11 @@ EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::Recovery dial
 OverText mode_popup(const EditorState& state, const mode::Recovery& dialog, TerminalOutput& out) {
     if (!dialog.interrupted) {
         std::vector<std::string> lines{utf8_lossy(dialog.snapshot.native())};
-        if (!dialog.document_written.empty()) {
-            lines.push_back(fmt::format(fmt::runtime(kOlderSnapshotText), dialog.snapshot_taken,
-                                        dialog.document_written));
-        } else if (!dialog.snapshot_taken.empty()) {
+        if (!dialog.snapshot_taken.empty()) {
             lines.push_back(fmt::format(fmt::runtime(kSnapshotTakenText), dialog.snapshot_taken));
+        }
+        if (!dialog.document_written.empty()) {
+            lines.push_back(fmt::format(fmt::runtime(kOlderSnapshotText), dialog.document_written));
         }
         lines.emplace_back("R Recover   N Open original (snapshot retained)");
         draw_mode_popup_lines(state, out, "Recovery snapshot found", lines);

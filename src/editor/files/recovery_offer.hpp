@@ -31,10 +31,9 @@ inline constexpr std::string_view kOpenedAsItIsText =
     "Opened as it is; the version before the interrupted save is in {}";
 inline constexpr std::string_view kNotOpenedText = "Not opened: {}: {}";
 // The snapshot's time in its offer; where the document was written after
-// it, both times.
+// it, a second line says so, with the document's time.
 inline constexpr std::string_view kSnapshotTakenText = "Taken {}";
-inline constexpr std::string_view kOlderSnapshotText =
-    "Older than the document: taken {}, the document written {}";
+inline constexpr std::string_view kOlderSnapshotText = "Older than the document, written {}";
 
 // Whether the document has an interrupted save to ask about: then a
 // document that cannot be opened is held blank for the question rather
