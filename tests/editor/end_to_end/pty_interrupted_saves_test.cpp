@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -267,6 +268,105 @@ TEST(PtyInterruptedSaves, AKillDuringAnInPlaceSaveLeavesTheDocumentWholeOrOffers
     }
 }
 
+// Kills the process with SIGKILL as soon as the file at `path` has
+// `length` bytes after one of its changes: for a write in place that makes
+// a document shorter, the moment its last write is done and it is synced.
+class KillAtLength {
+  public:
+    KillAtLength(const std::string& path, std::uintmax_t length, pid_t pid) : fd_(::inotify_init1(IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), IN_MODIFY), 0) << path;
+        thread_ = std::thread([this, path, length, pid] {
+            alignas(inotify_event) char buffer[4096];
+            pollfd ready{fd_, POLLIN, 0};
+            const int limit = static_cast<int>(std::chrono::milliseconds(kEventWait).count());
+            while (::poll(&ready, 1, limit) == 1) {
+                if (::read(fd_, buffer, sizeof buffer) <= 0) return;
+                std::error_code error;
+                if (fs::file_size(path, error) == length) {
+                    ::kill(pid, SIGKILL);
+                    fired_ = true;
+                    return;
+                }
+            }
+        });
+    }
+    ~KillAtLength() {
+        thread_.join();
+        ::close(fd_);
+    }
+    KillAtLength(const KillAtLength&) = delete;
+    KillAtLength& operator=(const KillAtLength&) = delete;
+    bool fired() const { return fired_; }
+
+  private:
+    int fd_;
+    std::atomic<bool> fired_ = false;
+    std::thread thread_;
+};
+
+// A kill during the sync of an in-place save leaves the new document whole
+// and its record: the next open drops the record without a word. A kill
+// during R (itself a save in place) leaves the question as it was: the
+// second R gives the version before the first interrupted save.
+TEST(PtyInterruptedSaves, AKillDuringTheSyncOrDuringRNeverOffersTheWrongVersion) {
+    ASSERT_EQ(::geteuid(), 0u) << "alice's files are made as root";
+    require_programs({"setpriv", "sh"});
+    AlicesDocument doc("big.md");
+    const Bytes old_bytes = big_markdown(20'000'000);
+    {
+        SCOPED_TRACE("a kill during the sync");
+        doc.put(old_bytes);
+        PtySession session(doc.edit());
+        ASSERT_TRUE(session.wait_for(on_status_line(first_status(doc.name)))) << session.screen_text();
+        // One character less: the document is cut to its new length last.
+        session.keys("<Delete>");
+        ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.rows().front().starts_with("aragraph"); }))
+            << session.screen_text();
+        KillAtLength kill(doc.path, old_bytes.size() - 1, session.pid());
+        session.keys("<Ctrl-s>");
+        EXPECT_EQ(session.wait_exit().signal, SIGKILL);
+        ASSERT_TRUE(kill.fired());
+        Bytes expected = old_bytes;
+        expected.erase(expected.begin());
+        ASSERT_EQ(read_file(doc.path), expected);
+        PtySession again(doc.edit());
+        ASSERT_TRUE(again.wait_for(on_status_line(first_status(doc.name)))) << again.screen_text();
+        EXPECT_EQ(again.screen_text().find(kInterrupted), std::string::npos) << again.screen_text();
+        again.keys("<F7>");
+        EXPECT_EQ(again.wait_exit().status, 0) << again.screen_text();
+    }
+    SCOPED_TRACE("a kill during R");
+    doc.put(old_bytes);
+    save_killed(doc, {KillMoment::FirstWriteEnds, {}});
+    const Bytes damaged = read_file(doc.path);
+    ASSERT_NE(damaged, old_bytes);
+    // The newest backup so far: the version before the interrupted save.
+    std::vector<std::string> backups;
+    for (const auto& entry : fs::recursive_directory_iterator(doc.own_folder() + "/backups")) {
+        if (entry.is_regular_file()) backups.push_back(entry.path().filename().string());
+    }
+    ASSERT_FALSE(backups.empty());
+    std::sort(backups.begin(), backups.end());
+    const std::string first_backup = backups.back();
+    {
+        PtySession session(doc.edit());
+        ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
+        KillOnEvent kill(doc.path, IN_MODIFY, session.pid(), "", {});
+        session.keys("r");
+        EXPECT_EQ(session.wait_exit().signal, SIGKILL);
+        EXPECT_TRUE(kill.fired());
+    }
+    EXPECT_NE(read_file(doc.path), old_bytes);
+    PtySession session(doc.edit());
+    ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
+    EXPECT_NE(session.screen_text().find(first_backup), std::string::npos) << session.screen_text();
+    session.keys("r");
+    ASSERT_TRUE(session.wait_for(on_status_line("Restored " + doc.name + " from "))) << session.screen_text();
+    EXPECT_EQ(read_file(doc.path), old_bytes);
+    session.keys("<F7>");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+}
+
 // A document the killed save left too damaged to open: the question names
 // why, R restores it and opens it; N leaves it unopened (the editor goes on
 // untitled) and the record in place.
@@ -359,9 +459,10 @@ TEST(PtyInterruptedSaves, ASnapshotOfADocumentInAFolderThatTakesNoFileIsKeptInTh
 }
 
 // In a shared set-group-id folder, bob links a file of alice's that he may
-// write under her document's snapshot name: it is hers and dated in the
-// past, but has two names, so it is not offered, and the status says why.
-TEST(PtyInterruptedSaves, AHardLinkedPlantedSnapshotIsRefused) {
+// write under her document's snapshot name: in a folder others may write
+// nothing under that name is hers to trust, so it is neither offered nor
+// read.
+TEST(PtyInterruptedSaves, ASnapshotPlantedInASharedFolderIsNotRead) {
     ASSERT_EQ(::geteuid(), 0u) << "the users' files are made as root";
     require_programs({"setpriv", "sh", "ln"});
     TempDir dir;
@@ -390,10 +491,9 @@ TEST(PtyInterruptedSaves, AHardLinkedPlantedSnapshotIsRefused) {
         run_program({"--reuid=2102", "--regid=2102", "--groups=2102,2200", "--", "ln", "notes.wp", planted}, as_bob);
     ASSERT_EQ(linked.exit_status, 0) << linked.err;
     PtySession session(options);
-    ASSERT_TRUE(session.wait_for(
-        on_status_line("Recovery snapshot refused: ./" + planted + ": a file with other names (hard links)")))
-        << session.screen_text() << session.standard_error();
-    EXPECT_EQ(session.screen_text().find("Recovery snapshot found"), std::string::npos) << session.screen_text();
+    ASSERT_TRUE(session.wait_for(on_status_line("Equation rendering"))) << session.screen_text()
+                                                                        << session.standard_error();
+    EXPECT_EQ(session.screen_text().find("Recovery snapshot"), std::string::npos) << session.screen_text();
     session.keys("<F7>");
     EXPECT_EQ(session.wait_exit().status, 0);
     EXPECT_EQ(read_file(folder + "/doc.wp"), original);

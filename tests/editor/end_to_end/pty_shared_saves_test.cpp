@@ -84,14 +84,16 @@ TEST(PtySharedSaves, OtherUsersDocumentsKeepTheirOwnerAndABackup) {
         bool backup_in_home;
     };
     const Case cases[] = {
-        {"root, alice's file in a sticky folder", 01777, 0, kAlice, kAlice, 0644, "", 0644, false, false},
+        // Only in a folder no one else may write is the backup beside the
+        // document.
+        {"root, alice's file in a sticky folder", 01777, 0, kAlice, kAlice, 0644, "", 0644, false, true},
         {"root, alice's set-user-id file", 0755, 0, kAlice, kAlice, 04755, "", 04755, false, false},
         {"bob, alice's file in a set-group-id group folder", 02775, kTeam, kAlice, kTeam, 0664, kBobIds, 0664, false,
-         false},
+         true},
         {"bob, alice's set-user-id file in the group folder", 02775, kTeam, kAlice, kTeam, 04775, kBobIds, 0775, false,
-         false},
+         true},
         {"bob, alice's group-writable file in a sticky folder", 01777, 0, kAlice, kTeam, 0664, kBobIds, 0664, false,
-         false},
+         true},
         {"alice, her file in a folder she may not write", 0755, 0, kAlice, kAlice, 0644, kAliceIds, 0644, false, true},
         {"alice, beside a backup folder bob made", 0775, kTeam, kAlice, kTeam, 0664, kAliceIds, 0664, true, true},
     };
