@@ -88,36 +88,36 @@ std::optional<ContentDigest> digest_of_file(int fd) {
     return digest;
 }
 
+ExpectedBytes::ExpectedBytes(std::span<const ByteView> stretches) : stretches_(stretches) {
+    for (ByteView stretch : stretches) size_ += stretch.size();
+}
+
+bool ExpectedBytes::next_are(ByteView read) {
+    while (!read.empty()) {
+        if (index_ == stretches_.size()) return false;
+        const ByteView rest = stretches_[index_].subspan(offset_);
+        const std::size_t count = std::min(rest.size(), read.size());
+        if (!std::equal(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(count), rest.begin())) return false;
+        read = read.subspan(count);
+        offset_ += count;
+        if (offset_ == stretches_[index_].size()) {
+            ++index_;
+            offset_ = 0;
+        }
+    }
+    return true;
+}
+
 bool file_holds(int fd, std::span<const ByteView> stretches) {
-    std::uint64_t length = 0;
-    for (ByteView stretch : stretches) length += stretch.size();
-    std::size_t index = 0;
-    std::size_t offset = 0;
+    ExpectedBytes expected(stretches);
     std::uint64_t seen = 0;
     bool same = true;
-    const bool read = read_pieces(fd, length + 1, [&](ByteView piece) {
+    const bool read = read_pieces(fd, expected.size() + 1, [&](ByteView piece) {
         seen += piece.size();
-        while (!piece.empty()) {
-            if (index == stretches.size()) {
-                same = false;
-                return false;
-            }
-            const ByteView rest = stretches[index].subspan(offset);
-            const std::size_t count = std::min(rest.size(), piece.size());
-            if (!std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count), rest.begin())) {
-                same = false;
-                return false;
-            }
-            piece = piece.subspan(count);
-            offset += count;
-            if (offset == stretches[index].size()) {
-                ++index;
-                offset = 0;
-            }
-        }
-        return true;
+        same = expected.next_are(piece);
+        return same;
     });
-    return read && same && seen == length;
+    return read && same && seen == expected.size();
 }
 
 bool same_content(int a, int b) {

@@ -44,6 +44,22 @@ ContentDigest digest_of(std::span<const ByteView> stretches);
 // none when it cannot be read.
 std::optional<ContentDigest> digest_of_file(int fd);
 
+// Bytes made of stretches, compared with what is read one piece after
+// another.
+class ExpectedBytes {
+  public:
+    explicit ExpectedBytes(std::span<const ByteView> stretches);
+    std::size_t size() const { return size_; }
+    // Whether the next bytes are these.
+    bool next_are(ByteView read);
+
+  private:
+    std::span<const ByteView> stretches_;
+    std::size_t size_ = 0;
+    std::size_t index_ = 0;
+    std::size_t offset_ = 0;
+};
+
 // Whether the open file holds exactly these bytes (read from its start
 // without moving its offset, never more than one byte past their length).
 bool file_holds(int fd, std::span<const ByteView> stretches);

@@ -24,6 +24,7 @@
 #include "document/files/backup_link.hpp"
 #include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
+#include "document/files/file_identity.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
 #include "document/files/recovery_files.hpp"
@@ -42,41 +43,6 @@ enum class OnDisk { Absent, Expected, Other };
 
 // The piece a file is read in to be compared with the expected bytes.
 constexpr std::size_t kComparePiece = std::size_t{1} << 20;
-
-// The expected bytes, made of stretches, compared with what is read one
-// piece after another.
-class ExpectedBytes {
-  public:
-    explicit ExpectedBytes(Stretches stretches) : stretches_(stretches) {
-        for (ByteView stretch : stretches) size_ += stretch.size();
-    }
-    std::size_t size() const { return size_; }
-
-    // Whether the next bytes are these.
-    bool next_are(ByteView read) {
-        while (!read.empty()) {
-            if (index_ == stretches_.size()) return false;
-            const ByteView rest = stretches_[index_].subspan(offset_);
-            const std::size_t count = std::min(rest.size(), read.size());
-            if (!std::equal(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(count), rest.begin())) {
-                return false;
-            }
-            read = read.subspan(count);
-            offset_ += count;
-            if (offset_ == stretches_[index_].size()) {
-                ++index_;
-                offset_ = 0;
-            }
-        }
-        return true;
-    }
-
-  private:
-    Stretches stretches_;
-    std::size_t size_ = 0;
-    std::size_t index_ = 0;
-    std::size_t offset_ = 0;
-};
 
 // Compares the file with the expected bytes piece by piece, never holding
 // it whole and never reading more than one byte past the expected size (a

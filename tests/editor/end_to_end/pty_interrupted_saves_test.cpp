@@ -27,6 +27,7 @@
 
 #include "editor/harness/pty_session.hpp"
 #include "support/interrupted_save.hpp"
+#include "support/kill_on_change.hpp"
 #include "support/test_support.hpp"
 #include "support/waits.hpp"
 
@@ -46,47 +47,6 @@ constexpr std::string_view kInterrupted =
 auto on_status_line(std::string text) {
     return [text](const ScreenModel& screen) { return screen.rows().back().find(text) != std::string::npos; };
 }
-
-// Kills the process with SIGKILL `delay` after the first event of `mask`
-// on `path` (for a folder, one whose name holds `name_part`).
-class KillOnEvent {
-  public:
-    KillOnEvent(const std::string& path, std::uint32_t mask, pid_t pid, std::string name_part, Clock::duration delay)
-        : fd_(::inotify_init1(IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), mask), 0) << path;
-        thread_ = std::thread([this, pid, name_part, delay] {
-            alignas(inotify_event) char buffer[4096];
-            pollfd ready{fd_, POLLIN, 0};
-            const int limit = static_cast<int>(std::chrono::milliseconds(kEventWait).count());
-            while (::poll(&ready, 1, limit) == 1) {
-                const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-                for (ssize_t at = 0; got > 0 && at < got;) {
-                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                    const std::string name = event->len > 0 ? std::string(event->name) : std::string();
-                    if (name.find(name_part) != std::string::npos) {
-                        std::this_thread::sleep_for(delay);
-                        ::kill(pid, SIGKILL);
-                        fired_ = true;
-                        return;
-                    }
-                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                }
-            }
-        });
-    }
-    ~KillOnEvent() {
-        thread_.join();
-        ::close(fd_);
-    }
-    KillOnEvent(const KillOnEvent&) = delete;
-    KillOnEvent& operator=(const KillOnEvent&) = delete;
-    bool fired() const { return fired_; }
-
-  private:
-    int fd_;
-    std::atomic<bool> fired_ = false;
-    std::thread thread_;
-};
 
 // A folder of root's that alice may not write, her document in it, and a
 // home of hers for her own folders.
@@ -209,8 +169,8 @@ void save_killed(const AlicesDocument& doc, KillMoment moment) {
         session.signal(SIGKILL);
     } else {
         const bool record = moment.kind == KillMoment::RecordAppears;
-        KillOnEvent kill(record ? doc.own_folder() + "/recovery" : doc.path, record ? IN_MOVED_TO : IN_MODIFY,
-                         session.pid(), record ? ".ru51-saving-" : "", moment.delay);
+        KillOnChange kill(record ? doc.own_folder() + "/recovery" : doc.path, record ? IN_MOVED_TO : IN_MODIFY,
+                          session.pid(), record ? ".ru51-saving-" : "", {}, moment.delay);
         session.keys("<Ctrl-s>");
         (void)session.wait_exit();
         EXPECT_TRUE(kill.fired());
@@ -268,42 +228,6 @@ TEST(PtyInterruptedSaves, AKillDuringAnInPlaceSaveLeavesTheDocumentWholeOrOffers
     }
 }
 
-// Kills the process with SIGKILL as soon as the file at `path` has
-// `length` bytes after one of its changes: for a write in place that makes
-// a document shorter, the moment its last write is done and it is synced.
-class KillAtLength {
-  public:
-    KillAtLength(const std::string& path, std::uintmax_t length, pid_t pid) : fd_(::inotify_init1(IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), IN_MODIFY), 0) << path;
-        thread_ = std::thread([this, path, length, pid] {
-            alignas(inotify_event) char buffer[4096];
-            pollfd ready{fd_, POLLIN, 0};
-            const int limit = static_cast<int>(std::chrono::milliseconds(kEventWait).count());
-            while (::poll(&ready, 1, limit) == 1) {
-                if (::read(fd_, buffer, sizeof buffer) <= 0) return;
-                std::error_code error;
-                if (fs::file_size(path, error) == length) {
-                    ::kill(pid, SIGKILL);
-                    fired_ = true;
-                    return;
-                }
-            }
-        });
-    }
-    ~KillAtLength() {
-        thread_.join();
-        ::close(fd_);
-    }
-    KillAtLength(const KillAtLength&) = delete;
-    KillAtLength& operator=(const KillAtLength&) = delete;
-    bool fired() const { return fired_; }
-
-  private:
-    int fd_;
-    std::atomic<bool> fired_ = false;
-    std::thread thread_;
-};
-
 // A kill during the sync of an in-place save leaves the new document whole
 // and its record: the next open drops the record without a word. A kill
 // during R (itself a save in place) leaves the question as it was: the
@@ -322,7 +246,12 @@ TEST(PtyInterruptedSaves, AKillDuringTheSyncOrDuringRNeverOffersTheWrongVersion)
         session.keys("<Delete>");
         ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.rows().front().starts_with("aragraph"); }))
             << session.screen_text();
-        KillAtLength kill(doc.path, old_bytes.size() - 1, session.pid());
+        const std::string path = doc.path;
+        const std::uintmax_t length = old_bytes.size() - 1;
+        KillOnChange kill(path, IN_MODIFY, session.pid(), "", [path, length] {
+            std::error_code error;
+            return fs::file_size(path, error) == length;
+        });
         session.keys("<Ctrl-s>");
         EXPECT_EQ(session.wait_exit().signal, SIGKILL);
         ASSERT_TRUE(kill.fired());
@@ -351,7 +280,7 @@ TEST(PtyInterruptedSaves, AKillDuringTheSyncOrDuringRNeverOffersTheWrongVersion)
     {
         PtySession session(doc.edit());
         ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
-        KillOnEvent kill(doc.path, IN_MODIFY, session.pid(), "", {});
+        KillOnChange kill(doc.path, IN_MODIFY, session.pid());
         session.keys("r");
         EXPECT_EQ(session.wait_exit().signal, SIGKILL);
         EXPECT_TRUE(kill.fired());

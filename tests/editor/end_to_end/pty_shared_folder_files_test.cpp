@@ -22,6 +22,8 @@
 
 #include "document/files/file_identity.hpp"
 #include "editor/harness/pty_session.hpp"
+#include "support/kill_on_change.hpp"
+#include "support/team_users.hpp"
 #include "support/test_support.hpp"
 #include "support/waits.hpp"
 
@@ -30,12 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kAlice = 2101;
-constexpr uid_t kBob = 2102;
-constexpr gid_t kTeam = 2200;
-const std::string kAliceIds = "--reuid=2101 --regid=2101 --groups=2101,2200";
-const std::string kBobIds = "--reuid=2102 --regid=2102 --groups=2102,2200";
-const std::string kCarolIds = "--reuid=2103 --regid=2103 --groups=2103,2200";
 
 auto on_status_line(std::string text) {
     return [text](const ScreenModel& screen) { return screen.rows().back().find(text) != std::string::npos; };
@@ -93,15 +89,6 @@ std::vector<std::string> companions(const std::string& folder) {
     return names;
 }
 
-// The files below a folder.
-std::vector<fs::path> files_below(const std::string& folder) {
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-        if (entry.is_regular_file()) found.push_back(entry.path());
-    }
-    return found;
-}
 
 Bytes big_markdown(std::size_t size, std::string_view word) {
     std::string text;
@@ -170,8 +157,7 @@ TEST(PtySharedFolderFiles, NothingBesideTheDocumentIsTakenOrWritten) {
 
         PtySession session(options);
         ASSERT_TRUE(session.wait_for_text("Recovery snapshot found")) << session.screen_text();
-        EXPECT_NE(session.screen_text().find(snapshots[0].filename().string()), std::string::npos)
-            << session.screen_text();
+        EXPECT_TRUE(session.wait_for_text(snapshots[0].filename().string())) << session.screen_text();
         session.keys("r");
         ASSERT_TRUE(session.wait_for_text("Typed by alice")) << session.screen_text();
         session.keys("<Ctrl-s>");
@@ -188,33 +174,6 @@ TEST(PtySharedFolderFiles, NothingBesideTheDocumentIsTakenOrWritten) {
         EXPECT_EQ(status.st_gid, kTeam);
     }
 }
-
-// Kills the process with SIGKILL at the first change of the file.
-class KillOnFirstChange {
-  public:
-    KillOnFirstChange(const std::string& path, pid_t pid) : fd_(::inotify_init1(IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), IN_MODIFY), 0) << path;
-        thread_ = std::thread([this, pid] {
-            pollfd ready{fd_, POLLIN, 0};
-            if (::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(kEventWait).count())) == 1) {
-                ::kill(pid, SIGKILL);
-                fired_ = true;
-            }
-        });
-    }
-    ~KillOnFirstChange() {
-        thread_.join();
-        ::close(fd_);
-    }
-    KillOnFirstChange(const KillOnFirstChange&) = delete;
-    KillOnFirstChange& operator=(const KillOnFirstChange&) = delete;
-    bool fired() const { return fired_; }
-
-  private:
-    int fd_;
-    std::atomic<bool> fired_ = false;
-    std::thread thread_;
-};
 
 // Bob's save of alice's large group-writable document (written in place:
 // a new file could not be hers) is killed as it starts writing. Alice's
@@ -237,7 +196,7 @@ TEST(PtySharedFolderFiles, AColleaguesInterruptedSaveIsShownToTheOwner) {
         session.keys("x");
         ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.rows().front().starts_with("x"); }))
             << session.screen_text();
-        KillOnFirstChange kill(doc, session.pid());
+        KillOnChange kill(doc, IN_MODIFY, session.pid());
         session.keys("<Ctrl-s>");
         EXPECT_EQ(session.wait_exit().signal, SIGKILL);
         EXPECT_TRUE(kill.fired());
@@ -277,7 +236,7 @@ TEST(PtySharedFolderFiles, TwoEditorsSavingInPlaceAtOnceNeverBothSaySaved) {
     TeamFolder team;
     const std::string doc = team.put("doc.md", big_markdown(8'000'000, "Shared"), kAlice, 0664);
     const PtyOptions bob = team.edit(kBobIds, kBob, "doc.md");
-    const PtyOptions carol = team.edit(kCarolIds, 2103, "doc.md");
+    const PtyOptions carol = team.edit(kCarolIds, kCarol, "doc.md");
     team.share(02775);
     const std::string saved = "Saved doc.md";
     const std::string failed = "Save failed: ";
