@@ -288,7 +288,7 @@ TEST(PtyInterruptedSaves, AKillDuringTheSyncOrDuringRNeverOffersTheWrongVersion)
     EXPECT_NE(read_file(doc.path), old_bytes);
     PtySession session(doc.edit());
     ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
-    EXPECT_NE(session.screen_text().find(first_backup), std::string::npos) << session.screen_text();
+    EXPECT_TRUE(session.wait_for_text(first_backup)) << session.screen_text();
     session.keys("r");
     ASSERT_TRUE(session.wait_for(on_status_line("Restored " + doc.name + " from "))) << session.screen_text();
     EXPECT_EQ(read_file(doc.path), old_bytes);
@@ -326,8 +326,7 @@ TEST(PtyInterruptedSaves, ADocumentThatCannotBeOpenedIsStillOfferedItsBackup) {
         options.columns = 200;
         PtySession session(options);
         ASSERT_TRUE(session.wait_for_text(kInterrupted)) << session.screen_text() << session.standard_error();
-        EXPECT_NE(session.screen_text().find("The document cannot be opened: "), std::string::npos)
-            << session.screen_text();
+        EXPECT_TRUE(session.wait_for_text("The document cannot be opened: ")) << session.screen_text();
         session.keys(c.keys);
         ASSERT_TRUE(session.wait_for(on_status_line(c.status))) << session.screen_text();
         session.keys("<F7>");

@@ -206,7 +206,7 @@ TEST(PtySharedFolderFiles, AColleaguesInterruptedSaveIsShownToTheOwner) {
     {
         PtySession session(alice);
         ASSERT_TRUE(session.wait_for(on_status_line(warning))) << session.screen_text() << session.standard_error();
-        EXPECT_NE(session.screen_text().find(rest), std::string::npos) << session.screen_text();
+        EXPECT_TRUE(session.wait_for_text(rest)) << session.screen_text();
         const auto shown = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - shown < std::chrono::seconds(3)) {
             (void)session.wait_for([](const ScreenModel&) { return false; }, std::chrono::milliseconds(200));
