@@ -4,6 +4,10 @@
 // byte leaves nothing to say.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@ namespace {
 TEST(InterruptedSaveWarning, CommandsReadingTheDocumentNameTheBackup) {
     const Bytes old_bytes = test::read_file(test::data_path("corpus/testWordPerfect_51_52.doc"));
     const Bytes new_bytes = test::read_file(test::data_path("corpus/fits_WordPerfect5_2.wp"));
+    const Bytes third_bytes = test::read_file(test::data_path("corpus/fits_WordPerfect5_0.wp"));
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -35,8 +40,9 @@ TEST(InterruptedSaveWarning, CommandsReadingTheDocumentNameTheBackup) {
             const std::string doc = dir.file("doc.wp");
             test::write_file(doc, old_bytes);
             ASSERT_TRUE(test::kill_save_in_place(doc, old_bytes, new_bytes));
-            // Every new byte written: the file reads as a whole one.
-            if (changed) test::write_file(doc, new_bytes);
+            // Neither version, as a killed write leaves it (here a third
+            // whole document, so that every command reads it).
+            if (changed) test::write_file(doc, third_bytes);
             const InterruptedSaves left = find_interrupted_saves(doc);
             ASSERT_EQ(left.found.size(), 1u);
             const test::RunResult result = test::run_program(c.args, {}, dir.path());
@@ -49,6 +55,38 @@ TEST(InterruptedSaveWarning, CommandsReadingTheDocumentNameTheBackup) {
             EXPECT_TRUE(std::filesystem::exists(left.found[0].record));
         }
     }
+}
+
+// In a folder others may write, another user's save killed while it wrote
+// over the document leaves a notice beside it: every command that reads
+// the document names who and when.
+TEST(InterruptedSaveWarning, AnotherUsersInterruptedSaveIsNamed) {
+    ASSERT_EQ(::geteuid(), 0u) << "the other user's notice is made as root";
+    test::TempDir dir;
+    const std::string folder = dir.file("team");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const std::string doc = folder + "/doc.wp";
+    test::write_file(doc, test::read_file(test::data_path("corpus/testWordPerfect_51_52.doc")));
+    // Left by a writer that has ended (no process has that id).
+    const std::string notice = folder + "/.doc.wp.ru51-writing-1-4294967295-1";
+    test::write_file(notice, test::ascii("user 2102 2024-01-01 00:00:00\n"));
+    ASSERT_EQ(::chown(notice.c_str(), 2102, 2102), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"verify-roundtrip", "doc.wp"}, std::vector<std::string>{"inspect", "doc.wp"}}) {
+        SCOPED_TRACE(args[0]);
+        const test::RunResult result = test::run_program(args, {}, folder);
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        EXPECT_NE(result.err.find("\twarning: doc.wp: a save of this document by user 2102 at "), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find(" was interrupted; their backup holds the version before it\n"), std::string::npos)
+            << result.err;
+    }
+    // A notice older than the document is of a file that is gone.
+    timespec long_ago[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, notice.c_str(), long_ago, AT_SYMLINK_NOFOLLOW), 0);
+    const test::RunResult later = test::run_program({"verify-roundtrip", "doc.wp"}, {}, folder);
+    EXPECT_EQ(later.err.find("a save of this document by"), std::string::npos) << later.err;
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ namespace vt::test {
 
 std::string data_path(const std::string& relative) { return std::string(VT_TEST_DATA_DIR) + "/" + relative; }
 
+std::vector<std::filesystem::path> files_below(const std::string& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file()) found.push_back(entry.path());
+    }
+    return found;
+}
+
 Bytes read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot read " << path;

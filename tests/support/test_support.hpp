@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ std::string data_path(const std::string& relative);
 
 // Whole file as bytes; fails the current test when it cannot be read.
 Bytes read_file(const std::string& path);
+
+// The regular files in a folder and the folders below it (none when it
+// cannot be read).
+std::vector<std::filesystem::path> files_below(const std::string& folder);
 void write_file(const std::string& path, const Bytes& bytes);
 
 // A fresh empty folder under the system temporary folder, removed with its

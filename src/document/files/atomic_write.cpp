@@ -229,7 +229,8 @@ IoResult<bool> take_over_ownership(int fd, const struct stat& target, const std:
 // synced and closed. Gives the temporary file's path.
 IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& target, std::span<const ByteView> bytes,
                                                 bool replace, mode_t mode, const YieldingWrite* yield,
-                                                Route route = Route::Cached, bool* access_kept = nullptr) {
+                                                Route route = Route::Cached, bool* access_kept = nullptr,
+                                                bool take_over = true) {
     auto name = path_file_name(target);
     if (!name) return std::unexpected(IoError::other("output needs a filename"));
     // Only a regular file is ever replaced: a rename over a device, a FIFO
@@ -250,7 +251,7 @@ IoResult<std::filesystem::path> write_temporary(const std::filesystem::path& tar
     TemporaryFile temporary(temporary_path, std::move(fd));
 
     struct stat target_status;
-    if (::stat(target.c_str(), &target_status) == 0) {
+    if (take_over && ::stat(target.c_str(), &target_status) == 0) {
         if (auto injected = injected_file_failure(FileStep::CopyPermissions, temporary_path)) {
             return std::unexpected(*injected);
         }
@@ -302,8 +303,9 @@ IoResult<void> move_over(const std::filesystem::path& temporary_path, const std:
 }
 
 IoResult<void> write_atomically_to(const std::filesystem::path& target, std::span<const ByteView> bytes, bool replace,
-                                   mode_t mode, const YieldingWrite* yield = nullptr, Route route = Route::Cached) {
-    auto temporary = write_temporary(target, bytes, replace, mode, yield, route);
+                                   mode_t mode, const YieldingWrite* yield = nullptr, Route route = Route::Cached,
+                                   bool take_over = true) {
+    auto temporary = write_temporary(target, bytes, replace, mode, yield, route, nullptr, take_over);
     if (!temporary) return std::unexpected(temporary.error());
     return move_over(*temporary, target, replace, yield);
 }
@@ -319,12 +321,12 @@ IoResult<void> write_atomically(const std::filesystem::path& target, std::span<c
 }
 
 IoResult<void> write_atomically_uncached(const std::filesystem::path& target, std::span<const ByteView> stretches) {
-    return write_atomically_to(target, stretches, true, 0600, nullptr, Route::Uncached);
+    return write_atomically_to(target, stretches, true, 0600, nullptr, Route::Uncached, false);
 }
 
-IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches,
-                                const YieldingWrite& yield) {
-    return write_atomically_to(target, stretches, true, 0600, &yield);
+IoResult<void> write_own_file(const std::filesystem::path& target, std::span<const ByteView> stretches,
+                              const YieldingWrite* yield) {
+    return write_atomically_to(target, stretches, true, 0600, yield, Route::Cached, false);
 }
 
 IoResult<void> write_atomically_new(const std::filesystem::path& target, ByteView bytes, mode_t mode) {

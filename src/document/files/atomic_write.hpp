@@ -28,9 +28,9 @@ IoResult<void> write_atomically(const std::filesystem::path& target, ByteView by
 // The same for a file made of stretches of bytes written one after another.
 IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches);
 
-// The same for a large file this program does not read again (a backup):
-// written past the page cache where the file system allows it, so that it
-// costs the disk's time but no cached copy.
+// write_own_file (below) for a large file this program does not read
+// again (a backup): written past the page cache where the file system
+// allows it, so that it costs the disk's time but no cached copy.
 IoResult<void> write_atomically_uncached(const std::filesystem::path& target, std::span<const ByteView> stretches);
 
 // Lets a write give way to a later write of the same target: `stopped` is
@@ -43,8 +43,13 @@ struct YieldingWrite {
     std::mutex& lock;
     const bool& stopped;
 };
-IoResult<void> write_atomically(const std::filesystem::path& target, std::span<const ByteView> stretches,
-                                const YieldingWrite& yield);
+
+// write_atomically for a file of the program's own (a recovery snapshot, a
+// backup), giving way as above when `yield` is given: the new file is this
+// user's with mode 0600 whatever stands at the target's name, and takes
+// over nothing of it (no owner, group or mode).
+IoResult<void> write_own_file(const std::filesystem::path& target, std::span<const ByteView> stretches,
+                              const YieldingWrite* yield = nullptr);
 
 // write_atomically in two halves, for a caller with more to do before the
 // target may be replaced: prepare_replacement makes the same checks and

@@ -22,49 +22,9 @@ namespace {
 
 constexpr std::string_view kBackupSuffix = ".ru51-backups";
 
-// The process's file-creation mask, read without changing it (the
-// system's umask call would change it for every thread meanwhile); 022
-// when it cannot be read.
-mode_t current_umask() {
-    std::FILE* file = std::fopen("/proc/self/status", "re");
-    if (!file) return 022;
-    char line[256];
-    mode_t mask = 022;
-    while (std::fgets(line, sizeof line, file)) {
-        unsigned value = 0;
-        if (std::sscanf(line, "Umask: %o", &value) == 1) {
-            mask = static_cast<mode_t>(value);
-            break;
-        }
-    }
-    std::fclose(file);
-    return mask;
-}
-
-// A folder just made in a set-group-id folder that its group may write
-// takes group write, as far as the umask lets the group read.
-void share_with_group(int folder, const std::filesystem::path& parent) {
-    struct stat above;
-    struct stat made;
-    if (::stat(parent.c_str(), &above) != 0 || !(above.st_mode & S_ISGID) || !(above.st_mode & S_IWGRP)) return;
-    if ((current_umask() & S_IRGRP) != 0) return;
-    if (::fstat(folder, &made) != 0) return;
-    // Nothing else depends on it: a folder that stays the maker's only
-    // sends other members' backups to their own folders.
-    (void)::fchmod(folder, (made.st_mode & 07777) | S_IRGRP | S_IWGRP | S_IXGRP);
-}
-
 // Whether a folder found in a backup folder's name may take this user's
-// backups: one of this user's, or, in a set-group-id folder that only its
-// owner and its group may add to (so that the folder was made by a member,
-// or by that folder's owner), a group-writable folder of that group.
-bool takes_this_users_backups(const struct stat& found, const std::filesystem::path& parent) {
-    if (!S_ISDIR(found.st_mode)) return false;
-    if (found.st_uid == ::geteuid()) return true;
-    struct stat above;
-    if (::stat(parent.c_str(), &above) != 0 || !(above.st_mode & S_ISGID) || (above.st_mode & S_IWOTH)) return false;
-    return found.st_gid == above.st_gid && (found.st_mode & S_IWGRP) != 0;
-}
+// backups: a folder of this user's.
+bool takes_this_users_backups(const struct stat& found) { return S_ISDIR(found.st_mode) && found.st_uid == ::geteuid(); }
 
 IoError not_your_folder() { return IoError{IoErrorKind::PermissionDenied, kNotYourFolder}; }
 
@@ -77,7 +37,7 @@ IoResult<UniqueFd> open_checked(const std::filesystem::path& path) {
     }
     struct stat found;
     if (::fstat(folder.get(), &found) != 0) return std::unexpected(IoError::last_os_error());
-    if (!takes_this_users_backups(found, companion_folder(path))) return std::unexpected(not_your_folder());
+    if (!takes_this_users_backups(found)) return std::unexpected(not_your_folder());
     return folder;
 }
 
@@ -106,10 +66,7 @@ std::optional<std::filesystem::path> own_backup_folder(const std::filesystem::pa
     const auto found = user_state_folder("backups");
     if (!found) return std::nullopt;
     const std::filesystem::path& base = *found;
-    std::error_code error;
-    std::filesystem::path whole = std::filesystem::absolute(document, error);
-    if (error) whole = document;
-    const std::string tag = fmt::format("~{:016x}", path_hash(whole.native()));
+    const std::string tag = fmt::format("~{:016x}", path_hash(whole_path(document).native()));
     return base / (companion_stem(base, document, tag.size()) + tag);
 }
 
@@ -140,7 +97,6 @@ IoResult<BackupFolder> open_backup_folder(const std::filesystem::path& folder, m
     if (!opened) return std::unexpected(opened.error());
     if (made) {
         const std::filesystem::path parent = companion_folder(folder);
-        share_with_group(opened->get(), parent);
         if (auto synced = sync_folder(parent, FileStep::SyncBackupFolder); !synced) {
             ::rmdir(folder.c_str());
             return std::unexpected(synced.error());

@@ -58,13 +58,10 @@ class BackupFolder {
 // Opens the backup folder, creating it with its missing parents (`mode`
 // before the umask; each new folder's entry synced in its parent, so that
 // a backup written into it survives a crash) where it is missing. It is
-// taken only when it is a folder, not a link, of this user, or, in a
-// set-group-id folder that only its owner and group may add to (so that a
-// member made it), a group-writable folder of that group; anything else in
-// its name (a file, a FIFO, a link, another user's folder) is refused
-// (kNotYourFolder). A folder made inside a set-group-id folder that its
-// group may write takes group write too, as far as the umask lets the
-// group read (so members of the group can add their backups).
+// taken only when it is a folder, not a link, of this user; anything else
+// in its name (a file, a FIFO, a link, another user's folder) is refused
+// (kNotYourFolder). (A backup folder beside a document is only ever used
+// in a folder no one else may write: shared_folder.hpp.)
 IoResult<BackupFolder> open_backup_folder(const std::filesystem::path& folder, mode_t mode);
 
 // open_backup_folder for a folder only wanted there (the user's own

@@ -1,6 +1,7 @@
 #include "document/files/companion_names.hpp"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 
 #include "base/utf8.hpp"
 
@@ -142,6 +144,24 @@ std::optional<std::filesystem::path> user_state_folder(std::string_view kind) {
         return std::nullopt;
     }
     return state / "ru51" / kind;
+}
+
+std::filesystem::path followed_path(const std::filesystem::path& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* target = ::realpath(path.c_str(), nullptr);
+    if (!target) return path;
+    std::filesystem::path result(target);
+    std::free(target);
+    return result;
+}
+
+std::filesystem::path whole_path(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path whole = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    if (error) whole = std::filesystem::absolute(path, error).lexically_normal();
+    if (error) whole = path;
+    return whole;
 }
 
 std::uint64_t path_hash(std::string_view bytes) {

@@ -70,6 +70,15 @@ bool temporary_writer_ended(std::string_view name, std::string_view prefix);
 // is set.
 std::optional<std::filesystem::path> user_state_folder(std::string_view kind);
 
+// The file a symbolic link finally names; any other path (and a link that
+// leads nowhere) as it is.
+std::filesystem::path followed_path(const std::filesystem::path& path);
+
+// A path's whole form as this process finds it: absolute, with its
+// folders' links resolved where they exist, so that another working folder
+// or another spelling of the same path gives the same text.
+std::filesystem::path whole_path(const std::filesystem::path& path);
+
 // A 64-bit FNV-1a hash of the bytes: what tells apart companions whose
 // names could not be told apart otherwise.
 std::uint64_t path_hash(std::string_view bytes);

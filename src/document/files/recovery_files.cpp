@@ -44,7 +44,7 @@ std::vector<Place> snapshot_places(const std::optional<std::filesystem::path>& d
     // a replaced form that another name shares.
     const std::optional<std::filesystem::path> file = document ? path_file_name(*document) : std::nullopt;
     const std::string own = file ? file->native() : std::string(kUntitledName);
-    if (!is_valid_utf8(std::string_view(own))) return places;
+    if (!is_valid_utf8(std::string_view(own)) || places.empty() || places.front().place.own) return places;
     const std::string whole = "." + own + std::string(kRecoveryInfix);
     std::vector<std::string>& beside = places.front().prefixes;
     if (whole != beside.front() && whole.size() < folder_name_limit(document_folder(document))) {

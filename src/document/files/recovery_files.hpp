@@ -1,7 +1,7 @@
 // Recovery snapshots: hidden files beside a document that hold its unsaved
 // state, ".{name}.ru51-recovery-{stamp}.wp", or, where the document's
-// folder takes no file from this user, files of the user's own recovery
-// folder (recovery_place.hpp).
+// folder takes no file from this user or others may write it, files of the
+// user's own recovery folder (recovery_place.hpp).
 #pragma once
 
 #include <filesystem>
@@ -33,7 +33,8 @@ struct RecoveryListing {
     std::vector<RefusedFile> refused;
 };
 
-// The document's snapshots beside it and in the user's own recovery folder.
+// The document's snapshots beside it (not in a folder others may write)
+// and in the user's own recovery folder.
 // Only a regular file with no other name, of this user, not dated after
 // now, reached without a symbolic link is offered (own_file.hpp); any other
 // file named so is refused. An error when the document's folder cannot be

@@ -11,6 +11,7 @@
 
 #include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
+#include "document/files/shared_folder.hpp"
 
 namespace vt {
 
@@ -20,17 +21,6 @@ std::filesystem::path document_or_untitled(const std::optional<std::filesystem::
     return document ? *document : std::filesystem::path(kUntitledName);
 }
 
-// The document's whole path as this process finds it: absolute, with its
-// folders' links resolved where they exist, so that another working folder
-// or another spelling of the same path gives the same hash.
-std::string whole_path(const std::filesystem::path& document) {
-    std::error_code error;
-    std::filesystem::path whole = std::filesystem::weakly_canonical(std::filesystem::absolute(document, error), error);
-    if (error) whole = std::filesystem::absolute(document, error).lexically_normal();
-    if (error) whole = document;
-    return whole.native();
-}
-
 RecoveryPlace beside(const std::filesystem::path& document, std::string_view infix, std::size_t stamp_room) {
     const std::filesystem::path folder = companion_folder(document);
     return {folder, "." + companion_stem(folder, document, 1 + infix.size() + stamp_room) + std::string(infix), false};
@@ -38,7 +28,7 @@ RecoveryPlace beside(const std::filesystem::path& document, std::string_view inf
 
 RecoveryPlace own_place(const std::filesystem::path& folder, const std::filesystem::path& document,
                         std::string_view infix, std::size_t stamp_room) {
-    const std::string tag = fmt::format("~{:016x}", path_hash(whole_path(document)));
+    const std::string tag = fmt::format("~{:016x}", path_hash(whole_path(document).native()));
     return {folder, companion_stem(folder, document, tag.size() + infix.size() + stamp_room) + tag + std::string(infix),
             true};
 }
@@ -50,14 +40,19 @@ std::optional<std::filesystem::path> own_recovery_folder() { return user_state_f
 std::vector<RecoveryPlace> recovery_places(const std::optional<std::filesystem::path>& document, std::string_view infix,
                                            std::size_t stamp_room) {
     const std::filesystem::path path = document_or_untitled(document);
-    std::vector<RecoveryPlace> places{beside(path, infix, stamp_room)};
-    if (const auto own = own_recovery_folder()) places.push_back(own_place(*own, path, infix, stamp_room));
+    const auto own = own_recovery_folder();
+    std::vector<RecoveryPlace> places;
+    // What lies beside a document in a folder others may write is not the
+    // user's to trust.
+    if (!own || !others_may_write(companion_folder(path))) places.push_back(beside(path, infix, stamp_room));
+    if (own) places.push_back(own_place(*own, path, infix, stamp_room));
     return places;
 }
 
 RecoveryPlace recovery_place(const std::optional<std::filesystem::path>& document, std::string_view infix,
                              std::size_t stamp_room) {
     std::vector<RecoveryPlace> places = recovery_places(document, infix, stamp_room);
+    if (places.front().own) return places.front();
     // Only a folder that refuses this user sends them elsewhere (one that
     // is missing fails beside the document, as it always did).
     const bool refused = ::faccessat(AT_FDCWD, places.front().folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&

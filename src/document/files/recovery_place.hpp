@@ -1,6 +1,6 @@
 // Where a document's recovery snapshots and the records of its saves in
 // progress go: beside the document when this user may make files in its
-// folder, else in the user's own recovery folder,
+// folder and no one else may, else in the user's own recovery folder,
 // "{state}/ru51/recovery" (the state folder XDG_STATE_HOME, else
 // ".local/state" in HOME), where the document's name is followed by "~" and
 // 16 hexadecimal digits of a hash of its whole path, so that documents of
@@ -32,15 +32,16 @@ std::optional<std::filesystem::path> own_recovery_folder();
 
 // The places of a document's companions named "{name}{infix}{stamp}", where
 // the stamp takes at most `stamp_room` bytes: first beside the document
-// (".{stem}{infix}"), then the user's own folder ("{stem}~{hash}{infix}")
-// when there is one. An untitled document is "UNTITLED.WP" in the current
-// folder.
+// (".{stem}{infix}"), unless others may write its folder
+// (shared_folder.hpp) and the user has a folder of their own, then the
+// user's own folder ("{stem}~{hash}{infix}") when there is one. An untitled
+// document is "UNTITLED.WP" in the current folder.
 std::vector<RecoveryPlace> recovery_places(const std::optional<std::filesystem::path>& document, std::string_view infix,
                                            std::size_t stamp_room);
 
 // Of those, the one new files go to: the own one when the document's folder
-// refuses this user (its permissions, or a read-only file system) and there
-// is one, else beside the document.
+// refuses this user (its permissions, or a read-only file system) or others
+// may write it, and there is one; else beside the document.
 RecoveryPlace recovery_place(const std::optional<std::filesystem::path>& document, std::string_view infix,
                              std::size_t stamp_room);
 

@@ -5,22 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <system_error>
+
+#include <fmt/format.h>
 
 #include "base/regular_file.hpp"
 #include "base/unique_fd.hpp"
 #include "document/files/atomic_write.hpp"
+#include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
+#include "document/files/file_identity.hpp"
 #include "document/files/own_file.hpp"
 #include "document/files/recovery_place.hpp"
 #include "document/files/save_leftovers.hpp"
+#include "document/files/shared_folder.hpp"
 
 namespace vt {
 
@@ -30,74 +32,94 @@ constexpr std::string_view kRecordInfix = ".ru51-saving-";
 // The longest writer stamp: 19 digits of nanoseconds, a process id of up to
 // 10 digits and a start of up to 20, with their two dashes.
 constexpr std::size_t kStampRoom = 19 + 1 + 10 + 1 + 20;
-// The first line of a record; the document's path and the backup's follow,
-// each ended by a zero byte.
-constexpr std::string_view kRecordMagic = "ru51 save in progress 1\n";
-constexpr std::size_t kRecordLimit = kRecordMagic.size() + 2 * (PATH_MAX + 1);
+// The first line of a record; seven fields follow, each ended by a zero
+// byte: the document's whole path, the backup's, the document's device,
+// inode and birth time in nanoseconds ("-" where unknown), and the new
+// content's length and CRC-32, in decimal.
+constexpr std::string_view kRecordMagic = "ru51 save in progress 2\n";
+constexpr std::size_t kFieldCount = 7;
+constexpr std::size_t kRecordLimit = kRecordMagic.size() + 2 * (PATH_MAX + 1) + 5 * 24;
 
-std::filesystem::path absolute_path(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path whole = std::filesystem::absolute(path, error);
-    return error ? path : whole.lexically_normal();
+// What a record says.
+struct Record {
+    std::filesystem::path document;
+    std::filesystem::path backup;
+    FileIdentity identity;
+    ContentDigest written;
+};
+
+template <typename Number>
+bool parse_number(std::string_view text, Number& number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// The file a symbolic link finally names; any other path as it is.
-std::filesystem::path resolved(const std::filesystem::path& path) {
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-    char* target = ::realpath(path.c_str(), nullptr);
-    if (!target) return path;
-    std::filesystem::path result(target);
-    std::free(target);
-    return result;
-}
-
-std::optional<InterruptedSave> parse_record(const Bytes& bytes) {
+std::optional<Record> parse_record(const Bytes& bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!text.starts_with(kRecordMagic)) return std::nullopt;
     std::string_view rest = text.substr(kRecordMagic.size());
-    const std::size_t first = rest.find('\0');
-    if (first == std::string_view::npos || first == 0) return std::nullopt;
-    const std::size_t second = rest.find('\0', first + 1);
-    if (second == std::string_view::npos || second == first + 1 || second + 1 != rest.size()) return std::nullopt;
-    InterruptedSave save;
-    save.document = std::string(rest.substr(0, first));
-    save.backup = std::string(rest.substr(first + 1, second - first - 1));
-    return save;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether the two open files hold the same bytes.
-bool same_bytes(int a, int b) {
-    struct stat sa;
-    struct stat sb;
-    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size) return false;
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    Bytes left(kPiece);
-    Bytes right(kPiece);
-    for (off_t at = 0; at < sa.st_size;) {
-        const ssize_t got = ::pread(a, left.data(), kPiece, at);
-        if (got <= 0) return false;
-        const auto count = static_cast<std::size_t>(got);
-        std::size_t have = 0;
-        while (have < count) {
-            const ssize_t more = ::pread(b, right.data() + have, count - have, at + static_cast<off_t>(have));
-            if (more <= 0) return false;
-            have += static_cast<std::size_t>(more);
-        }
-        if (!std::equal(left.begin(), left.begin() + got, right.begin())) return false;
-        at += got;
+    std::string_view fields[kFieldCount];
+    for (std::string_view& field : fields) {
+        const std::size_t end = rest.find('\0');
+        if (end == std::string_view::npos) return std::nullopt;
+        field = rest.substr(0, end);
+        rest = rest.substr(end + 1);
     }
-    return true;
+    if (!rest.empty() || fields[0].empty() || fields[1].empty()) return std::nullopt;
+    Record record;
+    record.document = std::string(fields[0]);
+    record.backup = std::string(fields[1]);
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    if (!parse_number(fields[2], device) || !parse_number(fields[3], inode)) return std::nullopt;
+    record.identity.device = static_cast<dev_t>(device);
+    record.identity.inode = static_cast<ino_t>(inode);
+    if (fields[4] != "-") {
+        std::int64_t born = 0;
+        if (!parse_number(fields[4], born)) return std::nullopt;
+        record.identity.born = born;
+    }
+    if (!parse_number(fields[5], record.written.length) || !parse_number(fields[6], record.written.crc)) {
+        return std::nullopt;
+    }
+    return record;
 }
 
-// Whether the document holds exactly the backup's bytes (the backup taken
-// only as this user's own file, like the record).
-bool holds_backup(const std::filesystem::path& document, const std::filesystem::path& backup) {
-    auto doc = open_for_reading(document);
-    auto old = open_own_file(backup);
-    return doc && old && same_bytes(doc->get(), old->get());
+std::string record_text(const std::filesystem::path& document, const std::filesystem::path& backup,
+                        const FileIdentity& identity, const ContentDigest& written) {
+    std::string text(kRecordMagic);
+    const auto field = [&](std::string_view value) {
+        text += value;
+        text += '\0';
+    };
+    field(whole_path(document).native());
+    field(whole_path(backup).native());
+    field(std::to_string(static_cast<std::uint64_t>(identity.device)));
+    field(std::to_string(static_cast<std::uint64_t>(identity.inode)));
+    field(identity.born ? std::to_string(*identity.born) : std::string("-"));
+    field(std::to_string(written.length));
+    field(std::to_string(written.crc));
+    return text;
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether the path names a backup file ("{nanoseconds}-{process id}.wp") in
+// one of the document's backup folders: beside it where no one else may
+// write its folder, or the user's own.
+bool in_backup_places(const std::filesystem::path& backup, const std::filesystem::path& document) {
+    const std::string name = backup.filename().native();
+    if (!name.ends_with(".wp")) return false;
+    const std::string_view stamp = std::string_view(name).substr(0, name.size() - 3);
+    const std::size_t dash = stamp.find('-');
+    if (dash == std::string_view::npos || !all_digits(stamp.substr(0, dash)) || !all_digits(stamp.substr(dash + 1))) {
+        return false;
+    }
+    const std::filesystem::path folder = whole_path(backup.parent_path());
+    if (const auto own = own_backup_folder(document); own && whole_path(*own) == folder) return true;
+    return !others_may_write(companion_folder(document)) && whole_path(backup_folder(document)) == folder;
 }
 
 // Each record of this document's places: `visit(place, name)`.
@@ -116,24 +138,23 @@ void each_record(const std::filesystem::path& document, Visit visit) {
     }
 }
 
+}  // namespace
+
 // A record's removal is made durable: one that came back after a power
 // loss would offer the version before a save that ended whole.
 void remove_record(const std::filesystem::path& record) {
     if (::unlink(record.c_str()) != 0) return;
-    const UniqueFd folder(::open(record.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folder(::open(companion_folder(record).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) (void)::fsync(folder.get());
 }
 
-}  // namespace
-
-SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup) {
+SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup,
+                               std::span<const ByteView> new_bytes) {
+    const auto identity = identity_of(document);
+    if (!identity) return;
     const RecoveryPlace place = recovery_place(document, kRecordInfix, kStampRoom);
     std::filesystem::path record = place.folder / (place.prefix + writer_stamp());
-    std::string text(kRecordMagic);
-    text += absolute_path(document).native();
-    text += '\0';
-    text += absolute_path(backup).native();
-    text += '\0';
+    const std::string text = record_text(document, backup, *identity, digest_of(new_bytes));
     if (!prepare_recovery_folder(record)) return;
     const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (write_atomically_new(record, bytes)) record_ = std::move(record);
@@ -145,9 +166,13 @@ SaveInProgress::~SaveInProgress() {
 
 InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
     InterruptedSaves saves;
-    const std::filesystem::path target = resolved(document);
-    struct stat own;
-    if (::stat(target.c_str(), &own) != 0) return saves;
+    const std::filesystem::path target = followed_path(document);
+    const auto opened = open_for_reading(target);
+    if (!opened) return saves;
+    const auto own = identity_of(opened->get());
+    if (!own) return saves;
+    const std::filesystem::path whole = whole_path(target);
+    std::optional<ContentDigest> holds;
     each_record(target, [&](const RecoveryPlace& place, const std::string& name) {
         // A save still under way is no interrupted one.
         if (!temporary_writer_ended(name, place.prefix)) return;
@@ -157,24 +182,35 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
             saves.refused.push_back({path, bytes.error().text()});
             return;
         }
-        auto save = parse_record(*bytes);
-        if (!save) {
+        auto record = parse_record(*bytes);
+        if (!record) {
             saves.refused.push_back({path, "not a record of a save"});
             return;
         }
-        // Only a record of this very file counts.
-        struct stat named;
-        if (::stat(save->document.c_str(), &named) != 0 || !same_file(named, own)) return;
-        save->record = path;
-        save->document_as_before = holds_backup(target, save->backup);
-        saves.found.push_back(std::move(*save));
+        // Only a record of this very file counts: not of another path, nor
+        // of another file that took this one's name.
+        if (record->document != whole || !same_file(record->identity, *own)) return;
+        if (!in_backup_places(record->backup, target)) {
+            saves.refused.push_back({path, kNotThisDocumentsBackup});
+            return;
+        }
+        auto backup = open_own_file(record->backup);
+        if (!backup) {
+            saves.refused.push_back({path, fmt::format("its backup {}: {}", record->backup.native(),
+                                                       backup.error().text())});
+            return;
+        }
+        InterruptedSave save{path, record->document, record->backup, false};
+        if (!holds) holds = digest_of_file(opened->get());
+        save.document_whole = holds && (*holds == record->written || same_content(opened->get(), backup->get()));
+        saves.found.push_back(std::move(save));
     });
     return saves;
 }
 
 void remove_interrupted_saves(const std::filesystem::path& document) {
     const uid_t user = ::geteuid();
-    const std::filesystem::path target = resolved(document);
+    const std::filesystem::path target = followed_path(document);
     // A writer killed while writing its record leaves the record's own
     // temporary file.
     for (const RecoveryPlace& place : recovery_places(target, kRecordInfix, kStampRoom)) {

@@ -2,17 +2,22 @@
 // a file where the document's recovery snapshots go (recovery_place.hpp),
 // ".{name}.ru51-saving-{writer stamp}" beside it or
 // "{name}~{hash}.ru51-saving-{writer stamp}" in the user's own recovery
-// folder, naming the document and the backup that holds its old bytes. It
-// is written and synced before the first byte of the document changes and
-// removed once the document is synced, so a writer killed on the way
-// leaves it behind: the next open learns that the document may be part
-// new, part old, and where the old version is.
+// folder, naming the document (its whole path, device, inode and birth
+// time), the backup that holds the version before the write, and the new
+// content's length and CRC-32. It is written and synced before the first
+// byte of the document changes and removed once the document is synced,
+// so a writer killed on the way leaves it behind: the next open learns
+// that the document may be part new, part old, and where the old version
+// is; a document found holding the new bytes, or the old ones, was left
+// whole, and a file that took the document's place is another file.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "base/bytes.hpp"
 #include "document/files/recovery_files.hpp"
 
 namespace vt {
@@ -21,10 +26,11 @@ namespace vt {
 // kept.
 class SaveInProgress {
   public:
-    // Records the write of `document` (the file itself, not a link to it)
-    // whose old bytes are in `backup`. Where no record can be written, the
-    // write goes on without one.
-    SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup);
+    // Records the write of `new_bytes` over `document` (the file itself,
+    // not a link to it) whose version before is in `backup`. Where no
+    // record can be written, the write goes on without one.
+    SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup,
+                   std::span<const ByteView> new_bytes);
     ~SaveInProgress();
     SaveInProgress(const SaveInProgress&) = delete;
     SaveInProgress& operator=(const SaveInProgress&) = delete;
@@ -43,26 +49,37 @@ struct InterruptedSave {
     std::filesystem::path record;
     std::filesystem::path document;
     std::filesystem::path backup;
-    // The document holds exactly the backup's bytes: the write had not
-    // begun, and the record says nothing more.
-    bool document_as_before = false;
+    // The document holds exactly the new bytes or the backup's: the write
+    // ended whole, or had not begun, and the record says nothing more.
+    bool document_whole = false;
     friend bool operator==(const InterruptedSave&, const InterruptedSave&) = default;
 };
 
 struct InterruptedSaves {
     std::vector<InterruptedSave> found;
     // Files named like this user's records that are not taken (as
-    // recovery snapshots are refused), or that cannot be read as one.
+    // recovery snapshots are refused), that cannot be read as one, or whose
+    // backup is not one of this user's backups of the document.
     std::vector<RefusedFile> refused;
 };
 
+// The reason of a record whose backup is not one of the document's.
+inline constexpr const char* kNotThisDocumentsBackup = "its backup is not one of this document's";
+
 // The records of the document (through a symbolic link, of the file it
-// finally names) left by writers that have ended, in both places. A record
-// of another file, or one whose document is gone, is passed over.
+// finally names) left by writers that have ended, in its places. A record
+// of another file (another path, or another file at the same path: another
+// device, inode or birth time), or one whose document is gone, is passed
+// over. A record's backup must be this user's own file with one name, in
+// the document's backup folder beside it (where others may not write that
+// folder) or in the user's own backup folder of the document.
 InterruptedSaves find_interrupted_saves(const std::filesystem::path& document);
 
 // Removes the document's records whose writers have ended (its content
 // was written whole since).
 void remove_interrupted_saves(const std::filesystem::path& document);
+
+// Removes one record (its removal synced with its folder).
+void remove_record(const std::filesystem::path& record);
 
 }  // namespace vt

@@ -24,11 +24,14 @@
 #include "document/files/backup_link.hpp"
 #include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
+#include "document/files/file_identity.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
 #include "document/files/recovery_files.hpp"
 #include "document/files/save_leftovers.hpp"
+#include "document/files/save_notice.hpp"
 #include "document/files/save_record.hpp"
+#include "document/files/shared_folder.hpp"
 #include "document/files/write_in_place.hpp"
 
 namespace vt {
@@ -40,41 +43,6 @@ enum class OnDisk { Absent, Expected, Other };
 
 // The piece a file is read in to be compared with the expected bytes.
 constexpr std::size_t kComparePiece = std::size_t{1} << 20;
-
-// The expected bytes, made of stretches, compared with what is read one
-// piece after another.
-class ExpectedBytes {
-  public:
-    explicit ExpectedBytes(Stretches stretches) : stretches_(stretches) {
-        for (ByteView stretch : stretches) size_ += stretch.size();
-    }
-    std::size_t size() const { return size_; }
-
-    // Whether the next bytes are these.
-    bool next_are(ByteView read) {
-        while (!read.empty()) {
-            if (index_ == stretches_.size()) return false;
-            const ByteView rest = stretches_[index_].subspan(offset_);
-            const std::size_t count = std::min(rest.size(), read.size());
-            if (!std::equal(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(count), rest.begin())) {
-                return false;
-            }
-            read = read.subspan(count);
-            offset_ += count;
-            if (offset_ == stretches_[index_].size()) {
-                ++index_;
-                offset_ = 0;
-            }
-        }
-        return true;
-    }
-
-  private:
-    Stretches stretches_;
-    std::size_t size_ = 0;
-    std::size_t index_ = 0;
-    std::size_t offset_ = 0;
-};
 
 // Compares the file with the expected bytes piece by piece, never holding
 // it whole and never reading more than one byte past the expected size (a
@@ -279,7 +247,10 @@ IoResult<MadeBackup> make_backup_in(const std::filesystem::path& folder, mode_t 
 IoResult<MadeBackup> make_backup(const std::filesystem::path& target, const UniqueFd& file, Stretches expected,
                                  bool link, SaveDetails* details) {
     const std::filesystem::path beside = backup_folder(target);
-    auto backup = make_backup_in(beside, 0777, file, expected, link);
+    // Where others may write the document's folder, nothing of the user's
+    // is kept there.
+    IoResult<MadeBackup> backup = std::unexpected(IoError{IoErrorKind::PermissionDenied, kSharedFolderText});
+    if (!others_may_write(companion_folder(target))) backup = make_backup_in(beside, 0777, file, expected, link);
     if (backup || !refuses_this_user(backup.error())) return backup;
     const auto own = own_backup_folder(target);
     std::string own_place = "state folder: neither XDG_STATE_HOME nor HOME is set";
@@ -313,10 +284,12 @@ IoResult<std::optional<std::filesystem::path>> save_new_file(const std::filesyst
 
 }  // namespace
 
-IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
-                                                                Stretches new_bytes,
-                                                                std::optional<Stretches> expected,
-                                                                UniqueFd* replaced_file, SaveDetails* details) {
+namespace {
+
+IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::path& path, Stretches new_bytes,
+                                                         std::optional<Stretches> expected, UniqueFd* replaced_file,
+                                                         SaveDetails* details,
+                                                         const std::filesystem::path* version_before) {
     // Nothing but a regular file is replaced, and nothing else is read; the
     // refusal names the path as given.
     if (auto replaceable = check_replaceable(path); !replaceable) return std::unexpected(replaceable.error());
@@ -333,7 +306,11 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     if (const auto name = path_file_name(target)) {
         const std::size_t ended = remove_ended_temporaries(folder, temporary_file_prefix(folder, *name));
         remove_ended_recovery_temporaries(target);
-        if (auto beside = find_backup_folder(backup_folder(target))) remove_ended_temporaries(beside->reached(), ".");
+        if (!others_may_write(folder)) {
+            if (auto beside = find_backup_folder(backup_folder(target))) {
+                remove_ended_temporaries(beside->reached(), ".");
+            }
+        }
         if (const auto own = own_backup_folder(target)) {
             if (auto kept = find_backup_folder(*own)) remove_ended_temporaries(kept->reached(), ".");
         }
@@ -430,11 +407,25 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
             backup.linked = false;
         }
         // A kill from here on may leave the document part new, part old:
-        // the record tells the next open where the old version is.
-        SaveInProgress record(target, backup.path);
+        // the record tells the next open where the version before is, and,
+        // in a folder others may write, a notice tells the document's other
+        // users who was saving.
+        SaveInProgress record(target, version_before ? *version_before : backup.path, new_bytes);
+        struct stat document_status {};
+        (void)::fstat(old_file.get(), &document_status);
+        SaveNotice notice(target, document_status);
         if (auto written = write_in_place(target, old_file, new_bytes, *expected); !written) {
             InPlaceFailure& failure = written.error();
             const std::string named = display_safe(path.native());
+            if (failure.changed_by_another) {
+                // Someone else wrote to it meanwhile: as it stands, it is
+                // neither version, and the next open asks.
+                record.keep();
+                notice.keep();
+                return std::unexpected(IoError::other(fmt::format("{}: {}; the version before this save is in {}",
+                                                                  named, kFileChangedWhileSavingText,
+                                                                  display_safe(backup.path.native()))));
+            }
             if (failure.unchanged) {
                 if (still_expected(target, *expected)) remove_backup(backup);
                 return std::unexpected(IoError{
@@ -443,6 +434,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
             // The next open offers the old version; what the file holds now
             // is this save's own doing: the caller may expect it there.
             record.keep();
+            notice.keep();
             if (details) details->left_on_disk = std::move(failure.left);
             return std::unexpected(IoError{
                 failure.error.kind, fmt::format("{}; its old version is in {}: {}: {}", kDocumentDamaged,
@@ -453,7 +445,24 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
     if (replaced_file && !in_place) *replaced_file = std::move(old_file);
     // The document is whole again: what interrupted saves recorded is past.
     remove_interrupted_saves(target);
+    remove_ended_notices(target);
     return std::move(backup.path);
+}
+
+}  // namespace
+
+IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
+                                                                Stretches new_bytes,
+                                                                std::optional<Stretches> expected,
+                                                                UniqueFd* replaced_file, SaveDetails* details) {
+    return save_over(path, new_bytes, expected, replaced_file, details, nullptr);
+}
+
+IoResult<std::optional<std::filesystem::path>> restore_with_backup(const std::filesystem::path& path,
+                                                                   Stretches restored,
+                                                                   std::optional<Stretches> expected,
+                                                                   const std::filesystem::path& version_before) {
+    return save_over(path, restored, expected, nullptr, nullptr, &version_before);
 }
 
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,

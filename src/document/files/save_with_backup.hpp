@@ -41,6 +41,10 @@ inline bool tells_what_became_of_the_document(std::string_view message) {
 }
 // The message when the file changed between the backup and the write.
 inline constexpr const char* kFileChangedWhileSaving = "file changed while saving; original and backup retained";
+// Its beginning, also where someone else wrote to the document while it
+// was written in place ("{path}: {kFileChangedWhileSavingText}; the version
+// before this save is in {backup}"; the document is left as it stands).
+inline constexpr const char* kFileChangedWhileSavingText = "file changed while saving";
 // After the path, when the new file is in place but its folder's sync
 // failed (a crash may still bring back the old file's name).
 inline constexpr const char* kFolderNotSynced = "saved, but the folder could not be synced";
@@ -97,11 +101,15 @@ struct SaveDetails {
 // the document is unchanged or damaged, the latter naming the backup. The
 // new file of a save by rename also gets the old one's access control list
 // and user attributes; where they cannot be carried over, the document is
-// written in place too. A backup folder beside the document that refuses
-// this user (made by another, a folder this user may not write, a name
-// held by a file, a FIFO or a link) sends the backup to the user's own
-// backup folder (own_backup_folder; `details` tells); with neither, the
-// save fails before anything is written, naming both places. Temporary
+// written in place too; such a write is recorded for the next open
+// (save_record.hpp), and, in a folder others may write, announced to the
+// document's readers (save_notice.hpp). A folder others may write
+// (shared_folder.hpp) keeps no backup of this user's, and neither does a
+// backup folder beside the document that refuses this user (made by
+// another, a folder this user may not write, a name held by a file, a FIFO
+// or a link): the backup goes to the user's own backup folder
+// (own_backup_folder; `details` tells); with neither, the save fails before
+// anything is written, naming both places. Temporary
 // files of the document and of its backups whose writer has ended, a
 // backup name that is still the document itself, and, where no file is
 // expected, the empty placeholder such a writer left in the document's
@@ -117,5 +125,14 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
                                                                 std::optional<Stretches> expected,
                                                                 UniqueFd* replaced_file = nullptr,
                                                                 SaveDetails* details = nullptr);
+
+// save_with_backup of the version before an interrupted save, `restored`
+// (read from `version_before`, that save's backup): should this write in
+// place be interrupted too, its record names `version_before` as the
+// version before it, not the backup this save makes of the damaged bytes.
+IoResult<std::optional<std::filesystem::path>> restore_with_backup(const std::filesystem::path& path,
+                                                                   Stretches restored,
+                                                                   std::optional<Stretches> expected,
+                                                                   const std::filesystem::path& version_before);
 
 }  // namespace vt

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "base/regular_file.hpp"
+#include "document/files/file_identity.hpp"
 #include "base/write_fd.hpp"
 #include "document/files/file_step_hook.hpp"
 
@@ -22,11 +25,27 @@ std::size_t total_size(Stretches stretches) {
     return total;
 }
 
+// The length the file should have while this write goes on, looked at
+// before each piece: another length means that someone else wrote to it.
+struct LengthWatch {
+    std::size_t length = 0;
+};
+
+constexpr std::size_t kWatchedPiece = std::size_t{1} << 20;
+
+IoError changed_while_saving() { return IoError::other("file changed while saving; original and backup retained"); }
+
+bool has_length(int fd, std::size_t length) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && static_cast<std::uint64_t>(status.st_size) == length;
+}
+
 // Writes the bytes [from, to) of the stretches at the same offsets of the
-// file; each stretch first asks the test seam at `step`, when given.
+// file; each stretch first asks the test seam at `step`, when given. With a
+// watch, the pieces are at most kWatchedPiece bytes and the file's length
+// is looked at before each (a failure then is changed_while_saving).
 IoResult<void> write_range(int fd, const std::filesystem::path& target, Stretches stretches, std::size_t from,
-                           std::size_t to, std::optional<FileStep> step) {
-    if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) return std::unexpected(IoError::last_os_error());
+                           std::size_t to, std::optional<FileStep> step, LengthWatch* watch = nullptr) {
     std::size_t at = 0;
     for (ByteView stretch : stretches) {
         const std::size_t end = at + stretch.size();
@@ -34,9 +53,18 @@ IoResult<void> write_range(int fd, const std::filesystem::path& target, Stretche
             if (auto injected = step ? injected_file_failure(*step, target) : std::nullopt) {
                 return std::unexpected(*injected);
             }
-            const std::size_t first = std::max(at, from) - at;
+            std::size_t first = std::max(at, from) - at;
             const std::size_t last = std::min(end, to) - at;
-            if (auto written = write_all(fd, stretch.subspan(first, last - first)); !written) return written;
+            while (first < last) {
+                const std::size_t count = watch ? std::min(last - first, kWatchedPiece) : last - first;
+                if (watch && !has_length(fd, watch->length)) return std::unexpected(changed_while_saving());
+                if (::lseek(fd, static_cast<off_t>(at + first), SEEK_SET) < 0) {
+                    return std::unexpected(IoError::last_os_error());
+                }
+                if (auto written = write_all(fd, stretch.subspan(first, count)); !written) return written;
+                first += count;
+                if (watch) watch->length = std::max(watch->length, at + first);
+            }
         }
         at = end;
         if (at >= to) break;
@@ -100,6 +128,21 @@ std::optional<Bytes> read_back(const UniqueFd& checked) {
     return std::move(*read);
 }
 
+// Takes the exclusive lock every writer in place of this program takes,
+// waiting a while for another's.
+bool lock_for_writing(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kInPlaceLockWaitMs);
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return errno == EINVAL || errno == ENOLCK;
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
@@ -114,12 +157,15 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
         return untouched(IoError::last_os_error());
     }
     if (now.st_dev != before.st_dev || now.st_ino != before.st_ino || !S_ISREG(now.st_mode)) {
-        return untouched(IoError::other("file changed while saving; original and backup retained"));
+        return untouched(changed_while_saving());
     }
+    // One writer at a time, and only over what this save expects there.
+    if (!lock_for_writing(fd.get()) || !file_holds(checked.get(), old_bytes)) return untouched(changed_while_saving());
     const std::size_t old_length = total_size(old_bytes);
     const std::size_t length = total_size(bytes);
 
-    // From the first change on, a failure writes the old bytes back.
+    // From the first change on, a failure writes the old bytes back; a
+    // change by someone else leaves the file as it stands.
     bool overwritten = false;
     const auto undone = [&](IoError error) {
         if (auto restored = restore(fd.get(), target, old_bytes, overwritten); !restored) {
@@ -127,6 +173,9 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
         }
         release_room(fd.get(), old_length, length);
         return untouched(std::move(error));
+    };
+    const auto changed = [&] {
+        return std::unexpected(InPlaceFailure{changed_while_saving(), false, std::nullopt, true});
     };
     bool grown = false;
     auto room = make_room(fd.get(), target, bytes, old_length, grown);
@@ -136,14 +185,24 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
     }
     if (!room) return undone(room.error());
     overwritten = true;
+    // Made as long as it will be at its longest, another program's append
+    // lands past every byte this write covers, and shows in the length.
+    LengthWatch watch{std::max(old_length, length)};
+    if (length > old_length && !*room && ::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) {
+        return undone(IoError::last_os_error());
+    }
     const std::size_t head = *room ? old_length : length;
-    if (auto written = write_range(fd.get(), target, bytes, 0, head, FileStep::OverwriteData); !written) {
+    if (auto written = write_range(fd.get(), target, bytes, 0, head, FileStep::OverwriteData, &watch); !written) {
+        if (written.error() == changed_while_saving()) return changed();
         return undone(written.error());
     }
+    if (!has_length(fd.get(), std::max(old_length, length))) return changed();
     if (::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) return undone(IoError::last_os_error());
     if (auto injected = injected_file_failure(FileStep::SyncData, target)) return undone(*injected);
     if (::fsync(fd.get()) != 0) return undone(IoError::last_os_error());
     // Synced, the bytes are in the file: closing it can change nothing there.
+    // Read back, they show whether anyone else wrote there meanwhile.
+    if (!file_holds(checked.get(), bytes)) return changed();
     return {};
 }
 

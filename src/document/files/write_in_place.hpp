@@ -24,18 +24,33 @@ struct InPlaceFailure {
     bool unchanged = true;
     // Otherwise what it holds now, read back (none where that failed too).
     std::optional<Bytes> left;
+    // Someone else wrote to the file while this write went on: it was left
+    // as it stands (neither the old bytes put back nor the file cut).
+    bool changed_by_another = false;
 };
+
+// How long a write in place waits for another writer's lock on the file.
+inline constexpr int kInPlaceLockWaitMs = 10'000;
 
 // Opens the file for writing without cutting it, makes sure it is still the
 // file `checked` is open on (the same device and inode; else "file changed
-// while saving"), takes room for the new length before any byte of it
-// changes (blocks reserved without changing its size; where the file system
-// cannot reserve them, the part past the old end written first), writes the
-// bytes from its start, cuts it to their length and syncs it. A full disk so
-// fails before the file changes. Should a later step fail, `old_bytes` (what
-// the file held) are written back, the file cut to their length and synced;
-// where that fails too, the failure tells what the file holds, read through
-// `checked`.
+// while saving"), and takes an exclusive lock on it (an open file
+// description lock on the whole file, which every writer of this program
+// takes; one held by another is waited for, up to kInPlaceLockWaitMs,
+// else "file changed while saving"). Once locked the file must still hold
+// `old_bytes` ("file changed while saving" otherwise). It then takes room
+// for the new length before any byte of it changes (blocks reserved
+// without changing its size; where the file system cannot reserve them,
+// the part past the old end written first), makes the file as long as the
+// longer of the two (so that another program appending meanwhile writes
+// past what this write covers), writes the bytes from its start, looking
+// before each piece that the file has the length this write gave it, cuts
+// it to their length, syncs it, and reads it back to confirm it holds the
+// new bytes. A full disk so fails before the file changes. Should a step
+// fail, `old_bytes` are written back, the file cut to their length and
+// synced; where that fails too, the failure tells what the file holds, read
+// through `checked`. Where the file's length or bytes show another writer,
+// the file is left as it stands (changed_by_another).
 std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
                                                    std::span<const ByteView> bytes,
                                                    std::span<const ByteView> old_bytes);

@@ -90,7 +90,9 @@ bool resolve_graphics_probe(EditorState& state, InputInstant now) {
         return false;
     }
     facts.graphics_probe_deadline.reset();
-    state.status = fmt::format("Equation rendering: {}", graphics_backend_label(facts.graphics_backend));
+    if (!state.status_warns) {
+        state.status = fmt::format("Equation rendering: {}", graphics_backend_label(facts.graphics_backend));
+    }
     return true;
 }
 

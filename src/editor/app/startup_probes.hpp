@@ -55,7 +55,8 @@ IoResult<bool> resolve_keyboard_probe(TerminalFacts& facts, TerminalPort& port, 
 void record_cursor_report(TextSizingProbe& probe, CursorPosition position, InputInstant now);
 
 // Resolves the graphics probe when its answers allow or its deadline has
-// passed; true when it did (the status names the backend).
+// passed; true when it did (the status names the backend, unless it holds
+// a warning found at start).
 bool resolve_graphics_probe(EditorState& state, InputInstant now);
 
 // Resolves the OSC 66 probe: three reports at columns 1, 3 and 5 of row 1

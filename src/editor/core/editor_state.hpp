@@ -123,6 +123,9 @@ struct EditorState {
     bool quit = false;
     // The newest older recovery snapshot found at start, offered to the user.
     std::optional<std::filesystem::path> recovery_offer;
+    // The status holds a warning or refusal found at start, which the
+    // start-up probes' own status does not replace.
+    bool status_warns = false;
 
     // Display settings.
     Theme theme;

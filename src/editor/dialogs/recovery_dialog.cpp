@@ -1,5 +1,7 @@
 #include "editor/dialogs/recovery_dialog.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -78,9 +80,15 @@ EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::Recovery dial
 
 OverText mode_popup(const EditorState& state, const mode::Recovery& dialog, TerminalOutput& out) {
     if (!dialog.interrupted) {
-        draw_mode_popup_lines(state, out, "Recovery snapshot found",
-                              std::vector<std::string>{utf8_lossy(dialog.snapshot.native()),
-                                                       "R Recover   N Open original (snapshot retained)"});
+        std::vector<std::string> lines{utf8_lossy(dialog.snapshot.native())};
+        if (!dialog.snapshot_taken.empty()) {
+            lines.push_back(fmt::format(fmt::runtime(kSnapshotTakenText), dialog.snapshot_taken));
+        }
+        if (!dialog.document_written.empty()) {
+            lines.push_back(fmt::format(fmt::runtime(kOlderSnapshotText), dialog.document_written));
+        }
+        lines.emplace_back("R Recover   N Open original (snapshot retained)");
+        draw_mode_popup_lines(state, out, "Recovery snapshot found", lines);
         return std::nullopt;
     }
     std::vector<std::string> lines{"The last save of this document was interrupted;",

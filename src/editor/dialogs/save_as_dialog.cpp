@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/cell_width.hpp"
+#include "base/regular_file.hpp"
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
 #include "editor/core/editor_state.hpp"
@@ -31,14 +32,29 @@ PopupBox box_for(const EditorState& state, std::string_view title, std::span<con
     return popup_box(state.terminal.term_width, state.terminal.term_height, content, lines.size());
 }
 
+std::filesystem::path typed_path(const mode::SaveAs& dialog) {
+    return std::filesystem::path(scalars_to_utf8(dialog.name.text));
+}
+
 EditorMode commit_save_as(EditorState& state, mode::SaveAs dialog) {
     if (trim_white_space(std::u32string_view(dialog.name.text)).empty()) {
         state.status = kEmptyNameStatus;
         return dialog;
     }
+    const std::filesystem::path path = typed_path(dialog);
+    std::optional<Bytes> replacing;
+    if (dialog.asking_replace) {
+        // What is there now is what the user agreed to replace; a file
+        // gone meanwhile is simply written anew.
+        dialog.asking_replace = false;
+        if (auto bytes = read_regular_file(path)) replacing = std::move(*bytes);
+    } else if (save_would_replace(state, path)) {
+        dialog.asking_replace = true;
+        return dialog;
+    }
     const auto previous = state.file_path;
-    state.file_path = std::filesystem::path(scalars_to_utf8(dialog.name.text));
-    const auto saved = save_document(state);
+    state.file_path = path;
+    const auto saved = save_document(state, replacing);
     if (!saved) {
         report_save_failure(state, state.file_path, saved.error());
         state.file_path = previous;
@@ -61,6 +77,14 @@ EditorMode open_save_as(EditorState& state, const std::optional<std::filesystem:
 }
 
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SaveAs dialog) {
+    if (dialog.asking_replace) {
+        if (is_letter_key(key, U'y', Held::Refused)) return commit_save_as(state, std::move(dialog));
+        if (closes(key, Closers::EscF1) || is_letter_key(key, U'n', Held::Refused)) {
+            dialog.asking_replace = false;
+            dialog.name.replace_on_typing = true;
+        }
+        return dialog;
+    }
     if (key.code == KeyCode::Enter || key_command(key).id == CommandId::Save) {
         return commit_save_as(state, std::move(dialog));
     }
@@ -92,6 +116,12 @@ EditorMode mode_mouse(EditorState& state, const MouseEvent&, mode::SaveAs dialog
 
 OverText mode_popup(const EditorState& state, const mode::SaveAs& dialog, TerminalOutput& out) {
     const std::string name = scalars_to_utf8(dialog.name.text);
+    if (dialog.asking_replace) {
+        const std::vector<std::string> lines{fmt::format(fmt::runtime(kReplaceQuestion),
+                                                         utf8_lossy(typed_path(dialog).filename().native()))};
+        draw_mode_popup_lines(state, out, "Save As", lines);
+        return std::nullopt;
+    }
     const bool wp6 = state.save_format == 2 ? state.source_is_wp6 : state.save_format == 1;
     std::vector<std::string> lines{
         fmt::format("> {}", name),

@@ -14,6 +14,10 @@ struct EditorState;
 
 inline constexpr std::string_view kSaveAsStatus = "F2 WP 5.1 / F3 WP 6.0; Enter saves on this computer";
 inline constexpr std::string_view kSaveCopyStatus = "Save a copy under a new name; existing files are protected";
+// Asked when the name holds a file other than the one the editor last read
+// or wrote there; Y saves over it (its bytes kept in a backup as for any
+// save), N, Esc or F1 go back to the name.
+inline constexpr std::string_view kReplaceQuestion = "Replace {}? Y/N";
 
 // The Save As prompt on the document's name (or the given one), the format
 // by its origin.

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/local_time.hpp"
 #include "base/text_display.hpp"
 #include "document/files/own_file.hpp"
 #include "document/files/recovery_files.hpp"
+#include "document/files/save_notice.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "document/history/history.hpp"
 #include "editor/core/document_edits.hpp"
@@ -34,14 +36,15 @@ std::string refusals_text(const std::vector<RefusedFile>& snapshots, const std::
     return text;
 }
 
-// The newest record that matters: the document is not as it was before.
+// The newest record that matters: the document is neither as it was
+// before nor as the save would have left it.
 std::optional<InterruptedSave> newest_interrupted(std::vector<InterruptedSave> saves) {
     std::optional<InterruptedSave> newest;
     timespec newest_time{};
     for (InterruptedSave& save : saves) {
-        if (save.document_as_before) {
-            // The write had not begun: the document is whole.
-            ::unlink(save.record.c_str());
+        if (save.document_whole) {
+            // The write had not begun, or ended whole: nothing to ask.
+            remove_record(save.record);
             continue;
         }
         struct stat status {};
@@ -56,21 +59,58 @@ std::optional<InterruptedSave> newest_interrupted(std::vector<InterruptedSave> s
     return newest;
 }
 
+// Other users' interrupted saves of the document, as one warning.
+std::string others_text(const std::vector<OthersInterruptedSave>& saves) {
+    if (saves.empty()) return {};
+    std::string text = interrupted_by_other_text(saves.back());
+    if (saves.size() > 1) text += fmt::format(" (and {} more)", saves.size() - 1);
+    return text;
+}
+
+bool earlier(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// When the snapshot was taken, and when the document was last written if
+// that came after.
+void date_snapshot(mode::Recovery& offer, const std::optional<std::filesystem::path>& path) {
+    struct stat snapshot {};
+    if (::stat(offer.snapshot.c_str(), &snapshot) != 0) return;
+    offer.snapshot_taken = local_time_text(snapshot.st_mtim);
+    struct stat document {};
+    if (path && ::stat(path->c_str(), &document) == 0 && earlier(snapshot.st_mtim, document.st_mtim)) {
+        offer.document_written = local_time_text(document.st_mtim);
+    }
+}
+
+// The warnings joined: "; " between those that are there.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += "; ";
+        text += part;
+    }
+    return text;
+}
+
 }  // namespace
 
 bool has_interrupted_save(const std::filesystem::path& document) {
     const InterruptedSaves saves = find_interrupted_saves(document);
-    return std::ranges::any_of(saves.found, [](const InterruptedSave& save) { return !save.document_as_before; });
+    return std::ranges::any_of(saves.found, [](const InterruptedSave& save) { return !save.document_whole; });
 }
 
 void offer_recovery(EditorState& state, const std::optional<std::filesystem::path>& path, std::string unopened) {
     state.recovery_file = recovery_path(path);
     mode::Recovery offer;
     std::vector<RefusedFile> refused_records;
+    std::string others;
     if (path) {
         InterruptedSaves saves = find_interrupted_saves(*path);
         refused_records = std::move(saves.refused);
         offer.interrupted = newest_interrupted(std::move(saves.found));
+        others = others_text(find_others_interrupted_saves(*path));
     }
     std::vector<RefusedFile> refused_snapshots;
     if (auto listing = scan_recovery_files(path)) {
@@ -78,15 +118,19 @@ void offer_recovery(EditorState& state, const std::optional<std::filesystem::pat
         if (!listing->offered.empty()) {
             state.recovery_offer = listing->offered.front();
             offer.snapshot = listing->offered.front();
+            date_snapshot(offer, path);
         }
     }
     const std::string refusals = refusals_text(refused_snapshots, refused_records);
+    std::string question;
     if (offer.interrupted) {
         offer.unopened = std::move(unopened);
-        state.status = fmt::format(fmt::runtime(kInterruptedSaveText), shown(offer.interrupted->backup));
-        if (!refusals.empty()) state.status += "; " + refusals;
-    } else if (!refusals.empty()) {
-        state.status = refusals;
+        question = fmt::format(fmt::runtime(kInterruptedSaveText), shown(offer.interrupted->backup));
+    }
+    const std::string warnings = joined({question, others, refusals});
+    if (!warnings.empty()) {
+        state.status = warnings;
+        state.status_warns = true;
     }
     if (offer.interrupted || !offer.snapshot.empty()) state.mode = std::move(offer);
 }
@@ -94,25 +138,26 @@ void offer_recovery(EditorState& state, const std::optional<std::filesystem::pat
 std::expected<void, std::string> restore_interrupted_save(EditorState& state, const InterruptedSave& save) {
     if (!state.file_path) return std::unexpected(std::string("No filename"));
     const std::filesystem::path path = *state.file_path;
+    const auto failed = [&](std::string_view why) {
+        return std::unexpected(
+            fmt::format(fmt::runtime(kRestoreFailedText), fmt::format("{}: {}", shown(save.backup), why)));
+    };
     auto bytes = read_own_file(save.backup);
-    if (!bytes) {
-        return std::unexpected(fmt::format(fmt::runtime(kRestoreFailedText),
-                                           fmt::format("{}: {}", shown(save.backup), bytes.error().text())));
-    }
+    if (!bytes) return failed(bytes.error().text());
+    // Nothing is written over the document that does not open as one.
+    auto loaded = load_editor_bytes(path, *bytes);
+    if (!loaded) return failed(loaded.error().message());
     std::optional<std::vector<ByteView>> expected;
     if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->stretches();
-    // Saved as any other version of the document: what it holds now is kept
-    // in a backup too.
+    // Saved as any other version of the document (what it holds now is
+    // kept in a backup too); should this save be interrupted as well, its
+    // record still names the version before the first.
     const ByteView restored(*bytes);
-    auto written =
-        save_with_backup(path, Stretches(&restored, 1), expected ? std::optional<Stretches>(*expected) : std::nullopt);
+    auto written = restore_with_backup(path, Stretches(&restored, 1),
+                                       expected ? std::optional<Stretches>(*expected) : std::nullopt, save.backup);
     if (!written) return std::unexpected(fmt::format(fmt::runtime(kRestoreFailedText), written.error().message));
-    state.disk_bytes = DiskBytes(*bytes);
+    state.disk_bytes = DiskBytes(std::move(*bytes));
     state.disk_path = path;
-    auto loaded = load_editor_bytes(path, std::move(*bytes));
-    if (!loaded) {
-        return std::unexpected(fmt::format(fmt::runtime(kNotOpenedText), shown(path), loaded.error().message()));
-    }
     state.source_is_wp6 = loaded->file.major_version == 2;
     loaded->document.modified = false;
     replace_open_document(state, std::move(*loaded));

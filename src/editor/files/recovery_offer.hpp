@@ -30,6 +30,10 @@ inline constexpr std::string_view kRestoreFailedText = "Restore failed: {}";
 inline constexpr std::string_view kOpenedAsItIsText =
     "Opened as it is; the version before the interrupted save is in {}";
 inline constexpr std::string_view kNotOpenedText = "Not opened: {}: {}";
+// The snapshot's time in its offer; where the document was written after
+// it, a second line says so, with the document's time.
+inline constexpr std::string_view kSnapshotTakenText = "Taken {}";
+inline constexpr std::string_view kOlderSnapshotText = "Older than the document, written {}";
 
 // Whether the document has an interrupted save to ask about: then a
 // document that cannot be opened is held blank for the question rather
@@ -37,15 +41,20 @@ inline constexpr std::string_view kNotOpenedText = "Not opened: {}: {}";
 bool has_interrupted_save(const std::filesystem::path& document);
 
 // Sets `recovery_file` for the path and, for what was found, the Recovery
-// mode and the status. A record of a save that had not begun (the document
-// still holds its backup's bytes) is removed without a word. `unopened` is
-// why the document could not be opened (empty when it was).
+// mode and the status (kept past the start-up probes). A record of a save
+// that had not begun or ended whole (the document holds its backup's bytes
+// or the new ones) is removed without a word. Another user's interrupted
+// save of the document (save_notice.hpp) is named on the status line. The
+// snapshot offered carries its time, and the document's where that is
+// later. `unopened` is why the document could not be opened (empty when it
+// was).
 void offer_recovery(EditorState& state, const std::optional<std::filesystem::path>& path, std::string unopened);
 
 // R on the interrupted save: the backup's bytes (taken only as this user's
-// own file) are saved over the document as any save is, the document as it
-// stands kept in a backup of its own, and opened. The error text on
-// failure, with nothing changed in the editor.
+// own file, and only when they open as a document) are saved over the
+// document as any save is, the document as it stands kept in a backup of
+// its own, and opened. The error text on failure, with nothing changed in
+// the editor.
 std::expected<void, std::string> restore_interrupted_save(EditorState& state, const InterruptedSave& save);
 
 // N on the interrupted save: the document stays as it is, or, where it

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/pages_ahead.hpp"
@@ -78,7 +79,13 @@ void adopt_saved_document(EditorState& state, LoadedDocument saved, std::optiona
     if (state.block_anchor) state.block_anchor = std::min(*state.block_anchor, open_document(state).elements.size());
 }
 
-std::expected<SaveDurability, std::string> save_document(EditorState& state) {
+bool save_would_replace(const EditorState& state, const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    return !(state.disk_bytes && path == state.disk_path);
+}
+
+std::expected<SaveDurability, std::string> save_document(EditorState& state, const std::optional<Bytes>& replacing) {
     if (!state.file_path) return std::unexpected(std::string(kNoFilename));
     const std::filesystem::path path = *state.file_path;
     const bool markdown = is_markdown_path(path);
@@ -141,7 +148,11 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state) {
     stop_recovery_writes(state);
 
     std::optional<std::vector<ByteView>> expected;
-    if (state.disk_bytes && path == state.disk_path) expected = state.disk_bytes->stretches();
+    if (replacing) {
+        expected.emplace(1, ByteView(*replacing));
+    } else if (state.disk_bytes && path == state.disk_path) {
+        expected = state.disk_bytes->stretches();
+    }
     const std::vector<ByteView> new_bytes = written->stretches();
     UniqueFd replaced_file;
     SaveDetails details;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,15 @@ enum class SaveDurability : bool { Synced, FolderNotSynced };
 
 // Saves to `file_path`; on success the status is already set. On failure
 // nothing in the state has changed and the error text is returned.
-std::expected<SaveDurability, std::string> save_document(EditorState& state);
+// `replacing` holds the bytes of a file at that path that the user agreed
+// to replace (Save As onto an existing file): the save expects them there,
+// and keeps them in a backup as for any save over the document's own file.
+std::expected<SaveDurability, std::string> save_document(EditorState& state,
+                                                         const std::optional<Bytes>& replacing = std::nullopt);
+
+// Whether a save to `path` would go over a file other than the one the
+// editor last read or wrote there (so that Save As asks first).
+bool save_would_replace(const EditorState& state, const std::filesystem::path& path);
 
 // The decoded form of a file just saved becomes the open document, not
 // modified, the cursor and block kept within it; the undo history is

@@ -49,6 +49,8 @@ struct EquationEditor {
 };
 struct SaveAs {
     LineEditor name;
+    // The name holds a file the save would go over: "Replace {name}? Y/N".
+    bool asking_replace = false;
     friend bool operator==(const SaveAs&, const SaveAs&) = default;
 };
 // The Exit question; while `left_out` is not empty, the question after a
@@ -112,6 +114,10 @@ struct Recovery {
     // The snapshot offered; empty when only an interrupted save is asked
     // about.
     std::filesystem::path snapshot;
+    // When it was taken, and, where the document was written after that,
+    // when the document was (empty otherwise).
+    std::string snapshot_taken;
+    std::string document_written;
     // Asked about first: a save that was writing over the document's own
     // bytes ended midway, and the version before it is in its backup.
     std::optional<InterruptedSave> interrupted;

@@ -79,7 +79,7 @@ RecoveryOutcome encode_and_write(const Document& document, const WpFile& file, c
     }
     // A snapshot kept in the user's own folder may be the first there.
     if (auto ready = prepare_recovery_folder(path); !ready) return std::unexpected(ready.error().message);
-    auto written = yield ? write_atomically(path, *stretches, *yield) : write_atomically(path, *stretches);
+    auto written = write_own_file(path, *stretches, yield);
     if (!written) {
         if (yield && written.error() == IoError::from_errno(ECANCELED)) return std::string();
         return std::unexpected(written.error().message);

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "base/utf8.hpp"
 #include "document/files/atomic_write.hpp"
@@ -389,7 +390,8 @@ TEST(AtomicWrite, AYieldingWriteGivesWayOnceStopped) {
         const std::string head = "new ";
         const std::string text(std::size_t{9} << 20, 'n');
         const ByteView stretches[] = {view_of(head), view_of(text)};
-        const auto written = write_atomically(target, stretches, YieldingWrite{lock, stopped});
+        const YieldingWrite yield{lock, stopped};
+        const auto written = write_own_file(target, stretches, &yield);
         if (c.written) {
             ASSERT_TRUE(written.has_value()) << written.error().message;
             EXPECT_EQ(read_text(target), "new " + text);
@@ -401,6 +403,26 @@ TEST(AtomicWrite, AYieldingWriteGivesWayOnceStopped) {
         // No temporary file is left either way.
         EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"snapshot.wp"});
     }
+}
+
+// A file of the program's own takes nothing over from a file another user
+// put at its name: it is this user's, mode 0600.
+TEST(AtomicWrite, AnOwnFileTakesNothingOverFromWhatIsAtItsName) {
+    ASSERT_EQ(::geteuid(), 0u) << "another user's file is made as root";
+    test::TempDir dir;
+    const std::string target = dir.file(".doc.wp.ru51-recovery-1-1.wp");
+    write_text(target, "planted");
+    ASSERT_EQ(::chown(target.c_str(), 2102, 2102), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    const std::string text = "unsaved text";
+    const ByteView bytes[] = {view_of(text)};
+    ASSERT_TRUE(write_own_file(target, bytes).has_value());
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_EQ(status.st_gid, 0u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(read_text(target), text);
 }
 
 }  // namespace

@@ -92,25 +92,29 @@ TEST(SaveOwnership, OtherUsersSavesKeepTheOwnerGroupAndAWholeBackup) {
         mode_t mode_after;   // the document's mode afterwards
         Backup backup;
     };
+    // Only in a folder no one else may write is the backup beside the
+    // document; in every other it is the saver's own.
     const Case cases[] = {
-        {"root saves alice's file in her folder", 0755, kAlice, kAliceGroup, kAlice, kAliceGroup, 0644, kRoot, true,
+        {"alice saves her file in her folder", 0755, kAlice, kAliceGroup, kAlice, kAliceGroup, 0644, kAliceUser, true,
          0644, Backup::Beside},
+        {"root saves alice's file in her folder", 0755, kAlice, kAliceGroup, kAlice, kAliceGroup, 0644, kRoot, true,
+         0644, Backup::Own},
         {"root saves alice's file in a sticky folder", 01777, 0, 0, kAlice, kAliceGroup, 0644, kRoot, true, 0644,
-         Backup::Beside},
+         Backup::Own},
         {"root saves alice's set-user-id file", 0755, kAlice, kAliceGroup, kAlice, kAliceGroup, 04755, kRoot, true,
-         04755, Backup::Beside},
+         04755, Backup::Own},
         {"bob saves alice's file in a set-group-id group folder", 02775, 0, kTeam, kAlice, kTeam, 0664, kBobUser, false,
-         0664, Backup::Beside},
+         0664, Backup::Own},
         {"bob saves alice's group-writable file in a sticky folder", 01777, 0, 0, kAlice, kTeam, 0664, kBobUser, false,
-         0664, Backup::Beside},
+         0664, Backup::Own},
         // Written by another user, the kernel takes the special bit away:
         // the file stays alice's.
         {"bob saves alice's set-user-id group-writable file", 02775, 0, kTeam, kAlice, kTeam, 04775, kBobUser, false,
-         0775, Backup::Beside},
+         0775, Backup::Own},
         {"alice saves her file in a folder she may not write", 0755, 0, 0, kAlice, kAliceGroup, 0644, kAliceUser, false,
          0644, Backup::Own},
         {"alice saves a file of her group with bob's group set", 0775, kAlice, kAliceGroup, kAlice, kBobGroup, 0666,
-         kAliceUser, false, 0666, Backup::Beside},
+         kAliceUser, false, 0666, Backup::Own},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,24 +261,14 @@ TEST(SaveOwnership, AccessControlListsAndUserAttributesStay) {
     }
 }
 
-// A backup folder one member of a group made (umask 022): in a set-group-id
-// folder it takes the group and group write, so the next member's backup
-// goes beside it; in a folder without the bit it stays the maker's, and the
-// next member's backup goes to that member's own folder. Either way the
-// save goes through.
-TEST(SaveOwnership, AGroupFolderTakesEveryMembersBackup) {
+// A backup folder a member of the group made beside the document, and
+// one planted by another user: neither takes a backup in a folder others
+// may write; each member's backup is in their own folder, with only their
+// own backups of the document.
+TEST(SaveOwnership, InAGroupFolderEveryMembersBackupIsTheirOwn) {
     ASSERT_EQ(::geteuid(), 0u) << "these saves are made as other users, which takes root";
-    struct Case {
-        const char* what;
-        mode_t folder_mode;
-        bool shared_backups;
-    };
-    const Case cases[] = {
-        {"a set-group-id group folder", 02775, true},
-        {"a group folder without the bit", 0775, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const mode_t folder_mode : {02775u, 03775u, 01777u}) {
+        SCOPED_TRACE(folder_mode);
         test::TempDir dir;
         test::TempDir alice_home;
         test::TempDir bob_home;
@@ -284,11 +278,16 @@ TEST(SaveOwnership, AGroupFolderTakesEveryMembersBackup) {
         const std::string folder = dir.file("team");
         fs::create_directory(folder);
         ASSERT_EQ(::chown(folder.c_str(), 0, kTeam), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), folder_mode), 0);
         const std::string doc = folder + "/doc.wp";
         write_text(doc, "first");
         ASSERT_EQ(::chown(doc.c_str(), kAlice, kTeam), 0);
-        ASSERT_EQ(::chmod(doc.c_str(), 0664), 0);
+        ASSERT_EQ(::chmod(doc.c_str(), 0666), 0);
+        // Bob's folder under the backup folder's name, open to the group.
+        const std::string planted = folder + "/.doc.wp.ru51-backups";
+        fs::create_directory(planted);
+        ASSERT_EQ(::chown(planted.c_str(), kBob, kTeam), 0);
+        ASSERT_EQ(::chmod(planted.c_str(), 0777), 0);
 
         const auto save = [&](const User& user, const std::string& home, const char* from, const char* to) {
             return as_user(user, home, [&] {
@@ -298,23 +297,15 @@ TEST(SaveOwnership, AGroupFolderTakesEveryMembersBackup) {
                 return !saved ? 1 : details.backup_elsewhere ? 3 : 0;
             });
         };
-        ASSERT_EQ(save(kBobUser, bob_home.path(), "first", "second"), 0);
-        const std::string backups = folder + "/.doc.wp.ru51-backups";
-        const struct stat made = status_of(backups);
-        EXPECT_EQ(made.st_uid, kBob);
-        EXPECT_EQ(made.st_gid, c.shared_backups ? kTeam : kBobGroup);
-        EXPECT_EQ((made.st_mode & S_IWGRP) != 0, c.shared_backups);
-
-        ASSERT_EQ(save(kAliceUser, alice_home.path(), "second", "third"), c.shared_backups ? 0 : 3);
+        ASSERT_EQ(save(kBobUser, bob_home.path(), "first", "second"), 3);
+        ASSERT_EQ(save(kAliceUser, alice_home.path(), "second", "third"), 3);
         EXPECT_EQ(read_text(doc), "third");
-        EXPECT_EQ(test::folder_entries(backups).size(), c.shared_backups ? 2u : 1u);
-        const std::string own = alice_home.path() + "/.local/state/ru51/backups";
-        if (c.shared_backups) {
-            EXPECT_FALSE(fs::exists(own));
-        } else {
+        EXPECT_TRUE(test::folder_entries(planted).empty());
+        for (const auto& [home, kept] : {std::pair{bob_home.path(), "first"}, std::pair{alice_home.path(), "second"}}) {
+            const std::string own = home + "/.local/state/ru51/backups";
             const auto named = test::folder_entries(own);
             ASSERT_EQ(named.size(), 1u);
-            EXPECT_EQ(read_text(only_file_in(own + "/" + named[0])), "second");
+            EXPECT_EQ(read_text(only_file_in(own + "/" + named[0])), kept);
         }
     }
 }

@@ -37,17 +37,20 @@ std::vector<std::string> records_in(const std::string& folder) {
 
 // Killed as the write began, and then as the write would have left the
 // document had the kill come later: the record is found with its backup,
-// and says the document changed unless it holds the backup's bytes.
+// and says the document changed unless it holds the backup's bytes or the
+// new ones (killed before its first byte, or during the sync).
 TEST(SaveRecord, AWriteKilledInPlaceLeavesARecordOfItsBackup) {
     struct Case {
         const char* what;
         std::size_t written;  // of the new bytes
-        bool as_before;
+        bool cut;             // the old tail cut off
+        bool whole;
     };
     const Case cases[] = {
-        {"before its first byte", 0, true},
-        {"midway", 100'000, false},
-        {"with every new byte written and the old tail not yet cut", 200'000, false},
+        {"before its first byte", 0, false, true},
+        {"midway", 100'000, false, false},
+        {"with every new byte written and the old tail not yet cut", 200'000, false, false},
+        {"during the sync", 200'000, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,16 +59,17 @@ TEST(SaveRecord, AWriteKilledInPlaceLeavesARecordOfItsBackup) {
         test::write_file(doc, old_version());
         ASSERT_TRUE(test::kill_save_in_place(doc, old_version(), new_version()));
         if (c.written > 0) test::write_file(doc, test::part_written(old_version(), new_version(), c.written));
+        if (c.cut) fs::resize_file(doc, c.written);
 
         const InterruptedSaves saves = find_interrupted_saves(doc);
         EXPECT_TRUE(saves.refused.empty());
         ASSERT_EQ(saves.found.size(), 1u);
         const InterruptedSave& save = saves.found[0];
-        EXPECT_EQ(save.document, fs::path(doc));
+        EXPECT_EQ(save.document, fs::weakly_canonical(doc));
         EXPECT_EQ(save.record.parent_path(), fs::path(dir.path()));
         EXPECT_TRUE(save.record.filename().string().starts_with(".doc.wp.ru51-saving-")) << save.record;
         EXPECT_EQ(test::read_file(save.backup.string()), old_version());
-        EXPECT_EQ(save.document_as_before, c.as_before);
+        EXPECT_EQ(save.document_whole, c.whole);
 
         // A save that writes the document whole clears the record.
         ASSERT_TRUE(save_with_backup(doc, ByteView(new_version()), ByteView(test::read_file(doc))));
@@ -88,6 +92,8 @@ TEST(SaveRecord, OnlyTheUsersOwnRecordOfThisDocumentCounts) {
         {"a symbolic link to it", "a symbolic link"},
         {"a record of another document", nullptr},
         {"a record of a writer still running", nullptr},
+        {"a record of the file another took the place of", nullptr},
+        {"a record naming a file that is no backup of the document", kNotThisDocumentsBackup},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,7 +104,7 @@ TEST(SaveRecord, OnlyTheUsersOwnRecordOfThisDocumentCounts) {
         test::write_file(other, old_version());
         const std::string& killed = std::string_view(c.what) == "a record of another document" ? other : doc;
         ASSERT_TRUE(test::kill_save_in_place(killed, old_version(), new_version()));
-        test::write_file(killed, new_version());
+        test::write_file(killed, test::part_written(old_version(), new_version(), 1000));
         const auto made = records_in(dir.path());
         ASSERT_EQ(made.size(), 1u);
         const std::string record = dir.file(made[0]);
@@ -118,6 +124,23 @@ TEST(SaveRecord, OnlyTheUsersOwnRecordOfThisDocumentCounts) {
             // other.wp's record under doc.wp's name.
             planted = dir.file(".doc.wp.ru51-saving-" + made[0].substr(std::string(".other.wp.ru51-saving-").size()));
             fs::rename(record, planted);
+        } else if (what == "a record of the file another took the place of") {
+            // Removed and copied anew: the new file may even get the same
+            // inode, but it was born after the record.
+            planted = record;
+            fs::remove(doc);
+            fs::copy_file(other, doc);
+        } else if (what == "a record naming a file that is no backup of the document") {
+            // The user's private file, named in the backup's place.
+            planted = record;
+            const std::string secret = dir.file("secret.wp");
+            test::write_text(secret, "private");
+            Bytes bytes = test::read_file(record);
+            std::string text(bytes.begin(), bytes.end());
+            const std::size_t first = text.find('\0');
+            const std::size_t second = text.find('\0', first + 1);
+            text.replace(first + 1, second - first - 1, secret);
+            test::write_file(record, Bytes(text.begin(), text.end()));
         } else {
             // This process's own stamp: a save still under way.
             planted = dir.file(".doc.wp.ru51-saving-" + writer_stamp());

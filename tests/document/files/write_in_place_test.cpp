@@ -6,9 +6,14 @@
 // saves go in place.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +118,88 @@ TEST(WriteInPlace, AFailedWriteLeavesTheOldBytesOrSaysWhatItLeft) {
         auto again = save_with_backup(doc, view_of("newest"), std::optional<ByteView>(ByteView(left)));
         ASSERT_TRUE(again.has_value()) << again.error().message;
         EXPECT_EQ(read_text(doc), "newest");
+    }
+}
+
+// Another writer at the same time: one of this program holding its lock is
+// waited for, and what it wrote refuses the save before a byte is written;
+// a program that appends, or writes a byte, while the document is written
+// leaves the save failing as "file changed while saving", its bytes in the
+// file as they are, the backup and the record of the save kept.
+TEST(WriteInPlace, AnotherWriterIsWaitedForOrSeen) {
+    enum class Other { HoldsTheLock, Appends, WritesAByte };
+    const std::pair<const char*, Other> cases[] = {
+        {"a writer of this program holding the lock", Other::HoldsTheLock},
+        {"a program appending while the document is written", Other::Appends},
+        {"a program writing a byte before the sync", Other::WritesAByte},
+    };
+    const std::string old_text(3 << 20, 'o');
+    const std::string new_text((3 << 20) + 100, 'n');
+    for (const auto& [what, other] : cases) {
+        SCOPED_TRACE(what);
+        test::TempDir dir;
+        const std::string doc = dir.file("doc.wp");
+        write_text(doc, old_text);
+        std::thread holder;
+        if (other == Other::HoldsTheLock) {
+            const int fd = ::open(doc.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+            holder = std::thread([fd] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                (void)::pwrite(fd, "theirs", 6, 0);
+                ::close(fd);
+            });
+        }
+        bool done = false;
+        ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+            if (step == FileStep::CreateTemporary && path.filename().string().starts_with(".doc.wp.ru51-tmp-")) {
+                return EACCES;
+            }
+            if (done || path != doc) return 0;
+            if (other == Other::Appends && step == FileStep::OverwriteData) {
+                done = true;
+                const int fd = ::open(doc.c_str(), O_WRONLY | O_APPEND);
+                EXPECT_EQ(::write(fd, "appended line\n", 14), 14);
+                ::close(fd);
+            }
+            if (other == Other::WritesAByte && step == FileStep::SyncData) {
+                done = true;
+                const int fd = ::open(doc.c_str(), O_WRONLY);
+                EXPECT_EQ(::pwrite(fd, "X", 1, 10), 1);
+                ::close(fd);
+            }
+            return 0;
+        });
+        auto saved = save_with_backup(doc, view_of(new_text), std::optional<ByteView>(view_of(old_text)));
+        if (holder.joinable()) holder.join();
+        ASSERT_FALSE(saved.has_value());
+        const std::vector<std::string> kept = folder_entries(dir.file(".doc.wp.ru51-backups"));
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string backup = dir.file(".doc.wp.ru51-backups/" + kept[0]);
+        EXPECT_EQ(read_text(backup), old_text);
+        const std::string text = read_text(doc);
+        if (other == Other::HoldsTheLock) {
+            EXPECT_EQ(saved.error().message,
+                      std::string(kDocumentUnchanged) + ": " + doc + ": " + kFileChangedWhileSaving);
+            EXPECT_EQ(text, "theirs" + old_text.substr(6));
+            continue;
+        }
+        EXPECT_EQ(saved.error().message,
+                  doc + ": " + kFileChangedWhileSavingText + "; the version before this save is in " + backup);
+        if (other == Other::Appends) {
+            EXPECT_NE(text.find("appended line\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(text[10], 'X');
+        }
+        // The record stays for the next open (its writer, this process,
+        // still runs: it is not offered yet).
+        const auto names = folder_entries(dir.path());
+        EXPECT_TRUE(std::ranges::any_of(names, [](const std::string& name) {
+            return name.starts_with(".doc.wp.ru51-saving-") && name.find(".ru51-tmp-") == std::string::npos;
+        })) << names.size();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -208,14 +210,70 @@ TEST(RunEditor, FilesItStartsWith) {
     test::write_file(newer, {2});
     std::filesystem::last_write_time(older, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
     test::write_file(path, {'x'});
+    std::filesystem::last_write_time(newer, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     RunSettings settings;
     settings.path = path;
     EditorRun run("", settings);
+    (void)run.run();
     ASSERT_TRUE(run.state().recovery_offer);
     EXPECT_EQ(*run.state().recovery_offer, newer);
     ASSERT_TRUE(std::holds_alternative<mode::Recovery>(run.state().mode));
-    EXPECT_EQ(std::get<mode::Recovery>(run.state().mode).snapshot, newer);
+    const auto& offer = std::get<mode::Recovery>(run.state().mode);
+    EXPECT_EQ(offer.snapshot, newer);
     EXPECT_EQ(run.state().disk_bytes, Bytes{'x'});
+    // Written after the snapshot, the document makes it the older: the
+    // offer says so, with both times.
+    EXPECT_FALSE(offer.snapshot_taken.empty());
+    EXPECT_FALSE(offer.document_written.empty());
+    const auto shown = [&](const EditorRun& r) {
+        std::string text;
+        for (const std::string& row : r.screen()) text += row + "\n";
+        return text;
+    };
+    EXPECT_NE(shown(run).find("Taken " + offer.snapshot_taken), std::string::npos) << shown(run);
+    EXPECT_NE(shown(run).find("Older than the document, written " + offer.document_written), std::string::npos)
+        << shown(run);
+    // A snapshot newer than the document's last write shows when it was
+    // taken.
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) -
+                                               std::chrono::minutes(1));
+    EditorRun later("", settings);
+    (void)later.run();
+    ASSERT_TRUE(std::holds_alternative<mode::Recovery>(later.state().mode));
+    const auto& newer_offer = std::get<mode::Recovery>(later.state().mode);
+    EXPECT_TRUE(newer_offer.document_written.empty());
+    EXPECT_NE(shown(later).find("Taken " + newer_offer.snapshot_taken), std::string::npos) << shown(later);
+    EXPECT_EQ(shown(later).find("Older than the document"), std::string::npos) << shown(later);
+}
+
+// A refusal found at start stays on the status line past the graphics
+// probe, which otherwise names the backend there.
+TEST(RunEditor, AWarningAtStartStaysPastTheGraphicsProbe) {
+    ASSERT_EQ(::geteuid(), 0u) << "another user's file is made as root";
+    test::TempDir dir;
+    const std::string path = dir.file("doc.wp");
+    test::write_file(path, {'x'});
+    RunSettings settings;
+    settings.path = path;
+    settings.graphics = GraphicsMode::Auto;
+    {
+        EditorRun run("", settings);
+        run.clock().advance(std::chrono::seconds(3));
+        run.keys("<Home>");
+        (void)run.run();
+        EXPECT_TRUE(run.state().status.starts_with("Equation rendering: ")) << run.state().status;
+    }
+    const std::string planted = dir.file(".doc.wp.ru51-recovery-1-1.wp");
+    test::write_file(planted, {'p'});
+    ASSERT_EQ(::chown(planted.c_str(), 2102, 2102), 0);
+    EditorRun run("", settings);
+    const std::string refused = "Recovery snapshot refused: " + planted + ": another user's file";
+    EXPECT_EQ(run.state().status, refused);
+    run.clock().advance(std::chrono::seconds(3));
+    run.keys("<Home>");
+    (void)run.run();
+    EXPECT_FALSE(run.state().terminal.graphics_probe_deadline);
+    EXPECT_EQ(run.state().status, refused);
 }
 
 }  // namespace

@@ -108,9 +108,9 @@ TEST(FileDialogs, SaveAsKeys) {
         {"then one character at a time", "<F10><Backspace>ab<Backspace>", U"a", {}},
         {"a blank name is refused", "<F10><Backspace>   <Enter>", U"   ", "Filename cannot be empty"},
         {"F3 chooses WP 6.0 and empties the status", "<F10><F3>", U"UNTITLED.WP", ""},
-        {"an existing file is refused and the name selected again", "<F10>" + taken + "<Enter>",
-         std::u32string(taken.begin(), taken.end()),
-         "Save failed: " + taken + ": file changed on disk or destination already exists; save under a new name"},
+        {"an existing file is asked about", "<F10>" + taken + "<Enter>", std::u32string(taken.begin(), taken.end()),
+         {}},
+        {"N goes back to the name", "<F10>" + taken + "<Enter>n", std::u32string(taken.begin(), taken.end()), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,13 +123,19 @@ TEST(FileDialogs, SaveAsKeys) {
             EXPECT_EQ(run.state().status, *c.status);
         }
         EXPECT_FALSE(run.state().file_path);
+        const auto& dialog = std::get<mode::SaveAs>(run.state().mode);
+        EXPECT_EQ(dialog.asking_replace, std::string_view(c.name) == "an existing file is asked about");
+        if (dialog.asking_replace) {
+            EXPECT_NE(screen_text(run).find("Replace taken.wp? Y/N"), std::string::npos) << screen_text(run);
+        }
     }
     EXPECT_EQ(read_file(taken), (Bytes{'k', 'e', 'e', 'p'}));
     {
         SCOPED_TRACE("a failed save selects the name again");
         EditorRun run("hi[|]");
-        run.keys("<F10>" + taken + "<Enter>");
+        run.keys("<F10>" + dir.file("gone/x.wp") + "<Enter>");
         (void)run.run();
+        EXPECT_TRUE(run.state().status.starts_with("Save failed: ")) << run.state().status;
         EXPECT_TRUE(std::get<mode::SaveAs>(run.state().mode).name.replace_on_typing);
     }
     {
@@ -279,6 +285,50 @@ TEST(FileDialogs, ExitAfterASaveThatLeftSomethingOut) {
         EXPECT_NE(screen_text(run).find(c.left_out), std::string::npos) << screen_text(run);
         EXPECT_NE(screen_text(run).find("Save as WP?  Y Yes   N No   C Cancel"), std::string::npos);
     }
+}
+
+// The only file in a folder.
+std::string only_file_in(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) found.push_back(entry.path().string());
+    EXPECT_EQ(found.size(), 1u) << folder;
+    return found.empty() ? std::string() : found[0];
+}
+
+// Save As onto an existing file asks first; Y saves over it and keeps what
+// it held in a backup, as Ctrl-S does. After a lossy Markdown save of a
+// document saved as letter.wp, Exit's "Save as WP?" offers letter.wp
+// itself: it is replaced, and the editor leaves.
+TEST(FileDialogs, SaveAsOntoAnExistingFileAsksAndKeepsABackup) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("Save As onto another file");
+        const std::string taken = dir.file("taken.wp");
+        write_file(taken, ascii("keep"));
+        EditorRun run("hi[|]");
+        run.keys("<F10>" + taken + "<Enter>y");
+        (void)run.run();
+        EXPECT_EQ(run.state().status, "Saved " + taken + " (WP 5.1)");
+        EXPECT_NE(read_file(taken), ascii("keep"));
+        EXPECT_EQ(read_file(only_file_in(dir.file(".taken.wp.ru51-backups"))), ascii("keep"));
+    }
+    SCOPED_TRACE("Exit's Save as WP onto the file's own name");
+    const std::string letter = dir.file("letter.wp");
+    EditorRun run("ab[Footnote 1: note][|]");
+    run.keys("<F10>" + letter + "<Enter>");
+    (void)run.run();
+    const Bytes first = read_file(letter);
+    run.keys("c<F10>" + dir.file("letter.md") + "<Enter>");
+    (void)run.run();
+    ASSERT_EQ(run.state().file_path, std::filesystem::path(dir.file("letter.md"))) << run.state().status;
+    run.keys("<F7>y<Enter>");
+    (void)run.run();
+    ASSERT_TRUE(in_mode<mode::SaveAs>(run));
+    EXPECT_NE(screen_text(run).find("Replace letter.wp? Y/N"), std::string::npos) << screen_text(run);
+    run.keys("y");
+    EXPECT_TRUE(run.run());
+    EXPECT_NE(read_file(letter), first);
+    EXPECT_EQ(read_file(only_file_in(dir.file(".letter.wp.ru51-backups"))), first);
 }
 
 TEST(FileDialogs, ALossySaveNamesWhatItLeftOutAndSavesAsWpToKeepIt) {

@@ -130,6 +130,9 @@ TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
         folder = dir.file("disk");
         disk.emplace(folder);
         if (!disk->mounted()) GTEST_SKIP() << "this machine refuses to mount a tmpfs: the full disk is not tried";
+        // A folder of the user's alone (a tmpfs starts world-writable), so
+        // that the snapshot goes beside the document, onto the full disk.
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
         write_file(folder + "/doc.wp", original);
         disk->fill();
         options.args = {"edit", "doc.wp"};

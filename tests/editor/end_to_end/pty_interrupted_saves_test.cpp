@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -26,6 +27,7 @@
 
 #include "editor/harness/pty_session.hpp"
 #include "support/interrupted_save.hpp"
+#include "support/kill_on_change.hpp"
 #include "support/test_support.hpp"
 #include "support/waits.hpp"
 
@@ -45,47 +47,6 @@ constexpr std::string_view kInterrupted =
 auto on_status_line(std::string text) {
     return [text](const ScreenModel& screen) { return screen.rows().back().find(text) != std::string::npos; };
 }
-
-// Kills the process with SIGKILL `delay` after the first event of `mask`
-// on `path` (for a folder, one whose name holds `name_part`).
-class KillOnEvent {
-  public:
-    KillOnEvent(const std::string& path, std::uint32_t mask, pid_t pid, std::string name_part, Clock::duration delay)
-        : fd_(::inotify_init1(IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, path.c_str(), mask), 0) << path;
-        thread_ = std::thread([this, pid, name_part, delay] {
-            alignas(inotify_event) char buffer[4096];
-            pollfd ready{fd_, POLLIN, 0};
-            const int limit = static_cast<int>(std::chrono::milliseconds(kEventWait).count());
-            while (::poll(&ready, 1, limit) == 1) {
-                const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-                for (ssize_t at = 0; got > 0 && at < got;) {
-                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                    const std::string name = event->len > 0 ? std::string(event->name) : std::string();
-                    if (name.find(name_part) != std::string::npos) {
-                        std::this_thread::sleep_for(delay);
-                        ::kill(pid, SIGKILL);
-                        fired_ = true;
-                        return;
-                    }
-                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                }
-            }
-        });
-    }
-    ~KillOnEvent() {
-        thread_.join();
-        ::close(fd_);
-    }
-    KillOnEvent(const KillOnEvent&) = delete;
-    KillOnEvent& operator=(const KillOnEvent&) = delete;
-    bool fired() const { return fired_; }
-
-  private:
-    int fd_;
-    std::atomic<bool> fired_ = false;
-    std::thread thread_;
-};
 
 // A folder of root's that alice may not write, her document in it, and a
 // home of hers for her own folders.
@@ -208,8 +169,8 @@ void save_killed(const AlicesDocument& doc, KillMoment moment) {
         session.signal(SIGKILL);
     } else {
         const bool record = moment.kind == KillMoment::RecordAppears;
-        KillOnEvent kill(record ? doc.own_folder() + "/recovery" : doc.path, record ? IN_MOVED_TO : IN_MODIFY,
-                         session.pid(), record ? ".ru51-saving-" : "", moment.delay);
+        KillOnChange kill(record ? doc.own_folder() + "/recovery" : doc.path, record ? IN_MOVED_TO : IN_MODIFY,
+                          session.pid(), record ? ".ru51-saving-" : "", {}, moment.delay);
         session.keys("<Ctrl-s>");
         (void)session.wait_exit();
         EXPECT_TRUE(kill.fired());
@@ -267,6 +228,74 @@ TEST(PtyInterruptedSaves, AKillDuringAnInPlaceSaveLeavesTheDocumentWholeOrOffers
     }
 }
 
+// A kill during the sync of an in-place save leaves the new document whole
+// and its record: the next open drops the record without a word. A kill
+// during R (itself a save in place) leaves the question as it was: the
+// second R gives the version before the first interrupted save.
+TEST(PtyInterruptedSaves, AKillDuringTheSyncOrDuringRNeverOffersTheWrongVersion) {
+    ASSERT_EQ(::geteuid(), 0u) << "alice's files are made as root";
+    require_programs({"setpriv", "sh"});
+    AlicesDocument doc("big.md");
+    const Bytes old_bytes = big_markdown(20'000'000);
+    {
+        SCOPED_TRACE("a kill during the sync");
+        doc.put(old_bytes);
+        PtySession session(doc.edit());
+        ASSERT_TRUE(session.wait_for(on_status_line(first_status(doc.name)))) << session.screen_text();
+        // One character less: the document is cut to its new length last.
+        session.keys("<Delete>");
+        ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.rows().front().starts_with("aragraph"); }))
+            << session.screen_text();
+        const std::string path = doc.path;
+        const std::uintmax_t length = old_bytes.size() - 1;
+        KillOnChange kill(path, IN_MODIFY, session.pid(), "", [path, length] {
+            std::error_code error;
+            return fs::file_size(path, error) == length;
+        });
+        session.keys("<Ctrl-s>");
+        EXPECT_EQ(session.wait_exit().signal, SIGKILL);
+        ASSERT_TRUE(kill.fired());
+        Bytes expected = old_bytes;
+        expected.erase(expected.begin());
+        ASSERT_EQ(read_file(doc.path), expected);
+        PtySession again(doc.edit());
+        ASSERT_TRUE(again.wait_for(on_status_line(first_status(doc.name)))) << again.screen_text();
+        EXPECT_EQ(again.screen_text().find(kInterrupted), std::string::npos) << again.screen_text();
+        again.keys("<F7>");
+        EXPECT_EQ(again.wait_exit().status, 0) << again.screen_text();
+    }
+    SCOPED_TRACE("a kill during R");
+    doc.put(old_bytes);
+    save_killed(doc, {KillMoment::FirstWriteEnds, {}});
+    const Bytes damaged = read_file(doc.path);
+    ASSERT_NE(damaged, old_bytes);
+    // The newest backup so far: the version before the interrupted save.
+    std::vector<std::string> backups;
+    for (const auto& entry : fs::recursive_directory_iterator(doc.own_folder() + "/backups")) {
+        if (entry.is_regular_file()) backups.push_back(entry.path().filename().string());
+    }
+    ASSERT_FALSE(backups.empty());
+    std::sort(backups.begin(), backups.end());
+    const std::string first_backup = backups.back();
+    {
+        PtySession session(doc.edit());
+        ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
+        KillOnChange kill(doc.path, IN_MODIFY, session.pid());
+        session.keys("r");
+        EXPECT_EQ(session.wait_exit().signal, SIGKILL);
+        EXPECT_TRUE(kill.fired());
+    }
+    EXPECT_NE(read_file(doc.path), old_bytes);
+    PtySession session(doc.edit());
+    ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
+    EXPECT_TRUE(session.wait_for_text(first_backup)) << session.screen_text();
+    session.keys("r");
+    ASSERT_TRUE(session.wait_for(on_status_line("Restored " + doc.name + " from "))) << session.screen_text();
+    EXPECT_EQ(read_file(doc.path), old_bytes);
+    session.keys("<F7>");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+}
+
 // A document the killed save left too damaged to open: the question names
 // why, R restores it and opens it; N leaves it unopened (the editor goes on
 // untitled) and the record in place.
@@ -297,8 +326,7 @@ TEST(PtyInterruptedSaves, ADocumentThatCannotBeOpenedIsStillOfferedItsBackup) {
         options.columns = 200;
         PtySession session(options);
         ASSERT_TRUE(session.wait_for_text(kInterrupted)) << session.screen_text() << session.standard_error();
-        EXPECT_NE(session.screen_text().find("The document cannot be opened: "), std::string::npos)
-            << session.screen_text();
+        EXPECT_TRUE(session.wait_for_text("The document cannot be opened: ")) << session.screen_text();
         session.keys(c.keys);
         ASSERT_TRUE(session.wait_for(on_status_line(c.status))) << session.screen_text();
         session.keys("<F7>");
@@ -359,9 +387,10 @@ TEST(PtyInterruptedSaves, ASnapshotOfADocumentInAFolderThatTakesNoFileIsKeptInTh
 }
 
 // In a shared set-group-id folder, bob links a file of alice's that he may
-// write under her document's snapshot name: it is hers and dated in the
-// past, but has two names, so it is not offered, and the status says why.
-TEST(PtyInterruptedSaves, AHardLinkedPlantedSnapshotIsRefused) {
+// write under her document's snapshot name: in a folder others may write
+// nothing under that name is hers to trust, so it is neither offered nor
+// read.
+TEST(PtyInterruptedSaves, ASnapshotPlantedInASharedFolderIsNotRead) {
     ASSERT_EQ(::geteuid(), 0u) << "the users' files are made as root";
     require_programs({"setpriv", "sh", "ln"});
     TempDir dir;
@@ -390,10 +419,9 @@ TEST(PtyInterruptedSaves, AHardLinkedPlantedSnapshotIsRefused) {
         run_program({"--reuid=2102", "--regid=2102", "--groups=2102,2200", "--", "ln", "notes.wp", planted}, as_bob);
     ASSERT_EQ(linked.exit_status, 0) << linked.err;
     PtySession session(options);
-    ASSERT_TRUE(session.wait_for(
-        on_status_line("Recovery snapshot refused: ./" + planted + ": a file with other names (hard links)")))
-        << session.screen_text() << session.standard_error();
-    EXPECT_EQ(session.screen_text().find("Recovery snapshot found"), std::string::npos) << session.screen_text();
+    ASSERT_TRUE(session.wait_for(on_status_line("Equation rendering"))) << session.screen_text()
+                                                                        << session.standard_error();
+    EXPECT_EQ(session.screen_text().find("Recovery snapshot"), std::string::npos) << session.screen_text();
     session.keys("<F7>");
     EXPECT_EQ(session.wait_exit().status, 0);
     EXPECT_EQ(read_file(folder + "/doc.wp"), original);

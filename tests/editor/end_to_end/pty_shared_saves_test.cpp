@@ -22,6 +22,7 @@
 
 #include "document/files/backup_place.hpp"
 #include "editor/harness/pty_session.hpp"
+#include "support/team_users.hpp"
 #include "support/test_support.hpp"
 #include "test_paths.hpp"
 
@@ -30,11 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kAlice = 2101;
-constexpr uid_t kBob = 2102;
-constexpr gid_t kTeam = 2200;
-const std::string kBobIds = "--reuid=2102 --regid=2102 --groups=2102,2200";
-const std::string kAliceIds = "--reuid=2101 --regid=2101 --groups=2101,2200";
 
 Bytes original() { return read_file(data_path("corpus/testWordPerfect_51_52.doc")); }
 
@@ -44,15 +40,6 @@ struct stat status_of(const std::string& path) {
     return status;
 }
 
-// The files in a folder and the folders below it.
-std::vector<fs::path> files_below(const std::string& folder) {
-    std::vector<fs::path> found;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-        if (entry.is_regular_file()) found.push_back(entry.path());
-    }
-    return found;
-}
 
 // Types a character, saves with Ctrl-S, waits for the status and leaves.
 void type_save_and_leave(PtySession& session, const std::string& status) {
@@ -84,14 +71,16 @@ TEST(PtySharedSaves, OtherUsersDocumentsKeepTheirOwnerAndABackup) {
         bool backup_in_home;
     };
     const Case cases[] = {
-        {"root, alice's file in a sticky folder", 01777, 0, kAlice, kAlice, 0644, "", 0644, false, false},
+        // Only in a folder no one else may write is the backup beside the
+        // document.
+        {"root, alice's file in a sticky folder", 01777, 0, kAlice, kAlice, 0644, "", 0644, false, true},
         {"root, alice's set-user-id file", 0755, 0, kAlice, kAlice, 04755, "", 04755, false, false},
         {"bob, alice's file in a set-group-id group folder", 02775, kTeam, kAlice, kTeam, 0664, kBobIds, 0664, false,
-         false},
+         true},
         {"bob, alice's set-user-id file in the group folder", 02775, kTeam, kAlice, kTeam, 04775, kBobIds, 0775, false,
-         false},
+         true},
         {"bob, alice's group-writable file in a sticky folder", 01777, 0, kAlice, kTeam, 0664, kBobIds, 0664, false,
-         false},
+         true},
         {"alice, her file in a folder she may not write", 0755, 0, kAlice, kAlice, 0644, kAliceIds, 0644, false, true},
         {"alice, beside a backup folder bob made", 0775, kTeam, kAlice, kTeam, 0664, kAliceIds, 0664, true, true},
     };

@@ -4,6 +4,7 @@
 // is; a record of a save that had not begun goes without a word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -142,6 +143,72 @@ TEST(InterruptedSave, RetrieveSaysWhereTheVersionBeforeIs) {
     EXPECT_EQ(
         run.state().status,
         "Retrieved; the last save of this document was interrupted; the version before it is in " + backup.string());
+}
+
+// R is itself a save in place: killed during it, the next open asks again
+// and names the version before the first interrupted save, never a backup
+// of the damaged bytes; killed during its sync, the document holds that
+// version whole and nothing is asked.
+TEST(InterruptedSave, AKillDuringTheRestoreNeverOffersTheDamagedBytes) {
+    const Bytes old_bytes = lines_of("the old version", 2000);
+    const Bytes new_bytes = lines_of("THE NEW VERSION", 2000);
+    const Bytes damaged = part_written(old_bytes, new_bytes, 10'000);
+    for (const bool during_sync : {false, true}) {
+        SCOPED_TRACE(during_sync ? "during its sync" : "midway");
+        TempDir dir;
+        const std::string doc = dir.file("notes.md");
+        write_file(doc, old_bytes);
+        ASSERT_TRUE(kill_save_in_place(doc, old_bytes, new_bytes));
+        write_file(doc, damaged);
+        const InterruptedSaves first = find_interrupted_saves(doc);
+        ASSERT_EQ(first.found.size(), 1u);
+        const fs::path backup = first.found[0].backup;
+        ASSERT_TRUE(kill_restore_in_place(doc, damaged, old_bytes, backup,
+                                          during_sync ? FileStep::SyncData : FileStep::WriteInPlace));
+        if (!during_sync) write_file(doc, part_written(damaged, old_bytes, 5'000));
+
+        EditorRun run("", loaded(doc));
+        const auto* asked = std::get_if<mode::Recovery>(&run.state().mode);
+        if (during_sync) {
+            EXPECT_EQ(read_file(doc), old_bytes);
+            EXPECT_EQ(asked, nullptr) << run.state().status;
+            EXPECT_TRUE(find_interrupted_saves(doc).found.empty());
+            continue;
+        }
+        ASSERT_NE(asked, nullptr);
+        ASSERT_TRUE(asked->interrupted);
+        EXPECT_EQ(asked->interrupted->backup, backup);
+        run.keys("r");
+        (void)run.run();
+        EXPECT_EQ(read_file(doc), old_bytes);
+        EXPECT_TRUE(find_interrupted_saves(doc).found.empty());
+    }
+}
+
+// Nothing is written over the document that does not open: a backup that
+// does not decode is refused by R, the document left as it is.
+TEST(InterruptedSave, ABackupThatDoesNotOpenIsNotRestored) {
+    const Bytes old_bytes = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    TempDir dir;
+    const std::string doc = dir.file("doc.wp");
+    write_file(doc, old_bytes);
+    // The new version differs in its last bytes; the document, half
+    // written there, still opens.
+    Bytes new_bytes = old_bytes;
+    std::fill(new_bytes.end() - 100, new_bytes.end(), std::uint8_t{'z'});
+    ASSERT_TRUE(kill_save_in_place(doc, old_bytes, new_bytes));
+    const Bytes mixed = part_written(old_bytes, new_bytes, old_bytes.size() - 50);
+    write_file(doc, mixed);
+    const InterruptedSaves left = find_interrupted_saves(doc);
+    ASSERT_EQ(left.found.size(), 1u);
+    write_file(left.found[0].backup.string(), ascii("no document at all"));
+    EditorRun run("", loaded(doc));
+    ASSERT_TRUE(std::holds_alternative<mode::Recovery>(run.state().mode));
+    run.keys("r");
+    (void)run.run();
+    EXPECT_TRUE(run.state().status.starts_with("Restore failed: " + left.found[0].backup.string() + ": "))
+        << run.state().status;
+    EXPECT_EQ(read_file(doc), mixed);
 }
 
 }  // namespace
