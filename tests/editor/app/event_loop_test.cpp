@@ -380,26 +380,38 @@ TEST(EventLoop, AnAltKeyThatOpensAControlStringLeavesTypingAlone) {
     }
 }
 
+// A read, or a pause (no bytes) of that length.
+struct TimedRead {
+    std::string bytes;
+    std::chrono::milliseconds pause{0};
+};
+
+void queue_reads(EditorRun& run, const std::vector<TimedRead>& reads) {
+    for (const TimedRead& read : reads) {
+        if (read.bytes.empty()) {
+            run.terminal().pause_for(read.pause);
+        } else {
+            run.terminal().type(read.bytes);
+        }
+    }
+}
+
 // A paste whose end marker never comes, and a CSI sequence without its final
 // byte (Alt-[ where Alt sends an ESC prefix), give the keyboard back.
 TEST(EventLoop, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
     using std::chrono::milliseconds;
-    // A read, or a pause (no bytes) of that length.
-    struct Read {
-        std::string bytes;
-        milliseconds pause{0};
-    };
     struct Case {
         const char* name;
-        std::vector<Read> reads;
+        std::vector<TimedRead> reads;
         std::string document;
         bool exit_question;
     };
-    // Longer than the paste's silence.
+    // Longer than the paste's pause.
     const milliseconds silence = kPasteSilence + milliseconds(500);
     const std::vector<Case> cases{
-        {"a paste start typed, then silence, then F7",
-         {{"\x1b[200~abc"}, {"", silence}, {"\x1b[18~"}},
+        {"a paste start typed, then silence, then F7", {{"\x1b[200~abc"}, {"", silence}, {"\x1b[18~"}}, "abc[|]", true},
+        {"a paste start typed, then F7 a second later",
+         {{"\x1b[200~abc"}, {"", milliseconds(1000)}, {"\x1b[18~"}},
          "abc[|]",
          true},
         {"Alt-[ typed as 200~ within the escape time",
@@ -415,16 +427,38 @@ TEST(EventLoop, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorRun run("");
-        for (const Read& read : c.reads) {
-            if (read.bytes.empty()) {
-                run.terminal().pause_for(read.pause);
-            } else {
-                run.terminal().type(read.bytes);
-            }
-        }
+        queue_reads(run, c.reads);
         (void)run.run();
         EXPECT_EQ(run.document(), c.document);
         EXPECT_EQ(std::holds_alternative<mode::ExitPrompt>(run.state().mode), c.exit_question);
+    }
+}
+
+// Esc and a key in reads of their own are Esc and that key, however soon the
+// key comes; written in one read, an ESC before a key is Alt with it.
+TEST(EventLoop, EscapeThenAKeyInAReadOfItsOwn) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::vector<TimedRead> reads;
+        std::string document;
+    };
+    const std::vector<Case> cases{
+        {"Esc, then F6 60 ms later",
+         {{"\x1b"}, {"", milliseconds(60)}, {"\x1b[17~"}, {"x"}},
+         "[Bold On]x[|][Bold Off]"},
+        {"Esc, then F6 at once", {{"\x1b"}, {"\x1b[17~"}, {"x"}}, "[Bold On]x[|][Bold Off]"},
+        {"Esc, then a letter", {{"\x1b"}, {"x"}}, "x[|]"},
+        {"Alt-F6 (Flush Right) in one read", {{"\x1b\x1b[17~"}, {"x"}}, "[Rgt Align: 7.5\"]x[|]"},
+        {"Alt-x in one read", {{"\x1bx"}}, "[|]"},
+        {"Esc, then Alt-x in one read", {{"\x1b\x1bx"}}, "[|]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("");
+        queue_reads(run, c.reads);
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
     }
 }
 

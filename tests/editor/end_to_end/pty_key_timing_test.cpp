@@ -1,10 +1,10 @@
 // Keys and their timing under a pseudo-terminal, as a person types them: Esc
 // and then a key a moment later (each written after the program has read
 // the one before, so each arrives in a read of its own however busy the
-// machine) are Esc and that key; keys a terminal writes together behind an
-// ESC keep their Alt; a paste opener whose paste never ends gives the
-// keyboard back at its first pause, while a paste that keeps streaming goes
-// in whole. (Keys written together behind an ESC: pty_editor_test.cpp.)
+// machine) are Esc and that key; a paste opener whose paste never ends
+// gives the keyboard back at its first pause, while a paste that keeps
+// streaming goes in whole. (Keys a terminal writes together behind an ESC,
+// which keep their Alt: pty_editor_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -95,9 +95,9 @@ TEST(PtyKeyTiming, APasteOpenerAloneGivesTheKeyboardBack) {
     EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
 }
 
-// A paste that keeps streaming, in pieces far apart next to a key's
-// timing but each well within the paste's pause, for longer than that
-// pause: it goes in whole, its end marker ending it.
+// A paste that keeps streaming for longer than the paste's pause (about
+// 50 KB in 40 pieces, each written 50 ms after the program read the one
+// before, well within the pause): it goes in whole, ended by its marker.
 TEST(PtyKeyTiming, AStreamingPasteGoesInWhole) {
     TempDir dir;
     PtySession session(in_folder(dir));
@@ -106,7 +106,7 @@ TEST(PtyKeyTiming, AStreamingPasteGoesInWhole) {
     session.send("\x1b[200~");
     for (int piece = 0; piece < 40; ++piece) {
         std::string words;
-        for (int word = 0; word < 50; ++word) words += "w" + std::to_string(piece * 50 + word) + " ";
+        for (int word = 0; word < 200; ++word) words += "w" + std::to_string(piece * 200 + word) + " ";
         text += words;
         session.send(words);
         ASSERT_TRUE(session.wait_until_read());

@@ -172,16 +172,17 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
 }
 
 bool PtySession::wait_until_read(std::chrono::milliseconds limit) {
-    // The terminal's side of the program, opened for the count of bytes
-    // waiting in its input queue.
+    // The program's side of the terminal, opened to ask whether input waits
+    // there: a poll of it first moves what the master side wrote into the
+    // input queue, so that bytes on their way count as waiting.
     const char* name = master_ >= 0 ? ::ptsname(master_) : nullptr;
     const int terminal = name ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (terminal < 0) return false;
     const auto deadline = Clock::now() + limit;
     bool read = false;
     while (!read && Clock::now() < deadline) {
-        int waiting = 0;
-        read = ::ioctl(terminal, TIOCINQ, &waiting) == 0 && waiting == 0 && bytes_read_by(child_) > read_before_send_;
+        pollfd waiting{terminal, POLLIN, 0};
+        read = ::poll(&waiting, 1, 0) == 0 && bytes_read_by(child_) > read_before_send_;
         if (!read) pump(std::chrono::milliseconds(1));
     }
     ::close(terminal);

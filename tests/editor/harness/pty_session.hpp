@@ -51,8 +51,8 @@ class PtySession {
     void send(std::string_view bytes);
     void keys(std::string_view notation);
     // Waits until the program has read every byte sent to it: none waits in
-    // its terminal's input queue, and it has read since the last send. A key
-    // sent after this arrives in a read of its own, however busy the machine.
+    // its terminal's input, and it has read since the last send. A key sent
+    // after this arrives in a read of its own, however busy the machine.
     bool wait_until_read(std::chrono::milliseconds limit = kEventWait);
     // Reads (answering probes) until the screen satisfies the test or the
     // time is up; gives whether it did.
