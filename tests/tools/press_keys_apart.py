@@ -6,15 +6,14 @@ however busy the machine (the time apart is then a lower bound).
     press_keys_apart.py PID FIRST MILLISECONDS SECOND
 
 PID is the program reading the terminal (its standard input). It has read
-the first key once nothing waits in its terminal's input queue and its count
-of bytes read (/proc/PID/io) has grown since before the key was pressed.
+the first key once no input waits in its terminal (a poll of the terminal
+first moves bytes on their way into its input queue) and its count of bytes
+read (/proc/PID/io) has grown since before the key was pressed.
 """
-import fcntl
 import os
-import struct
+import select
 import subprocess
 import sys
-import termios
 import time
 
 
@@ -28,7 +27,9 @@ def bytes_read(pid):
 
 
 def waiting(terminal):
-    return struct.unpack("i", fcntl.ioctl(terminal, termios.FIONREAD, b"\0\0\0\0"))[0]
+    poller = select.poll()
+    poller.register(terminal, select.POLLIN)
+    return bool(poller.poll(0))
 
 
 def main():
@@ -38,7 +39,7 @@ def main():
     pressed = time.monotonic()
     subprocess.run(["xdotool", "key", first], check=True)
     deadline = pressed + 300
-    while not (waiting(terminal) == 0 and bytes_read(pid) > before):
+    while waiting(terminal) or bytes_read(pid) <= before:
         if time.monotonic() > deadline:
             raise SystemExit(f"the program did not read {first}")
         time.sleep(0.001)
