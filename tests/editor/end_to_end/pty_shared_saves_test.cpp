@@ -55,8 +55,10 @@ std::vector<fs::path> files_below(const std::string& folder) {
 }
 
 // Types a character, saves with Ctrl-S, waits for the status and leaves.
+// The graphics probe settles first, so that its status cannot replace the
+// save's.
 void type_save_and_leave(PtySession& session, const std::string& status) {
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    ASSERT_TRUE(session.wait_for_text("Equation rendering")) << session.screen_text() << session.standard_error();
     session.keys("x<Ctrl-s>");
     ASSERT_TRUE(session.wait_for_text(status)) << session.screen_text() << session.standard_error();
     session.keys("<F7>");
