@@ -4,7 +4,8 @@
 // past the 2 MiB pending limit. Checked: the pending buffer never exceeds the
 // limit, a 2 MiB sequence costs linear time (the fuzzer's time-out), and
 // without overflow or passing time the items do not depend on where the
-// reads were cut.
+// reads were cut (never right after an ESC, which would make it a key of
+// its own).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t pos = 0; pos < bytes.size();) {
             seed = seed * 1103515245u + 12345u;
             const std::size_t span = small_reads && record ? 16 : kTerminalReadSize;
-            const std::size_t length = std::min<std::size_t>(1 + (seed >> 8) % span, bytes.size() - pos);
+            std::size_t length = std::min<std::size_t>(1 + (seed >> 8) % span, bytes.size() - pos);
+            // A terminal writes an ESC together with what it begins.
+            while (pos + length < bytes.size() && bytes[pos + length - 1] == '\x1b') ++length;
             auto items = parser.parse_terminal_bytes(bytes.substr(pos, length), now);
             pos += length;
             if (parser.pending_bytes().size() > kPendingLimit) __builtin_trap();

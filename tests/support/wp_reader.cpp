@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 #include "base/utf8.hpp"
 #include "document/model/element_store.hpp"
@@ -160,6 +161,24 @@ std::u32string meant_text(const Document& document, WpVersion version) {
     // The reader puts the text of notes after the body.
     if (out.find(kAnyText) != std::u32string::npos) out += kAnyText;
     return out;
+}
+
+std::set<std::string> wpd2html_bold_words(const std::string& html) {
+    std::set<std::string> words;
+    const std::string opening = "<span class=\"";
+    for (std::size_t at = html.find(opening); at != std::string::npos; at = html.find(opening, at + 1)) {
+        const std::size_t name_end = html.find('"', at + opening.size());
+        const std::size_t text_end = html.find("</span>", name_end);
+        if (name_end == std::string::npos || text_end == std::string::npos) break;
+        const std::string name = html.substr(at + opening.size(), name_end - at - opening.size());
+        const std::size_t rule = html.find("." + name + " {");
+        if (rule == std::string::npos) continue;
+        const std::string style = html.substr(rule, html.find('}', rule) - rule);
+        if (style.find("font-weight: bold") == std::string::npos) continue;
+        std::istringstream text(html.substr(name_end + 2, text_end - name_end - 2));
+        for (std::string word; text >> word;) words.insert(word);
+    }
+    return words;
 }
 
 ::testing::AssertionResult reads_as(std::string_view reader_text, std::u32string_view meant) {

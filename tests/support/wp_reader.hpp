@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ enum class WpVersion { Wp51, Wp60 };
 // current test when the program is missing or fails.
 std::string wpd2text_of(const Bytes& file);
 std::string wpd2html_of(const Bytes& file);
+// The words wpd2html's output shows in bold: the text of its spans whose
+// class (".spanN { ... }" in its style sheet) sets a bold weight.
+std::set<std::string> wpd2html_bold_words(const std::string& html);
 
 // A pair that the program's table keeps at another scalar than the one the
 // reader gives for it, and why.

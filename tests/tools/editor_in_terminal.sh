@@ -8,6 +8,9 @@
 #   keys must end the editor, which ends xterm;
 #   tmux-in-xterm: the editor in tmux (extended keys on) in an xterm; the
 #   keys must end the editor, which ends tmux and xterm.
+# Keys are pressed 0.2 s apart; "+MS" between two keys (kitty and xterm)
+# presses the second MS milliseconds after the first, once the editor has
+# read the first (press_keys_apart.py).
 #
 #   editor_in_terminal.sh MODE PROGRAM DIR KEY...
 set -euo pipefail
@@ -55,8 +58,16 @@ done
 
 window=$(xdotool search --sync --pid "$pid" | head -n 1)
 xdotool windowfocus --sync "$window"
-for key in "$@"; do
-  xdotool key --delay 80 "$key"
+keys=("$@")
+for ((i = 0; i < ${#keys[@]}; i++)); do
+  if [[ ${keys[i + 1]:-} == +* ]]; then
+    # The editor is the terminal's child.
+    editor=$(pgrep -P "$pid" | head -n 1)
+    python3 "$(dirname "$0")/press_keys_apart.py" "$editor" "${keys[i]}" "${keys[i + 1]#+}" "${keys[i + 2]}"
+    i=$((i + 2))
+  else
+    xdotool key --delay 80 "${keys[i]}"
+  fi
   sleep 0.2
 done
 sleep 0.5

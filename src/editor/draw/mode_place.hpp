@@ -15,7 +15,11 @@
 //
 // The routers (`dispatch_key`, `dispatch_mouse`, `apply_clipboard_reply`,
 // `draw_own_screen`, `draw_mode_popup`) visit every mode with no default, so
-// a mode missing one of these fails to compile there.
+// a mode missing one of these fails to compile there. A payload derived from
+// another mode's would otherwise take that mode's overload (and a mouse
+// report or key would turn it into its base): the deleted templates below
+// match it better, so it too fails to compile until its place declares its
+// own.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +46,20 @@ struct PopupCursor {
 
 // What a mode drawing over the text screen gives back.
 using OverText = std::optional<PopupCursor>;
+
+// Taken only by a payload whose place lacks the overload (see above).
+template <class M>
+void mode_key(EditorState&, const KeyEvent&, M) = delete;
+template <class M>
+bool mode_undo_step(const M&, const KeyEvent&, const EditorCommand&) = delete;
+template <class M>
+void mode_paste(EditorState&, M&, std::string_view) = delete;
+template <class M>
+void mode_mouse(EditorState&, const MouseEvent&, M) = delete;
+template <class M>
+OverText mode_popup(const EditorState&, const M&, TerminalOutput&) = delete;
+template <class M>
+void mode_screen(EditorState&, const M&) = delete;
 
 // The popup frame with this title and these lines, sized for the terminal.
 void draw_mode_popup_lines(const EditorState& state, TerminalOutput& out, std::string_view title,

@@ -14,6 +14,12 @@ static constexpr std::string_view kX10Start = "\x1b[M";
 
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether `next`, the byte after an ESC, may carry on a sequence the ESC
+// began: a CSI or SS3 sequence, or a control string.
+static bool continues_escape(char next) {
+    return next == '[' || next == 'O' || next == ']' || next == '_' || next == 'P';
+}
+
 // Whether `next`, the byte after ESC and `introducer`, can begin one of the
 // terminal's replies: an OSC number, a kitty graphics reply ("G"), a DCS
 // reply's digit, ">" or "+", or a tmux passthrough ("tmux;").
@@ -31,8 +37,10 @@ std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view by
         discarding_ = false;
         end_.reset();
     }
-    last_input_at_ = now;
     std::vector<TerminalInput> items;
+    // A paste that paused that long lost its end before these bytes came.
+    if (paste_pending() && last_input_at_ && now - *last_input_at_ >= kPasteSilence) end_paste(items);
+    last_input_at_ = now;
     // A string that has waited long enough was over before these bytes came.
     give_up_strings(now, reply_due, items);
     while (!bytes.empty()) {
@@ -117,6 +125,11 @@ bool InputParser::sequence_pending() const {
 }
 
 void InputParser::give_up_sequence(std::vector<TerminalInput>& items) {
+    // An ESC before a sequence that is no key is the Escape key.
+    if (pending_.starts_with("\x1b\x1b")) {
+        items.push_back(KeyEvent::key(KeyCode::Esc));
+        consume(1);
+    }
     const SingleKeyStep opening = parse_single_key(pending_, backspace_);
     items.push_back(opening.key);
     consume(opening.length);
@@ -148,6 +161,13 @@ InputInstant InputParser::arrival_at(std::size_t position) const {
     return after == arrivals_.begin() ? InputInstant{} : std::prev(after)->at;
 }
 
+bool InputParser::read_ended_after(std::size_t position) const {
+    const std::size_t next = position + 1;
+    auto read = std::lower_bound(arrivals_.begin(), arrivals_.end(), next,
+                                 [](const Arrival& arrival, std::size_t p) { return arrival.offset < p; });
+    return read != arrivals_.end() && read->offset == next && !read->carries_on;
+}
+
 void InputParser::consume(std::size_t count) {
     if (count == 0) return;
     if (count >= pending_.size()) {
@@ -169,6 +189,8 @@ void InputParser::clear_pending() {
 }
 
 void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vector<TerminalInput>& items) {
+    const bool carries_on = last_read_full_;
+    last_read_full_ = bytes.size() == kTerminalReadSize;
     if (discarding_) {
         auto end = end_.feed(bytes);
         if (!end) return;
@@ -190,7 +212,7 @@ void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vect
         bytes.remove_prefix(*end);
     }
     if (bytes.empty()) return;
-    if (arrivals_.empty() || arrivals_.back().at != now) arrivals_.push_back({pending_.size(), now});
+    arrivals_.push_back({pending_.size(), now, carries_on});
     pending_.append(bytes);
     walk(items);
 }
@@ -233,17 +255,30 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
         return length;
     }
 
-    if (count >= 2 && rest.starts_with("\x1b\x1b")) {
-        // ESC ESC waits, as a lone ESC does, for what may follow.
-        if (count == 2) {
+    if (count >= 2 && rest[0] == '\x1b') {
+        // An ESC that ended its read, before a key the next read began: the
+        // Escape key typed before that key.
+        if (read_ended_after(position) && !continues_escape(rest[1])) {
             end_.reset();
-            return std::nullopt;
+            items.push_back(KeyEvent::key(KeyCode::Esc));
+            return 1;
         }
-        if (rest[2] == '[' || rest[2] == 'O') return escape_before_sequence(position, items);
-        // Before a control string (a reply, or Alt with "]", "_" or "P")
-        // the ESC is the Escape key, and the string is read from the next
-        // byte on.
-        if (rest[2] == ']' || rest[2] == '_' || rest[2] == 'P') {
+        if (rest[1] == '\x1b') {
+            // ESC ESC waits, as a lone ESC does, for what may follow.
+            if (count == 2) {
+                end_.reset();
+                return std::nullopt;
+            }
+            // ESC ESC that ended its read: Esc with Alt.
+            if (read_ended_after(position + 1) && !continues_escape(rest[2])) {
+                end_.reset();
+                items.push_back(KeyEvent::key(KeyCode::Esc, kAlt));
+                return 2;
+            }
+            if (rest[2] == '[' || rest[2] == 'O') return escape_before_sequence(position, items);
+            // Before anything else (a control string, another ESC, a
+            // character) the first ESC is the Escape key, and what follows
+            // is read from the next byte on.
             end_.reset();
             items.push_back(KeyEvent::key(KeyCode::Esc));
             return 1;

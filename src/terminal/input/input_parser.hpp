@@ -29,19 +29,31 @@
 // due) gives it up: its opening is read as that Alt key and the bytes after
 // it as keys.
 //
-// An ESC before a CSI or SS3 sequence that is a key makes it that key with
-// Alt: so the rxvt family sends Alt with a function or cursor key
-// (ESC ESC [ 1 4 ~ for Alt-F4), and so arrives an Esc typed just before
-// such a key. Before any other sequence (a reply, a mouse report, a paste)
-// the ESC is the Escape key. ESC ESC waits for what may follow as a lone
-// ESC does, and alone is Esc with Alt.
+// Keys a terminal sends behind an ESC (Alt with a character, rxvt's Alt with
+// a function or cursor key, ESC ESC [ 1 4 ~ for Alt-F4) come in one write,
+// so in one read; two keys a person types come in reads of their own. So an
+// ESC whose read ended with it is the Escape key when the next read begins
+// a key of its own (a character, a control byte, another ESC); only when
+// that read goes on with "[", "O", "]", "_" or "P" may it be the rest of a
+// sequence the ESC began, cut between two reads, and the two are read
+// together. A read that filled the read buffer did not end there: the next
+// one carries it on. The rule looks at where reads end, not at the clock, so
+// a reader kept busy between the two reads decides the same.
 //
-// A bracketed paste waits for its end marker only while input keeps coming:
-// a read that finds nothing waiting kPasteSilence or more after the last
-// input ends it as if the marker had come (a start of the marker at its
-// end is dropped). A real paste streams; the silence is far above the
-// pauses a terminal or a slow connection makes inside one paste, so that
-// a paste is not cut short and the rest taken as keys.
+// Within one read, an ESC before a CSI or SS3 sequence that is a key makes
+// it that key with Alt. Before any other sequence (a reply, a mouse report,
+// a paste) and before anything else (a character, another ESC) the first
+// ESC of ESC ESC is the Escape key: ESC ESC x is Esc and then Alt-x, ESC ESC
+// ESC [ 1 4 ~ is Esc and then Alt-F4. ESC ESC that ended its read waits as a
+// lone ESC does; with nothing of it after it, it is Esc with Alt.
+//
+// A bracketed paste waits for its end marker only while input keeps coming.
+// A real paste streams without pauses; one that pauses for kPasteSilence has
+// lost its end: a read that finds nothing waiting that long after the last
+// input, or a read whose bytes come that long after it, ends the paste with
+// what has come of it (a start of the marker at its end is dropped), and
+// what comes afterwards is keys. A paste that keeps coming goes in whole,
+// however long it takes.
 //
 // A character's lead byte waits only for continuation bytes; a character
 // still incomplete kLoneEscapeDelay after the last input is given up with a
@@ -76,7 +88,7 @@ inline constexpr std::size_t kPendingLimit = 2'097'152;
 inline constexpr std::size_t kTerminalReadSize = 8192;
 inline constexpr std::chrono::milliseconds kLoneEscapeDelay{200};
 inline constexpr std::chrono::seconds kDiscardRelease{1};
-inline constexpr std::chrono::seconds kPasteSilence{5};
+inline constexpr std::chrono::milliseconds kPasteSilence{750};
 
 inline constexpr std::string_view kOverflowNotice = "Terminal frame exceeded 2 MiB; frame discarded";
 inline constexpr std::string_view kPasteNotUtf8Notice = "Paste was not valid UTF-8";
@@ -126,8 +138,8 @@ class InputParser {
     // ESC before it or not), stands at the start of pending_.
     bool paste_pending() const;
     bool sequence_pending() const;
-    // Reads the opening of the pending sequence as its Alt key and the rest
-    // as keys.
+    // Reads the opening of the pending sequence as its Alt key (an ESC
+    // before it as the Escape key) and the rest as keys.
     void give_up_sequence(std::vector<TerminalInput>& items);
     // Ends the pending paste with what has come of it.
     void end_paste(std::vector<TerminalInput>& items);
@@ -140,6 +152,9 @@ class InputParser {
 
     // When the byte at `position` of pending_ arrived.
     InputInstant arrival_at(std::size_t position) const;
+    // Whether the read that brought the byte at `position` ended with it and
+    // a later read, not one carrying it on, brought the next byte.
+    bool read_ended_after(std::size_t position) const;
     // Removes `count` bytes from the front of pending_, or all of them.
     void consume(std::size_t count);
     void clear_pending();
@@ -151,13 +166,17 @@ class InputParser {
     // (or, while discarding, of the sequence being dropped).
     SequenceEnd end_;
     bool discarding_ = false;
-    // When the bytes of pending_ arrived: each read's first offset in it and
-    // its time, the first at offset 0 while pending_ is not empty.
+    // The reads that brought the bytes of pending_: each read's first offset
+    // in it, its time, and whether it carries on a read that filled the read
+    // buffer; the first at offset 0 while pending_ is not empty.
     struct Arrival {
         std::size_t offset = 0;
         InputInstant at;
+        bool carries_on = false;
     };
     std::vector<Arrival> arrivals_;
+    // Whether the last read filled the read buffer.
+    bool last_read_full_ = false;
     // During a walk that gives up control strings: those whose opening
     // arrived at or before this instant are read as their Alt key.
     std::optional<InputInstant> strings_given_up_;

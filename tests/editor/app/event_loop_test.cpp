@@ -380,26 +380,48 @@ TEST(EventLoop, AnAltKeyThatOpensAControlStringLeavesTypingAlone) {
     }
 }
 
+// A read, or a pause (no bytes) of that length.
+struct TimedRead {
+    std::string bytes;
+    std::chrono::milliseconds pause{0};
+};
+
+// Reads typed into an untitled document, and what they leave: the document,
+// and whether the Exit question is open.
+struct ReadsCase {
+    const char* name;
+    std::vector<TimedRead> reads;
+    std::string document;
+    bool exit_question = false;
+};
+
+void check_reads(const std::vector<ReadsCase>& cases) {
+    for (const ReadsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorRun run("");
+        for (const TimedRead& read : c.reads) {
+            if (read.bytes.empty()) {
+                run.terminal().pause_for(read.pause);
+            } else {
+                run.terminal().type(read.bytes);
+            }
+        }
+        (void)run.run();
+        EXPECT_EQ(run.document(), c.document);
+        EXPECT_EQ(std::holds_alternative<mode::ExitPrompt>(run.state().mode), c.exit_question);
+    }
+}
+
 // A paste whose end marker never comes, and a CSI sequence without its final
 // byte (Alt-[ where Alt sends an ESC prefix), give the keyboard back.
 TEST(EventLoop, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
     using std::chrono::milliseconds;
-    // A read, or a pause (no bytes) of that length.
-    struct Read {
-        std::string bytes;
-        milliseconds pause{0};
-    };
-    struct Case {
-        const char* name;
-        std::vector<Read> reads;
-        std::string document;
-        bool exit_question;
-    };
-    // Longer than the paste's silence.
+    // Longer than the paste's pause.
     const milliseconds silence = kPasteSilence + milliseconds(500);
-    const std::vector<Case> cases{
-        {"a paste start typed, then silence, then F7",
-         {{"\x1b[200~abc"}, {"", silence}, {"\x1b[18~"}},
+    check_reads({
+        {"a paste start typed, then silence, then F7", {{"\x1b[200~abc"}, {"", silence}, {"\x1b[18~"}}, "abc[|]", true},
+        {"a paste start typed, then F7 a second later",
+         {{"\x1b[200~abc"}, {"", milliseconds(1000)}, {"\x1b[18~"}},
          "abc[|]",
          true},
         {"Alt-[ typed as 200~ within the escape time",
@@ -411,21 +433,25 @@ TEST(EventLoop, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
          {{"\x1b[1;"}, {"", milliseconds(250)}, {"\x1b[18~"}},
          "1;[|]",
          true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditorRun run("");
-        for (const Read& read : c.reads) {
-            if (read.bytes.empty()) {
-                run.terminal().pause_for(read.pause);
-            } else {
-                run.terminal().type(read.bytes);
-            }
-        }
-        (void)run.run();
-        EXPECT_EQ(run.document(), c.document);
-        EXPECT_EQ(std::holds_alternative<mode::ExitPrompt>(run.state().mode), c.exit_question);
-    }
+    });
+}
+
+// Esc and a key in reads of their own are Esc and that key, however soon the
+// key comes; written in one read, an ESC before a key is Alt with it.
+TEST(EventLoop, EscapeThenAKeyInAReadOfItsOwn) {
+    using std::chrono::milliseconds;
+    check_reads({
+        {"Esc, then F6 60 ms later",
+         {{"\x1b"}, {"", milliseconds(60)}, {"\x1b[17~"}, {"x"}},
+         "[Bold On]x[|][Bold Off]"},
+        {"Esc, then F6 at once", {{"\x1b"}, {"\x1b[17~"}, {"x"}}, "[Bold On]x[|][Bold Off]"},
+        {"Esc, then a letter", {{"\x1b"}, {"x"}}, "x[|]"},
+        {"Alt-F6 (Flush Right) in one read", {{"\x1b\x1b[17~"}, {"x"}}, "[Rgt Align: 7.5\"]x[|]"},
+        {"Alt-x in one read", {{"\x1bx"}}, "[|]"},
+        {"Esc, then Alt-x in one read", {{"\x1b\x1bx"}}, "[|]"},
+        // Esc, then F7: the Exit question.
+        {"Esc, then F7 100 ms later", {{"x\x1b"}, {"", milliseconds(100)}, {"\x1b[18~"}}, "x[|]", true},
+    });
 }
 
 // A stop from outside (kill -TSTP, a shell's job control) puts the terminal

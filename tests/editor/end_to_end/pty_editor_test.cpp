@@ -2,8 +2,8 @@
 // bytes, editing as a user types, the probes, a resize, and the ways a run
 // ends (Exit, a hang-up, SIGTERM, a crash), a real file wrapped between
 // words at 100 columns, a run as another user in a terminal of the first,
-// a stop and fg from a shell, input left unfinished, an ESC before a key
-// sent as a sequence, and standard output that is not a terminal.
+// a stop and fg from a shell, input left unfinished, an ESC written with a
+// key sent as a sequence, and standard output that is not a terminal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -445,9 +445,10 @@ TEST(PtyEditor, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
     EXPECT_EQ(session.wait_exit().status, 0);
 }
 
-// An ESC before a key sent as a CSI or SS3 sequence (rxvt's Alt, or Esc
-// typed just before the key) is that key with Alt: nothing of the sequence
-// is typed into the document.
+// An ESC written with a key sent as a CSI or SS3 sequence (as rxvt sends
+// Alt with it) is that key with Alt: nothing of the sequence is typed into
+// the document. An ESC before that (Esc, then Alt with a key, as tmux sends
+// them together) is the Escape key.
 TEST(PtyEditor, AnEscapeBeforeAKeySequenceIsAlt) {
     const auto unassigned = [](const ScreenModel& s) {
         return s.rows().back().find("Unassigned key") != std::string::npos;
@@ -465,6 +466,10 @@ TEST(PtyEditor, AnEscapeBeforeAKeySequenceIsAlt) {
         {"Alt-Down", "\x1b\x1b[B", unassigned},
         {"Alt-Down as SS3", "\x1b\x1bOB", unassigned},
         {"Ctrl-Alt-F10", "\x1b\x1b[21;5~", unassigned},
+        {"Esc, then Alt-F4", "\x1b\x1b\x1b[14~\x1b[C\x1b[C\x1b[3;5~",
+         [](const ScreenModel& s) { return s.row(0) == "llo"; }},
+        // Esc with nothing to cancel, then Alt-x: no "x" typed.
+        {"Esc, then Alt-x", "\x1b\x1bx", [&](const ScreenModel& s) { return unassigned(s) && s.row(0) == "hello"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

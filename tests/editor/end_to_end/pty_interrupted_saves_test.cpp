@@ -326,6 +326,8 @@ TEST(PtyInterruptedSaves, ADocumentThatCannotBeOpenedIsStillOfferedItsBackup) {
         options.columns = 200;
         PtySession session(options);
         ASSERT_TRUE(session.wait_for_text(kInterrupted)) << session.screen_text() << session.standard_error();
+        // The question's popup, drawn in the same frame (which may come in
+        // more than one read).
         EXPECT_TRUE(session.wait_for_text("The document cannot be opened: ")) << session.screen_text();
         session.keys(c.keys);
         ASSERT_TRUE(session.wait_for(on_status_line(c.status))) << session.screen_text();

@@ -42,8 +42,10 @@ struct stat status_of(const std::string& path) {
 
 
 // Types a character, saves with Ctrl-S, waits for the status and leaves.
+// The graphics probe settles first, so that its status cannot replace the
+// save's.
 void type_save_and_leave(PtySession& session, const std::string& status) {
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    ASSERT_TRUE(session.wait_for_text("Equation rendering")) << session.screen_text() << session.standard_error();
     session.keys("x<Ctrl-s>");
     ASSERT_TRUE(session.wait_for_text(status)) << session.screen_text() << session.standard_error();
     session.keys("<F7>");

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/fixture_notation.hpp"
@@ -19,6 +20,7 @@
 #include "export/open/open_document.hpp"
 #include "support/busy_machine.hpp"
 #include "support/test_support.hpp"
+#include "support/wp_reader.hpp"
 #include "test_paths.hpp"
 
 namespace vt::test {
@@ -133,6 +135,22 @@ TEST(RealTerminalX, EditsInXterm) {
     EXPECT_EQ(typed.row(0), "aB");
     EXPECT_EQ(typed.row(1), "d");
     EXPECT_NE(log.find("No further history", marked), std::string::npos);
+}
+
+// xterm sends Esc as a lone ESC: Esc, then Down or F6 a moment later (the
+// second key pressed once the editor has read the first), are Esc and that
+// key: each Down moves to the next line, each F6 turns bold on.
+TEST(RealTerminalX, EscapeThenAKeyInXterm) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "python3", "pgrep"});
+    TempDir dir;
+    run_in_terminal("xterm", dir,
+                    {"a",     "Return", "b",    "Return", "c",      "Return", "d",  "ctrl+Home", "Escape", "+60",
+                     "Down",  "1",      "Home", "Escape", "+100",   "Down",   "2",  "Home",      "Escape", "+300",
+                     "Down",  "3",      "End",  "space",  "Escape", "+60",    "F6", "b",         "1",      "F6",
+                     "space", "Escape", "+100", "F6",     "b",      "2",      "F6", "ctrl+s",    "F7"});
+    const Bytes saved = read_file(dir.file("doc.wp"));
+    EXPECT_EQ(wpd2text_of(saved), "a\n1b\n2c\n3d b1 b2\n");
+    EXPECT_EQ(wpd2html_bold_words(wpd2html_of(saved)), (std::set<std::string>{"b1", "b2"}));
 }
 
 TEST(RealTerminalX, HardPageAndDeleteWordInXtermAndTmux) {

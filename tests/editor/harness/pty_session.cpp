@@ -29,6 +29,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The bytes a process has read with all its reads, as /proc counts them (0
+// when that cannot be read).
+std::uint64_t bytes_read_by(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    std::uint64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:") return value;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string program_path() {
@@ -124,6 +136,7 @@ PtySession::~PtySession() {
 }
 
 void PtySession::send(std::string_view bytes) {
+    if (child_ > 0) read_before_send_ = bytes_read_by(child_);
     std::size_t done = 0;
     const auto deadline = Clock::now() + kEventWait;
     while (done < bytes.size() && master_ >= 0 && Clock::now() < deadline) {
@@ -156,6 +169,24 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
     const std::string replies = responder_.answer(bytes);
     if (!replies.empty()) send(replies);
     return true;
+}
+
+bool PtySession::wait_until_read(std::chrono::milliseconds limit) {
+    // The program's side of the terminal, opened to ask whether input waits
+    // there: a poll of it first moves what the master side wrote into the
+    // input queue, so that bytes on their way count as waiting.
+    const char* name = master_ >= 0 ? ::ptsname(master_) : nullptr;
+    const int terminal = name ? ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (terminal < 0) return false;
+    const auto deadline = Clock::now() + limit;
+    bool read = false;
+    while (!read && Clock::now() < deadline) {
+        pollfd waiting{terminal, POLLIN, 0};
+        read = ::poll(&waiting, 1, 0) == 0 && bytes_read_by(child_) > read_before_send_;
+        if (!read) pump(std::chrono::milliseconds(1));
+    }
+    ::close(terminal);
+    return read;
 }
 
 bool PtySession::wait_for(const std::function<bool(const ScreenModel&)>& test, std::chrono::milliseconds limit) {

@@ -50,6 +50,10 @@ class PtySession {
 
     void send(std::string_view bytes);
     void keys(std::string_view notation);
+    // Waits until the program has read every byte sent to it: none waits in
+    // its terminal's input, and it has read since the last send. A key sent
+    // after this arrives in a read of its own, however busy the machine.
+    bool wait_until_read(std::chrono::milliseconds limit = kEventWait);
     // Reads (answering probes) until the screen satisfies the test or the
     // time is up; gives whether it did.
     bool wait_for(const std::function<bool(const ScreenModel&)>& test,
@@ -84,6 +88,8 @@ class PtySession {
     std::unique_ptr<ScreenModel> screen_;
     ProbeResponder responder_;
     std::optional<PtyExit> exit_;
+    // The bytes the program had read (all its reads) before the last send.
+    std::uint64_t read_before_send_ = 0;
 };
 
 // Fails the current test when the program is not a file it can run.

@@ -80,8 +80,8 @@ TEST(WaitForTerminalInput, SleepsUntilTheNearestTimer) {
         {"a partial character: the escape time", "\xc3", std::nullopt, ms(200)},
         {"a control string: the escape time", "\x1b]52;c;", std::nullopt, ms(200)},
         {"a CSI sequence without its final byte: the escape time", "\x1b[1;", std::nullopt, ms(200)},
-        {"an unfinished paste: its silence", "\x1b[200~abc", std::nullopt, ms(5000)},
-        {"an unfinished paste before a later timer", "\x1b[200~abc", std::chrono::seconds(9), ms(5000)},
+        {"an unfinished paste: its pause", "\x1b[200~abc", std::nullopt, ms(750)},
+        {"an unfinished paste before a later timer", "\x1b[200~abc", std::chrono::seconds(9), ms(750)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,6 +41,32 @@ Lines parse_in_reads(std::string_view bytes, const std::vector<std::size_t>& cut
     return lines;
 }
 
+// Read boundaries inside what a terminal writes at once: after every byte but
+// an ESC, which a terminal writes together with what it begins.
+std::vector<std::size_t> cuts_inside_writes(std::string_view bytes) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+        if (bytes[i - 1] != '\x1b') cuts.push_back(i);
+    }
+    return cuts;
+}
+
+// What `bytes` give when a read ends after `cut` bytes. A read that ends
+// with an ESC of its own (ESC ESC) before a byte that begins a key: the
+// Escape key (Esc with Alt), then the rest read afresh. Otherwise the same
+// as in one read: a sequence cut between reads is read whole.
+Lines items_cut_at(std::string_view bytes, std::size_t cut) {
+    InputParser before;
+    Lines lines = describe_all(before.parse_terminal_bytes(bytes.substr(0, cut), kStart));
+    const std::string_view waiting = before.pending_bytes();
+    const bool begins_key = std::string_view("[O]_P").find(bytes[cut]) == std::string_view::npos;
+    if (!begins_key || (waiting != "\x1b" && waiting != "\x1b\x1b")) return parse_once(bytes);
+    lines.push_back(waiting.size() == 1 ? "Key Esc" : "Key Alt+Esc");
+    auto rest = parse_once(bytes.substr(cut));
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}
+
 std::string x10(int b, int x, int y) {
     return std::string("\x1b[M") + static_cast<char>(b) + static_cast<char>(x) + static_cast<char>(y);
 }
@@ -60,8 +86,8 @@ const std::vector<StreamCase>& sequence_cases() {
          "a",
          {"Key Alt+Char \"a\""}},
         {"\x1b[A", {"Key Up"}},
-        // An ESC before a key sent as a CSI or SS3 sequence: that key with
-        // Alt (rxvt's Alt, or Esc typed just before the key).
+        // An ESC before a key sent as a CSI or SS3 sequence in the same read:
+        // that key with Alt (as rxvt sends Alt with such a key).
         {"\x1b\x1b[14~", {"Key Alt+F4"}},
         {"\x1b\x1b[17~", {"Key Alt+F6"}},
         {"\x1b\x1b[B", {"Key Alt+Down"}},
@@ -118,8 +144,9 @@ TEST(InputParser, EveryTruncatedPrefixWaits) {
             InputParser parser;
             EXPECT_TRUE(parser.parse_terminal_bytes(prefix, kStart).empty()) << testing::PrintToString(prefix);
             EXPECT_EQ(parser.pending_bytes(), prefix);
-            // The rest completes it with the same items.
-            EXPECT_EQ(describe_all(parser.parse_terminal_bytes(c.bytes.substr(n), kStart)), c.items)
+            // The rest completes it with the same items, unless the prefix
+            // is an ESC of its own before a key.
+            EXPECT_EQ(describe_all(parser.parse_terminal_bytes(c.bytes.substr(n), kStart)), items_cut_at(c.bytes, n))
                 << testing::PrintToString(prefix);
             EXPECT_EQ(parser.pending_bytes(), "");
         }
@@ -137,11 +164,9 @@ TEST(InputParser, SameItemsAtEveryReadBoundary) {
     expected.push_back("Key Char \"z\"");
     ASSERT_EQ(parse_once(stream), expected);
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {
-        ASSERT_EQ(parse_in_reads(stream, {cut}), expected) << "cut at " << cut;
+        ASSERT_EQ(parse_in_reads(stream, {cut}), items_cut_at(stream, cut)) << "cut at " << cut;
     }
-    std::vector<std::size_t> every_byte;
-    for (std::size_t i = 1; i < stream.size(); ++i) every_byte.push_back(i);
-    EXPECT_EQ(parse_in_reads(stream, every_byte), expected);
+    EXPECT_EQ(parse_in_reads(stream, cuts_inside_writes(stream)), expected);
 }
 
 TEST(InputParser, RuleOrderAndFraming) {
@@ -169,7 +194,7 @@ TEST(InputParser, RuleOrderAndFraming) {
         {"\x1b]a", {"Key Alt+Char \"]\"", "Key Char \"a\""}},
         {"\x1b]\x1b[18~", {"Key Alt+Char \"]\"", "Key F7"}},
         {"\x1b_x\a", {"Key Alt+Char \"_\"", "Key Char \"x\"", "Key Ctrl+Char \"g\""}},
-        {"\x1bPq\x1b\x1bz", {"Key Alt+Char \"P\"", "Key Char \"q\"", "Key Alt+Esc", "Key Char \"z\""}},
+        {"\x1bPq\x1b\x1bz", {"Key Alt+Char \"P\"", "Key Char \"q\"", "Key Esc", "Key Alt+Char \"z\""}},
         {"\x1bP>|vte\x1b\\z", {"Key Char \"z\""}},
         // The first BEL or ST ends a string wherever it stands.
         {"\x1b]52;c;aG\ak=\a",
@@ -210,18 +235,21 @@ TEST(InputParser, RuleOrderAndFraming) {
         {"\x1b\x1b]52;c;aGk=\a", {"Key Esc", "ClipboardReply \"hi\""}},
         {"\x1b\x1b_Gi=5;OK\x1b\\", {"Key Esc", "KittyReply 5 OK"}},
         {"\x1b\x1b]a", {"Key Esc", "Key Alt+Char \"]\"", "Key Char \"a\""}},
-        // ... and before anything else Esc with Alt.
+        // ... and so it is before anything else: Esc, then Alt with what
+        // follows.
         {"\x1b\x1b"
          "a",
-         {"Key Alt+Esc", "Key Char \"a\""}},
-        {"\x1b\x1b\x1b[B", {"Key Alt+Esc", "Key Down"}},
+         {"Key Esc", "Key Alt+Char \"a\""}},
+        {"\x1b\x1b\x1b[B", {"Key Esc", "Key Alt+Down"}},
+        {"\x1b\x1b\x1b[14~", {"Key Esc", "Key Alt+F4"}},
         // A paste takes its bytes as they are.
         {"\x1b[200~\x1b]52;c;aGk=\a\x1b[201~", {"Paste \"\\u{1b}]52;c;aGk=\\u{7}\""}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_once(c.bytes), c.items) << testing::PrintToString(c.bytes);
         for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
-            EXPECT_EQ(parse_in_reads(c.bytes, {cut}), c.items) << testing::PrintToString(c.bytes) << " cut at " << cut;
+            EXPECT_EQ(parse_in_reads(c.bytes, {cut}), items_cut_at(c.bytes, cut))
+                << testing::PrintToString(c.bytes) << " cut at " << cut;
         }
     }
 }
@@ -252,9 +280,11 @@ TEST(InputParser, LoneEscape) {
     EXPECT_EQ(parser.last_input_at(), kStart);  // not reset
     EXPECT_TRUE(parser.escape_timeout(kStart + 300ms).empty());
 
-    // ESC and a letter within the delay are Alt with the letter.
-    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b", kStart + 1s).empty());
-    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("a", kStart + 1s + 150ms)), (Lines{"Key Alt+Char \"a\""}));
+    // ESC and a letter in one read are Alt with the letter.
+    EXPECT_EQ(describe_all(parser.parse_terminal_bytes("\x1b"
+                                                       "a",
+                                                       kStart + 1s)),
+              (Lines{"Key Alt+Char \"a\""}));
 
     // Only a buffer of exactly one ESC is the Escape key: a sequence cut
     // short is given up as keys.
@@ -287,8 +317,64 @@ struct TimedCase {
     Lines items;
 };
 
+InputInstant at(int ms) { return kStart + std::chrono::milliseconds(ms); }
+
+Lines run_reads(const TimedCase& c) {
+    InputParser parser;
+    const ReplyDue due = c.due ? ReplyDue(at(*c.due)) : std::nullopt;
+    Lines lines;
+    for (const auto& [ms, bytes] : c.reads) {
+        auto items =
+            bytes.empty() ? parser.escape_timeout(at(ms), due) : parser.parse_terminal_bytes(bytes, at(ms), due);
+        auto more = describe_all(items);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    return lines;
+}
+
+// Esc, then a key a moment later: two reads, two keys, whatever the time
+// between them and whether an idle read came between. A terminal sends a key
+// behind an ESC that stands for Alt in one write.
+TEST(InputParser, KeysAfterAnEscape) {
+    const TimedCase cases[] = {
+        {"Esc, then Down 40 ms later", {{0, "\x1b"}, {40, "\x1b[B"}}, {}, {"Key Esc", "Key Down"}},
+        {"Esc, then F6 60 ms later", {{0, "\x1b"}, {60, "\x1b[17~"}}, {}, {"Key Esc", "Key F6"}},
+        {"Esc, then F7 100 ms later", {{0, "\x1b"}, {100, "\x1b[18~"}}, {}, {"Key Esc", "Key F7"}},
+        {"Esc, then F4 180 ms later", {{0, "\x1b"}, {150, ""}, {180, "\x1b[14~"}}, {}, {"Key Esc", "Key F4"}},
+        {"Esc, then Down (SS3) and F10 in one read",
+         {{0, "\x1b"}, {100, "\x1bOB\x1b[21~"}},
+         {},
+         {"Key Esc", "Key Down", "Key F10"}},
+        {"Esc, the escape time, then F6", {{0, "\x1b"}, {200, ""}, {300, "\x1b[17~"}}, {}, {"Key Esc", "Key F6"}},
+        {"Esc, then F6 read late with no idle read between",
+         {{0, "\x1b"}, {900, "\x1b[17~"}},
+         {},
+         {"Key Esc", "Key F6"}},
+        {"Esc, then a letter", {{0, "\x1b"}, {50, "x"}}, {}, {"Key Esc", "Key Char \"x\""}},
+        {"Esc, then Enter", {{0, "\x1b"}, {50, "\r"}}, {}, {"Key Esc", "Key Enter"}},
+        {"Esc, then Alt-x", {{0, "\x1b"}, {50, "\x1bx"}}, {}, {"Key Esc", "Key Alt+Char \"x\""}},
+        {"Esc twice", {{0, "\x1b"}, {100, "\x1b"}, {300, ""}}, {}, {"Key Esc", "Key Esc"}},
+        // Together in one read.
+        {"Alt-F4 as rxvt sends it", {{0, "\x1b\x1b[14~"}}, {}, {"Key Alt+F4"}},
+        {"Esc, then Alt-x, as tmux sends them", {{0, "\x1b\x1bx"}}, {}, {"Key Esc", "Key Alt+Char \"x\""}},
+        {"Esc, then Alt-F4", {{0, "\x1b\x1b\x1b[14~"}}, {}, {"Key Esc", "Key Alt+F4"}},
+        {"ESC ESC in one read, then a letter", {{0, "\x1b\x1b"}, {50, "x"}}, {}, {"Key Alt+Esc", "Key Char \"x\""}},
+        // A sequence cut between two reads after its ESC is read whole.
+        {"Down cut after its ESC", {{0, "\x1b"}, {5, "[B"}}, {}, {"Key Down"}},
+        {"Alt-Down cut after its ESCs", {{0, "\x1b\x1b"}, {5, "[B"}}, {}, {"Key Alt+Down"}},
+        {"a reply cut after its ESC", {{0, "\x1b"}, {5, "]52;c;aGk=\a"}}, {}, {"ClipboardReply \"hi\""}},
+        {"a mouse report cut after its ESC",
+         {{0, "x\x1b"}, {5, "[<0;1;1M"}},
+         {},
+         {"Key Char \"x\"", "Mouse Down Left at 0,0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_reads(c), c.items);
+    }
+}
+
 TEST(InputParser, WaitingEndsByTheClock) {
-    const auto at = [](int ms) { return kStart + std::chrono::milliseconds(ms); };
     const TimedCase cases[] = {
         {"Alt-] and a digit become keys after the escape time",
          {{0, "\x1b]"}, {100, "1"}, {199, ""}, {200, ""}},
@@ -334,15 +420,12 @@ TEST(InputParser, WaitingEndsByTheClock) {
          {{0, "\x1b[?3"}, {500, ""}, {1000, ";4R"}},
          3000,
          {"CursorPosition row 3 column 4"}},
-        // ESC ESC waits as a lone ESC does; an ESC typed just before a key
-        // sent as a sequence makes it that key with Alt.
+        // ESC ESC waits as a lone ESC does.
         {"ESC ESC alone", {{0, "\x1b\x1b"}, {199, ""}, {200, ""}}, {}, {"Key Alt+Esc"}},
-        {"Esc, then F6 within the escape time", {{0, "\x1b"}, {150, "\x1b[17~"}}, {}, {"Key Alt+F6"}},
-        {"Esc, then F6 after it", {{0, "\x1b"}, {200, ""}, {300, "\x1b[17~"}}, {}, {"Key Esc", "Key F6"}},
         {"ESC ESC and a sequence cut short",
          {{0, "\x1b\x1b[1;"}, {199, ""}, {200, ""}},
          {},
-         {"Key Alt+Esc", "Key Char \"[\"", "Key Char \"1\"", "Key Char \";\""}},
+         {"Key Esc", "Key Alt+Char \"[\"", "Key Char \"1\"", "Key Char \";\""}},
         // Strings whose openings came later wait from their own arrival.
         {"a later opening waits its own time",
          {{0, "\x1b]1"}, {100, "\x1bP1"}, {150, "x"}, {200, ""}, {299, ""}, {300, ""}},
@@ -352,33 +435,40 @@ TEST(InputParser, WaitingEndsByTheClock) {
          {{0, "\x1b]1"}, {150, "\x1b]52;c;aG"}, {250, ""}, {300, "k=\a"}},
          {},
          {"Key Alt+Char \"]\"", "Key Char \"1\"", "ClipboardReply \"hi\""}},
-        // A paste ends when nothing has come for kPasteSilence.
+        // A paste that pauses for kPasteSilence has lost its end: it ends
+        // there, and what comes after the pause is keys.
         {"a paste without its end marker",
-         {{0, "\x1b[200~abc"}, {4999, ""}, {5000, ""}, {5001, "x"}},
+         {{0, "\x1b[200~abc"}, {749, ""}, {750, ""}, {751, "x"}},
          {},
          {"Paste \"abc\"", "Key Char \"x\""}},
-        {"a paste that keeps coming",
-         {{0, "\x1b[200~a"}, {4000, ""}, {4000, "b"}, {8000, ""}, {8000, "c\x1b[201~"}},
+        {"a key after the pause, read before any idle read",
+         {{0, "\x1b[200~abc"}, {750, "\x1b[18~"}},
          {},
-         {"Paste \"abc\""}},
-        {"a paste whose end marker stopped short", {{0, "\x1b[200~abc\x1b[20"}, {5000, ""}}, {}, {"Paste \"abc\""}},
-        {"a paste ended by silence that is not UTF-8",
-         {{0, "\x1b[200~a\xc3"}, {5000, ""}},
+         {"Paste \"abc\"", "Key F7"}},
+        {"a lone paste opener, then F7 once a second",
+         {{0, "\x1b[200~"}, {1000, "\x1b[18~"}, {2000, "\x1b[18~"}},
+         {},
+         {"Paste \"\"", "Key F7", "Key F7"}},
+        {"a paste that keeps coming, however long",
+         {{0, "\x1b[200~a"},
+          {700, ""},
+          {700, "b"},
+          {1400, ""},
+          {1400, "c"},
+          {2100, "d"},
+          {2800, ""},
+          {2800, "e\x1b[201~"}},
+         {},
+         {"Paste \"abcde\""}},
+        {"a paste whose end marker stopped short", {{0, "\x1b[200~abc\x1b[20"}, {750, ""}}, {}, {"Paste \"abc\""}},
+        {"a paste ended by its pause that is not UTF-8",
+         {{0, "\x1b[200~a\xc3"}, {750, ""}},
          {},
          {"Notice \"Paste was not valid UTF-8\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        InputParser parser;
-        const ReplyDue due = c.due ? ReplyDue(at(*c.due)) : std::nullopt;
-        Lines lines;
-        for (const auto& [ms, bytes] : c.reads) {
-            auto items =
-                bytes.empty() ? parser.escape_timeout(at(ms), due) : parser.parse_terminal_bytes(bytes, at(ms), due);
-            auto more = describe_all(items);
-            lines.insert(lines.end(), more.begin(), more.end());
-        }
-        EXPECT_EQ(lines, c.items);
+        EXPECT_EQ(run_reads(c), c.items);
     }
 }
 
@@ -386,7 +476,6 @@ TEST(InputParser, WaitingEndsByTheClock) {
 // kLoneEscapeDelay after the last byte: every opening is read as its Alt
 // key at once, not one after another.
 TEST(InputParser, UnfinishedStringsAreGivenUpTogether) {
-    const auto at = [](int ms) { return kStart + std::chrono::milliseconds(ms); };
     const struct {
         const char* opening;
         const char* alt_key;
@@ -526,6 +615,15 @@ TEST(InputParser, LongSliceIsTakenAsReads) {
         parser.parse_terminal_bytes(keys + "\x1b[200~" + std::string(kTerminalReadSize, 'p') + "\x1b[201~", kStart);
     ASSERT_EQ(items.size(), keys.size() + 1);
     EXPECT_EQ(std::get<Paste>(items.back()).text, std::string(kTerminalReadSize, 'p'));
+
+    // A read that filled the buffer did not end with its last byte: an ESC
+    // there and the byte after it, in the next read, are one key.
+    const std::string alt_x = std::string(kTerminalReadSize - 1, 'k') + "\x1bx";
+    InputParser whole;
+    EXPECT_EQ(describe_input(whole.parse_terminal_bytes(alt_x, kStart).back()), "Key Alt+Char \"x\"");
+    InputParser in_reads;
+    EXPECT_EQ(in_reads.parse_terminal_bytes(alt_x.substr(0, kTerminalReadSize), kStart).size(), kTerminalReadSize - 1);
+    EXPECT_EQ(describe_all(in_reads.parse_terminal_bytes("x", kStart + 1ms)), (Lines{"Key Alt+Char \"x\""}));
 }
 
 }  // namespace

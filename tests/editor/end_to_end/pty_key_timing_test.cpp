@@ -1,0 +1,124 @@
+// Keys and their timing under a pseudo-terminal, as a person types them: Esc
+// and then a key a moment later (each written after the program has read
+// the one before, so each arrives in a read of its own however busy the
+// machine) are Esc and that key; a paste opener whose paste never ends
+// gives the keyboard back at its first pause, while a paste that keeps
+// streaming goes in whole. (Keys a terminal writes together behind an ESC,
+// which keep their Alt: pty_editor_test.cpp.)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "editor/harness/pty_session.hpp"
+#include "support/test_support.hpp"
+#include "support/wp_reader.hpp"
+
+namespace vt::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+PtyOptions in_folder(const TempDir& dir) {
+    PtyOptions options;
+    options.args = {"edit", "doc.wp", "--graphics", "none", "--text-sizing", "off"};
+    options.working_directory = dir.path();
+    options.env = {"RU51_TMUX_PASSTHROUGH", "TMUX", "LC_ALL=C.UTF-8"};
+    return options;
+}
+
+// Writes `first`, and `second` once the program has read `first` and at
+// least `apart` has passed since `first` was written.
+void press_apart(PtySession& session, std::string_view first, std::chrono::milliseconds apart,
+                 std::string_view second) {
+    const auto pressed = Clock::now();
+    session.send(first);
+    ASSERT_TRUE(session.wait_until_read());
+    std::this_thread::sleep_until(pressed + apart);
+    session.send(second);
+    ASSERT_TRUE(session.wait_until_read());
+}
+
+// Esc, then Down or F6 60, 100 and 300 ms later: each key does its own work.
+// The Esc (Cancel, with no block and no deletion to offer) changes nothing;
+// taken as Alt with the key, Down was an unassigned key and F6 a Flush Right.
+TEST(PtyKeyTiming, EscapeThenAKeyAMomentLater) {
+    TempDir dir;
+    PtySession session(in_folder(dir));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    session.keys("a<Enter>b<Enter>c<Enter>d<Ctrl-Home>");
+    const std::chrono::milliseconds delays[] = {60ms, 100ms, 300ms};
+    for (int i = 0; i < 3; ++i) {
+        press_apart(session, "\x1b", delays[i], "\x1b[B");
+        session.keys(std::to_string(i + 1) + "<Home>");
+    }
+    session.keys("<End>");
+    for (int i = 0; i < 3; ++i) {
+        session.keys(" ");
+        press_apart(session, "\x1b", delays[i], "\x1b[17~");
+        session.keys("b" + std::to_string(i + 1) + "<F6>");
+    }
+    session.keys("<Ctrl-s>");
+    ASSERT_TRUE(session.wait_for_text("Saved")) << session.screen_text();
+    session.keys("<F7>");
+    ASSERT_EQ(session.wait_exit().status, 0) << session.screen_text();
+
+    const Bytes saved = read_file(dir.file("doc.wp"));
+    EXPECT_EQ(wpd2text_of(saved), "a\n1b\n2c\n3d b1 b2 b3\n");
+    EXPECT_EQ(wpd2html_bold_words(wpd2html_of(saved)), (std::set<std::string>{"b1", "b2", "b3"}));
+}
+
+// A paste opener whose paste never comes, then F7 pressed once a second: the
+// first F7 already reaches the editor (the Exit question), and nothing of
+// the keys is typed into the document.
+TEST(PtyKeyTiming, APasteOpenerAloneGivesTheKeyboardBack) {
+    TempDir dir;
+    PtySession session(in_folder(dir));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    session.keys("abc");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& s) { return s.row(0) == "abc"; })) << session.screen_text();
+    const auto opened = Clock::now();
+    session.send("\x1b[200~");
+    ASSERT_TRUE(session.wait_until_read());
+    for (int second = 1; second <= 3; ++second) {
+        std::this_thread::sleep_until(opened + std::chrono::seconds(second));
+        session.send("\x1b[18~");
+        ASSERT_TRUE(session.wait_until_read());
+        // The first one already: the question is drawn before the next.
+        ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
+    }
+    EXPECT_EQ(session.screen().row(0), "abc");
+    session.keys("n");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+}
+
+// A paste that keeps streaming for longer than the paste's pause (about
+// 50 KB in 40 pieces, each written 50 ms after the program read the one
+// before, well within the pause): it goes in whole, ended by its marker.
+TEST(PtyKeyTiming, AStreamingPasteGoesInWhole) {
+    TempDir dir;
+    PtySession session(in_folder(dir));
+    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    std::string text;
+    session.send("\x1b[200~");
+    for (int piece = 0; piece < 40; ++piece) {
+        std::string words;
+        for (int word = 0; word < 200; ++word) words += "w" + std::to_string(piece * 200 + word) + " ";
+        text += words;
+        session.send(words);
+        ASSERT_TRUE(session.wait_until_read());
+        std::this_thread::sleep_for(50ms);
+    }
+    session.send("end\x1b[201~");
+    session.keys("<Ctrl-s>");
+    ASSERT_TRUE(session.wait_for_text("Saved")) << session.screen_text();
+    session.keys("<F7>");
+    ASSERT_EQ(session.wait_exit().status, 0) << session.screen_text();
+    EXPECT_EQ(wpd2text_of(read_file(dir.file("doc.wp"))), text + "end\n");
+}
+
+}  // namespace
+}  // namespace vt::test
