@@ -25,10 +25,13 @@
 #include <vector>
 
 #include "document/wp5/file/blank_file.hpp"
+#include "../support/bench_options.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vt::bench::median;
+using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_oversized_files [options]
 
@@ -45,12 +48,6 @@ struct Options {
     double size_gib = 4;
     std::string program;
 };
-
-bool take_value(std::string_view arg, std::string_view name, std::string& value) {
-    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-}
 
 struct Outcome {
     int status = -1;  // exit status, or 128 + signal

@@ -23,11 +23,14 @@
 #include <vector>
 
 #include "../support/editor_pty.hpp"
+#include "../support/bench_options.hpp"
 #include "../support/run_child.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vt::bench::median;
+using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_markdown_repeated_character [options]
 
@@ -64,12 +67,6 @@ struct Options {
     std::string cmark = "cmark";
 };
 
-bool take_value(std::string_view arg, std::string_view name, std::string& value) {
-    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-}
-
 std::optional<Options> parse_options(int argc, char** argv) {
     Options options;
     options.program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron";
@@ -82,11 +79,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
         } else if (take_value(arg, "--mib", value)) {
             options.mib = std::strtod(value.c_str(), nullptr);
         } else if (take_value(arg, "--only", value)) {
-            for (std::size_t at = 0; at <= value.size();) {
-                const std::size_t comma = std::min(value.find(',', at), value.size());
-                options.only.push_back(value.substr(at, comma - at));
-                at = comma + 1;
-            }
+            options.only = vt::bench::split_list(value);
         } else if (take_value(arg, "--runs", value)) {
             options.runs = std::atoi(value.c_str());
         } else if (take_value(arg, "--program", value)) {
@@ -100,12 +93,6 @@ std::optional<Options> parse_options(int argc, char** argv) {
     }
     if (options.runs < 1 || !(options.mib > 0)) return std::nullopt;
     return options;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Run {
