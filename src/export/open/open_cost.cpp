@@ -24,11 +24,12 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 }
 
 // Which bytes decode to plain elements, for a WP 5.x (0) and a WP 6.0 (1)
-// document area.
-const std::array<std::array<bool, 256>, 2>& plain_bytes() {
+// document area and for built text (kBuiltTextOrigin).
+const std::array<std::array<bool, 256>, 3>& plain_bytes() {
+    static_assert(kBuiltTextOrigin == 2);
     static const auto table = [] {
-        std::array<std::array<bool, 256>, 2> plain{};
-        for (std::uint8_t origin = 0; origin < 2; ++origin) {
+        std::array<std::array<bool, 256>, 3> plain{};
+        for (std::uint8_t origin = 0; origin < 3; ++origin) {
             for (unsigned byte = 0; byte < 256; ++byte) {
                 plain[origin][byte] = is_plain_byte(static_cast<std::uint8_t>(byte), origin);
             }
@@ -42,7 +43,21 @@ const std::array<std::array<bool, 256>, 2>& plain_bytes() {
 
 std::uint64_t OpenCost::update(ByteView read, std::uint64_t size) {
     if (markdown_) {
-        cost_ = saturating_multiply(size, kHeldBytesPerByte + kMarkdownBytesPerByte);
+        // Each character that is no plain byte of built text counts once,
+        // at its first byte (UTF-8 continuation bytes are not counted).
+        const auto& plain = plain_bytes()[kBuiltTextOrigin];
+        for (std::size_t at = counted_; at < read.size(); ++at) {
+            const std::uint8_t byte = read[at];
+            if (byte == '\t') {
+                ++tabs_;
+            } else if (!plain[byte] && (byte & 0xC0) != 0x80) {
+                ++stored_;
+            }
+        }
+        counted_ = std::max(counted_, read.size());
+        cost_ = saturating_add(saturating_multiply(size, kHeldBytesPerByte + kMarkdownBytesPerByte),
+                               saturating_add(saturating_multiply(stored_, kMarkdownCharacterCost),
+                                              saturating_multiply(tabs_, kMarkdownTabCost)));
         return cost_;
     }
     // The document area starts at the offset the header gives; a WP 6.0

@@ -11,7 +11,9 @@
 //   (plain bytes cost nothing more: the document points into the file) can
 //   be a stored element of its own: a one-byte code costs up to 200 bytes
 //   (the element, its kept code with label and bytes, its token);
-// - Markdown costs up to 40 bytes a byte in the importer.
+// - Markdown costs up to 40 bytes a byte in the importer; a character that
+//   is no printable ASCII or line feed is a stored element of its own
+//   (about 60 bytes), a tab one holding the Tab key's code (about 190).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,9 @@ namespace vt {
 inline constexpr std::uint64_t kHeldBytesPerByte = 2;
 inline constexpr std::uint64_t kStoredElementCost = 256;
 inline constexpr std::uint64_t kMarkdownBytesPerByte = 40;
+// What such a character and a tab cost in Markdown beyond the bytes above.
+inline constexpr std::uint64_t kMarkdownCharacterCost = 24;
+inline constexpr std::uint64_t kMarkdownTabCost = 160;
 
 // The cost of one file, taken in as its bytes are read.
 class OpenCost {
@@ -38,7 +43,8 @@ class OpenCost {
   private:
     bool markdown_;
     std::size_t counted_ = 0;     // bytes of the document area looked at
-    std::uint64_t stored_ = 0;    // of those, the ones that can be stored elements
+    std::uint64_t stored_ = 0;    // of those, the ones that can be stored elements (Markdown: characters)
+    std::uint64_t tabs_ = 0;      // Markdown
     std::uint64_t cost_ = 0;
 };
 

@@ -297,8 +297,9 @@ TEST(PtyInterruptedSaves, ADocumentThatCannotBeOpenedIsStillOfferedItsBackup) {
         options.columns = 200;
         PtySession session(options);
         ASSERT_TRUE(session.wait_for_text(kInterrupted)) << session.screen_text() << session.standard_error();
-        EXPECT_NE(session.screen_text().find("The document cannot be opened: "), std::string::npos)
-            << session.screen_text();
+        // The popup is drawn after the status line, maybe in a later piece
+        // of the frame.
+        EXPECT_TRUE(session.wait_for_text("The document cannot be opened: ")) << session.screen_text();
         session.keys(c.keys);
         ASSERT_TRUE(session.wait_for(on_status_line(c.status))) << session.screen_text();
         session.keys("<F7>");

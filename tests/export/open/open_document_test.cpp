@@ -219,7 +219,8 @@ TEST(OpenDocument, FilesLargerThanTheMemoryAreRefusedBeforeDecoding) {
 
 // What a file would cost: every byte held twice, a WP document area's bytes
 // that are no plain character or break at the cost of a stored element each
-// (those of the prefix not), Markdown at the importer's most a byte.
+// (those of the prefix not), Markdown at the importer's most a byte and
+// more for each character that is an element of its own.
 TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
     const auto wp_cost = [](std::uint64_t size, std::uint64_t stored) {
         return size * kHeldBytesPerByte + stored * kStoredElementCost;
@@ -240,7 +241,10 @@ TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
         {"WP 5.1: three codes", false, wp5, wp_cost(wp5.size(), 3)},
         {"WP 6.0: the space and the line feed too", false, wp6, wp_cost(wp6.size(), 5)},
         {"prefix bytes are not counted", false, blank(), wp_cost(area, 0)},
-        {"Markdown", true, text_bytes("# T\n\ttab"), 8 * (kHeldBytesPerByte + kMarkdownBytesPerByte)},
+        {"Markdown: plain text", true, text_bytes("# T\nx $"), 7 * (kHeldBytesPerByte + kMarkdownBytesPerByte)},
+        // A tab, a CR and a two-byte character: elements of their own.
+        {"Markdown: characters", true, text_bytes("\t\r\xc3\xa9"),
+         4 * (kHeldBytesPerByte + kMarkdownBytesPerByte) + kMarkdownTabCost + 2 * kMarkdownCharacterCost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
