@@ -23,11 +23,14 @@
 #include <vector>
 
 #include "../support/editor_pty.hpp"
+#include "../support/bench_options.hpp"
 #include "../support/run_child.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vt::bench::median;
+using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_markdown_nested_emphasis [options]
 
@@ -50,12 +53,6 @@ struct Options {
     std::string cmark = "cmark";
 };
 
-bool take_value(std::string_view arg, std::string_view name, std::string& value) {
-    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-}
-
 std::optional<Options> parse_options(int argc, char** argv) {
     Options options;
     options.program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron";
@@ -67,10 +64,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             std::exit(0);
         } else if (take_value(arg, "--sizes", value)) {
             options.sizes_mb.clear();
-            for (std::size_t at = 0; at <= value.size();) {
-                const std::size_t comma = std::min(value.find(',', at), value.size());
-                options.sizes_mb.push_back(std::strtod(value.substr(at, comma - at).c_str(), nullptr));
-                at = comma + 1;
+            for (const std::string& size : vt::bench::split_list(value)) {
+                options.sizes_mb.push_back(std::strtod(size.c_str(), nullptr));
             }
         } else if (take_value(arg, "--runs", value)) {
             options.runs = std::atoi(value.c_str());
@@ -95,12 +90,6 @@ struct Run {
     double cpu_s = 0;
     double peak_kib = 0;
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The medians of each figure over the runs.
 Run measure(const std::vector<std::string>& arguments, int runs) {

@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "base/huge_pages.hpp"
 
 namespace vt {
 
 IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected) {
+    return read_up_to(fd, max_bytes, expected, ReadWatch{});
+}
+
+IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected, const ReadWatch& watch) {
     Bytes data;
     reserve_large(data, std::min(expected, max_bytes));
     constexpr std::size_t kChunk = 64 * 1024;
@@ -33,6 +38,9 @@ IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected) 
         }
         data.resize(old_size + static_cast<std::size_t>(got));
         if (got == 0) break;
+        if (watch && !watch(data)) {
+            return std::unexpected(IoError{IoErrorKind::FileTooLarge, std::string(kTooLargeForMemoryText)});
+        }
     }
     return data;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <string_view>
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
@@ -14,5 +16,14 @@ namespace vt {
 // first allocation. Interrupted reads are retried.
 IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes = std::numeric_limits<std::size_t>::max(),
                            std::size_t expected = 0);
+
+// Looks at the bytes read so far after each piece; false stops the read.
+using ReadWatch = std::function<bool(ByteView read)>;
+
+inline constexpr std::string_view kTooLargeForMemoryText = "file is too large to read into memory";
+
+// The same, with the watch asked after each piece: a read it stops fails
+// with kind FileTooLarge and kTooLargeForMemoryText.
+IoResult<Bytes> read_up_to(int fd, std::size_t max_bytes, std::size_t expected, const ReadWatch& watch);
 
 }  // namespace vt

@@ -21,13 +21,9 @@ IoResult<UniqueFd> open_for_reading(const std::filesystem::path& path) {
     return UniqueFd(fd);
 }
 
-IoResult<Bytes> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
-    auto fd = open_for_reading(path);
-    if (!fd) return std::unexpected(std::move(fd.error()));
-    return read_open_regular_file(fd->get(), max_bytes);
-}
+namespace {
 
-IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes) {
+IoResult<Bytes> read_watched(int fd, std::size_t max_bytes, const FileReadWatch& watch) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return std::unexpected(IoError::last_os_error());
     // A folder keeps the system's own answer, as reading one would give it.
@@ -39,17 +35,22 @@ IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes) {
     if (size > max_bytes) {
         return std::unexpected(IoError{IoErrorKind::FileTooLarge, fmt::format("file exceeds {} bytes", max_bytes)});
     }
+    const auto too_large_for_memory = [] {
+        return std::unexpected(IoError{IoErrorKind::FileTooLarge, std::string(kTooLargeForMemoryText)});
+    };
+    if (watch && !watch(ByteView{}, size)) return too_large_for_memory();
     const auto expected = static_cast<std::size_t>(size);
     // One byte more than the size tells a file that grew from one that did
     // not; the buffer is sized for it, so the final read needs no growth.
     const std::size_t limit = expected < std::numeric_limits<std::size_t>::max() ? expected + 1 : expected;
     IoResult<Bytes> bytes;
     try {
-        bytes = read_up_to(fd, limit, limit);
+        bytes = watch ? read_up_to(fd, limit, limit, [&](ByteView read) { return watch(read, size); })
+                      : read_up_to(fd, limit, limit);
     } catch (const std::bad_alloc&) {
         // A file larger than the memory the system grants: refused like one
         // above the limit, instead of ending the program.
-        return std::unexpected(IoError{IoErrorKind::FileTooLarge, "file is too large to read into memory"});
+        return too_large_for_memory();
     }
     if (!bytes) return bytes;
     if (bytes->size() != expected) {
@@ -57,6 +58,22 @@ IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes) {
     }
     return bytes;
 }
+
+}  // namespace
+
+IoResult<Bytes> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    auto fd = open_for_reading(path);
+    if (!fd) return std::unexpected(std::move(fd.error()));
+    return read_open_regular_file(fd->get(), max_bytes);
+}
+
+IoResult<Bytes> read_regular_file(const std::filesystem::path& path, const FileReadWatch& watch) {
+    auto fd = open_for_reading(path);
+    if (!fd) return std::unexpected(std::move(fd.error()));
+    return read_watched(fd->get(), std::numeric_limits<std::size_t>::max(), watch);
+}
+
+IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes) { return read_watched(fd, max_bytes, {}); }
 
 bool is_regular_file_path(const std::filesystem::path& path) {
     struct stat info {};

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -37,6 +39,15 @@ IoResult<Bytes> read_regular_file(const std::filesystem::path& path,
 
 // The same for a file already open for reading at offset 0.
 IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+// A look at a file as it is read: once with nothing read and the file's
+// size, before any memory is taken for it, then after each piece with the
+// bytes read so far. False stops the read, which fails with kind
+// FileTooLarge and kTooLargeForMemoryText.
+using FileReadWatch = std::function<bool(ByteView read, std::uint64_t size)>;
+
+// read_regular_file with such a look.
+IoResult<Bytes> read_regular_file(const std::filesystem::path& path, const FileReadWatch& watch);
 
 // True when the path names a regular file, symbolic links followed.
 bool is_regular_file_path(const std::filesystem::path& path);

@@ -19,6 +19,7 @@
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
 #include "export/process/font_cache_step.hpp"
+#include "export/process/output_place.hpp"
 #include "export/process/typeset_pdf.hpp"
 #include "terminal/port/signal_watch.hpp"
 
@@ -82,8 +83,10 @@ CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesys
                           ExportFormat format) {
     if (would_replace(input, output, kOutputNamesInput)) return command_error(std::string(kReplacesInputMessage));
     // A folder, FIFO or device is refused before the document is loaded or
-    // typeset: the typesetter alone can take many seconds.
-    if (auto replaceable = check_replaceable(output); !replaceable) return command_error(replaceable.error().message);
+    // typeset: the typesetter alone can take many seconds. So is a PDF
+    // output that could never be written (no file name, no such folder).
+    auto place = format == ExportFormat::Pdf ? check_output_place(output) : check_replaceable(output);
+    if (!place) return command_error(place.error().message);
     auto loaded = load_input_document(input);
     if (!loaded) return command_error(loaded.error());
     const Document& document = loaded->document;

@@ -4,9 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/read_fd.hpp"
 #include "base/regular_file.hpp"
 #include "support/test_support.hpp"
 
@@ -53,6 +57,42 @@ TEST(RegularFile, ReadsOnlyRegularFilesWithinTheLimit) {
         ASSERT_FALSE(read) << c.title;
         EXPECT_EQ(read.error().kind, c.kind) << c.title;
         EXPECT_EQ(read.error().message, c.message) << c.title;
+    }
+}
+
+// A reader judging a file as it comes in sees its size before anything is
+// read, then every piece; its "no" ends the read at once.
+TEST(RegularFile, AWatchSeesTheSizeFirstAndCanStopTheRead) {
+    test::TempDir dir;
+    const std::size_t size = 3 * 1024 * 1024 + 5;
+    test::write_file(dir.file("big"), Bytes(size, 7));
+
+    std::vector<std::size_t> seen;
+    auto whole = read_regular_file(dir.file("big"), [&](ByteView read, std::uint64_t file_size) {
+        EXPECT_EQ(file_size, size);
+        seen.push_back(read.size());
+        return true;
+    });
+    ASSERT_TRUE(whole) << whole.error().message;
+    EXPECT_EQ(whole->size(), size);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), 0u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), size);
+
+    for (const std::size_t stop_at : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(stop_at);
+        std::size_t last = 0;
+        auto stopped = read_regular_file(dir.file("big"), [&](ByteView read, std::uint64_t) {
+            last = read.size();
+            return read.size() < stop_at;
+        });
+        ASSERT_FALSE(stopped);
+        EXPECT_EQ(stopped.error().kind, IoErrorKind::FileTooLarge);
+        EXPECT_EQ(stopped.error().message, kTooLargeForMemoryText);
+        // Stopped on the size: nothing read; else after the first piece.
+        EXPECT_EQ(last == 0, stop_at == 0);
+        EXPECT_LT(last, size);
     }
 }
 

@@ -3,13 +3,23 @@
 // lualatex's text with its transcript.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "cli/markdown_note.hpp"
 #include "support/lualatex_lock.hpp"
 #include "support/stub_programs.hpp"
 #include "support/test_support.hpp"
+#include "support/waits.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {
@@ -111,6 +121,84 @@ TEST_F(ExportPdfWithStub, GuardLoadAndMarkdown) {
     EXPECT_EQ(md.err.rfind(std::string(MARKDOWN_LOSS_NOTE) + "\n", 0), 0u) << md.err;
     EXPECT_EQ(md.exit_status, 0) << md.err;
     EXPECT_EQ(md.out, "wrote " + dir.file("md.pdf") + "\n");
+}
+
+// An output lualatex's PDF could never be written to is refused before
+// anything is loaded or typeset.
+TEST_F(ExportPdfWithStub, AnOutputWithoutAPlaceIsRefusedBeforeTypesetting) {
+    stubs.add("lualatex", "echo ran > \"" + dir.file("ran") + "\"");
+    test::write_file(dir.file("doc.wp"), test::read_file(test::data_path("corpus/testWordPerfect_50.doc")));
+    test::write_file(dir.file("file"), Bytes{'x'});
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "output needs a filename"},
+        {dir.path() + "/", "output needs a filename"},
+        {dir.file("out.pdf") + "/", "output needs a filename"},
+        {dir.file("missing/out.pdf"), dir.file("missing/out.pdf") + ": No such file or directory (os error 2)"},
+        {dir.file("file/out.pdf"), dir.file("file/out.pdf") + ": Not a directory (os error 20)"},
+    };
+    for (const auto& [output, message] : cases) {
+        SCOPED_TRACE(output);
+        const auto r = run(dir.file("doc.wp"), output);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.err, "velloc-tessaron: " + message + "\n");
+        EXPECT_FALSE(fs::exists(dir.file("ran")));
+        EXPECT_TRUE(fs::is_empty(temporary.path()));
+    }
+}
+
+// A first export killed while lualatex fills the font cache (silent for a
+// long time, as loading large faces is): its lualatex ends with it. A
+// termination ends it at once, its work folder removed; a kill leaves the
+// folder, which the next export removes.
+TEST_F(ExportPdfWithStub, AKilledFirstExportLeavesNoLualatexBehind) {
+    test::write_file(dir.file("doc.wp"), test::read_file(test::data_path("corpus/testWordPerfect_50.doc")));
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        const test::TempDir cache;
+        const std::string started = dir.file("started");
+        fs::remove(started);
+        // Its pid and its source, then silence.
+        stubs.add("lualatex", "echo $$ \"$6\" > \"" + started + ".new\"; mv \"" + started + ".new\" \"" + started +
+                                  "\"; exec sleep 600");
+        std::vector<std::string> args = {VT_PROGRAM_PATH, "export-pdf", dir.file("doc.wp"), dir.file("out.pdf")};
+        std::vector<std::string> env = test::environment_with(
+            {"PATH=" + stubs.path_value(), "TMPDIR=" + temporary.path(), "XDG_CACHE_HOME=" + cache.path()});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t exporter = -1;
+        ASSERT_EQ(::posix_spawn(&exporter, VT_PROGRAM_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+
+        ASSERT_TRUE(test::wait_until([&] { return fs::exists(started); }));
+        std::ifstream in(started);
+        long pid = 0;
+        std::string source;
+        in >> pid >> source;
+        EXPECT_EQ(fs::path(source).filename(), "font-cache.tex");
+        ::kill(exporter, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(exporter, &status, 0), exporter);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_TRUE(test::wait_until([&] { return test::process_ended(started); }));
+        if (signal == SIGTERM) {
+            EXPECT_TRUE(fs::is_empty(temporary.path()));
+        }
+        // The next export removes what the killed one left.
+        stubs.add("lualatex", "printf '%%PDF-1.4 stub' > \"$5/document.pdf\"");
+        const auto next = run_program({"export-pdf", dir.file("doc.wp"), dir.file("out.pdf")},
+                                      {"PATH=" + stubs.path_value(), "TMPDIR=" + temporary.path(),
+                                       "XDG_CACHE_HOME=" + cache.path()});
+        EXPECT_EQ(next.exit_status, 0) << next.err;
+        EXPECT_TRUE(fs::is_empty(temporary.path()));
+    }
 }
 
 }  // namespace

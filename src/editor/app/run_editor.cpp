@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 
@@ -108,6 +109,16 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
     return state;
 }
 
+EditorResult<void> run_loop_out_of_memory_safe(EditorState& state, EditorPlatform& platform) {
+    try {
+        return event_loop(state, platform);
+    } catch (const std::bad_alloc&) {
+        // What the key or the frame was building is freed by now; the edits
+        // made so far are in the state, for the recovery snapshot.
+        return std::unexpected(EditorError::from_io(IoError::other(std::string(kOutOfMemoryEnd))));
+    }
+}
+
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     const std::optional<std::filesystem::path> path =
         options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
@@ -137,10 +148,15 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     if (!grid) return std::unexpected(EditorError::from_io(grid.error()));
 
     state.emplace(initial_editor_state(std::move(options), std::move(*document), platform, *grid, std::move(*unopened)));
-    EditorResult<void> result = event_loop(*state, platform);
+    EditorResult<void> result = run_loop_out_of_memory_safe(*state, platform);
     if (!result) {
         settle_saved_file_check_before_end(*state);
-        write_recovery_snapshot(*state);
+        // The snapshot after running out of memory may run out again: the
+        // terminal is still restored, and the error still told.
+        try {
+            write_recovery_snapshot(*state);
+        } catch (const std::bad_alloc&) {
+        }
     }
     remove_run_images(*state, platform.port);
     if (platform.process_ends_after) leave_to_process_exit(*state);

@@ -19,7 +19,16 @@ inline constexpr std::string_view kMarkdownStatus =
 inline constexpr std::string_view kWaitingForPixelsStatus = "Waiting for terminal pixel geometry";
 inline constexpr std::string_view kReadyStatus = "Ready";
 
+inline constexpr std::string_view kOutOfMemoryEnd = "not enough memory to go on editing";
+
+// Memory running out while the editor runs (std::bad_alloc out of the loop)
+// ends the run like a terminal failure, with kOutOfMemoryEnd: the recovery
+// snapshot is written (when there is memory for it) and the terminal put
+// back.
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform);
+
+// The event loop, with memory running out in it turned into that error.
+EditorResult<void> run_loop_out_of_memory_safe(EditorState& state, EditorPlatform& platform);
 
 // After the loop: every kitty image the run may have left (the cached
 // object and glyph images and those placed, each id once) is deleted and

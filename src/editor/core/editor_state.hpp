@@ -31,6 +31,7 @@
 #include "editor/workers/pdf_export_job.hpp"
 #include "editor/workers/print_preview_state.hpp"
 #include "editor/workers/raster_worker.hpp"
+#include "editor/workers/recovery_writer.hpp"
 #include "export/open/loaded_document.hpp"
 #include "export/spelling/spell_settings.hpp"
 #include "export/spelling/spell_worker.hpp"
@@ -186,6 +187,10 @@ struct EditorState {
     // copies of the element list, and a layout built afresh after every
     // change.
     bool whole_document_paths = false;
+
+    // Last, so that it goes first: a recovery snapshot still being written
+    // is waited for and dropped before the rest of the state goes.
+    RecoverySnapshotsEnd recovery_snapshots_end;
 };
 
 }  // namespace vt

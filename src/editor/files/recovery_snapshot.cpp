@@ -16,14 +16,10 @@ namespace vt {
 
 namespace {
 
-// The snapshot thread's handle. A process runs one editor, and snapshots
-// are told apart by their key (the document's generation and revision,
-// which are unique in the process, and the snapshot's path); it goes with
-// the process, waiting for a snapshot still being written.
-RecoveryWriter& writer() {
-    static RecoveryWriter instance;
-    return instance;
-}
+// The snapshot thread's handle. Snapshots are told apart by their key (the
+// document's generation and revision, which are unique in the process, and
+// the snapshot's path).
+RecoveryWriter& writer() { return recovery_writer(); }
 
 bool wants_snapshot(const EditorState& state) { return open_document(state).modified || state.subdocument_edit; }
 

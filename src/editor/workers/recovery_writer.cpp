@@ -209,4 +209,19 @@ RecoveryOutcome RecoveryWriter::write_now(const Document& document, const WpFile
     return outcome;
 }
 
+void RecoveryWriter::finish() {
+    if (thread_.joinable()) thread_.join();
+    job_.reset();
+}
+
+RecoveryWriter& recovery_writer() {
+    // It goes with the process, waiting for a snapshot still being written.
+    static RecoveryWriter instance;
+    return instance;
+}
+
+void RecoverySnapshotsEnd::end() {
+    if (std::exchange(active_, false)) recovery_writer().finish();
+}
+
 }  // namespace vt

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "document/model/document.hpp"
 #include "document/wp5/file/wp_file.hpp"
@@ -90,6 +91,9 @@ class RecoveryWriter {
     // calling thread, from them as they are (nothing copied first), the
     // running job kept from writing after it.
     RecoveryOutcome write_now(const Document& document, const WpFile& file, const RecoveryKey& key);
+    // Waits for the job to finish and drops it with its outcome and its
+    // copies of the document and file.
+    void finish();
 
   private:
     struct Shared;
@@ -97,6 +101,32 @@ class RecoveryWriter {
     std::shared_ptr<Shared> job_;
     std::thread thread_;
     std::optional<RecoveryKey> written_;
+};
+
+// The process's one writer: a process runs one editor at a time, and
+// snapshots are told apart by their key.
+RecoveryWriter& recovery_writer();
+
+// Held by the editor's state: when the state goes away, a snapshot still
+// being written is waited for and its job dropped, so that no snapshot
+// thread, nor a copy it holds, outlives the editor it wrote for. A moved-from
+// holder does nothing.
+class RecoverySnapshotsEnd {
+  public:
+    RecoverySnapshotsEnd() = default;
+    RecoverySnapshotsEnd(RecoverySnapshotsEnd&& other) noexcept : active_(std::exchange(other.active_, false)) {}
+    RecoverySnapshotsEnd& operator=(RecoverySnapshotsEnd&& other) noexcept {
+        if (this != &other) {
+            end();
+            active_ = std::exchange(other.active_, false);
+        }
+        return *this;
+    }
+    ~RecoverySnapshotsEnd() { end(); }
+
+  private:
+    void end();
+    bool active_ = true;
 };
 
 }  // namespace vt

@@ -1,10 +1,14 @@
 #include "export/open/open_document.hpp"
 
 #include <memory>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "base/memory_room.hpp"
+#include "base/read_fd.hpp"
 #include "base/regular_file.hpp"
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
@@ -12,6 +16,7 @@
 #include "document/wp5/file/blank_file.hpp"
 #include "export/markdown/markdown_import.hpp"
 #include "export/open/markdown_path.hpp"
+#include "export/open/open_cost.hpp"
 
 namespace vt {
 
@@ -33,26 +38,68 @@ std::expected<LoadedDocument, OpenError> open_wp(Bytes bytes) {
     return LoadedDocument{std::move(*file), std::move(*document)};
 }
 
+std::string path_text(const std::filesystem::path& path) { return display_safe(path.native()); }
+
+// Decodes the bytes; memory running out on the way is an answer, not the
+// end of the program.
+std::expected<LoadedDocument, OpenError> decode_bytes(const std::filesystem::path& path, Bytes bytes) {
+    const std::uint64_t size = bytes.size();
+    try {
+        if (is_markdown_path(path)) return open_markdown(std::move(bytes));
+        return open_wp(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(OpenError::out_of_memory(path_text(path), size));
+    }
+}
+
 }  // namespace
 
-std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::path& path) {
-    auto bytes = read_regular_file(path);
+std::expected<Bytes, OpenError> read_document_bytes(const std::filesystem::path& path, bool markdown) {
+    // The cost is judged as the bytes come in, and the read stops as soon as
+    // it is more than the memory there is.
+    const std::optional<std::uint64_t> room = memory_room();
+    OpenCost cost(markdown);
+    std::uint64_t size = 0;
+    bool refused = false;
+    auto bytes = read_regular_file(path, [&](ByteView read, std::uint64_t file_size) {
+        size = file_size;
+        refused = room && cost.update(read, file_size) > *room;
+        return !refused;
+    });
+    if (refused) return std::unexpected(OpenError::too_large(path_text(path), size, *room));
     if (!bytes) {
         IoError error = std::move(bytes.error());
-        // The system's errors stand alone; the refusals of a path that is no
-        // document file say which path it was.
-        if (error.kind == IoErrorKind::NotRegularFile || error.kind == IoErrorKind::FileTooLarge ||
-            error.kind == IoErrorKind::ChangedWhileReading) {
-            error.message = fmt::format("{}: {}", display_safe(path.native()), error.message);
+        if (error.kind == IoErrorKind::FileTooLarge && error.message == kTooLargeForMemoryText) {
+            return std::unexpected(OpenError::out_of_memory(path_text(path), size));
         }
         return std::unexpected(OpenError::read(std::move(error)));
     }
-    return open_document_bytes(path, std::move(*bytes));
+    return std::move(*bytes);
+}
+
+std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::path& path) {
+    auto bytes = read_document_bytes(path, is_markdown_path(path));
+    if (!bytes) {
+        OpenError error = std::move(bytes.error());
+        // The system's errors stand alone; the refusals of a path that is no
+        // document file say which path it was.
+        const IoErrorKind kind = error.io.kind;
+        if (error.kind == OpenErrorKind::Read &&
+            (kind == IoErrorKind::NotRegularFile || kind == IoErrorKind::ChangedWhileReading)) {
+            error.io.message = fmt::format("{}: {}", path_text(path), error.io.message);
+        }
+        return std::unexpected(std::move(error));
+    }
+    return decode_bytes(path, std::move(*bytes));
 }
 
 std::expected<LoadedDocument, OpenError> open_document_bytes(const std::filesystem::path& path, Bytes bytes) {
-    if (is_markdown_path(path)) return open_markdown(std::move(bytes));
-    return open_wp(std::move(bytes));
+    OpenCost cost(is_markdown_path(path));
+    const std::optional<std::uint64_t> room = memory_room();
+    if (room && cost.update(bytes, bytes.size()) > *room) {
+        return std::unexpected(OpenError::too_large(path_text(path), bytes.size(), *room));
+    }
+    return decode_bytes(path, std::move(bytes));
 }
 
 }  // namespace vt

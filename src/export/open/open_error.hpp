@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "base/error_text.hpp"
@@ -21,16 +22,21 @@ enum class OpenErrorKind {
     Encrypted,           // file
     UnsupportedVersion,  // file: another product, file type or version, or a WP 6.0 file its reader refuses
     Damaged,             // file: the document area lies outside the file
+    TooLarge,            // refused before decoding: it would cost more memory than there is
+    OutOfMemory,         // the memory ran out while it was read or decoded
 };
 
-// {source} is the source error's text.
-inline constexpr std::array<ErrorText<OpenErrorKind>, 6> kOpenErrorTexts{{
+// {source} is the source error's text; {path} the file's path (display-safe),
+// {size} and {room} sizes as byte_size_text writes them.
+inline constexpr std::array<ErrorText<OpenErrorKind>, 8> kOpenErrorTexts{{
     {OpenErrorKind::Read, "{source}"},
     {OpenErrorKind::NotUtf8, "{source}"},
     {OpenErrorKind::NotWpFile, "{source}"},
     {OpenErrorKind::Encrypted, "{source}"},
     {OpenErrorKind::UnsupportedVersion, "{source}"},
     {OpenErrorKind::Damaged, "{source}"},
+    {OpenErrorKind::TooLarge, "not enough memory to open {path} ({size}): it would need more than the {room} available"},
+    {OpenErrorKind::OutOfMemory, "not enough memory to open {path} ({size})"},
 }};
 static_assert(error_texts_in_order(kOpenErrorTexts));
 
@@ -40,15 +46,21 @@ struct OpenError {
     Utf8Error utf8{};         // NotUtf8
     Wp5HeaderError header{};  // NotWpFile
     WpFileError file{};       // Encrypted, UnsupportedVersion, Damaged
+    std::string path;         // TooLarge, OutOfMemory: display-safe
+    std::uint64_t size = 0;   // TooLarge, OutOfMemory: the file's size
+    std::uint64_t room = 0;   // TooLarge: the memory there is
 
-    static OpenError read(IoError error) { return {.kind = OpenErrorKind::Read, .io = std::move(error)}; }
-    static OpenError not_utf8(Utf8Error error) { return {.kind = OpenErrorKind::NotUtf8, .utf8 = error}; }
-    static OpenError not_wp_file(Wp5HeaderError error) { return {.kind = OpenErrorKind::NotWpFile, .header = error}; }
+    static OpenError read(IoError error);
+    static OpenError not_utf8(Utf8Error error);
+    static OpenError not_wp_file(Wp5HeaderError error);
     // Encrypted, UnsupportedVersion or Damaged, as the decoder's refusal says.
     static OpenError from_file(WpFileError error);
+    static OpenError too_large(std::string path, std::uint64_t size, std::uint64_t room);
+    static OpenError out_of_memory(std::string path, std::uint64_t size);
 
     std::string message() const;
-    // The text of the error this one passes on.
+    // The text of the error this one passes on (empty for the memory
+    // refusals, which pass none on).
     std::string source_message() const;
 
     friend bool operator==(const OpenError&, const OpenError&) = default;

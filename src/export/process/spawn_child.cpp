@@ -1,7 +1,7 @@
 #include "export/process/spawn_child.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,45 +56,70 @@ IoResult<std::filesystem::path> program_path(const ChildCommand& command, const 
     return path;
 }
 
-// The spawn attributes and file actions, destroyed on every way out.
-class SpawnSetup {
-  public:
-    SpawnSetup() {
-        ::posix_spawn_file_actions_init(&actions_);
-        ::posix_spawnattr_init(&attributes_);
-    }
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions_);
-        ::posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
+// One standard stream of the child as it is to be set up after the fork:
+// the descriptor to put in place (a pipe's child end), or the null device.
+struct StreamSetup {
+    int target = -1;
+    int from = -1;       // a descriptor to duplicate onto target
+    bool null = false;   // open the null device onto target
 };
 
-// Sets one standard stream of the child. For a pipe the child's end is kept
-// in child_end (closed in the parent after the start) and the parent's end
-// in parent_end. Gives an errno value, 0 on success.
-int set_stream(SpawnSetup& setup, ChildStream stream, int target, UniqueFd& child_end, UniqueFd& parent_end) {
+// Makes the pipe of one standard stream. The child's end is kept in
+// child_end (closed in the parent after the start) and the parent's end in
+// parent_end; both are close-on-exec, and dup2 onto the standard descriptor
+// clears that flag there only. Gives an errno value, 0 on success.
+int prepare_stream(ChildStream stream, int target, StreamSetup& setup, UniqueFd& child_end, UniqueFd& parent_end) {
+    setup.target = target;
     switch (stream) {
         case ChildStream::Inherit: return 0;
-        case ChildStream::Null:
-            return ::posix_spawn_file_actions_addopen(&setup.actions_, target, "/dev/null",
-                                                      target == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+        case ChildStream::Null: setup.null = true; return 0;
         case ChildStream::Pipe: {
             int ends[2];
             if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
             const bool reads = target == STDIN_FILENO;
             child_end.reset(reads ? ends[0] : ends[1]);
             parent_end.reset(reads ? ends[1] : ends[0]);
-            // dup2 onto the standard descriptor clears close-on-exec there
-            // only; the original stays close-on-exec.
-            return ::posix_spawn_file_actions_adddup2(&setup.actions_, child_end.get(), target);
+            setup.from = child_end.get();
+            return 0;
         }
     }
     return 0;
+}
+
+// In the child between fork and exec: only calls that are safe there. A
+// failure writes its errno to the report pipe and ends the child.
+[[noreturn]] void become_program(pid_t parent, const StreamSetup (&streams)[3], const char* folder,
+                                 const char* program, char* const* argv, char* const* envp, int report) {
+    const auto fail = [report] {
+        const int error = errno;
+        (void)!::write(report, &error, sizeof error);
+        ::_exit(127);
+    };
+    // The child does not outlive the thread that started it: a program
+    // killed without a chance to end its children (SIGKILL, a crash)
+    // takes them along. Asked before the parent could have gone.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+    if (::getppid() != parent) ::_exit(127);
+    if (::setpgid(0, 0) != 0) fail();
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    if (::sigaction(SIGPIPE, &default_action, nullptr) != 0) fail();
+    sigset_t no_mask;
+    sigemptyset(&no_mask);
+    if (::sigprocmask(SIG_SETMASK, &no_mask, nullptr) != 0) fail();
+    for (const StreamSetup& stream : streams) {
+        if (stream.null) {
+            const int fd = ::open("/dev/null", stream.target == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+            if (fd < 0 || ::dup2(fd, stream.target) < 0) fail();
+            if (fd != stream.target) ::close(fd);
+        } else if (stream.from >= 0 && ::dup2(stream.from, stream.target) < 0) {
+            fail();
+        }
+    }
+    if (folder != nullptr && ::chdir(folder) != 0) fail();
+    ::execve(program, argv, envp);
+    fail();
+    ::_exit(127);
 }
 
 }  // namespace
@@ -104,30 +129,16 @@ IoResult<ChildProcess> spawn_child(const ChildCommand& command) {
     auto program = program_path(command, environment);
     if (!program) return std::unexpected(program.error());
 
-    SpawnSetup setup;
     ChildProcess child;
     UniqueFd child_ends[3];
+    StreamSetup setups[3];
     const ChildStream streams[3] = {command.stdin_stream, command.stdout_stream, command.stderr_stream};
     UniqueFd* parent_ends[3] = {&child.stdin_pipe, &child.stdout_pipe, &child.stderr_pipe};
     for (int target = 0; target < 3; ++target) {
         const auto index = static_cast<std::size_t>(target);
-        if (int error = set_stream(setup, streams[index], target, child_ends[index], *parent_ends[index]))
+        if (int error = prepare_stream(streams[index], target, setups[index], child_ends[index], *parent_ends[index]))
             return std::unexpected(IoError::from_errno(error));
     }
-    if (command.working_directory) {
-        if (int error = ::posix_spawn_file_actions_addchdir_np(&setup.actions_, command.working_directory->c_str()))
-            return std::unexpected(IoError::from_errno(error));
-    }
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t no_mask;
-    sigemptyset(&no_mask);
-    ::posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
-    ::posix_spawnattr_setsigmask(&setup.attributes_, &no_mask);
-    ::posix_spawnattr_setpgroup(&setup.attributes_, 0);
-    ::posix_spawnattr_setflags(&setup.attributes_,
-                               POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<std::string> argument_texts;
     argument_texts.reserve(command.arguments.size() + 1);
@@ -140,11 +151,32 @@ IoResult<ChildProcess> spawn_child(const ChildCommand& command) {
     std::vector<char*> envp;
     for (std::string& text : environment_texts) envp.push_back(text.data());
     envp.push_back(nullptr);
+    const std::string program_text = program->native();
+    const std::string folder_text = command.working_directory ? command.working_directory->native() : std::string();
 
-    pid_t pid = -1;
-    const int error =
-        ::posix_spawn(&pid, program->c_str(), &setup.actions_, &setup.attributes_, argv.data(), envp.data());
-    if (error != 0) return std::unexpected(IoError::from_errno(error));
+    // The child reports a failure before its exec through this pipe; a
+    // successful exec closes it empty.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return std::unexpected(IoError::last_os_error());
+    UniqueFd report_read(report[0]);
+    UniqueFd report_write(report[1]);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::unexpected(IoError::last_os_error());
+    if (pid == 0) {
+        become_program(parent, setups, command.working_directory ? folder_text.c_str() : nullptr,
+                       program_text.c_str(), argv.data(), envp.data(), report_write.get());
+    }
+    report_write = UniqueFd();
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report_read.get(), &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        (void)wait_child(pid);
+        return std::unexpected(IoError::from_errno(error));
+    }
     child.pid = pid;
     return child;
 }

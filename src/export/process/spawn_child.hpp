@@ -8,7 +8,11 @@
 // - signal dispositions and the signal mask are reset: SIGPIPE, which this
 //   program ignores, is back to its default;
 // - the child leads a process group of its own, so that it can be killed
-//   together with the helpers it starts.
+//   together with the helpers it starts;
+// - the child is killed (SIGKILL) when the thread that started it ends, so
+//   that a program killed without a chance to end its children (SIGKILL,
+//   a crash) leaves none running; every caller waits for its child on the
+//   thread that started it, or ends it before that thread ends.
 // The caller waits for the child (reaps it).
 #pragma once
 

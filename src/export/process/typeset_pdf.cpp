@@ -32,10 +32,17 @@ IoResult<Bytes> read_pdf(const std::filesystem::path& path) {
 std::expected<void, EngineError> typeset_pdf(const Document& document, const std::filesystem::path& output,
                                              const CancelFlag& cancel, const ToolLimits& limits) {
     if (cancel.is_cancelled()) return io_failure(cancelled_error());
+    const std::filesystem::path temporary = system_temporary_folder();
+    // What runs killed on the way left (their lualatex ended with them).
+    (void)remove_abandoned_work_folders(temporary);
     const std::uint64_t nanoseconds = wall_clock_nanoseconds().value_or(0);
-    auto work = create_pdf_work_folder(system_temporary_folder(), ::getpid(), nanoseconds);
+    auto work = create_pdf_work_folder(temporary, ::getpid(), nanoseconds);
     if (!work) return io_failure(work.error());
 
+    if (auto marked = mark_run_under_way(*work); !marked) {
+        (void)remove_folder_tree(*work);
+        return io_failure(marked.error());
+    }
     if (::mkdir((*work / "tex-cache").c_str(), 0777) != 0) {
         const IoError error = IoError::last_os_error();
         (void)remove_folder_tree(*work);
@@ -60,6 +67,8 @@ std::expected<void, EngineError> typeset_pdf(const Document& document, const std
         (void)remove_folder_tree(*work);
         return std::unexpected(EngineError::unavailable(run.error()));
     }
+    // From here on a failure keeps the folder for the user to look into.
+    keep_work_folder(*work);
     if (!run->status.success()) {
         const auto text = [](const Bytes& bytes) {
             return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());

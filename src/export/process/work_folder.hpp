@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,5 +33,21 @@ IoResult<std::filesystem::path> create_pdf_work_folder(const std::filesystem::pa
 
 // Removes the folder with everything in it.
 IoResult<void> remove_folder_tree(const std::filesystem::path& folder);
+
+// The file that marks a work folder whose run is under way. A run that ends
+// removes its folder, or keeps it for the user to look into (lualatex
+// failed) without the mark; a folder still marked when its process no
+// longer runs was left by a run killed on the way.
+inline constexpr std::string_view kRunUnderWayMarker = "ru51-run-under-way";
+
+// Marks the folder's run under way.
+IoResult<void> mark_run_under_way(const std::filesystem::path& folder);
+// Takes the mark away from a folder that is kept.
+void keep_work_folder(const std::filesystem::path& folder);
+
+// Removes the work folders in root ("ru51-pdf-{pid}-…", this user's) still
+// marked under way whose process no longer runs. Failures are passed over;
+// gives how many it removed.
+std::size_t remove_abandoned_work_folders(const std::filesystem::path& root);
 
 }  // namespace vt

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <new>
 
 #include "base/fatal_error.hpp"
 #include "document/history/history.hpp"
@@ -321,6 +322,31 @@ TEST(RunEditor, ImagesLeftByTheRunAreRemovedOnce) {
     EXPECT_TRUE(state.raster_worker.object_kitty_ids.empty());
     EXPECT_TRUE(state.glyphs.glyph_kitty_ids.empty());
     EXPECT_TRUE(state.image_rows.empty());
+}
+
+// Memory running out in the loop ends the run as a terminal failure does:
+// the edits so far go to the recovery snapshot and the terminal is put back.
+TEST(RunEditor, RunningOutOfMemoryEndsTheRunWithTheEditsKept) {
+    test::ScopedEnvironment env;
+    env.unset("RU51_TMUX_PASSTHROUGH");
+    test::TempDir dir;
+    Fake fake;
+    fake.terminal.type("kept");
+    fake.terminal.then([] { throw std::bad_alloc(); });
+    EditOptions edit = options();
+    edit.file = dir.file("doc.wp");
+    const auto result = run_editor(std::move(edit), fake.platform);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), kOutOfMemoryEnd);
+    EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
+    EXPECT_FALSE(fake.terminal.raw_mode());
+    std::vector<std::filesystem::path> snapshots;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().starts_with(".doc.wp.ru51-recovery-")) snapshots.push_back(entry.path());
+    }
+    ASSERT_EQ(snapshots.size(), 1u);
+    const Bytes snapshot = test::read_file(snapshots[0].string());
+    EXPECT_NE(std::string(snapshot.begin(), snapshot.end()).find("kept"), std::string::npos);
 }
 
 TEST(RunEditor, TheGuardRestoresWhileABrokenInvariantUnwinds) {

@@ -2,11 +2,14 @@
 // kind the caller can tell apart, with its cause's whole message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <variant>
 
 #include "base/bytes.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "export/open/open_cost.hpp"
 #include "export/open/open_document.hpp"
 #include "support/test_support.hpp"
 
@@ -173,6 +176,88 @@ TEST(OpenDocument, CorpusWpFiveFilesOpen) {
     auto old = open_document(test::data_path("corpus/testWordPerfect_42.doc"));
     ASSERT_FALSE(old);
     EXPECT_EQ(old.error().message(), "not a WP 5.x file: expected ff 57 50 43, found cb 0a 01 f6");
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A damaged or sparse file that claims gigabytes is refused before it is
+// decoded, naming the file and its size: on its size alone when even its
+// bytes do not fit, else as soon as the bytes read show it would not.
+TEST(OpenDocument, FilesLargerThanTheMemoryAreRefusedBeforeDecoding) {
+    test::TempDir dir;
+    struct Case {
+        std::string name;
+        Bytes start;
+        std::uintmax_t size;
+        std::string size_text;
+    };
+    const Case cases[] = {
+        {"sparse.wp", blank(), std::uintmax_t{1} << 40, "1.0 TiB"},
+        // Zeros in the document area: each a code of its own.
+        {"zeros.wp", blank(), std::uintmax_t{4} << 30, "4.0 GiB"},
+        {"sparse.md", text_bytes("# sparse\n"), std::uintmax_t{4} << 30, "4.0 GiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        test::write_file(path, c.start);
+        std::filesystem::resize_file(path, c.size);
+        auto refused = open_document(path);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().kind, OpenErrorKind::TooLarge);
+        EXPECT_EQ(refused.error().size, c.size);
+        EXPECT_TRUE(refused.error().message().starts_with("not enough memory to open " + path + " (" + c.size_text +
+                                                          "): it would need more than the "))
+            << refused.error().message();
+        EXPECT_TRUE(refused.error().message().ends_with(" available"));
+    }
+}
+
+// What a file would cost: every byte held twice, a WP document area's bytes
+// that are no plain character or break at the cost of a stored element each
+// (those of the prefix not), Markdown at the importer's most a byte and
+// more for each character that is an element of its own.
+TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
+    const auto wp_cost = [](std::uint64_t size, std::uint64_t stored) {
+        return size * kHeldBytesPerByte + stored * kStoredElementCost;
+    };
+    Bytes wp5 = blank();
+    const std::size_t area = wp5.size();
+    for (int b : {0x61, 0x20, 0x0A, 0x00, 0x01, 0xFF}) wp5.push_back(static_cast<std::uint8_t>(b));
+    Bytes wp6 = wp5;
+    wp6[10] = 2;  // WP 6.0: the space and the line feed are codes there
+
+    struct Case {
+        std::string title;
+        bool markdown;
+        Bytes bytes;
+        std::uint64_t cost;
+    };
+    const Case cases[] = {
+        {"WP 5.1: three codes", false, wp5, wp_cost(wp5.size(), 3)},
+        {"WP 6.0: the space and the line feed too", false, wp6, wp_cost(wp6.size(), 5)},
+        {"prefix bytes are not counted", false, blank(), wp_cost(area, 0)},
+        {"Markdown: plain text", true, text_bytes("# T\nx $"), 7 * (kHeldBytesPerByte + kMarkdownBytesPerByte)},
+        // A tab, a CR and a two-byte character: elements of their own.
+        {"Markdown: characters", true, text_bytes("\t\r\xc3\xa9"),
+         4 * (kHeldBytesPerByte + kMarkdownBytesPerByte) + kMarkdownTabCost + 2 * kMarkdownCharacterCost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        OpenCost whole(c.markdown);
+        EXPECT_EQ(whole.update(c.bytes, c.bytes.size()), c.cost);
+        // In pieces as a read brings them (a header split between two): the
+        // same, each byte counted once.
+        OpenCost pieces(c.markdown);
+        for (std::size_t read : {std::size_t{0}, std::size_t{10}, area - 1, c.bytes.size()}) {
+            pieces.update(ByteView(c.bytes).first(std::min(read, c.bytes.size())), c.bytes.size());
+        }
+        EXPECT_EQ(pieces.cost(), c.cost);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -76,7 +77,7 @@ TEST_F(TypesetWithStub, RunsLualatexInAPrivateFolderAndCopiesThePdfOut) {
     std::vector<std::string> lines;
     std::istringstream in(test::read_text(record));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 8u) << test::read_text(record);
+    ASSERT_EQ(lines.size(), 9u) << test::read_text(record);
     const std::string prefix = temporary.path() + "/ru51-pdf-" + std::to_string(::getpid()) + "-";
     const std::size_t work_start = lines[0].find("[" + prefix);
     ASSERT_NE(work_start, std::string::npos) << lines[0];
@@ -92,8 +93,11 @@ TEST_F(TypesetWithStub, RunsLualatexInAPrivateFolderAndCopiesThePdfOut) {
     EXPECT_EQ(lines[2], cache_home.path() + "/ru51/texmf-var");
     EXPECT_EQ(lines[3], cache_home.path() + "/ru51/texmf-var");
     EXPECT_EQ(lines[4], "700");
+    // The mark of a run under way, which a run killed on the way leaves for
+    // the next one to find.
     EXPECT_EQ(lines[6], "document.tex");
-    EXPECT_EQ(lines[7], "tex-cache");
+    EXPECT_EQ(lines[7], kRunUnderWayMarker);
+    EXPECT_EQ(lines[8], "tex-cache");
     const mode_t mask = ::umask(0);
     ::umask(mask);
     char cache_mode[8];
@@ -113,6 +117,35 @@ TEST_F(TypesetWithStub, WithoutAUserCacheFolderTheRunKeepsItsOwnFontCache) {
     EXPECT_TRUE(line.ends_with("/tex-cache\n")) << line;
     EXPECT_NE(line.find("/tex-cache " + prefix), std::string::npos) << line;
     EXPECT_TRUE(temporary_is_empty());
+}
+
+// A run removes the folders that runs killed on the way left (still marked,
+// their process gone), and only those: a folder kept after a failure, one
+// of a process still running and anything else stay.
+TEST_F(TypesetWithStub, ARunRemovesOnlyTheFoldersOfRunsKilledOnTheWay) {
+    lualatex("exit 1");
+    ASSERT_FALSE(export_pdf(small_document(), output).has_value());
+    const std::string kept = work_folder();
+    EXPECT_FALSE(fs::exists(kept + "/" + std::string(kRunUnderWayMarker)));
+    const auto folder = [&](const std::string& name, bool marked) {
+        fs::create_directory(temporary.file(name));
+        if (marked) test::write_file(temporary.file(name) + "/" + std::string(kRunUnderWayMarker), {});
+        return name;
+    };
+    const std::string ended = std::to_string(test::ended_process());
+    const std::string killed = folder("ru51-pdf-" + ended + "-1-0", true);
+    const std::string unmarked = folder("ru51-pdf-" + ended + "-2-0", false);
+    const std::string running = folder("ru51-pdf-1-3-0", true);
+    const std::string other = folder("ru51-pdf-x-" + ended, true);
+
+    lualatex("printf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
+    ASSERT_TRUE(export_pdf(small_document(), output).has_value());
+    std::vector<std::string> left = test::folder_entries(temporary.path());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {fs::path(kept).filename().string(), unmarked, running, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_FALSE(fs::exists(temporary.file(killed)));
 }
 
 TEST_F(TypesetWithStub, AFailureStatusKeepsTheFolderAndShowsTheTranscript) {
