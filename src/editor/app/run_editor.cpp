@@ -86,6 +86,7 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
     state.disk_path = path.value_or(std::filesystem::path());
     state.file_path = path;
     offer_recovery(state, path, std::move(unopened));
+    state.start_status = state.status;
     state.source_is_wp6 = document.file.major_version == 2;
     state.document = std::move(document);
     // The document as loaded is the saved state of its history.

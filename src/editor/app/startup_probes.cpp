@@ -90,7 +90,7 @@ bool resolve_graphics_probe(EditorState& state, InputInstant now) {
         return false;
     }
     facts.graphics_probe_deadline.reset();
-    if (!state.status_warns) {
+    if (!state.status_warns && state.status == state.start_status) {
         state.status = fmt::format("Equation rendering: {}", graphics_backend_label(facts.graphics_backend));
     }
     return true;

@@ -127,6 +127,10 @@ struct EditorState {
     // The status holds a warning or refusal found at start, which the
     // start-up probes' own status does not replace.
     bool status_warns = false;
+    // The status shown at start, which the start-up probes' own status
+    // replaces only while nothing else has been said since (a key pressed in
+    // the first second keeps its answer, "Saved" say).
+    std::string start_status;
 
     // Display settings.
     Theme theme;

@@ -69,6 +69,20 @@ TEST(EventLoop, GraphicsProbeByProfile) {
     }
 }
 
+// The backend's name replaces only the status shown at start: the answer to
+// a key pressed before the probe resolves stays on the status line.
+TEST(EventLoop, GraphicsProbeKeepsTheAnswerToAnEarlyKey) {
+    test::ScopedEnvironment locale;
+    locale.set("LC_ALL", "C.UTF-8");
+    EditorRun run("", probing(ProbeProfile::Silent));
+    run.keys("<F9>");
+    run.terminal().pause(101);
+    (void)run.run();
+    EXPECT_EQ(run.state().terminal.graphics_backend, GraphicsBackend::Braille);
+    EXPECT_FALSE(run.state().terminal.graphics_probe_deadline);
+    EXPECT_EQ(run.state().status, "No active field");
+}
+
 TEST(EventLoop, SilentTerminalWithoutUtf8LocaleFallsBackToText) {
     test::ScopedEnvironment locale;
     locale.set("LC_ALL", "C");
