@@ -265,10 +265,28 @@ TEST(PtyInterruptedSaves, AKillDuringTheSyncOrDuringRNeverOffersTheWrongVersion)
         EXPECT_EQ(again.wait_exit().status, 0) << again.screen_text();
     }
     SCOPED_TRACE("a kill during R");
-    doc.put(old_bytes);
-    save_killed(doc, {KillMoment::FirstWriteEnds, {}});
-    const Bytes damaged = read_file(doc.path);
-    ASSERT_NE(damaged, old_bytes);
+    // The kill lands a moment after the first write; on a busy machine the
+    // save may have ended whole by then (the record is then dropped, as
+    // above): such a round is made again.
+    for (int round = 0;; ++round) {
+        ASSERT_LT(round, 10) << "every kill landed after the save had ended";
+        doc.put(old_bytes);
+        save_killed(doc, {KillMoment::FirstWriteEnds, {}});
+        ASSERT_NE(read_file(doc.path), old_bytes);
+        PtySession look(doc.edit());
+        ASSERT_TRUE(look.wait_for([&](const ScreenModel& screen) {
+            return on_status_line(std::string(kInterrupted))(screen) || on_status_line(first_status(doc.name))(screen);
+        })) << look.screen_text();
+        const bool asked = look.screen_text().find(kInterrupted) != std::string::npos;
+        // Left as it is: killed at the question, or closed unchanged.
+        if (asked) {
+            look.signal(SIGKILL);
+        } else {
+            look.keys("<F7>");
+        }
+        (void)look.wait_exit();
+        if (asked) break;
+    }
     // The newest backup so far: the version before the interrupted save.
     std::vector<std::string> backups;
     for (const auto& entry : fs::recursive_directory_iterator(doc.own_folder() + "/backups")) {
@@ -359,7 +377,7 @@ TEST(PtyInterruptedSaves, ASnapshotOfADocumentInAFolderThatTakesNoFileIsKeptInTh
     };
     {
         PtySession session(doc.edit());
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text() << session.standard_error();
         session.keys("Typed before the kill");
         ASSERT_TRUE(session.wait_for_text("Typed before the kill")) << session.screen_text();
         // The periodic snapshot (every thirty seconds while modified).
