@@ -39,7 +39,7 @@ PtyOptions in_folder(const TempDir& dir, std::vector<std::string> args) {
 TEST(PtyEditor, SetsUpEditsAndRestores) {
     TempDir dir;
     PtySession session(in_folder(dir, {"edit", "notes.wp"}));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     EXPECT_TRUE(session.output().starts_with(kSetUpBytes)) << testing::PrintToString(session.output().substr(0, 80));
     EXPECT_TRUE(session.screen().alternate_screen());
     session.keys("Hello wrld<Left><Left><Left>o<Home><Home><Down>!");
@@ -75,7 +75,7 @@ std::vector<std::filesystem::path> snapshots_in(const TempDir& dir) {
 TEST(PtyEditor, ModifiedExitAsksAndSigtermKeepsTheTypedText) {
     TempDir dir;
     PtySession session(in_folder(dir, {}));
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.keys("x<F7>");
     EXPECT_TRUE(session.wait_for_text("Save changes?  Y Yes   N No   C Cancel")) << session.screen_text();
     session.keys("c");
@@ -91,7 +91,7 @@ TEST(PtyEditor, AHangUpLeavesASnapshotThatTheNextStartRecovers) {
     TempDir dir;
     {
         PtySession session(in_folder(dir, {"edit", "notes.wp"}));
-        ASSERT_TRUE(session.wait_for_text("Ready"));
+        ASSERT_TRUE(session.wait_for_start());
         session.keys("typed before the hang-up");
         ASSERT_TRUE(session.wait_for_text("typed before the hang-up"));
         session.hang_up();
@@ -115,7 +115,7 @@ TEST(PtyEditor, AHangUpLeavesASnapshotThatTheNextStartRecovers) {
 TEST(PtyEditor, CopyAndPasteThroughTheTerminalClipboard) {
     TempDir dir;
     PtySession session(in_folder(dir, {}));
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.keys("abc<Ctrl-Insert>");
     ASSERT_TRUE(session.wait_for_text("Copied 3 UTF-8 characters through OSC 52")) << session.screen_text();
     EXPECT_NE(session.output().find("\x1b]52;c;YWJj\x1b\\"), std::string::npos);
@@ -132,7 +132,7 @@ TEST(PtyEditor, CopyAndPasteThroughTheTerminalClipboard) {
 TEST(PtyEditor, HangUpEndsTheRun) {
     TempDir dir;
     PtySession session(in_folder(dir, {"edit", "notes.wp"}));
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.keys("abc");
     ASSERT_TRUE(session.wait_for_text("abc"));
     session.hang_up();
@@ -144,7 +144,7 @@ TEST(PtyEditor, HangUpEndsTheRun) {
 TEST(PtyEditor, ACrashStillRestoresTheTerminal) {
     TempDir dir;
     PtySession session(in_folder(dir, {}));
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.signal(SIGABRT);
     const PtyExit exit = session.wait_exit();
     EXPECT_EQ(exit.signal, SIGABRT);
@@ -243,7 +243,7 @@ TEST(PtyEditor, ProbesAnsweredByProfile) {
 TEST(PtyEditor, ResizeIsSeen) {
     TempDir dir;
     PtySession session(in_folder(dir, {"--no-graphics"}));
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.resize(100, 30);
     EXPECT_TRUE(session.wait_for_text("Screen resized to 100\u00D730")) << session.screen_text();
     EXPECT_TRUE(session.wait_for([](const ScreenModel& screen) {
@@ -259,7 +259,7 @@ TEST(PtyEditor, OpensACorpusDocument) {
     const Bytes bytes = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
     write_file(dir.file("sample.wp"), bytes);
     PtySession session(in_folder(dir, {"sample.wp"}));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     EXPECT_TRUE(session.wait_for_text("Sluwe Sjaantje sloeg de slome slager")) << session.screen_text();
     session.keys("<F7>");
     EXPECT_EQ(session.wait_exit().status, 0);
@@ -271,7 +271,7 @@ TEST(PtyEditor, AWpFiveFileWrapsBetweenWordsAtAHundredColumns) {
     PtyOptions options = in_folder(dir, {"sample.wp"});
     options.columns = 100;
     PtySession session(options);
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     ASSERT_TRUE(session.wait_for_text("Sluwe Sjaantje sloeg de slome slager.")) << session.screen_text();
     // The text repeats six words: every row of it starts and ends with one.
     const std::string words = " Sluwe Sjaantje sloeg de slome slager slager. ";
@@ -320,7 +320,7 @@ TEST(PtyEditor, RunsAsAnotherUserInATerminalOfTheFirst) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     PtySession session(as_nobody(dir.path(), {"edit", "doc.wp"}, dir.path(),
                                  "echo \"status=$?\"; grep '^flags:' /proc/self/fdinfo/0"));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text() << session.standard_error();
     // The terminal (the shell's, which waits for the program) belongs to
     // root, and others may not open it.
     const std::string device = "/proc/" + std::to_string(session.pid()) + "/fd/0";
@@ -366,7 +366,7 @@ TEST(PtyEditor, AStopAndFgFromTheShell) {
     PtySession session(options);
     ASSERT_TRUE(session.wait_for_text("$")) << session.screen_text();
     session.send(shell_quote(program_path()) + " edit doc.wp\r");
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text() << session.standard_error();
     session.keys("ab");
     ASSERT_TRUE(session.wait_for_text("ab")) << session.screen_text();
     std::optional<pid_t> editor;
@@ -424,7 +424,7 @@ TEST(PtyEditor, AStopAndFgFromTheShell) {
 TEST(PtyEditor, AnUnfinishedPasteOrSequenceLeavesTheKeyboardFree) {
     TempDir dir;
     PtySession session(in_folder(dir, {"edit", "doc.wp", "--graphics", "none"}));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     session.send("\x1b[200~abc");
     // Nothing more comes: the paste ends and is drawn.
     ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.row(0) == "abc"; }))
@@ -475,7 +475,7 @@ TEST(PtyEditor, AnEscapeBeforeAKeySequenceIsAlt) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         PtySession session(in_folder(dir, {"edit", "doc.wp", "--graphics", "none"}));
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
         session.send("hello\x1b[1;5H");
         ASSERT_TRUE(session.wait_for([](const ScreenModel& s) { return s.row(0) == "hello"; }))
             << session.screen_text();
@@ -496,7 +496,7 @@ TEST(PtyEditor, UnfinishedControlStringsDoNotHoldTheKeyboard) {
         TempDir dir;
         // No probe: no reply is awaited, which the strings would wait for.
         PtySession session(in_folder(dir, {"edit", "doc.wp", "--graphics", "none", "--text-sizing", "off"}));
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
         std::string stream;
         for (int i = 0; i < 100; ++i) stream += opening;
         const auto sent = std::chrono::steady_clock::now();

@@ -57,7 +57,7 @@ TEST(PtyFiles, AUserWithoutRootCannotSaveOverAReadOnlyFile) {
     ASSERT_EQ(::chmod(doc.c_str(), 0444), 0);
     require_programs({"setpriv", "sh"});
     PtySession session(as_nobody(dir.path(), {"edit", "doc.wp"}, dir.path()));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text() << session.standard_error();
     session.keys("x<Ctrl-s>");
     ASSERT_TRUE(session.wait_for_text("Save failed: doc.wp: file is read-only for you")) << session.screen_text() << session.standard_error();
     session.keys("<F7>");
@@ -142,7 +142,7 @@ TEST(PtyFiles, AFailedSaveNamesItsFileBeforeTheSnapshotsFailure) {
         // Wide enough for the whole status.
         options.columns = 220;
         PtySession session(options);
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text() << session.standard_error();
         session.keys("x");
         const std::string failed = "Save failed: doc.wp: " + c.error;
         const std::string both = failed + "; recovery snapshot failed: " + c.error;
@@ -175,7 +175,7 @@ TEST(PtyFiles, ALongNameKeepsItsSnapshotThroughAKill) {
     write_file(dir.file(name), original);
     {
         PtySession session(in_folder(dir, {"edit", name}));
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
         session.keys("Typed before the kill");
         ASSERT_TRUE(session.wait_for_text("Typed before the kill")) << session.screen_text();
         // The periodic snapshot (every thirty seconds while modified).
@@ -216,7 +216,7 @@ TEST(PtyFiles, EscEndsAPdfExportAndTheKeysTypedMeanwhileGoNowhere) {
     PtyOptions options = in_folder(dir, {"edit", "doc.wp"});
     options.env.push_back("PATH=" + stubs.path_value());
     PtySession session(options);
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     session.keys("Some text<Shift-F7>1");
     ASSERT_TRUE(session.wait_for_text("Typesetting")) << session.screen_text();
     ASSERT_TRUE(wait_until([&] { return fs::exists(started) && fs::exists(helper); }));
@@ -251,7 +251,7 @@ TEST(PtyFiles, ExitAsksAfterAMarkdownSaveLeftTheNotesOut) {
     TempDir dir;
     write_file(dir.file("notes.wpd"), read_file(data_path("wp6/notes.wpd")));
     PtySession session(in_folder(dir, {"edit", "notes.wpd"}));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text() << session.standard_error();
     session.keys("<F10>x.md<Enter>");
     ASSERT_TRUE(session.wait_for_text("Saved x.md; Left out of the Markdown: 4 footnotes")) << session.screen_text();
     session.keys("<F7>");
@@ -275,7 +275,7 @@ TEST(PtyFiles, RetrieveRefusesWp6CodesTheDocumentCouldNotSave) {
     TempDir dir;
     write_file(dir.file("notes.wpd"), read_file(data_path("wp6/notes.wpd")));
     PtySession session(in_folder(dir, {"edit", "doc.wp"}));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text() << session.standard_error();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text() << session.standard_error();
     session.keys("typed<Shift-F10>notes.wpd<Enter>");
     ASSERT_TRUE(session.wait_for_text("Retrieve refused: WP 6.0 code at element 5"))
         << session.screen_text();
@@ -299,7 +299,7 @@ TEST(PtyFiles, ListFilesWalksUpToTheRootAndNoFurther) {
     PtyOptions options = in_folder(dir, {"edit", "w/doc.wp"});
     options.rows = 40;
     PtySession session(options);
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     session.keys("<F5>");
     std::vector<std::string> titles = {"w", "."};
     std::string up = "..";

@@ -48,7 +48,7 @@ void press_apart(PtySession& session, std::string_view first, std::chrono::milli
 TEST(PtyKeyTiming, EscapeThenAKeyAMomentLater) {
     TempDir dir;
     PtySession session(in_folder(dir));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     session.keys("a<Enter>b<Enter>c<Enter>d<Ctrl-Home>");
     const std::chrono::milliseconds delays[] = {60ms, 100ms, 300ms};
     for (int i = 0; i < 3; ++i) {
@@ -77,7 +77,7 @@ TEST(PtyKeyTiming, EscapeThenAKeyAMomentLater) {
 TEST(PtyKeyTiming, APasteOpenerAloneGivesTheKeyboardBack) {
     TempDir dir;
     PtySession session(in_folder(dir));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     session.keys("abc");
     ASSERT_TRUE(session.wait_for([](const ScreenModel& s) { return s.row(0) == "abc"; })) << session.screen_text();
     const auto opened = Clock::now();
@@ -101,7 +101,7 @@ TEST(PtyKeyTiming, APasteOpenerAloneGivesTheKeyboardBack) {
 TEST(PtyKeyTiming, AStreamingPasteGoesInWhole) {
     TempDir dir;
     PtySession session(in_folder(dir));
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     std::string text;
     session.send("\x1b[200~");
     for (int piece = 0; piece < 40; ++piece) {

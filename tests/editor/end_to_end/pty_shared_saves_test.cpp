@@ -304,13 +304,13 @@ TEST(PtySharedSaves, LatinOneNamesKeepTheirOwnSnapshots) {
     };
     {
         PtySession session(open(mueller));
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
         session.keys("Mueller types<F7>n");
         EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
     }
     {
         PtySession session(open(moeller));
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
         EXPECT_EQ(session.screen_text().find("Recovery snapshot found"), std::string::npos) << session.screen_text();
         session.keys("<F7>");
         EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();

@@ -36,7 +36,7 @@ TEST(PtySpelling, AMisspelledWordIsCorrectedWithTheRealAspell) {
                    "LC_ALL=C.UTF-8",        "RU51_ASPELL",
                    "RU51_SPELL_LANG",       "RU51_ASPELL_PERSONAL=" + dir.file("personal.pws")};
     PtySession session(options);
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     session.keys("I wrote teh letter<Ctrl-F2>");
     ASSERT_TRUE(session.wait_for_text("1 Word   2 Page   3 Document")) << session.screen_text();
     EXPECT_TRUE(session.wait_for_text("Dictionary: en_US"));

@@ -27,7 +27,7 @@ TEST(TmuxClipboard, ACopyReachesTheOuterTerminal) {
                     "-f",          dir.file("tmux.conf"),
                     "new-session", "env RU51_TMUX_PASSTHROUGH=1 " + shell_quote(program_path()) + " --no-graphics"};
     PtySession session(options);
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     session.send("hello");
     ASSERT_TRUE(session.wait_for_text("hello")) << session.screen_text();
     // Ctrl-Insert copies the whole document.
@@ -48,7 +48,7 @@ TEST(TmuxClipboard, ACopyReachesTheOuterTerminal) {
 
 TEST(TmuxClipboard, APasteComesFromTmuxsBufferWithSetClipboardOn) {
     TmuxSession session({80, 24, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
-    ASSERT_TRUE(session.wait_for_text("Ready")) << testing::PrintToString(session.capture());
+    ASSERT_TRUE(session.wait_for_start()) << testing::PrintToString(session.capture());
     session.command("set -s set-clipboard on");
     session.command("set-buffer 'from the buffer'");
     session.send_keys({"S-IC"});

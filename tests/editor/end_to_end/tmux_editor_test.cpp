@@ -65,7 +65,7 @@ TEST(TmuxEditor, TextWithoutAUtf8Locale) {
 
 TEST(TmuxEditor, ResizeIsReported) {
     TmuxSession session({80, 24, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.resize(100, 30);
     EXPECT_TRUE(session.wait_for_text("Screen resized to 100\u00D730")) << testing::PrintToString(session.capture());
     session.resize(60, 20);
@@ -79,7 +79,7 @@ TEST(TmuxEditor, RevealCodesAndSearch) {
     // As a new user would: type, show the codes around the cursor, then find
     // a word from the start and replace it.
     TmuxSession session({60, 20, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.send_text("ab");
     session.send_keys({"Enter"});
     session.send_text("cd");
@@ -103,7 +103,7 @@ TEST(TmuxEditor, StatusLinePaneAndSearchPopup) {
     // The status line on the last row follows the cursor; Alt-F3 opens the
     // pane above it; F2 shows the Search popup with the text being typed.
     TmuxSession session({60, 20, {"--no-graphics"}, {"LC_ALL=C.UTF-8"}, ""});
-    ASSERT_TRUE(session.wait_for_text("Ready"));
+    ASSERT_TRUE(session.wait_for_start());
     session.send_text("one two");
     session.send_keys({"Enter"});
     session.send_text("three");

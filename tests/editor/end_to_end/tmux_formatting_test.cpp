@@ -57,7 +57,7 @@ Found inspect(const Document& document) {
 TEST(TmuxFormatting, HeaderFootnoteAndTableAreSavedAsWpCodes) {
     TempDir dir;
     TmuxSession session({80, 24, {"edit", "--no-graphics", "doc.wp"}, {"LC_ALL=C.UTF-8"}, dir.path()});
-    ASSERT_TRUE(session.wait_for_text("Ready")) << testing::PrintToString(session.capture());
+    ASSERT_TRUE(session.wait_for_start()) << testing::PrintToString(session.capture());
     session.send_text("Body");
 
     // Header A on every page: Format, Page, Headers, A, Every Page.
@@ -118,7 +118,7 @@ TEST(TmuxFormatting, HeaderFootnoteAndTableAreSavedAsWpCodes) {
 
     // The editor opens the saved file with them.
     TmuxSession again({80, 24, {"edit", "--no-graphics", "doc.wp"}, {"LC_ALL=C.UTF-8"}, dir.path()});
-    ASSERT_TRUE(again.wait_for_text("Ready")) << testing::PrintToString(again.capture());
+    ASSERT_TRUE(again.wait_for_start()) << testing::PrintToString(again.capture());
     again.send_keys({"M-F3", "Right", "Right", "Right"});
     EXPECT_TRUE(again.wait_for_text("[Header A: Head]")) << testing::PrintToString(again.capture());
     again.send_keys({"Home", "Home", "Down"});

@@ -61,7 +61,7 @@ TEST(TmuxImages, AStoredEquationReachesTheOuterTerminalAsAKittyImage) {
         TempDir dir;
         TmuxWithKitty tmux(dir, passthrough);
         PtySession session(tmux.options());
-        ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
         session.keys("Area: <Alt-F9>619");
         ASSERT_TRUE(session.wait_for_text("Type WP equation source below")) << session.screen_text();
         session.keys("pi r^2");
@@ -93,7 +93,7 @@ TEST(TmuxImages, ViewDocumentShowsTheRealPdfPageOutsideTmux) {
     TempDir dir;
     TmuxWithKitty tmux(dir, true);
     PtySession session(tmux.options());
-    ASSERT_TRUE(session.wait_for_text("Ready")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
     // tmux takes no modified Enter from the terminal outside: the second
     // page comes from line ends.
     std::string text = "First page";

@@ -20,6 +20,7 @@
 
 #include "editor/harness/key_bytes.hpp"
 #include "editor/harness/output_checker.hpp"
+#include "editor/harness/start_status.hpp"
 #include "support/test_support.hpp"
 #include "test_paths.hpp"
 
@@ -203,6 +204,17 @@ bool PtySession::wait_for_text(std::string_view text, std::chrono::milliseconds 
         [&](const ScreenModel& screen) {
             for (const auto& row : screen.rows()) {
                 if (row.find(text) != std::string::npos) return true;
+            }
+            return false;
+        },
+        limit);
+}
+
+bool PtySession::wait_for_start(std::chrono::milliseconds limit) {
+    return wait_for(
+        [](const ScreenModel& screen) {
+            for (const auto& row : screen.rows()) {
+                if (is_start_status(row)) return true;
             }
             return false;
         },

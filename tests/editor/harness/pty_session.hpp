@@ -59,6 +59,10 @@ class PtySession {
     bool wait_for(const std::function<bool(const ScreenModel&)>& test,
                   std::chrono::milliseconds limit = kEventWait);
     bool wait_for_text(std::string_view text, std::chrono::milliseconds limit = kEventWait);
+    // Waits until the editor has drawn its first screen: the status line says
+    // "Ready", or already names the backend the graphics probe chose (which
+    // replaces "Ready" a second after start, maybe before this looks).
+    bool wait_for_start(std::chrono::milliseconds limit = kEventWait);
     // Reads until the child ends, then gives how it ended.
     PtyExit wait_exit(std::chrono::milliseconds limit = kEventWait);
     void resize(std::uint16_t columns, std::uint16_t rows);

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "editor/harness/pty_session.hpp"
+#include "editor/harness/start_status.hpp"
 #include "support/test_support.hpp"
 
 namespace vt::test {
@@ -101,6 +102,17 @@ bool TmuxSession::wait_for_text(const std::string& text, std::chrono::millisecon
     while (std::chrono::steady_clock::now() < deadline) {
         for (const auto& row : capture()) {
             if (row.find(text) != std::string::npos) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool TmuxSession::wait_for_start(std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& row : capture()) {
+            if (is_start_status(row)) return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -38,6 +38,9 @@ class TmuxSession {
     void command(const std::string& arguments) { (void)tmux(arguments); }
     std::vector<std::string> capture() const;
     bool wait_for_text(const std::string& text, std::chrono::milliseconds limit = kEventWait) const;
+    // Waits until the editor has drawn its first screen ("Ready", or the
+    // graphics probe's status that replaces it a second later).
+    bool wait_for_start(std::chrono::milliseconds limit = kEventWait) const;
     // The program's exit status once it has ended; -1 when it did not.
     int wait_exit(std::chrono::milliseconds limit = kEventWait) const;
     std::string standard_error() const;
