@@ -265,45 +265,40 @@ TEST(PtyInterruptedSaves, AKillDuringTheSyncOrDuringRNeverOffersTheWrongVersion)
         EXPECT_EQ(again.wait_exit().status, 0) << again.screen_text();
     }
     SCOPED_TRACE("a kill during R");
-    // The kill lands a moment after the first write; on a busy machine the
-    // save may have ended whole by then (the record is then dropped, as
-    // above): such a round is made again.
+    // Each kill lands a moment after a change shows; the save, or R, may not
+    // have changed a byte yet or, on a busy machine, have ended whole by then (a whole save drops its record, as
+    // above; a whole R leaves the old bytes): such a round is made again.
+    std::string first_backup;
     for (int round = 0;; ++round) {
-        ASSERT_LT(round, 10) << "every kill landed after the save had ended";
+        ASSERT_LT(round, 10) << "every kill landed after the write had ended";
         doc.put(old_bytes);
         save_killed(doc, {KillMoment::FirstWriteEnds, {}});
-        ASSERT_NE(read_file(doc.path), old_bytes);
-        PtySession look(doc.edit());
-        ASSERT_TRUE(look.wait_for([&](const ScreenModel& screen) {
-            return on_status_line(std::string(kInterrupted))(screen) || on_status_line(first_status(doc.name))(screen);
-        })) << look.screen_text();
-        const bool asked = look.screen_text().find(kInterrupted) != std::string::npos;
-        // Left as it is: killed at the question, or closed unchanged.
-        if (asked) {
-            look.signal(SIGKILL);
-        } else {
-            look.keys("<F7>");
+        // A kill that lands before the first byte changes (the file's length
+        // set first shows as a change too) leaves nothing to restore.
+        if (read_file(doc.path) == old_bytes) continue;
+        // The newest backup so far: the version before the interrupted save.
+        std::vector<std::string> backups;
+        for (const auto& entry : fs::recursive_directory_iterator(doc.own_folder() + "/backups")) {
+            if (entry.is_regular_file()) backups.push_back(entry.path().filename().string());
         }
-        (void)look.wait_exit();
-        if (asked) break;
-    }
-    // The newest backup so far: the version before the interrupted save.
-    std::vector<std::string> backups;
-    for (const auto& entry : fs::recursive_directory_iterator(doc.own_folder() + "/backups")) {
-        if (entry.is_regular_file()) backups.push_back(entry.path().filename().string());
-    }
-    ASSERT_FALSE(backups.empty());
-    std::sort(backups.begin(), backups.end());
-    const std::string first_backup = backups.back();
-    {
+        ASSERT_FALSE(backups.empty());
+        std::sort(backups.begin(), backups.end());
+        first_backup = backups.back();
         PtySession session(doc.edit());
-        ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
+        ASSERT_TRUE(session.wait_for([&](const ScreenModel& screen) {
+            return on_status_line(std::string(kInterrupted))(screen) || on_status_line(first_status(doc.name))(screen);
+        })) << session.screen_text();
+        if (session.screen_text().find(kInterrupted) == std::string::npos) {
+            session.keys("<F7>");
+            EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+            continue;
+        }
         KillOnChange kill(doc.path, IN_MODIFY, session.pid());
         session.keys("r");
         EXPECT_EQ(session.wait_exit().signal, SIGKILL);
         EXPECT_TRUE(kill.fired());
+        if (read_file(doc.path) != old_bytes) break;
     }
-    EXPECT_NE(read_file(doc.path), old_bytes);
     PtySession session(doc.edit());
     ASSERT_TRUE(session.wait_for(on_status_line(std::string(kInterrupted)))) << session.screen_text();
     EXPECT_TRUE(session.wait_for_text(first_backup)) << session.screen_text();
