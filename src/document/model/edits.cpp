@@ -54,9 +54,9 @@ namespace {
 // Texts from this size on are inserted as plain stretches (a paste).
 constexpr std::size_t kPlainInsertFrom = 4096;
 
-// The elements text_to_elements gives, as a store: runs of printable ASCII
-// and line feeds are stretches of one shared copy of the text, as imported
-// text is kept; any other character is an element of its own.
+// The elements text_to_elements gives, as a store: runs of ASCII but tabs
+// and carriage returns are stretches of one shared copy of the text, as
+// imported text is kept; any other character is an element of its own.
 ElementStore text_to_store(std::string_view text, TextTab tab) {
     const std::string valid = is_valid_utf8(text) ? std::string(text) : utf8_lossy(text);
     const auto bytes = std::make_shared<const Bytes>(valid.begin(), valid.end());

@@ -86,7 +86,7 @@ const PlainTable& plain_table() {
 
 // The plain elements of WP 5.x bytes, then those of WP 6.0 bytes (printable
 // ASCII but the space, with origin 1: WP 6.0 writes a space as 0x80 and
-// 0x20 is a letter of its own), then those of built text (printable ASCII
+// 0x20 is a letter of its own), then those of built text (ASCII
 // characters, the line feed's hard return and the carriage return's soft
 // return, without kept bytes).
 const std::vector<Element>& plain_elements() {
@@ -121,7 +121,8 @@ const std::vector<Element>& plain_elements() {
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin) {
     if (origin == 0) return plain_table().plain[byte];
     if (origin == 1) return byte >= 0x21 && byte <= 0x7E;
-    return (byte >= 0x20 && byte <= 0x7E) || (origin == kBuiltTextOrigin && (byte == '\n' || byte == kBuiltSoftReturn));
+    if (origin == kBuiltTextOrigin) return byte < 0x80 && byte != '\t';
+    return byte >= 0x20 && byte <= 0x7E;
 }
 
 const Element* store_detail::make_plain_elements() { return plain_elements().data(); }

@@ -55,12 +55,15 @@ struct PlainSpan {
 }  // namespace store_detail
 
 // The origin of a plain stretch that was built rather than read: its bytes
-// are printable ASCII characters, line feeds (hard returns) and carriage
-// returns (soft returns, the line ends inside a paragraph of imported
-// Markdown) that keep no bytes (as imported text does), so a copy of them
-// is no longer the file's own. The two breaks are the bytes WP 5.x gives
-// them. A carriage return in text is a character: text is stored as built
-// stretches only up to it (`is_plain_text_byte`).
+// are ASCII characters, line feeds (hard returns) and carriage returns
+// (soft returns, the line ends inside a paragraph of imported Markdown)
+// that keep no bytes (as imported text does), so a copy of them is no
+// longer the file's own. The two breaks and the printable characters are
+// the bytes WP 5.x gives them (`is_wp5_byte_of_built_text`); the other
+// control characters are characters a writer encodes as it encodes them
+// anywhere. A tab and a carriage return in text are no plain bytes of
+// built text: text is stored as built stretches only up to them
+// (`is_plain_text_byte`).
 inline constexpr std::uint8_t kBuiltTextOrigin = 2;
 inline constexpr std::uint8_t kBuiltSoftReturn = 0x0D;
 
@@ -70,11 +73,17 @@ inline constexpr std::uint8_t kBuiltSoftReturn = 0x0D;
 // printable ASCII bytes 0x21..0x7E are plain (0x20 is ß there): they mean
 // the same character in both formats, so a writer that copies a plain
 // stretch's bytes is right for either; built text adds the line feed and
-// the carriage return, a hard and a soft return as in WP 5.x.
+// the carriage return, a hard and a soft return as in WP 5.x, and the
+// other control characters but the tab.
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin = 0);
-// Whether a byte of UTF-8 text goes into a built stretch as itself: printable
-// ASCII and the line feed.
-constexpr bool is_plain_text_byte(std::uint8_t byte) { return (byte >= 0x20 && byte <= 0x7E) || byte == '\n'; }
+// Whether a byte of UTF-8 text goes into a built stretch as itself: ASCII
+// but the tab (the tab code) and the carriage return (its byte is the soft
+// return there).
+constexpr bool is_plain_text_byte(std::uint8_t byte) { return byte < 0x80 && byte != '\t' && byte != '\r'; }
+// Whether a plain byte of built text is the byte WP 5.x writes for it.
+constexpr bool is_wp5_byte_of_built_text(std::uint8_t byte) {
+    return (byte >= 0x20 && byte <= 0x7E) || byte == '\n' || byte == kBuiltSoftReturn;
+}
 // The element a plain byte decodes to, keeping that byte and carrying
 // `origin`; for other bytes a Char of the byte value without kept bytes
 // (never stored).

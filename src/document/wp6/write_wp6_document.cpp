@@ -108,9 +108,13 @@ class Wp6Writer {
 
     std::expected<void, SaveError> write_elements(const ElementStore& elements) {
         std::optional<SaveError> failure;
-        elements.for_each_piece(0, [&](std::size_t index, ByteView plain, const Element* element) {
+        elements.for_each_piece_with_origin(0, [&](std::size_t index, ByteView plain, std::uint8_t origin,
+                                                   const Element* element) {
             if (element == nullptr) {
-                write_plain(plain, plain.empty() ? 0 : elements[index].origin);
+                if (auto written = write_plain(index, plain, origin); !written) {
+                    failure = std::move(written.error());
+                    return false;
+                }
                 return true;
             }
             if (auto written = write_element(index, *element); !written) {
@@ -125,13 +129,14 @@ class Wp6Writer {
 
   private:
     // Printable ASCII is the same byte in both formats but the space, which
-    // WP 6.0 writes as 0x80; the other plain bytes (of WP 5.x stretches) are
-    // breaks, hard spaces and hyphens.
+    // WP 6.0 writes as 0x80; the other plain bytes are breaks, hard spaces
+    // and hyphens (of WP 5.x stretches and built text) and control
+    // characters (of built text), each written as its element.
     // Plain bytes read from a WP 6.0 file are written as they were.
-    void write_plain(ByteView plain, std::uint8_t origin) {
+    std::expected<void, SaveError> write_plain(std::size_t index, ByteView plain, std::uint8_t origin) {
         if (origin == 1 && items_) {
             append(plain);
-            return;
+            return {};
         }
         std::size_t at = 0;
         while (at < plain.size()) {
@@ -139,11 +144,11 @@ class Wp6Writer {
             while (end < plain.size() && plain[end] >= 0x20 && plain[end] <= 0x7E) ++end;
             for (std::size_t i = at; i < end; ++i) out_.push_back(plain[i] == ' ' ? wp6::kSpace : plain[i]);
             line_position_ += static_cast<std::uint32_t>(end - at) * kCharacterWidth;
-            if (end == plain.size()) return;
-            // Plain elements never fail.
-            (void)encode_kind(0, plain_element(plain[end]));
+            if (end == plain.size()) return {};
+            if (auto written = encode_kind(index + end, plain_element(plain[end], origin)); !written) return written;
             at = end + 1;
         }
+        return {};
     }
 
     bool reusable(const Element& element) const {

@@ -20,15 +20,20 @@ struct OpenFence {
     bool math = false;
 };
 
-// The next line from `at` and the position after its line feed; a carriage
-// return before the line feed is not part of the line.
+// The next line from `at` and the position after its end: a line feed, a
+// carriage return, or both in that order, as CommonMark ends lines.
 std::string_view next_line(std::string_view text, std::size_t& at) {
-    const std::size_t feed = text.find('\n', at);
-    std::size_t end = feed == std::string_view::npos ? text.size() : feed;
     const std::size_t start = at;
-    at = feed == std::string_view::npos ? text.size() : feed + 1;
-    if (feed != std::string_view::npos && end > start && text[end - 1] == '\r') --end;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    at = end;
+    if (at < text.size()) at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
     return text.substr(start, end - start);
+}
+
+// Whether the text's last line has a line end of its own.
+bool ends_with_line_end(std::string_view text) {
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
 // Whether a line (white space first removed) closes the fence: the fence's
@@ -64,7 +69,7 @@ class BlockLines {
         if (!copied_) {
             if (view_.empty()) view_ = text_.substr(line_start, 0);
             const bool follows = view_.data() + view_.size() == line.data();
-            if (follows && next == line_start + line.size() + 1) {
+            if (follows && next == line_start + line.size() + 1 && text_[line_start + line.size()] == '\n') {
                 view_ = text_.substr(static_cast<std::size_t>(view_.data() - text_.data()), view_.size() + line.size() + 1);
                 return;
             }
@@ -224,7 +229,7 @@ Document import_valid(std::string_view text, PlainSource source) {
     }
     // The line feed given to the last line is not the text's own.
     const std::size_t count = document.elements.size();
-    if ((text.empty() || text.back() != '\n') && count > 0) {
+    if (!ends_with_line_end(text) && count > 0) {
         const auto* last = std::get_if<element_kind::Break>(&document.elements[count - 1].kind);
         if (last && last->kind == BreakKind::HardReturn) remove_element(document, count - 1);
     }

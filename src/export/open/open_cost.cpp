@@ -45,14 +45,13 @@ std::uint64_t OpenCost::update(ByteView read, std::uint64_t size) {
     if (markdown_) {
         // Each character that is no plain byte of built text counts once,
         // at its first byte (UTF-8 continuation bytes are not counted); a
-        // carriage return in Markdown is a character of its own (in built
-        // text the byte stands for a soft return).
+        // carriage return ends a line, as a line feed does.
         const auto& plain = plain_bytes()[kBuiltTextOrigin];
         for (std::size_t at = counted_; at < read.size(); ++at) {
             const std::uint8_t byte = read[at];
             if (byte == '\t') {
                 ++tabs_;
-            } else if ((!plain[byte] || byte == '\r') && (byte & 0xC0) != 0x80) {
+            } else if (!plain[byte] && (byte & 0xC0) != 0x80) {
                 ++stored_;
             }
         }

@@ -48,7 +48,10 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"two lines", "a\nb", "a" + kSr + "b"},
         {"two lines and a final line feed", "a\nb\n", "a" + kSr + "b" + kBr},
         {"CR LF", "a\r\nb\r\n", "a" + kSr + "b" + kBr},
-        {"a lone CR is a character", "a\rb\r", "a\rb\r"},
+        {"a lone CR ends a line", "a\rb\r", "a" + kSr + "b" + kBr},
+        {"lone CRs end lines, blank ones too", "a\r\r\rb", "a" + kBr + kBr + kBr + "b"},
+        {"CR, then LF, then CR LF", "a\r\nb\n\rc\r\n", "a" + kSr + "b" + kBr + kBr + "c" + kBr},
+        {"a lone CR ends a fence's line", "```\rcode\r```\rx", "code" + kBr + "x"},
         {"empty text", "", ""},
         {"one line feed", "\n", kBr},
         {"blank lines are empty lines", "a\n\n\nb", "a" + kBr + kBr + kBr + "b"},
@@ -203,6 +206,10 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"backslash at the end", "a\\", "a\\"},
         {"escaped backslash", "\\\\*a*", "\\" + italics("a")},
         {"Unicode passes", "caf\u00e9 \U0001F408", "caf\u00e9 \U0001F408"},
+        {"control characters pass", std::string("a\x01\0\x7f\x1b b", 7), std::string("a\x01\0\x7f\x1b b", 7)},
+        // Dollars around nothing but white space are no equation.
+        {"dollars around nothing", "$$$$", "$$$$"},
+        {"dollars around a space", "$$ $$", "$$ $$"},
     };
     for (const auto& c : cases) {
         const Document document = import_markdown(c.markdown);
@@ -262,7 +269,11 @@ TEST(MarkdownImport, InvalidUtf8IsReadAsReplacementCharacters) {
 // those of the same elements stored one by one.
 TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
     std::string text;
-    for (int i = 0; i < 200; ++i) text += "Plain words, **bold** and caf\u00e9 ~ " + std::to_string(i) + "\n";
+    for (int i = 0; i < 200; ++i) {
+        text += "Plain words, **bold** and caf\u00e9 ~ " + std::to_string(i) + "\n";
+        // Control characters are kept with the text around them.
+        if (i % 50 == 7) text += std::string("\x01\x7f and\0\0\x1f\n", 10);
+    }
     const Document imported = import_markdown(text);
     const ElementStore one_by_one(imported.elements.to_vector());
     EXPECT_EQ(imported.elements, one_by_one);
@@ -272,6 +283,12 @@ TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
     for (const SavePolicy policy : {SavePolicy::NativeOnly, SavePolicy::UnicodeAndOriginals}) {
         EXPECT_EQ(encode_elements(imported.elements, policy), encode_elements(one_by_one, policy));
     }
+    const auto encoded = encode_elements(one_by_one, SavePolicy::UnicodeAndOriginals);
+    ASSERT_TRUE(encoded);
+    EXPECT_TRUE(encodes_as(imported.elements, SavePolicy::UnicodeAndOriginals, *encoded));
+    Bytes other = *encoded;
+    other[other.size() / 2] ^= 1;
+    EXPECT_FALSE(encodes_as(imported.elements, SavePolicy::UnicodeAndOriginals, other));
     // The lines of the paragraph are soft returns, in WP 6.0 too.
     const auto blank = parse_wp_file(Bytes(blank_ru51_bytes().begin(), blank_ru51_bytes().end()));
     ASSERT_TRUE(blank);

@@ -108,12 +108,12 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
     while (i < text.size()) {
         const std::string_view here = text.substr(i);
 
-        // 1. Math: "$$" to "$$"; "$" before neither white space nor "$", to
-        // the next "$" when that one stands after something other than white
-        // space and before no digit.
+        // 1. Math: "$$" to "$$" around more than white space; "$" before
+        // neither white space nor "$", to the next "$" when that one stands
+        // after something other than white space and before no digit.
         if (here.starts_with("$$")) {
             const std::size_t end = find_unescaped(here.substr(2), "$$");
-            if (end != kNpos) {
+            if (end != kNpos && !trim_math(here.substr(2, end)).empty()) {
                 append_equation(document, trim_math(here.substr(2, end)));
                 i += 2 + end + 2;
                 continue;
@@ -338,15 +338,13 @@ Document reference_import_markdown(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t feed = text.find('\n', start);
-        if (feed == kNpos) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == kNpos) {
             lines.push_back(text.substr(start));
             break;
         }
-        std::string_view line = text.substr(start, feed - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        start = feed + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = text.substr(end).starts_with("\r\n") ? end + 2 : end + 1;
     }
 
     // 2. Fences, and the lines outside them in paragraphs: a line that goes
@@ -416,7 +414,7 @@ Document reference_import_markdown(std::string_view text) {
     }
 
     // 4. The last line's own line feed.
-    if ((text.empty() || text.back() != '\n') && !document.elements.empty()) {
+    if ((text.empty() || (text.back() != '\n' && text.back() != '\r')) && !document.elements.empty()) {
         const auto* last = std::get_if<element_kind::Break>(&document.elements.back().kind);
         if (last && last->kind == BreakKind::HardReturn) remove_element(document, document.elements.size() - 1);
     }

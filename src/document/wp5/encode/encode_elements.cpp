@@ -103,10 +103,16 @@ class Encoder {
         };
         std::size_t next = 0;
         bool same = true;
-        elements_.for_each_piece(0, [&](std::size_t index, ByteView plain, const Element* element) {
+        elements_.for_each_piece_with_origin(0, [&](std::size_t index, ByteView plain, std::uint8_t origin,
+                                                    const Element* element) {
             if (element == nullptr) {
-                same = take(plain);
-                next = index + plain.size();
+                const auto after = plain_stretch(index, plain, origin, next, take, [&] {
+                    const bool taken = take(out_);
+                    out_.clear();
+                    return taken;
+                });
+                same = after.has_value() && *after != kStopped;
+                if (same) next = *after;
                 return same;
             }
             if (index < next) return true;
@@ -132,15 +138,28 @@ class Encoder {
         }
         std::size_t next = 0;  // elements before it are written
         std::optional<SaveError> failure;
-        elements_.for_each_piece(0, [&](std::size_t index, ByteView plain, const Element* element) {
+        elements_.for_each_piece_with_origin(0, [&](std::size_t index, ByteView plain, std::uint8_t origin,
+                                                    const Element* element) {
             if (element == nullptr) {
                 // Plain elements are written as their kept bytes under both
                 // policies: they are reused, and none is checked or rewritten.
                 // Built text keeps none, but its characters are written as
-                // those same bytes; it is not the file's own.
+                // those same bytes (its control characters as characters);
+                // it is not the file's own.
                 if (scan_ && !elements_[index].source_bytes.has_value()) found_edit();
-                put(plain);
-                next = index + plain.size();
+                auto after = plain_stretch(
+                    index, plain, origin, next,
+                    [&](ByteView bytes) {
+                        put(bytes);
+                        return true;
+                    },
+                    [] { return true; });
+                if (!after) {
+                    failure = std::move(after.error());
+                    next = index;
+                    return false;
+                }
+                next = *after;
                 return true;
             }
             if (index < next) return true;  // taken into a run of new characters
@@ -244,6 +263,37 @@ class Encoder {
             add_pictures(element);
             return true;
         });
+    }
+
+    static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
+
+    // Writes the plain stretch at `index` through `direct` (bytes that stand
+    // for themselves) and encode_at (the control characters of built text,
+    // then `encoded`, which takes what it wrote), from `next` on where a run
+    // of new characters before it took its first ones. Gives the position
+    // of the next element to write, kStopped when a callback said stop, or
+    // the encoding's error.
+    template <class Direct, class Encoded>
+    std::expected<std::size_t, SaveError> plain_stretch(std::size_t index, ByteView plain, std::uint8_t origin,
+                                                        std::size_t next, Direct&& direct, Encoded&& encoded) {
+        std::size_t at = next > index ? next - index : 0;
+        while (at < plain.size()) {
+            std::size_t end = plain.size();
+            if (origin == kBuiltTextOrigin) {
+                end = at;
+                while (end < plain.size() && is_wp5_byte_of_built_text(plain[end])) ++end;
+            }
+            if (end > at) {
+                if (!direct(plain.subspan(at, end - at))) return kStopped;
+                at = end;
+                continue;
+            }
+            auto after = encode_at(index + at);
+            if (!after) return std::unexpected(std::move(after.error()));
+            if (!encoded()) return kStopped;
+            at = *after - index;
+        }
+        return index + at;
     }
 
     // Encodes the element at i (and a run of new characters starting there);
