@@ -84,14 +84,19 @@ std::expected<std::vector<std::string>, std::string> inspect_report(const std::s
     }
 
     // Top-level elements only: notes and headers are not entered. Codes and
-    // equations are always stored elements, never plain text.
+    // equations are stored elements, but for the tabs of built text.
     std::size_t format_count = 0;
     std::size_t equation_count = 0;
-    document.elements.for_each_stored([&](std::size_t, const Element& element) {
-        if (is_format(element)) ++format_count;
-        if (std::holds_alternative<element_kind::Equation>(element.kind)) ++equation_count;
-        return true;
-    });
+    document.elements.for_each_piece_with_origin(
+        0, [&](std::size_t, ByteView plain, std::uint8_t origin, const Element* element) {
+            if (element == nullptr) {
+                if (origin == kBuiltTextOrigin) format_count += static_cast<std::size_t>(std::ranges::count(plain, '\t'));
+                return true;
+            }
+            if (is_format(*element)) ++format_count;
+            if (std::holds_alternative<element_kind::Equation>(element->kind)) ++equation_count;
+            return true;
+        });
     const std::size_t leading = initial_format_index(document);
     const FormatState state = format_state_at(document, leading);
     bool paper_from_document = std::any_of(document.initial_codes.begin(), document.initial_codes.end(), is_paper_size);

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "document/model/document.hpp"
+#include "document/model/edits.hpp"
 
 namespace vt {
 
@@ -88,7 +89,7 @@ const PlainTable& plain_table() {
 // ASCII but the space, with origin 1: WP 6.0 writes a space as 0x80 and
 // 0x20 is a letter of its own), then those of built text (ASCII
 // characters, the line feed's hard return and the carriage return's soft
-// return, without kept bytes).
+// return, without kept bytes, and the tab code).
 const std::vector<Element>& plain_elements() {
     static const std::vector<Element> elements = [] {
         std::vector<Element> all = plain_table().elements;
@@ -107,6 +108,8 @@ const std::vector<Element>& plain_elements() {
                 all.emplace_back(break_kind(BreakKind::HardReturn));
             } else if (b == kBuiltSoftReturn) {
                 all.emplace_back(break_kind(BreakKind::SoftReturn));
+            } else if (b == '\t') {
+                all.push_back(tab_code_element());
             } else {
                 all.emplace_back(char_kind(static_cast<std::uint8_t>(b)));
             }
@@ -121,7 +124,7 @@ const std::vector<Element>& plain_elements() {
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin) {
     if (origin == 0) return plain_table().plain[byte];
     if (origin == 1) return byte >= 0x21 && byte <= 0x7E;
-    if (origin == kBuiltTextOrigin) return byte < 0x80 && byte != '\t';
+    if (origin == kBuiltTextOrigin) return byte < 0x80;
     return byte >= 0x20 && byte <= 0x7E;
 }
 

@@ -58,12 +58,12 @@ struct PlainSpan {
 // are ASCII characters, line feeds (hard returns) and carriage returns
 // (soft returns, the line ends inside a paragraph of imported Markdown)
 // that keep no bytes (as imported text does), so a copy of them is no
-// longer the file's own. The two breaks and the printable characters are
-// the bytes WP 5.x gives them (`is_wp5_byte_of_built_text`); the other
-// control characters are characters a writer encodes as it encodes them
-// anywhere. A tab and a carriage return in text are no plain bytes of
-// built text: text is stored as built stretches only up to them
-// (`is_plain_text_byte`).
+// longer the file's own, and tabs (the tab code the Tab key inserts, with
+// its kept bytes). The two breaks and the printable characters are the
+// bytes WP 5.x gives them (`is_wp5_byte_of_built_text`); a writer encodes
+// the tab and the other control characters as it encodes those elements
+// anywhere. A carriage return in text is a character: text is stored as
+// built stretches only up to it (`is_plain_text_byte`).
 inline constexpr std::uint8_t kBuiltTextOrigin = 2;
 inline constexpr std::uint8_t kBuiltSoftReturn = 0x0D;
 
@@ -73,12 +73,12 @@ inline constexpr std::uint8_t kBuiltSoftReturn = 0x0D;
 // printable ASCII bytes 0x21..0x7E are plain (0x20 is ß there): they mean
 // the same character in both formats, so a writer that copies a plain
 // stretch's bytes is right for either; built text adds the line feed and
-// the carriage return, a hard and a soft return as in WP 5.x, and the
-// other control characters but the tab.
+// the carriage return, a hard and a soft return as in WP 5.x, the tab
+// code and the other control characters.
 bool is_plain_byte(std::uint8_t byte, std::uint8_t origin = 0);
-// Whether a byte of UTF-8 text goes into a built stretch as itself: ASCII
-// but the tab (the tab code) and the carriage return (its byte is the soft
-// return there).
+// Whether a byte of UTF-8 text goes into a built stretch as the character
+// it is: ASCII but the tab (there the tab code) and the carriage return
+// (there the soft return).
 constexpr bool is_plain_text_byte(std::uint8_t byte) { return byte < 0x80 && byte != '\t' && byte != '\r'; }
 // Whether a plain byte of built text is the byte WP 5.x writes for it.
 constexpr bool is_wp5_byte_of_built_text(std::uint8_t byte) {

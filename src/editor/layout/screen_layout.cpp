@@ -95,7 +95,8 @@ void ScreenLayout::apply_codes(const Document& document, std::size_t from, std::
             checkpoints_.try_emplace(mark, state);
         }
     };
-    // Codes and attributes are never part of a plain stretch.
+    // Attributes and codes that change the format are never part of a plain
+    // stretch (the tab codes of built text change none).
     document.elements.for_each_piece(from, [&](std::size_t i, ByteView, const Element* element) {
         if (i >= end) return false;
         note_up_to(i);

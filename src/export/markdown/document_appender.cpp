@@ -19,7 +19,10 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // copy of it. Shorter ones are gathered into a copy with their neighbours.
 constexpr std::size_t kOwnStretchBytes = 128;
 
-bool is_plain(char c) { return is_plain_text_byte(static_cast<std::uint8_t>(c)); }
+// Text goes into a built stretch up to a character outside ASCII or a
+// carriage return; a tab there is the tab code, as elsewhere in imported
+// text.
+bool is_plain(char c) { return is_plain_text_byte(static_cast<std::uint8_t>(c)) || c == '\t'; }
 
 ByteView bytes_of(std::string_view text) {
     return ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

@@ -165,7 +165,7 @@ class InlineReader {
         // equation's source.
         const std::string_view latex = trim_math(text_.substr(from, closer - from));
         // Dollars around nothing but white space are text: readers show
-        // "$$" and "$$ $$" as typed.
+        // "$$$$" and "$$ $$" as typed.
         if (latex.empty()) return false;
         out_.equation(latex_equation_source(latex));
         at_ = closer + closer_size;

@@ -49,16 +49,11 @@ std::uint64_t OpenCost::update(ByteView read, std::uint64_t size) {
         const auto& plain = plain_bytes()[kBuiltTextOrigin];
         for (std::size_t at = counted_; at < read.size(); ++at) {
             const std::uint8_t byte = read[at];
-            if (byte == '\t') {
-                ++tabs_;
-            } else if (!plain[byte] && (byte & 0xC0) != 0x80) {
-                ++stored_;
-            }
+            if (!plain[byte] && (byte & 0xC0) != 0x80) ++stored_;
         }
         counted_ = std::max(counted_, read.size());
         cost_ = saturating_add(saturating_multiply(size, kHeldBytesPerByte + kMarkdownBytesPerByte),
-                               saturating_add(saturating_multiply(stored_, kMarkdownCharacterCost),
-                                              saturating_multiply(tabs_, kMarkdownTabCost)));
+                               saturating_multiply(stored_, kMarkdownCharacterCost));
         return cost_;
     }
     // The document area starts at the offset the header gives; a WP 6.0

@@ -26,9 +26,8 @@ namespace vt {
 inline constexpr std::uint64_t kHeldBytesPerByte = 2;
 inline constexpr std::uint64_t kStoredElementCost = 256;
 inline constexpr std::uint64_t kMarkdownBytesPerByte = 40;
-// What such a character and a tab cost in Markdown beyond the bytes above.
+// What such a character costs in Markdown beyond the bytes above.
 inline constexpr std::uint64_t kMarkdownCharacterCost = 24;
-inline constexpr std::uint64_t kMarkdownTabCost = 160;
 
 // The cost of one file, taken in as its bytes are read.
 class OpenCost {
@@ -44,7 +43,6 @@ class OpenCost {
     bool markdown_;
     std::size_t counted_ = 0;     // bytes of the document area looked at
     std::uint64_t stored_ = 0;    // of those, the ones that can be stored elements (Markdown: characters)
-    std::uint64_t tabs_ = 0;      // Markdown
     std::uint64_t cost_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/model/document.hpp"
+#include "document/model/edits.hpp"
 
 namespace vt {
 namespace {
@@ -23,17 +24,18 @@ TEST(PlainStretchOrigin, OnlyPrintableAsciiIsPlainInWp6Bytes) {
     EXPECT_EQ(plain_element(0x41, 1).source_bytes, SourceBytes{0x41});
 }
 
-// Built text holds ASCII but the tab: printable characters and control
-// characters as themselves, the line feed a hard return and the carriage
-// return a soft one.
-TEST(PlainStretchOrigin, BuiltTextHoldsAsciiButTheTab) {
+// Built text holds ASCII: printable characters and control characters as
+// themselves, the line feed a hard return, the carriage return a soft one
+// and the tab the tab code.
+TEST(PlainStretchOrigin, BuiltTextHoldsAscii) {
     for (unsigned b = 0; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        EXPECT_EQ(is_plain_byte(byte, kBuiltTextOrigin), b < 0x80 && b != '\t') << b;
+        EXPECT_EQ(is_plain_byte(byte, kBuiltTextOrigin), b < 0x80) << b;
         EXPECT_EQ(is_plain_text_byte(byte), b < 0x80 && b != '\t' && b != '\r') << b;
     }
     EXPECT_EQ(plain_element('\n', kBuiltTextOrigin).kind, break_kind(BreakKind::HardReturn));
     EXPECT_EQ(plain_element('\r', kBuiltTextOrigin).kind, break_kind(BreakKind::SoftReturn));
+    EXPECT_EQ(plain_element('\t', kBuiltTextOrigin), tab_code_element());
     for (const std::uint8_t control : {0x00, 0x01, 0x1B, 0x7F}) {
         EXPECT_EQ(plain_element(control, kBuiltTextOrigin).kind, char_kind(char32_t{control})) << int{control};
         EXPECT_FALSE(plain_element(control, kBuiltTextOrigin).source_bytes.has_value());

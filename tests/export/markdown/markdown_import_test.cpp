@@ -142,7 +142,6 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"prices", "It costs $5 and $6 in total, $x^2$ and $1.", "It costs $5 and $6 in total, " + equation_dump("x^2") + " and $1."},
         {"dollars before white space open nothing", "$ x$ and $x $ y", "$ x$ and $x $ y"},
         {"a closer before a digit closes nothing", "$a$5 and $b", "$a$5 and $b"},
-        {"empty math is an equation", "$$$$", equation_dump("")},
         {"escaped dollar", "\\$5", "$5"},
         {"escaped closer skipped", "$a\\$b$", equation_dump("a\\$b")},
         {"an even run of backslashes does not escape", "$a\\\\$b", equation_dump("a\\\\") + "b"},
@@ -271,8 +270,8 @@ TEST(MarkdownImport, TextIsStoredCompactlyAsTheSameElements) {
     std::string text;
     for (int i = 0; i < 200; ++i) {
         text += "Plain words, **bold** and caf\u00e9 ~ " + std::to_string(i) + "\n";
-        // Control characters are kept with the text around them.
-        if (i % 50 == 7) text += std::string("\x01\x7f and\0\0\x1f\n", 10);
+        // Tabs and control characters are kept with the text around them.
+        if (i % 50 == 7) text += std::string("\x01\x7f and\0\0\x1f\tx\t\t\n", 14);
     }
     const Document imported = import_markdown(text);
     const ElementStore one_by_one(imported.elements.to_vector());

@@ -108,7 +108,7 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
     while (i < text.size()) {
         const std::string_view here = text.substr(i);
 
-        // 1. Math: "$$" to "$$" around more than white space; "$" before
+        // 1. Math, around more than white space: "$$" to "$$"; "$" before
         // neither white space nor "$", to the next "$" when that one stands
         // after something other than white space and before no digit.
         if (here.starts_with("$$")) {
@@ -126,7 +126,7 @@ void parse_inline(Document& document, const Block& block, std::string_view text,
                 const bool digit_after = at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9';
                 if (is_space_byte(here[end - 1]) || digit_after) end = kNpos;
             }
-            if (end != kNpos) {
+            if (end != kNpos && !trim_math(here.substr(1, end - 1)).empty()) {
                 append_equation(document, trim_math(here.substr(1, end - 1)));
                 i += end + 1;
                 continue;

@@ -242,10 +242,10 @@ TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
         {"WP 6.0: the space and the line feed too", false, wp6, wp_cost(wp6.size(), 5)},
         {"prefix bytes are not counted", false, blank(), wp_cost(area, 0)},
         {"Markdown: plain text", true, text_bytes("# T\nx $"), 7 * (kHeldBytesPerByte + kMarkdownBytesPerByte)},
-        // A tab and a two-byte character are elements of their own; a CR
-        // ends a line, and a control character is kept with the text.
+        // A two-byte character is an element of its own; a CR ends a line,
+        // and a tab and a control character are kept with the text.
         {"Markdown: characters", true, text_bytes("\t\r\x01\xc3\xa9"),
-         5 * (kHeldBytesPerByte + kMarkdownBytesPerByte) + kMarkdownTabCost + kMarkdownCharacterCost},
+         5 * (kHeldBytesPerByte + kMarkdownBytesPerByte) + kMarkdownCharacterCost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -144,9 +144,9 @@ class Encoder {
                 // Plain elements are written as their kept bytes under both
                 // policies: they are reused, and none is checked or rewritten.
                 // Built text keeps none, but its characters are written as
-                // those same bytes (its control characters as characters);
-                // it is not the file's own.
-                if (scan_ && !elements_[index].source_bytes.has_value()) found_edit();
+                // those same bytes (its tabs and control characters as
+                // those elements); it is not the file's own.
+                if (scan_ && (origin == kBuiltTextOrigin || !elements_[index].source_bytes.has_value())) found_edit();
                 auto after = plain_stretch(
                     index, plain, origin, next,
                     [&](ByteView bytes) {
@@ -268,7 +268,7 @@ class Encoder {
     static constexpr std::size_t kStopped = static_cast<std::size_t>(-1);
 
     // Writes the plain stretch at `index` through `direct` (bytes that stand
-    // for themselves) and encode_at (the control characters of built text,
+    // for themselves) and encode_at (tabs and control characters of built text,
     // then `encoded`, which takes what it wrote), from `next` on where a run
     // of new characters before it took its first ones. Gives the position
     // of the next element to write, kStopped when a callback said stop, or
