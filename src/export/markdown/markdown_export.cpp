@@ -589,11 +589,14 @@ class MarkdownWriter {
         std::string text;
         text.reserve(out_.size() + out_.size() / 32 + 16);
         BlockLineReader reader;
-        std::size_t line_start = 0;  // of the last line in `text`
-        std::size_t feed = 0;        // the next noted line feed
+        BlockLineReader before_line;  // the reader before the last line in `text`
+        std::size_t line_start = 0;   // of the last line in `text`
+        std::size_t hard_break = std::string::npos;  // where the hard line break before it starts
+        std::size_t feed = 0;         // the next noted line feed
         std::size_t at = 0;
         bool first = true;
         while (true) {
+            bool joined = false;
             const std::size_t end = std::min(out_.find('\n', at), out_.size());
             std::string line(out_, at, end - at);
             const std::string_view previous(text.data() + line_start, text.size() - line_start);
@@ -612,29 +615,49 @@ class MarkdownWriter {
                 if (join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
                     text += '\n';
                     line_start = text.size();
+                    hard_break = std::string::npos;
+                    before_line = reader;
                     reader.take(escaped, join);
                     line = std::move(escaped);
                 } else {
                     text += ' ';  // the line goes on where it is, as it is
+                    joined = true;
                 }
             } else {
                 if (join == LineJoin::Underline || is_thematic_break(line)) {
                     escape(block_start_escape_at(line));
                     join = reader.join(line);
                 }
+                hard_break = std::string::npos;
                 if (noted && join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
                     // Two spaces where a backslash would go into a web
                     // address or give an empty list item a text.
+                    hard_break = text.size();
                     text += feeds_[feed].after_address || is_empty_list_item(previous) ? "  \n" : "\\\n";
                 } else if (!first) {
                     text += '\n';
                 }
                 line_start = text.size();
+                before_line = reader;
                 reader.take(line, join);
             }
             if (noted) ++feed;
             text += line;
             first = false;
+            if (joined && hard_break != std::string::npos) {
+                // The line joined to the last one may make it start a block
+                // of its own (an empty list item given a text): then the
+                // hard return before it is a plain line feed.
+                const LineJoin now = before_line.join(std::string_view(text).substr(line_start));
+                if (now != LineJoin::Soft) {
+                    const std::size_t length = text[hard_break] == '\\' ? 1 : 2;
+                    text.erase(hard_break, length);
+                    line_start -= length;
+                    hard_break = std::string::npos;
+                    reader = before_line;
+                    reader.take(std::string_view(text).substr(line_start), now);
+                }
+            }
             if (end >= out_.size()) break;
             at = end + 1;
         }
