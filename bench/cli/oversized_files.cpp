@@ -26,6 +26,7 @@
 
 #include "document/wp5/file/blank_file.hpp"
 #include "../support/bench_options.hpp"
+#include "../support/run_child.hpp"
 
 namespace {
 
@@ -58,9 +59,7 @@ struct Outcome {
 
 Outcome run_limited(const std::vector<std::string>& arguments, std::uint64_t limit, const fs::path& folder) {
     const fs::path errors = folder / "stderr.txt";
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = vt::bench::exec_argv(arguments);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -96,23 +95,23 @@ void write_sparse(const fs::path& path, std::string_view start, std::uintmax_t s
 
 int main(int argc, char** argv) {
     Options options;
-    options.program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    options.program = vt::bench::program_path();
+    const bool read = vt::bench::read_arguments(argc, argv, kHelp, [&](std::string_view arg) {
         std::string value;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        } else if (take_value(arg, "--limit-gib", value)) {
+        if (take_value(arg, "--limit-gib", value)) {
             options.limit_gib = std::strtod(value.c_str(), nullptr);
         } else if (take_value(arg, "--size-gib", value)) {
             options.size_gib = std::strtod(value.c_str(), nullptr);
         } else if (take_value(arg, "--program", value)) {
             options.program = value;
         } else {
-            std::fputs(kHelp, stderr);
-            return 2;
+            return false;
         }
+        return true;
+    });
+    if (!read) {
+        std::fputs(kHelp, stderr);
+        return 2;
     }
     const fs::path folder = fs::temp_directory_path() / ("vt-oversized-" + std::to_string(::getpid()));
     fs::create_directories(folder);

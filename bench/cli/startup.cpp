@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bench_options.hpp"
 #include "../support/run_child.hpp"
 #include "document/model/edits.hpp"
 #include "document/wp5/encode/encode_elements.hpp"
@@ -21,8 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path program() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron"; }
 
 // A one-page document written next to the benchmark's temporary files.
 fs::path small_file() {
@@ -50,11 +49,11 @@ void run_command(benchmark::State& state, const std::vector<std::string>& argume
     state.counters["child_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
-void BM_Version(benchmark::State& state) { run_command(state, {program().string(), "--version"}); }
+void BM_Version(benchmark::State& state) { run_command(state, {vt::bench::program_path().string(), "--version"}); }
 BENCHMARK(BM_Version)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_InspectSmallFile(benchmark::State& state) {
-    run_command(state, {program().string(), "inspect", small_file().string()});
+    run_command(state, {vt::bench::program_path().string(), "inspect", small_file().string()});
 }
 BENCHMARK(BM_InspectSmallFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 

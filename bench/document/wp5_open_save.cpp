@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bench_options.hpp"
 #include "../support/run_child.hpp"
 #include "document/files/save_with_backup.hpp"
 #include "document/formatting/format_builders.hpp"
@@ -101,7 +102,7 @@ struct Files {
         char name[] = "/tmp/vt-bench-XXXXXX";
         folder = ::mkdtemp(name);
         self = fs::read_symlink("/proc/self/exe");
-        program = self.parent_path().parent_path() / "velloc-tessaron";
+        program = vt::bench::program_path();
     }
     ~Files() {
         std::error_code ignored;

@@ -43,6 +43,7 @@
 
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/file/wp_file.hpp"
+#include "../support/bench_options.hpp"
 #include "../support/editor_pty.hpp"
 
 namespace {
@@ -50,6 +51,7 @@ namespace {
 namespace fs = std::filesystem;
 using vt::bench::Clock;
 using vt::bench::ms_between;
+using vt::bench::take_value;
 using vt::bench::vm_hwm_kib;
 using vt::bench::write_file;
 
@@ -113,46 +115,25 @@ of the process. Then Ctrl-S (the time to the file renamed into place and to
 (F7 N, the time to the end of the process).
 )";
 
-bool take_value(std::string_view arg, std::string_view name, std::string& value) {
-    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-}
-
-std::vector<std::string> split(const std::string& list) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at <= list.size()) {
-        const std::size_t comma = std::min(list.find(',', at), list.size());
-        if (comma > at) out.push_back(list.substr(at, comma - at));
-        at = comma + 1;
-    }
-    return out;
-}
-
 std::optional<Options> parse_options(int argc, char** argv) {
     Options options;
-    options.program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron";
+    options.program = vt::bench::program_path();
     if (const char* large = std::getenv("VT_BENCH_LARGE"); large && std::string_view(large) == "1") {
         options.sizes = {"5p", "500p", "20m", "100m"};
         options.markdown = "50m";
     }
     if (const char* keys = std::getenv("VT_BENCH_KEYS")) options.keys = std::atoi(keys);
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    const bool read = vt::bench::read_arguments(argc, argv, kHelp, [&](std::string_view arg) {
         std::string value;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            std::exit(0);
-        } else if (arg == "--large") {
+        if (arg == "--large") {
             options.sizes = {"5p", "500p", "20m", "100m"};
             options.markdown = "50m";
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (take_value(arg, "--only", value)) {
-            options.only = split(value);
+            options.only = vt::bench::split_list(value);
         } else if (take_value(arg, "--sizes", value)) {
-            options.sizes = split(value);
+            options.sizes = vt::bench::split_list(value);
         } else if (take_value(arg, "--markdown", value)) {
             options.markdown = value == "0" ? "" : value;
         } else if (take_value(arg, "--keys", value)) {
@@ -164,14 +145,16 @@ std::optional<Options> parse_options(int argc, char** argv) {
         } else if (take_value(arg, "--idle", value)) {
             options.idle_s = std::atoi(value.c_str());
         } else if (take_value(arg, "--size", value)) {
-            if (std::sscanf(value.c_str(), "%dx%d", &options.columns, &options.rows) != 2) return std::nullopt;
+            // A size that does not read is refused below.
+            if (std::sscanf(value.c_str(), "%dx%d", &options.columns, &options.rows) != 2) options.columns = 0;
         } else if (take_value(arg, "--program", value)) {
             options.program = value;
         } else {
-            std::fprintf(stderr, "unknown option %s\n%s", argv[i], kHelp);
-            return std::nullopt;
+            return false;
         }
-    }
+        return true;
+    });
+    if (!read) return std::nullopt;
     if (options.keys < 1 || options.quiet_ms < 1 || options.columns < 20 || options.rows < 5) return std::nullopt;
     return options;
 }
@@ -607,12 +590,7 @@ void print_summary(const std::vector<DocumentFigures>& docs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> parsed = parse_options(argc, argv);
-    if (!parsed) {
-        std::fputs(kHelp, stderr);
-        return 2;
-    }
-    const Options& options = *parsed;
+    const Options options = vt::bench::options_or_usage(parse_options(argc, argv), kHelp);
     for (const std::string& size : options.sizes) {
         if (!size_bytes(size)) {
             std::fprintf(stderr, "bad size %s\n", size.c_str());

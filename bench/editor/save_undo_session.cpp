@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/bench_options.hpp"
 #include "../support/editor_pty.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "document/wp5/file/wp_file.hpp"
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 using vt::bench::Clock;
 using vt::bench::EditorPty;
 using vt::bench::ms_between;
+using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_save_undo_session [options]
 
@@ -71,22 +73,12 @@ struct Options {
     vt::bench::PtySettings pty;
 };
 
-bool take_value(std::string_view arg, std::string_view name, std::string& value) {
-    if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-}
-
 std::optional<Options> parse_options(int argc, char** argv) {
     Options options;
-    options.pty.program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    options.pty.program = vt::bench::program_path();
+    const bool read = vt::bench::read_arguments(argc, argv, kHelp, [&](std::string_view arg) {
         std::string value;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            std::exit(0);
-        } else if (arg == "--keep") {
+        if (arg == "--keep") {
             options.keep = true;
         } else if (take_value(arg, "--size", value)) {
             options.mib = std::strtoull(value.c_str(), nullptr, 10);
@@ -101,10 +93,11 @@ std::optional<Options> parse_options(int argc, char** argv) {
         } else if (take_value(arg, "--program", value)) {
             options.pty.program = value;
         } else {
-            std::fprintf(stderr, "unknown option %s\n", argv[i]);
-            return std::nullopt;
+            return false;
         }
-    }
+        return true;
+    });
+    if (!read) return std::nullopt;
     if (options.mib < 1 || options.keys < 1 || options.quiet_ms < 1) return std::nullopt;
     if (!options.only.empty() && options.only != "saves" && options.only != "undo" && options.only != "quit") {
         return std::nullopt;
@@ -392,12 +385,7 @@ void run_quit(const Options& options, const fs::path& file, const fs::path& home
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> parsed = parse_options(argc, argv);
-    if (!parsed) {
-        std::fputs(kHelp, stderr);
-        return 2;
-    }
-    const Options& options = *parsed;
+    const Options options = vt::bench::options_or_usage(parse_options(argc, argv), kHelp);
     const auto session = vt::bench::start_session(options.pty.program, "vt-save-undo");
     if (!session) return 1;
     const fs::path& folder = session->folder;

@@ -69,14 +69,10 @@ struct Options {
 
 std::optional<Options> parse_options(int argc, char** argv) {
     Options options;
-    options.program = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velloc-tessaron";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    options.program = vt::bench::program_path();
+    const bool read = vt::bench::read_arguments(argc, argv, kHelp, [&](std::string_view arg) {
         std::string value;
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            std::exit(0);
-        } else if (take_value(arg, "--mib", value)) {
+        if (take_value(arg, "--mib", value)) {
             options.mib = std::strtod(value.c_str(), nullptr);
         } else if (take_value(arg, "--only", value)) {
             options.only = vt::bench::split_list(value);
@@ -87,10 +83,11 @@ std::optional<Options> parse_options(int argc, char** argv) {
         } else if (take_value(arg, "--cmark", value)) {
             options.cmark = value;
         } else {
-            std::fprintf(stderr, "unknown option %s\n", argv[i]);
-            return std::nullopt;
+            return false;
         }
-    }
+        return true;
+    });
+    if (!read) return std::nullopt;
     if (options.runs < 1 || !(options.mib > 0)) return std::nullopt;
     return options;
 }
@@ -118,12 +115,7 @@ Run measure(const std::vector<std::string>& arguments, int runs, const fs::path&
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> parsed = parse_options(argc, argv);
-    if (!parsed) {
-        std::fputs(kHelp, stderr);
-        return 2;
-    }
-    const Options& options = *parsed;
+    const Options options = vt::bench::options_or_usage(parse_options(argc, argv), kHelp);
     const fs::path folder = fs::temp_directory_path() / ("vt-repeated-character-" + std::to_string(::getpid()));
     fs::create_directories(folder);
 

@@ -24,12 +24,19 @@ struct ChildUsage {
 // Where the child's standard error goes.
 enum class ChildErrors : bool { Shown, Dropped };
 
-// Runs the command (a path, or a name looked up in PATH) with its output
-// dropped and waits for it; a failure ends the benchmark.
-inline ChildUsage run_child(const std::vector<std::string>& arguments, ChildErrors errors = ChildErrors::Shown) {
+// The arguments as exec takes them, ended by a null; they point into
+// `arguments`, which must outlive them.
+inline std::vector<char*> exec_argv(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs the command (a path, or a name looked up in PATH) with its output
+// dropped and waits for it; a failure ends the benchmark.
+inline ChildUsage run_child(const std::vector<std::string>& arguments, ChildErrors errors = ChildErrors::Shown) {
+    std::vector<char*> argv = exec_argv(arguments);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
