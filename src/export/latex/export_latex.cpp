@@ -238,7 +238,10 @@ class LatexWriter {
         if (!nested) out += latex_face_preamble(choose_faces(printed_characters(body_), cartridge_bytes()));
         out +=
             "\\setlength{\\parindent}{0pt}\n"
-            "\\setlength{\\parskip}{0pt}\n";
+            "\\setlength{\\parskip}{0pt}\n"
+            // A paragraph that the usual stretch cannot break gets looser
+            // lines rather than one that runs past the margin.
+            "\\setlength{\\emergencystretch}{3em}\n";
         out += fmt::format("\\TabPositions{{{}}}\n", kDefaultTabStops);
         out += kLatexTabMacros;
         if (!nested) out += kLatexLongWordBreaks;

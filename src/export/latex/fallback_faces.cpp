@@ -132,6 +132,9 @@ std::string latex_face_preamble(const FaceChain& chain) {
         out += "\\let\\wpemoji\\relax\n";
     }
     if (!chain.fallbacks.empty()) out += "\\defaultfontfeatures{RawFeature={fallback=wpfallback}}\n";
+    // Text prints as typed: TeX's ligatures would make dashes of "--" and
+    // "---" and curly quotes of "`" and "'".
+    out += "\\defaultfontfeatures[\\rmfamily,\\sffamily]{Ligatures=TeXOff}\n";
     out += "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n";
     if (!chain.fallbacks.empty()) {
         out +=

@@ -105,6 +105,7 @@ TEST(ChooseFaces, AFaceGoesInForCharactersTheFacesBeforeItLack) {
 
 TEST(ChooseFaces, ThePreambleNamesTheChainBehindTests) {
     EXPECT_EQ(latex_face_preamble(FaceChain{}),
+              "\\defaultfontfeatures[\\rmfamily,\\sffamily]{Ligatures=TeXOff}\n"
               "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n");
     const std::string emoji = latex_face_preamble(FaceChain{{}, true, std::nullopt});
     EXPECT_TRUE(emoji.starts_with("\\let\\wpemoji\\relax\n")) << emoji;
@@ -117,6 +118,7 @@ TEST(ChooseFaces, ThePreambleNamesTheChainBehindTests) {
               "\\IfFontExistsTF{Noto Color Emoji}{\\newfontfamily\\wpemoji{Noto Color "
               "Emoji}[Renderer=HarfBuzz]}{\\let\\wpemoji\\relax}\n"
               "\\defaultfontfeatures{RawFeature={fallback=wpfallback}}\n"
+              "\\defaultfontfeatures[\\rmfamily,\\sffamily]{Ligatures=TeXOff}\n"
               "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n"
               "\\setsansfont{Latin Modern Sans}\n"
               "\\setmonofont{Latin Modern Mono}\n");

@@ -415,6 +415,14 @@ void add_layout_case(DocBuilder& b, LayoutCase which) {
                  "ftp://ftp.example.org/pub/mirrors/alberta/environment/parks/kananaskis/"
                  "framework_2004_with_all_of_its_appendices_and_maps.pdf.")
                 .hard_return();
+            // A word that fits a line but not the end of this one, and text
+            // that TeX's ligatures would turn into dashes and quotes.
+            b.text(
+                 "Node.js can use an OpenSSL configuration file by specifying the environment variable "
+                 "OPENSSL_CONF, or using the command line option --openssl-conf, and if none of those are "
+                 "specified will default to reading the default OpenSSL configuration file openssl.cnf.")
+                .hard_return();
+            b.text("| ------------------------------------------------------------ | -- and --- ``typed`` ,,as !`is").hard_return();
             break;
         case LayoutCase::TypewriterFaces:
             b.format(font_code("Courier 10cpi", 600)).text("Courier columns    lined up").hard_return();

@@ -382,6 +382,9 @@ TEST(RealLualatex, ColumnsStandWhereTheScreenPutsThem) {
     ASSERT_FALSE(long_words.empty());
     for (const Word& word : long_words) EXPECT_LE(word.x_max, kRightMargin + kTolerance) << word.text;
     EXPECT_EQ(log_of(dir, "long").find("Overfull \\hbox"), std::string::npos) << log_of(dir, "long");
+    // Text prints as typed: no dashes, curly quotes or inverted marks made
+    // of hyphens, quotes and commas.
+    for (const char* typed : {"--", "---", "``typed``", ",,as", "!`is"}) EXPECT_TRUE(find_word(long_words, typed)) << typed;
 
     // Typewriter faces print monospaced, a sans face in the sans family.
     const std::string fonts = output_of("pdffonts '" + pdf_of(dir, "faces") + "'");

@@ -29,10 +29,12 @@ std::string body(const DocBuilder& builder) { return body(builder.build()); }
 
 // The face lines of a text that Latin Modern sets alone: the main face.
 constexpr std::string_view kFacePreamble =
+    "\\defaultfontfeatures[\\rmfamily,\\sffamily]{Ligatures=TeXOff}\n"
     "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n";
 constexpr std::string_view kPreambleTail =
     "\\setlength{\\parindent}{0pt}\n"
     "\\setlength{\\parskip}{0pt}\n"
+    "\\setlength{\\emergencystretch}{3em}\n"
     "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
 
 TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
