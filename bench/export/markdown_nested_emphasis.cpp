@@ -29,7 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vt::bench::median;
 using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_markdown_nested_emphasis [options]
@@ -82,26 +81,12 @@ std::optional<Options> parse_options(int argc, char** argv) {
     return options;
 }
 
-struct Run {
-    double wall_s = 0;
-    double cpu_s = 0;
-    double peak_kib = 0;
-};
+using Run = vt::bench::MedianUsage;
 
 // The medians of each figure over the runs.
 Run measure(const std::vector<std::string>& arguments, int runs) {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    std::vector<double> peak;
-    for (int i = 0; i < runs; ++i) {
-        // `inspect` of Markdown notes on standard error that Markdown is
-        // lossy.
-        const vt::bench::ChildUsage run = vt::bench::run_child(arguments, vt::bench::ChildErrors::Dropped);
-        wall.push_back(run.wall_ms / 1e3);
-        cpu.push_back(run.cpu_ms / 1e3);
-        peak.push_back(static_cast<double>(run.peak_kib));
-    }
-    return Run{median(wall), median(cpu), median(peak)};
+    // `inspect` of Markdown notes on standard error that Markdown is lossy.
+    return vt::bench::median_usage(arguments, runs, vt::bench::ChildErrors::Dropped, [] {});
 }
 
 // Written and synced, as a file a user opens has long been on the disk.

@@ -29,7 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vt::bench::median;
 using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_markdown_repeated_character [options]
@@ -92,24 +91,15 @@ std::optional<Options> parse_options(int argc, char** argv) {
     return options;
 }
 
-struct Run {
-    double wall_s = 0;
-    double peak_kib = 0;
-};
+using Run = vt::bench::MedianUsage;
 
-// The medians over the runs; `before` runs ahead of each (to clear an
+// The medians over the runs, with `remove_before` removed ahead of each (an
 // output the command must not find).
 Run measure(const std::vector<std::string>& arguments, int runs, const fs::path& remove_before = {}) {
-    std::vector<double> wall;
-    std::vector<double> peak;
-    for (int i = 0; i < runs; ++i) {
+    // The program notes on standard error that Markdown is lossy.
+    return vt::bench::median_usage(arguments, runs, vt::bench::ChildErrors::Dropped, [&] {
         if (!remove_before.empty()) fs::remove(remove_before);
-        // The program notes on standard error that Markdown is lossy.
-        const vt::bench::ChildUsage run = vt::bench::run_child(arguments, vt::bench::ChildErrors::Dropped);
-        wall.push_back(run.wall_ms / 1e3);
-        peak.push_back(static_cast<double>(run.peak_kib));
-    }
-    return Run{median(wall), median(peak)};
+    });
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_options.hpp"
+
 namespace vt::bench {
 
 struct ChildUsage {
@@ -58,6 +60,30 @@ inline ChildUsage run_child(const std::vector<std::string>& arguments, ChildErro
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
     return ChildUsage{usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime), wall_ms};
+}
+
+// The medians of a command's figures over whole runs of it.
+struct MedianUsage {
+    double wall_s = 0;
+    double cpu_s = 0;
+    double peak_kib = 0;
+};
+
+// Runs the command `runs` times, `before` ahead of each (to clear an output
+// the command must not find).
+template <class Before>
+MedianUsage median_usage(const std::vector<std::string>& arguments, int runs, ChildErrors errors, Before&& before) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> peak;
+    for (int i = 0; i < runs; ++i) {
+        before();
+        const ChildUsage run = run_child(arguments, errors);
+        wall.push_back(run.wall_ms / 1e3);
+        cpu.push_back(run.cpu_ms / 1e3);
+        peak.push_back(static_cast<double>(run.peak_kib));
+    }
+    return MedianUsage{median(wall), median(cpu), median(peak)};
 }
 
 }  // namespace vt::bench
