@@ -189,7 +189,7 @@ EditorError terminal_failure(IoError error, EditorPlatform& platform) {
 
 }  // namespace
 
-EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
+EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std::vector<HeldRead> typed) {
     if (auto opened = platform.port.open_input(); !opened) return std::unexpected(io_error(opened.error()));
     struct CloseInput {
         TerminalPort& port;
@@ -206,6 +206,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
     // Made before any worker can send: its wake-up is then never lost.
     (void)loop_wake_fd();
     bool redraw = true;
+    // The next of the reads made before the loop.
+    std::size_t held = 0;
     // While bytes of an unfinished sequence came in lately (a long paste
     // arrives in many reads), the rest is awaited before any background
     // slice runs, so that the slices do not stretch the paste: gives until
@@ -258,7 +260,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         // assigned (the status line shows the cursor's page once known).
         if (!rest_of_sequence_due(platform.clock.now()) && assign_pending_pages(state)) pass.mark_changed();
 
-        auto items = read_terminal_input(parser, device, awaited_reply_due(state));
+        auto items = held < typed.size() ? IoResult<std::vector<TerminalInput>>(parse_held_read(parser, typed[held++]))
+                                         : read_terminal_input(parser, device, awaited_reply_due(state));
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
         const InputInstant now = platform.clock.now();
         for (const TerminalInput& item : *items) pass.handle(item, now);
@@ -287,7 +290,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         // awaited): sleep until input, a worker's result, a signal or the
         // next timer.
         const std::optional<InputInstant> rest_due = rest_of_sequence_due(platform.clock.now());
-        if (!redraw && (rest_due || !background_work_pending(state))) {
+        if (!redraw && held == typed.size() && (rest_due || !background_work_pending(state))) {
             std::optional<InputInstant> deadline = next_loop_timer(state);
             if (rest_due) deadline = deadline ? std::min(*deadline, *rest_due) : rest_due;
             auto waited = wait_for_terminal_input(parser, device, deadline, awaited_reply_due(state));

@@ -275,7 +275,7 @@ void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vect
         bytes.remove_prefix(*end);
     }
     if (bytes.empty()) return;
-    const bool typed = paste_pending() && one_typed_key(bytes, backspace_);
+    const bool typed = paste_pending() && !carries_on && one_typed_key(bytes, backspace_);
     arrivals_.push_back({pending_.size(), now, carries_on, typed});
     pending_.append(bytes);
     walk(items);

@@ -1,10 +1,12 @@
 // Keys and their timing under a pseudo-terminal, as a person types them: Esc
 // and then a key a moment later (each written after the program has read
 // the one before, so each arrives in a read of its own however busy the
-// machine) are Esc and that key; a paste opener whose paste never ends
-// gives the keyboard back at its first pause, while a paste that keeps
-// streaming goes in whole. (Keys a terminal writes together behind an ESC,
-// which keep their Alt: pty_editor_test.cpp.)
+// machine) are Esc and that key, "[" and "O" among them; a paste opener
+// whose paste never ends gives the keyboard back at its first pause or
+// while keys keep coming, while a paste that keeps streaming goes in whole;
+// keys typed while the document loads are not echoed and act as typed.
+// (Keys a terminal writes together behind an ESC, which keep their Alt:
+// pty_editor_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -118,6 +120,89 @@ TEST(PtyKeyTiming, AStreamingPasteGoesInWhole) {
     session.keys("<F7>");
     ASSERT_EQ(session.wait_exit().status, 0) << session.screen_text();
     EXPECT_EQ(wpd2text_of(read_file(dir.file("doc.wp"))), text + "end\n");
+}
+
+// A paste opener and text whose end never comes, then F7 every 0.3 s, so
+// that input never pauses: the keyboard comes back (the Exit question) and
+// no key goes into the document as text.
+TEST(PtyKeyTiming, KeysKeepComingBehindAPasteThatLostItsEnd) {
+    TempDir dir;
+    PtySession session(in_folder(dir));
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
+    const auto opened = Clock::now();
+    session.send("\x1b[200~hello world");
+    ASSERT_TRUE(session.wait_until_read());
+    bool asked = false;
+    for (int press = 1; press <= 40 && !asked; ++press) {
+        std::this_thread::sleep_until(opened + press * 300ms);
+        session.send("\x1b[18~");
+        ASSERT_TRUE(session.wait_until_read());
+        asked = session.wait_for_text("Save changes?", 1ms);
+    }
+    ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
+    EXPECT_EQ(session.screen().row(0), "hello world");
+    session.keys("n");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
+}
+
+// Esc, then "[" or "O" a moment later and a letter 600 ms after that: Esc
+// (Cancel, which changes nothing here) and the two characters typed. The
+// first time within the first two seconds, while the start-up probe's reply
+// is due (the terminal answers nothing), then after them.
+TEST(PtyKeyTiming, EscapeThenABracketAndALetter) {
+    TempDir dir;
+    PtyOptions options = in_folder(dir);
+    options.args = {"edit", "doc.wp", "--graphics", "none", "--text-sizing", "auto"};
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
+    const auto typed = [&](std::string_view bracket, std::chrono::milliseconds apart, std::string_view letter) {
+        press_apart(session, "\x1b", apart, bracket);
+        std::this_thread::sleep_for(600ms);
+        session.send(letter);
+        ASSERT_TRUE(session.wait_until_read());
+    };
+    typed("[", 5ms, "c");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& s) { return s.row(0) == "[c"; })) << session.screen_text();
+    std::this_thread::sleep_for(2s);
+    typed("[", 100ms, "c");
+    typed("O", 50ms, "k");
+    ASSERT_TRUE(session.wait_for([](const ScreenModel& s) { return s.row(0) == "[c[cOk"; })) << session.screen_text();
+    session.keys("<Ctrl-s>");
+    ASSERT_TRUE(session.wait_for_text("Saved")) << session.screen_text();
+    session.keys("<F7>");
+    ASSERT_EQ(session.wait_exit().status, 0) << session.screen_text();
+    EXPECT_EQ(wpd2text_of(read_file(dir.file("doc.wp"))), "[c[cOk\n");
+}
+
+// Keys typed while the document loads (held back for the test): the
+// terminal is the editor's already, so nothing is echoed, and each acts as
+// the key it was once the document is there: "XY" typed, then Esc and F7
+// 100 ms apart give the Exit question (read together they would be Alt-F7,
+// Columns/Table).
+TEST(PtyKeyTiming, KeysTypedWhileTheDocumentLoads) {
+    TempDir dir;
+    write_file(dir.file("doc.md"), ascii("Some text.\n"));
+    PtyOptions options = in_folder(dir);
+    options.args = {"edit", "doc.md", "--graphics", "none", "--text-sizing", "off"};
+    options.env.push_back("RU51_LOAD_DELAY_MS=3000");
+    PtySession session(options);
+    ASSERT_TRUE(session.wait_for_text("Loading doc.md\u2026")) << session.screen_text();
+    session.send("XY");
+    ASSERT_TRUE(session.wait_until_read());
+    press_apart(session, "\x1b", 100ms, "\x1b[18~");
+    ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
+    EXPECT_TRUE(session.screen().row(0).starts_with("XYSome text.")) << session.screen_text();
+    // Nothing of the keys came back before the document's first frame (the
+    // first to show or hide the cursor after the set-up hid it).
+    const std::string& out = session.output();
+    const std::size_t set_up = out.find("\x1b[?25l");
+    ASSERT_NE(set_up, std::string::npos);
+    const std::string before_document = out.substr(0, out.find("\x1b[?25", set_up + 1));
+    EXPECT_NE(before_document.find("Loading doc.md"), std::string::npos);
+    EXPECT_EQ(before_document.find("XY"), std::string::npos) << testing::PrintToString(before_document);
+    EXPECT_EQ(before_document.find("^["), std::string::npos) << testing::PrintToString(before_document);
+    session.keys("n");
+    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
 }
 
 }  // namespace
