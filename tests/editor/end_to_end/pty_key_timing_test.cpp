@@ -73,28 +73,49 @@ TEST(PtyKeyTiming, EscapeThenAKeyAMomentLater) {
     EXPECT_EQ(wpd2html_bold_words(wpd2html_of(saved)), (std::set<std::string>{"b1", "b2", "b3"}));
 }
 
-// A paste opener whose paste never comes, then F7 pressed once a second: the
-// first F7 already reaches the editor (the Exit question), and nothing of
-// the keys is typed into the document.
-TEST(PtyKeyTiming, APasteOpenerAloneGivesTheKeyboardBack) {
-    TempDir dir;
-    PtySession session(in_folder(dir));
-    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
-    session.keys("abc");
-    ASSERT_TRUE(session.wait_for([](const ScreenModel& s) { return s.row(0) == "abc"; })) << session.screen_text();
-    const auto opened = Clock::now();
-    session.send("\x1b[200~");
-    ASSERT_TRUE(session.wait_until_read());
-    for (int second = 1; second <= 3; ++second) {
-        std::this_thread::sleep_until(opened + std::chrono::seconds(second));
-        session.send("\x1b[18~");
+// A paste whose end never comes, then F7 pressed again and again: once a
+// second, so that the paste's pause passes before each (the first F7
+// already reaches the editor), or every 0.3 s, so that input never pauses.
+// The keyboard comes back (the Exit question), and nothing of the keys is
+// typed into the document.
+TEST(PtyKeyTiming, APasteThatLostItsEndGivesTheKeyboardBack) {
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string paste;
+        std::chrono::milliseconds every;
+        bool first_press;  // the first F7 gives the question
+        std::string row;
+    } cases[] = {
+        {"an opener alone, F7 once a second", "abc", "\x1b[200~", 1000ms, true, "abc"},
+        {"an opener and text, F7 every 0.3 s", "", "\x1b[200~hello world", 300ms, false, "hello world"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PtySession session(in_folder(dir));
+        ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
+        session.keys(c.typed);
+        ASSERT_TRUE(session.wait_for([&](const ScreenModel& s) { return s.row(0) == c.typed; }))
+            << session.screen_text();
+        const auto opened = Clock::now();
+        session.send(c.paste);
         ASSERT_TRUE(session.wait_until_read());
-        // The first one already: the question is drawn before the next.
+        bool asked = false;
+        for (int press = 1; press <= 40 && !asked; ++press) {
+            std::this_thread::sleep_until(opened + press * c.every);
+            session.send("\x1b[18~");
+            ASSERT_TRUE(session.wait_until_read());
+            asked = session.wait_for_text("Save changes?", c.first_press ? kEventWait : 1ms);
+            if (c.first_press) {
+                ASSERT_TRUE(asked) << session.screen_text();
+            }
+        }
         ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
+        EXPECT_EQ(session.screen().row(0), c.row);
+        session.keys("n");
+        EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
     }
-    EXPECT_EQ(session.screen().row(0), "abc");
-    session.keys("n");
-    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
 }
 
 // A paste that keeps streaming for longer than the paste's pause (about
@@ -120,29 +141,6 @@ TEST(PtyKeyTiming, AStreamingPasteGoesInWhole) {
     session.keys("<F7>");
     ASSERT_EQ(session.wait_exit().status, 0) << session.screen_text();
     EXPECT_EQ(wpd2text_of(read_file(dir.file("doc.wp"))), text + "end\n");
-}
-
-// A paste opener and text whose end never comes, then F7 every 0.3 s, so
-// that input never pauses: the keyboard comes back (the Exit question) and
-// no key goes into the document as text.
-TEST(PtyKeyTiming, KeysKeepComingBehindAPasteThatLostItsEnd) {
-    TempDir dir;
-    PtySession session(in_folder(dir));
-    ASSERT_TRUE(session.wait_for_start()) << session.screen_text();
-    const auto opened = Clock::now();
-    session.send("\x1b[200~hello world");
-    ASSERT_TRUE(session.wait_until_read());
-    bool asked = false;
-    for (int press = 1; press <= 40 && !asked; ++press) {
-        std::this_thread::sleep_until(opened + press * 300ms);
-        session.send("\x1b[18~");
-        ASSERT_TRUE(session.wait_until_read());
-        asked = session.wait_for_text("Save changes?", 1ms);
-    }
-    ASSERT_TRUE(session.wait_for_text("Save changes?")) << session.screen_text();
-    EXPECT_EQ(session.screen().row(0), "hello world");
-    session.keys("n");
-    EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();
 }
 
 // Esc, then "[" or "O" a moment later and a letter 600 ms after that: Esc
