@@ -47,6 +47,29 @@ std::expected<void, std::string> remove_recovery(const std::filesystem::path& pa
 
 }  // namespace
 
+SaveTarget save_target(const EditorState& state, bool markdown) {
+    if (markdown) return state.document.file.major_version == 2 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+    if (state.save_format == 2) return state.source_is_wp6 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+    return state.save_format == 1 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+}
+
+SavePolicy save_policy(const EditorState& state, bool markdown) {
+    return markdown || state.unicode_saves ? SavePolicy::UnicodeAndOriginals : SavePolicy::NativeOnly;
+}
+
+std::string_view saved_format_suffix(bool markdown, SaveTarget target) { return format_suffix(markdown, target); }
+
+LockWait waiting_for_lock(EditorState& state, const std::filesystem::path& path) {
+    if (!state.lock_wait) return {};
+    return [&state, name = path_name(path), told = false]() mutable {
+        if (!told) {
+            state.status = fmt::format(fmt::runtime(kWaitingForLock), name);
+            told = true;
+        }
+        return state.lock_wait();
+    };
+}
+
 void adopt_saved_document(EditorState& state, LoadedDocument saved, std::optional<EditedStretch> changed) {
     const Document& before = open_document(state);
     const std::size_t count_before = before.elements.size();
@@ -90,17 +113,8 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
     const std::filesystem::path path = *state.file_path;
     const bool markdown = is_markdown_path(path);
     const Document& current = open_document(state);
-
-    SaveTarget target = SaveTarget::Wp51;
-    if (markdown) {
-        target = state.document.file.major_version == 2 ? SaveTarget::Wp60 : SaveTarget::Wp51;
-    } else if (state.save_format == 2) {
-        target = state.source_is_wp6 ? SaveTarget::Wp60 : SaveTarget::Wp51;
-    } else {
-        target = state.save_format == 1 ? SaveTarget::Wp60 : SaveTarget::Wp51;
-    }
-    const SavePolicy policy =
-        markdown || state.unicode_saves ? SavePolicy::UnicodeAndOriginals : SavePolicy::NativeOnly;
+    const SaveTarget target = save_target(state, markdown);
+    const SavePolicy policy = save_policy(state, markdown);
 
     // The user waits for this encode: its pages are faulted in ahead.
     auto saved = [&] {
@@ -157,7 +171,7 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
     UniqueFd replaced_file;
     SaveDetails details;
     auto result = save_with_backup(path, new_bytes, expected ? std::optional<Stretches>(*expected) : std::nullopt,
-                                   &replaced_file, &details);
+                                   &replaced_file, &details, waiting_for_lock(state, path));
     // A file in place whose folder was not synced holds what was written:
     // the editor takes it over as saved, and the status says what failed.
     if (!result && !details.folder_not_synced) {
@@ -213,10 +227,12 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
         // it off the status line.
         state.status = fmt::format("Saved {}; {}{}", display_safe(path.string()), kMarkdownLeftOut, left_out);
     }
-    // A backup away from the document is named, so that the user finds it.
+    // A backup away from the document is named, so that the user finds it;
+    // one that could not be kept, with why.
     if (details.backup_elsewhere && *result) {
         state.status += fmt::format("; backup in {}", display_safe(result->value().native()));
     }
+    if (!details.no_backup.empty()) state.status += fmt::format("{}{}", kNoBackupKept, details.no_backup);
     return SaveDurability::Synced;
 }
 
