@@ -255,7 +255,7 @@ TEST(WriteInPlace, AnotherProgramsLockIsWaitedForAsTheCallerSays) {
             continue;
         }
         EXPECT_EQ(asked, 3);
-        EXPECT_EQ(saved.error().message, std::string(kDocumentUnchanged) + ": " + doc + ": " + kHeldByAnotherText);
+        EXPECT_EQ(saved.error().message, std::string(kDocumentUnchanged) + ": " + doc + ": " + std::string(kHeldByAnotherText));
         EXPECT_EQ(read_text(doc), "as loaded");
         EXPECT_TRUE(folder_entries(dir.file(".doc.wp.ru51-backups")).empty());
         EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"doc.wp"});
