@@ -168,6 +168,7 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
     // change by someone else leaves the file as it stands.
     bool overwritten = false;
     const auto undone = [&](IoError error) {
+        before_change();
         if (auto restored = restore(fd.get(), target, old_bytes, overwritten); !restored) {
             return std::unexpected(InPlaceFailure{std::move(error), false, read_back(checked)});
         }

@@ -43,10 +43,11 @@ bool already_written(const RecoveryKey& key) {
 }
 
 // A failure is shown once while it repeats (every 30 seconds it would take
-// the status line from whatever the user is doing).
+// the status line from whatever the user is doing), except after a failed
+// save's status, which always says it.
 void report(EditorState& state, const RecoveryOutcome& outcome) {
     if (!outcome) {
-        if (outcome.error() == state.snapshot_failure_shown) return;
+        if (outcome.error() == state.snapshot_failure_shown && !state.status.starts_with(kSaveFailedPrefix)) return;
         state.snapshot_failure_shown = outcome.error();
         report_snapshot_failure(state, outcome.error());
         return;
