@@ -15,13 +15,22 @@ LiveLockWait::LiveLockWait(EditorState& state, EditorPlatform& platform, InputPa
 
 LiveLockWait::~LiveLockWait() { state_.lock_wait = nullptr; }
 
-std::vector<TerminalInput> LiveLockWait::take_held() { return std::exchange(held_, {}); }
+std::vector<TerminalInput> LiveLockWait::take_held() {
+    // The next wait draws its status again.
+    drawn_status_.clear();
+    return std::exchange(held_, {});
+}
 
 bool LiveLockWait::keep_waiting() {
     // A signal ends the wait; the loop then ends the run as it would.
     if (platform_.signals.pending()) return false;
-    if (auto frame = render_frame(state_)) {
-        if (!frame->send(platform_.port) || !platform_.port.flush()) return false;
+    // Drawn when the status changed (the save's waiting status first): the
+    // rest of the screen waits as it is.
+    if (state_.status != drawn_status_) {
+        drawn_status_ = state_.status;
+        if (auto frame = render_frame(state_)) {
+            if (!frame->send(platform_.port) || !platform_.port.flush()) return false;
+        }
     }
     auto items = read_terminal_input(parser_, device_);
     if (!items) return false;

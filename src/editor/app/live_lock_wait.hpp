@@ -4,6 +4,7 @@
 // other input waits for the save's end and is handled after it, in order.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "editor/app/editor_platform.hpp"
@@ -34,6 +35,7 @@ class LiveLockWait {
     InputParser& parser_;
     InputDevice& device_;
     std::vector<TerminalInput> held_;
+    std::string drawn_status_;
 };
 
 }  // namespace vt

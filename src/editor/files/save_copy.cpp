@@ -8,7 +8,6 @@
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
 #include "document/files/save_with_backup.hpp"
-#include "document/wp5/file/disk_bytes.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/files/save_document.hpp"
 #include "export/markdown/markdown_export.hpp"
@@ -22,17 +21,9 @@ std::expected<void, std::string> save_copy(EditorState& state, const std::filesy
     const SaveTarget target = save_target(state, markdown);
     auto saved = save_as_format(current, state.document.file, target, save_policy(state, markdown));
     if (!saved) return std::unexpected(saved.error().message());
-    std::optional<DiskBytes> bytes;
     std::string left_out;
-    if (markdown) {
-        left_out = markdown_left_out_parts(current);
-        const std::string text = export_markdown(current);
-        bytes.emplace(Bytes(text.begin(), text.end()));
-    } else {
-        bytes = wp_file_disk_bytes(*saved);
-        if (!bytes) bytes.emplace(wp_file_bytes(std::move(*saved)));
-    }
-    const std::vector<ByteView> stretches = bytes->stretches();
+    const DiskBytes bytes = bytes_to_write(current, *saved, markdown, left_out);
+    const std::vector<ByteView> stretches = bytes.stretches();
     // No file is expected at the name: one there is refused, never read.
     auto written = save_with_backup(path, stretches, std::nullopt);
     const std::string named = display_safe(path.native());

@@ -47,6 +47,16 @@ std::expected<void, std::string> remove_recovery(const std::filesystem::path& pa
 
 }  // namespace
 
+DiskBytes bytes_to_write(const Document& document, const WpFile& encoded, bool markdown, std::string& left_out) {
+    if (markdown) {
+        left_out = markdown_left_out_parts(document);
+        const std::string text = export_markdown(document);
+        return DiskBytes(Bytes(text.begin(), text.end()));
+    }
+    if (auto stretches = wp_file_disk_bytes(encoded)) return std::move(*stretches);
+    return DiskBytes(wp_file_bytes(encoded));
+}
+
 SaveTarget save_target(const EditorState& state, bool markdown) {
     if (markdown) return state.document.file.major_version == 2 ? SaveTarget::Wp60 : SaveTarget::Wp51;
     if (state.save_format == 2) return state.source_is_wp6 ? SaveTarget::Wp60 : SaveTarget::Wp51;
@@ -146,16 +156,8 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
 
     // What the editor then expects on disk, made before the write: the
     // encoded file's own stretches, not joined, where they make the file.
-    std::optional<DiskBytes> written;
     std::string left_out;
-    if (markdown) {
-        left_out = markdown_left_out_parts(current);
-        const std::string text = export_markdown(current);
-        written.emplace(Bytes(text.begin(), text.end()));
-    } else {
-        written = wp_file_disk_bytes(*parsed);
-        if (!written) written.emplace(wp_file_bytes(*parsed));
-    }
+    std::optional<DiskBytes> written = bytes_to_write(current, *parsed, markdown, left_out);
 
     // A snapshot still being written must not bring the file back once it
     // is saved; one that is being written now ends before the save writes.

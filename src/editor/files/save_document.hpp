@@ -14,6 +14,7 @@
 
 #include "document/files/document_lock.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
+#include "document/wp5/file/disk_bytes.hpp"
 #include "editor/layout/screen_layout.hpp"
 #include "export/open/loaded_document.hpp"
 
@@ -37,6 +38,9 @@ inline constexpr std::string_view kWaitingForLock =
 // one chosen in Save As, or the document's origin; and what it may hold.
 SaveTarget save_target(const EditorState& state, bool markdown);
 SavePolicy save_policy(const EditorState& state, bool markdown);
+// The bytes a save writes: the Markdown of the document (what it leaves
+// out named in `left_out`), or the encoded file's own stretches.
+DiskBytes bytes_to_write(const Document& document, const WpFile& encoded, bool markdown, std::string& left_out);
 // " (WP 5.1)", " (WP 6.0)" or the Markdown caveat, as "Saved" ends.
 std::string_view saved_format_suffix(bool markdown, SaveTarget target);
 

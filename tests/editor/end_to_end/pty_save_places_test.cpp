@@ -24,6 +24,7 @@
 #include "document/files/backup_place.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/kill_on_change.hpp"
+#include "support/markdown_paragraphs.hpp"
 #include "support/team_users.hpp"
 #include "support/test_support.hpp"
 
@@ -77,7 +78,7 @@ struct Place {
             options.env.push_back("HOME");
             options.env.push_back("XDG_CACHE_HOME");
         }
-        options.columns = 220;
+        options.columns = 320;
         options.rows = 30;
         return options;
     }
@@ -94,13 +95,6 @@ struct Place {
 
 Bytes corpus_file() { return read_file(data_path("corpus/testWordPerfect_51_52.doc")); }
 
-Bytes big_markdown(std::size_t size, std::string_view word) {
-    std::string text;
-    for (int i = 0; text.size() < size; ++i) {
-        text += std::string(word) + " paragraph " + std::to_string(i) + ", with words enough to fill a line.\n\n";
-    }
-    return Bytes(text.begin(), text.end());
-}
 
 // Without HOME and XDG_STATE_HOME, in a set-group-id team folder where bob
 // planted a snapshot under the user's name: nothing beside the document is
@@ -203,7 +197,7 @@ TEST(PtySavePlaces, ASaveByRenameAndAColleaguesWriteInPlaceNeverBothSaySaved) {
         write_file(doc, original);
         PtySession owner(alice);
         PtySession colleague(bob);
-        for (const auto& [session, word] : {std::pair{&owner, "ALICEWROTE"}, std::pair{&colleague, "BOBWROTE!!"}}) {
+        for (const auto& [session, word] : {std::pair{&owner, "ALICEWROTE"}, std::pair{&colleague, "BOBWROTEXX"}}) {
             ASSERT_TRUE(session->wait_for(on_status_line("Markdown (lossy"))) << session->screen_text();
             session->keys(word);
             ASSERT_TRUE(session->wait_for_text(word)) << session->screen_text();
@@ -226,7 +220,7 @@ TEST(PtySavePlaces, ASaveByRenameAndAColleaguesWriteInPlaceNeverBothSaySaved) {
         for (std::size_t which = 0; which < 2; ++which) {
             PtySession& session = which == 0 ? owner : colleague;
             if (said_saved[which]) {
-                EXPECT_NE(text.find(which == 0 ? "ALICEWROTE" : "BOBWROTE!!"), std::string::npos);
+                EXPECT_NE(text.find(which == 0 ? "ALICEWROTE" : "BOBWROTEXX"), std::string::npos);
                 session.keys("<F7>");
             } else {
                 EXPECT_NE(session.screen().rows().back().find("file changed"), std::string::npos)
@@ -252,7 +246,8 @@ TEST(PtySavePlaces, AReadersLockKeepsTheScreenLiveAndIsNamed) {
     const std::string doc = place.put("doc.wp", corpus_file(), kAlice, kAlice, 0644);
     const PtyOptions options = place.edit(kAliceIds, "doc.wp", place.home(kAlice));
     place.share(0, 0, 0755);
-    const int reader = ::open(doc.c_str(), O_RDONLY);
+    // Not handed down to the editor: the lock is another program's.
+    const int reader = ::open(doc.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     struct flock lock {};
     lock.l_type = F_RDLCK;
@@ -264,7 +259,8 @@ TEST(PtySavePlaces, AReadersLockKeepsTheScreenLiveAndIsNamed) {
         << session.screen_text();
     session.keys("Z");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(on_status_line("Waiting: another program holds doc.wp")(session.screen())) << session.screen_text();
+    EXPECT_TRUE(session.wait_for(on_status_line("Waiting: another program holds doc.wp"))) << session.screen_text();
+    EXPECT_EQ(session.screen_text().find("FirstZ"), std::string::npos) << session.screen_text();
     session.keys("<F1>");
     ASSERT_TRUE(session.wait_for(on_status_line(
         "Save failed: document unchanged: doc.wp: another program holds a lock on the file; try again once it lets "
