@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -103,8 +104,13 @@ std::optional<Record> parse_record(const Bytes& bytes) {
     if (!parse_number(fields[5], record.written.whole.length) || !parse_number(fields[6], record.written.whole.crc)) {
         return std::nullopt;
     }
-    if (!before && (!parse_number(fields[7], record.written.piece) || record.written.piece == 0 ||
-                    !parse_pieces(fields[8], record.written.pieces))) {
+    // A piece size of 0: a record without the pieces (a restore's).
+    if (!before && (!parse_number(fields[7], record.written.piece) ||
+                    !parse_pieces(fields[8], record.written.pieces) ||
+                    record.written.pieces.size() !=
+                        (record.written.piece == 0
+                             ? 0
+                             : (record.written.whole.length + record.written.piece - 1) / record.written.piece))) {
         return std::nullopt;
     }
     return record;
@@ -178,7 +184,7 @@ void remove_record(const std::filesystem::path& record) {
 }
 
 SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup,
-                               std::span<const ByteView> new_bytes, std::string_view stamp) {
+                               std::span<const ByteView> new_bytes, std::string_view stamp, bool over_backup) {
     const auto identity = identity_of(document);
     if (!identity) {
         failure_ = IoError::last_os_error().message;
@@ -190,7 +196,12 @@ SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std:
         return;
     }
     std::filesystem::path record = place->folder / (place->prefix + std::string(stamp));
-    const std::string text = record_text(document, backup, *identity, written_digest_of(new_bytes));
+    WrittenDigest digest = written_digest_of(new_bytes);
+    if (!over_backup) {
+        digest.piece = 0;
+        digest.pieces.clear();
+    }
+    const std::string text = record_text(document, backup, *identity, digest);
     const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     auto written = prepare_recovery_folder(record);
     if (written) written = write_atomically_new(record, bytes);
@@ -199,6 +210,10 @@ SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std:
         return;
     }
     record_ = std::move(record);
+    // An earlier interrupted write's records stay this user's latest word
+    // on the document: this write dates them, so that should it change
+    // nothing, they are not taken for records of a document written since.
+    renew_interrupted_saves(document, *record_);
 }
 
 SaveInProgress::~SaveInProgress() {
@@ -218,16 +233,26 @@ std::int64_t nanoseconds(const timespec& time) {
 // Whether the document (open) is still what the record's write left: it
 // holds what such a write can leave, and, for a record dated as it went,
 // it was not written after the write's last step.
-void judge(InterruptedSave& save, const Record& record, int document, int backup, const struct stat& record_status) {
+// `last_step` is the latest date of the document's records: a later write
+// in place of this user's (the restore of R, killed before it changed a
+// byte) dates them all.
+void judge(InterruptedSave& save, const Record& record, int document, int backup, std::int64_t last_step) {
     struct stat document_status {};
     if (::fstat(document, &document_status) != 0) return;
     const AfterWrite after = judge_after_write(document, backup, record.written);
     save.document_whole = after == AfterWrite::Old || after == AfterWrite::New;
     if (save.document_whole) return;
-    const bool dated_later = record.written.piece > 0 && nanoseconds(document_status.st_mtim) >
-                                                             nanoseconds(record_status.st_mtim) + kLaterWriteMarginNs;
+    const bool dated_later =
+        record.written.piece > 0 && nanoseconds(document_status.st_mtim) > last_step + kLaterWriteMarginNs;
     if (after == AfterWrite::Other || dated_later) save.written_since = document_status.st_mtim;
 }
+
+// A record found, waiting to be judged.
+struct Found {
+    InterruptedSave save;
+    Record record;
+    UniqueFd backup;
+};
 
 }  // namespace
 
@@ -239,6 +264,8 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
     const auto own = identity_of(opened->get());
     if (!own) return saves;
     const std::filesystem::path whole = whole_path(target);
+    std::vector<Found> found;
+    std::int64_t last_step = 0;
     each_record(target, [&](const RecoveryPlace& place, const std::string& name) {
         // A save still under way is no interrupted one.
         if (!temporary_writer_ended(name, place.prefix)) return;
@@ -283,10 +310,24 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
         const std::string_view nanos = std::string_view(save.stamp).substr(0, save.stamp.find('-'));
         std::int64_t began = 0;
         if (parse_number(nanos, began)) save.began = timespec{began / 1'000'000'000, began % 1'000'000'000};
-        judge(save, *record, opened->get(), backup->get(), record_status);
-        saves.found.push_back(std::move(save));
+        last_step = std::max(last_step, nanoseconds(record_status.st_mtim));
+        found.push_back({std::move(save), std::move(*record), std::move(*backup)});
     });
+    for (Found& each : found) {
+        judge(each.save, each.record, opened->get(), each.backup.get(), last_step);
+        saves.found.push_back(std::move(each.save));
+    }
     return saves;
+}
+
+void renew_interrupted_saves(const std::filesystem::path& document, const std::filesystem::path& except) {
+    each_record(document, [&](const RecoveryPlace& place, const std::string& name) {
+        const std::filesystem::path path = place.folder / name;
+        if (path == except || !temporary_writer_ended(name, place.prefix)) return;
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) return;
+        (void)::utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    });
 }
 
 void remove_past_record(const InterruptedSave& save) {

@@ -37,8 +37,12 @@ class SaveInProgress {
     // not a link to it) whose version before is in `backup`, by the writer
     // `stamp` (writer_stamp). Where no record can be written, failure()
     // says why: a write in place does not go ahead without its record.
+    // `over_backup` tells that the backup holds what this write goes over
+    // (not so for a restore, whose record names the version before the
+    // first interrupted save): only then does the record keep the pieces'
+    // digests and its dates, by which a later save is told apart.
     SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup,
-                   std::span<const ByteView> new_bytes, std::string_view stamp);
+                   std::span<const ByteView> new_bytes, std::string_view stamp, bool over_backup = true);
     ~SaveInProgress();
     SaveInProgress(const SaveInProgress&) = delete;
     SaveInProgress& operator=(const SaveInProgress&) = delete;
@@ -110,6 +114,10 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document);
 // Removes the document's records whose writers have ended (its content
 // was written whole since).
 void remove_interrupted_saves(const std::filesystem::path& document);
+
+// Dates this user's records of the document left by ended writers anew
+// (all but `except`): a write in place that starts over the document.
+void renew_interrupted_saves(const std::filesystem::path& document, const std::filesystem::path& except);
 
 // Removes one record (its removal synced with its folder).
 void remove_record(const std::filesystem::path& record);

@@ -467,7 +467,8 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
         // a notice tells the document's other users who was saving. Neither
         // missing, the write does not go ahead.
         const std::string stamp = writer_stamp();
-        SaveInProgress record(target, version_before ? *version_before : backup->path, new_bytes, stamp);
+        SaveInProgress record(target, version_before ? *version_before : backup->path, new_bytes, stamp,
+                              version_before == nullptr);
         if (!record.failure().empty()) {
             drop_backup();
             return std::unexpected(IoError{
