@@ -199,7 +199,9 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std:
 
     // xterm's Backspace sends the erase character DEL, its Ctrl+Backspace BS.
     InputParser parser(platform.port.erase_character() == 0x7F ? BackspaceByte::Delete : BackspaceByte::Either);
-    PortInputDevice device(platform.port, platform.clock);
+    PortInputDevice port_device(platform.port, platform.clock);
+    // The reads made before the loop come first.
+    HeldFirstDevice device(port_device, std::move(typed));
     // A save that waits for another program's lock keeps the screen live.
     LiveLockWait live_lock_wait(state, platform, parser, device);
     if (auto sent = send_startup_probes(state, platform.port, platform.clock.now()); !sent) {
@@ -209,8 +211,6 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std:
     // Made before any worker can send: its wake-up is then never lost.
     (void)loop_wake_fd();
     bool redraw = true;
-    // The next of the reads made before the loop.
-    std::size_t held = 0;
     // While bytes of an unfinished sequence came in lately (a long paste
     // arrives in many reads), the rest is awaited before any background
     // slice runs, so that the slices do not stretch the paste: gives until
@@ -263,8 +263,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std:
         // assigned (the status line shows the cursor's page once known).
         if (!rest_of_sequence_due(platform.clock.now()) && assign_pending_pages(state)) pass.mark_changed();
 
-        auto items = held < typed.size() ? IoResult<std::vector<TerminalInput>>(parse_held_read(parser, typed[held++]))
-                                         : read_terminal_input(parser, device, awaited_reply_due(state));
+        // No reply was due when the reads made before the loop came.
+        auto items = read_terminal_input(parser, device, device.holding() ? ReplyDue{} : awaited_reply_due(state));
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
         const InputInstant now = platform.clock.now();
         for (const TerminalInput& item : *items) pass.handle(item, now);
@@ -297,7 +297,7 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std:
         // awaited): sleep until input, a worker's result, a signal or the
         // next timer.
         const std::optional<InputInstant> rest_due = rest_of_sequence_due(platform.clock.now());
-        if (!redraw && held == typed.size() && (rest_due || !background_work_pending(state))) {
+        if (!redraw && (rest_due || !background_work_pending(state))) {
             std::optional<InputInstant> deadline = next_loop_timer(state);
             if (rest_due) deadline = deadline ? std::min(*deadline, *rest_due) : rest_due;
             auto waited = wait_for_terminal_input(parser, device, deadline, awaited_reply_due(state));

@@ -24,8 +24,8 @@ struct EditorState;
 // input, or EIO from a hung-up terminal, "terminal disconnected") or a
 // signal ended the run ("terminal disconnected" for a hang-up, else
 // "terminated by signal {name}"). `typed`: reads of the terminal made
-// before the loop (while the document loaded), taken one a pass, in order,
-// before the loop reads the terminal itself.
+// before the loop (while the document loaded), read first, one a read, in
+// order (HeldFirstDevice).
 EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std::vector<HeldRead> typed = {});
 
 }  // namespace vt

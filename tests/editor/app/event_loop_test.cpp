@@ -468,10 +468,9 @@ TEST(EventLoop, EscapeThenAKeyInAReadOfItsOwn) {
     });
 }
 
-// The reads kept while the document loaded are taken first, one a pass, in
-// order, each as the key it was: "x", then
-// Esc and F7 100 ms apart (Esc and the Exit question, not Alt-F7), then
-// what the loop reads itself.
+// The reads kept while the document loaded are read first, in order, each as
+// the key it was: "x", then Esc and F7 100 ms apart (Esc and the Exit
+// question, not Alt-F7), then what the loop reads itself.
 TEST(EventLoop, ReadsKeptWhileTheDocumentLoadedComeFirst) {
     using std::chrono::milliseconds;
     EditorRun run("");

@@ -21,10 +21,19 @@ struct Fake {
     EditorPlatform platform{terminal, clock, signals, false};
 };
 
-std::vector<std::string> descriptions(InputParser& parser, const std::vector<HeldRead>& reads) {
+// The items of the kept reads, read first by the loop's device.
+std::vector<std::string> descriptions(Fake& fake, std::vector<HeldRead> reads) {
+    PortInputDevice terminal(fake.terminal, fake.clock);
+    HeldFirstDevice device(terminal, std::move(reads));
+    InputParser parser;
     std::vector<std::string> lines;
-    for (const HeldRead& read : reads) {
-        for (const TerminalInput& item : parse_held_read(parser, read)) lines.push_back(describe_input(item));
+    while (device.holding()) {
+        const auto items = read_terminal_input(parser, device);
+        if (!items) {
+            ADD_FAILURE() << items.error().message;
+            break;
+        }
+        for (const TerminalInput& item : *items) lines.push_back(describe_input(item));
     }
     return lines;
 }
@@ -72,8 +81,7 @@ TEST(InputWhileLoading, TheFrameAndTheKeysOfALongLoad) {
     EXPECT_EQ(reads[0].at, start + kLoadingShownAfter);
     EXPECT_EQ(reads[1].at, start + kLoadingShownAfter + 100ms);
     EXPECT_EQ(reads[2].at, start + kLoadingShownAfter + 400ms);
-    InputParser parser;
-    EXPECT_EQ(descriptions(parser, reads),
+    EXPECT_EQ(descriptions(fake, reads),
               (std::vector<std::string>{"Key Esc", "Key F7", "Key Char \"X\"", "Key Char \"Y\""}));
 }
 

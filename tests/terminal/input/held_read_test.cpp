@@ -1,9 +1,12 @@
 // Reads kept while nobody parsed them (the keys typed while the editor
-// loads), parsed afterwards: the same keys as when they are read as they
-// come, with the idle reads of a waiting loop between them.
+// loads), read afterwards through the device that gives them first: the
+// same keys as when they are read as they come, with the idle reads of a
+// waiting loop between them.
 #include "terminal/input/held_read.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <string>
 #include <utility>
@@ -23,6 +26,23 @@ void add(Lines& lines, const std::vector<TerminalInput>& items) {
     for (const auto& item : items) lines.push_back(describe_input(item));
 }
 
+// A terminal with nothing more to read, its clock set by the test.
+class IdleDevice final : public InputDevice {
+  public:
+    InputInstant clock = kStart;
+    int waits = 0;
+    int reads = 0;
+    DeviceRead read_some(std::span<char>) override {
+        ++reads;
+        return {0, EAGAIN};
+    }
+    IoResult<void> wait(std::optional<std::chrono::milliseconds>) override {
+        ++waits;
+        return {};
+    }
+    InputInstant now() override { return clock; }
+};
+
 // Read as they come, by a loop that reads again every 10 ms while nothing
 // waits, until a second after the last.
 Lines read_live(const std::vector<HeldRead>& reads) {
@@ -38,13 +58,16 @@ Lines read_live(const std::vector<HeldRead>& reads) {
     return lines;
 }
 
-// Kept, then parsed one after the other, then read on by the same loop.
+// Kept, then read through the device, then read on by the same loop.
 Lines read_held(const std::vector<HeldRead>& reads) {
     InputParser parser;
     Lines lines;
-    for (const HeldRead& read : reads) add(lines, parse_held_read(parser, read));
-    for (InputInstant now = reads.back().at + 10ms; now < reads.back().at + 1s; now += 10ms) {
-        add(lines, parser.escape_timeout(now));
+    IdleDevice terminal;
+    HeldFirstDevice device(terminal, reads);
+    while (device.holding()) add(lines, *read_terminal_input(parser, device));
+    EXPECT_EQ(terminal.reads, 0);
+    for (terminal.clock = reads.back().at + 10ms; terminal.clock < reads.back().at + 1s; terminal.clock += 10ms) {
+        add(lines, *read_terminal_input(parser, device));
     }
     return lines;
 }
@@ -74,6 +97,31 @@ TEST(HeldRead, KeptReadsGiveTheKeysTheyWere) {
         EXPECT_EQ(read_held(c.reads), c.items);
         EXPECT_EQ(read_live(c.reads), c.items);
     }
+}
+
+// While it holds reads, the device's clock stands at the read it gives and
+// its waits end at once; then the terminal behind it is read and waited for.
+TEST(HeldRead, TheDeviceGivesTheKeptReadsFirst) {
+    IdleDevice terminal;
+    terminal.clock = at(5000);
+    HeldFirstDevice device(terminal, {{"ab", at(10)}, {"c", at(20)}});
+    char buffer[kTerminalReadSize];
+    const auto read = [&] {
+        const DeviceRead got = device.read_some(buffer);
+        return std::pair{got.error == 0 ? std::string(buffer, got.count) : "error " + std::to_string(got.error),
+                         device.now()};
+    };
+    EXPECT_EQ(read(), std::pair(std::string("error ") + std::to_string(EAGAIN), at(10)));
+    EXPECT_TRUE(device.wait(std::nullopt));
+    EXPECT_EQ(terminal.waits, 0);
+    EXPECT_EQ(read(), std::pair(std::string("ab"), at(10)));
+    EXPECT_EQ(read(), std::pair(std::string("error ") + std::to_string(EAGAIN), at(20)));
+    EXPECT_EQ(read(), std::pair(std::string("c"), at(20)));
+    EXPECT_FALSE(device.holding());
+    EXPECT_EQ(read(), std::pair(std::string("error ") + std::to_string(EAGAIN), at(5000)));
+    EXPECT_EQ(terminal.reads, 1);
+    EXPECT_TRUE(device.wait(std::nullopt));
+    EXPECT_EQ(terminal.waits, 1);
 }
 
 }  // namespace
