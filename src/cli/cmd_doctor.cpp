@@ -12,6 +12,7 @@
 #include "base/stream_text.hpp"
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
+#include "cli/tmux_escape_time.hpp"
 #include "cli/tool_available.hpp"
 #include "terminal/geometry/cell_pixels_probe.hpp"
 #include "terminal/geometry/raw_mode.hpp"
@@ -68,6 +69,10 @@ std::string cell_pixels_text() {
 CommandOutcome cmd_doctor() {
     put_line("Velloc Tessaron (velloc-tessaron) terminal doctor");
     for (std::string_view name : kDoctorVariables) put_line(fmt::format("{}={}", name, variable_text(name)));
+    // Inside tmux: how long tmux waits after an ESC.
+    if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != '\0') {
+        put_line(fmt::format("tmux escape-time: {}", tmux_escape_time_text()));
+    }
 
     // The terminal the report is written to.
     const auto size = query_terminal_size(STDOUT_FILENO);

@@ -60,6 +60,8 @@ TEST(Doctor, RedirectedOutputWithStubTools) {
                                    "/usr/bin/head -c 1000000 /dev/zero\n"
                                    "/usr/bin/head -c 1000000 /dev/zero >&2\nexit 0"));
     stubs.add("pdftoppm", stub_body("-v", "/usr/bin/sleep 30\nexit 0"));  // past the limit
+    // tmux, asked for its escape-time (TMUX is set below).
+    stubs.add("tmux", "[ \"$*\" = \"show-options -sv escape-time\" ] || exit 9\necho 500");
     // pdftotext is the real one, from poppler-utils.
     test::StubPrograms lone;
     lone.add("aspell", "kill -KILL $$");
@@ -75,6 +77,8 @@ TEST(Doctor, RedirectedOutputWithStubTools) {
          {"doctor"},
          {"PATH=" + stubs.path_value(), "TERM", "TERM_PROGRAM=", "KITTY_WINDOW_ID=7", "TMUX=/tmp/tmux-0/default,9,0"},
          kTitle + "TERM=<unset>\nTERM_PROGRAM=\nKITTY_WINDOW_ID=7\nTMUX=/tmp/tmux-0/default,9,0\n" +
+             "tmux escape-time: 500 ms; Esc and a key typed within it reach the editor as one Alt key; set -sg "
+             "escape-time 10 in ~/.tmux.conf\n" +
              kRedirectedTerminalLines + kEquationLine +
              tool_lines("available", "missing", "available", "missing", "available")},
         {"only a stub ended by a signal on PATH; further arguments",

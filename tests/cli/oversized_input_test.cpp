@@ -39,9 +39,8 @@ TEST(OversizedInput, EveryCommandRefusesItInOneLine) {
         {"save-copy", "huge.wp", "copy.wp"},
         {"export-latex", "huge.wp", "out.tex"},
         {"export-pdf", "huge.md", "out.pdf"},
-        // The editor, before it touches the terminal.
-        {"huge.wp"},
     };
+    // (The editor, which takes the terminal first: pty_editor_test.cpp.)
     for (const auto& args : commands) {
         SCOPED_TRACE(args.front());
         const std::string file = args.size() == 1 ? args[0] : args[1];

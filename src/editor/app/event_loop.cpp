@@ -190,7 +190,7 @@ EditorError terminal_failure(IoError error, EditorPlatform& platform) {
 
 }  // namespace
 
-EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
+EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std::vector<HeldRead> typed) {
     if (auto opened = platform.port.open_input(); !opened) return std::unexpected(io_error(opened.error()));
     struct CloseInput {
         TerminalPort& port;
@@ -199,7 +199,9 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
 
     // xterm's Backspace sends the erase character DEL, its Ctrl+Backspace BS.
     InputParser parser(platform.port.erase_character() == 0x7F ? BackspaceByte::Delete : BackspaceByte::Either);
-    PortInputDevice device(platform.port, platform.clock);
+    PortInputDevice port_device(platform.port, platform.clock);
+    // The reads made before the loop come first.
+    HeldFirstDevice device(port_device, std::move(typed));
     // A save that waits for another program's lock keeps the screen live.
     LiveLockWait live_lock_wait(state, platform, parser, device);
     if (auto sent = send_startup_probes(state, platform.port, platform.clock.now()); !sent) {
@@ -261,7 +263,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         // assigned (the status line shows the cursor's page once known).
         if (!rest_of_sequence_due(platform.clock.now()) && assign_pending_pages(state)) pass.mark_changed();
 
-        auto items = read_terminal_input(parser, device, awaited_reply_due(state));
+        // No reply was due when the reads made before the loop came.
+        auto items = read_terminal_input(parser, device, device.holding() ? ReplyDue{} : awaited_reply_due(state));
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
         const InputInstant now = platform.clock.now();
         for (const TerminalInput& item : *items) pass.handle(item, now);

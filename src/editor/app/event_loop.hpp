@@ -10,8 +10,11 @@
 // there (job_control.hpp).
 #pragma once
 
+#include <vector>
+
 #include "editor/app/editor_platform.hpp"
 #include "editor/model/editor_error.hpp"
+#include "terminal/input/held_read.hpp"
 
 namespace vt {
 
@@ -20,7 +23,9 @@ struct EditorState;
 // Success when the user left; an error when the terminal failed (end of
 // input, or EIO from a hung-up terminal, "terminal disconnected") or a
 // signal ended the run ("terminal disconnected" for a hang-up, else
-// "terminated by signal {name}").
-EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform);
+// "terminated by signal {name}"). `typed`: reads of the terminal made
+// before the loop (while the document loaded), read first, one a read, in
+// order (HeldFirstDevice).
+EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std::vector<HeldRead> typed = {});
 
 }  // namespace vt

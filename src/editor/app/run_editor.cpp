@@ -10,6 +10,7 @@
 #include "base/regular_file.hpp"
 #include "document/history/history.hpp"
 #include "editor/app/event_loop.hpp"
+#include "editor/app/input_while_loading.hpp"
 #include "editor/app/left_to_exit.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/terminal_setup.hpp"
@@ -110,9 +111,10 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
     return state;
 }
 
-EditorResult<void> run_loop_out_of_memory_safe(EditorState& state, EditorPlatform& platform) {
+EditorResult<void> run_loop_out_of_memory_safe(EditorState& state, EditorPlatform& platform,
+                                               std::vector<HeldRead> typed) {
     try {
-        return event_loop(state, platform);
+        return event_loop(state, platform, std::move(typed));
     } catch (const std::bad_alloc&) {
         // What the key or the frame was building is freed by now; the edits
         // made so far are in the state, for the recovery snapshot.
@@ -123,20 +125,8 @@ EditorResult<void> run_loop_out_of_memory_safe(EditorState& state, EditorPlatfor
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     const std::optional<std::filesystem::path> path =
         options.file ? std::optional<std::filesystem::path>(*options.file) : std::nullopt;
-    // A document that a killed save left part new, part old may not open:
-    // it is held blank, so that its backup can be restored.
-    auto unopened = std::make_shared<std::string>();
-    auto document = load_watching_signals(
-        [path, unopened] {
-            delay_load_for_tests();
-            auto loaded = load_editor_document(path);
-            if (loaded || !path || !has_interrupted_save(*path)) return loaded;
-            *unopened = loaded.error().message();
-            return blank_editor_document();
-        },
-        platform.signals);
-    if (!document) return std::unexpected(document.error());
-
+    // The terminal is the editor's before the document loads: nothing typed
+    // meanwhile is echoed, and the keys are read as they come.
     if (auto set_up = set_up_terminal(platform.port); !set_up) {
         return std::unexpected(EditorError::from_io(set_up.error()));
     }
@@ -145,19 +135,40 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     std::optional<EditorState> state;
     if (platform.emergency_restore) set_emergency_restore(restore_bytes(true));
     TerminalGuard guard(platform.port);
+
+    // A document that a killed save left part new, part old may not open:
+    // it is held blank, so that its backup can be restored.
+    auto unopened = std::make_shared<std::string>();
+    // Until it has loaded, the interrupt key (Ctrl-C) still interrupts, as
+    // before the editor started.
+    (void)platform.port.keep_signal_keys(true);
+    InputWhileLoading input(platform, options.theme, options.file.value_or(""));
+    auto document = load_watching_signals(
+        [path, unopened] {
+            delay_load_for_tests();
+            auto loaded = load_editor_document(path);
+            if (loaded || !path || !has_interrupted_save(*path)) return loaded;
+            *unopened = loaded.error().message();
+            return blank_editor_document();
+        },
+        platform.signals, [&input] { input.wait(); });
+    std::vector<HeldRead> typed = input.finish();
+    if (!document) return std::unexpected(document.error());
+    if (auto keys = platform.port.keep_signal_keys(false); !keys)
+        return std::unexpected(EditorError::from_io(keys.error()));
     const auto grid = platform.port.grid_size();
     if (!grid) return std::unexpected(EditorError::from_io(grid.error()));
 
-    state.emplace(initial_editor_state(std::move(options), std::move(*document), platform, *grid, std::move(*unopened)));
-    EditorResult<void> result = run_loop_out_of_memory_safe(*state, platform);
+    state.emplace(
+        initial_editor_state(std::move(options), std::move(*document), platform, *grid, std::move(*unopened)));
+    EditorResult<void> result = run_loop_out_of_memory_safe(*state, platform, std::move(typed));
     if (!result) {
         settle_saved_file_check_before_end(*state);
         // The snapshot after running out of memory may run out again: the
         // terminal is still restored, and the error still told.
         try {
             write_recovery_snapshot(*state);
-        } catch (const std::bad_alloc&) {
-        }
+        } catch (const std::bad_alloc&) {}
     }
     remove_run_images(*state, platform.port);
     if (platform.process_ends_after) leave_to_process_exit(*state);

@@ -1,14 +1,17 @@
-// The whole interactive editor from the command line's point of view: load
-// the document, put the terminal into the editor's modes, build the state,
-// run the event loop, and on every way out put the terminal back.
+// The whole interactive editor from the command line's point of view: put
+// the terminal into the editor's modes, load the document (reading the keys
+// typed meanwhile), build the state, run the event loop, and on every way
+// out put the terminal back.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "editor/app/editor_platform.hpp"
 #include "editor/model/editor_error.hpp"
 #include "editor/options/edit_options.hpp"
 #include "export/open/loaded_document.hpp"
+#include "terminal/input/held_read.hpp"
 
 namespace vt {
 
@@ -27,8 +30,10 @@ inline constexpr std::string_view kOutOfMemoryEnd = "not enough memory to go on 
 // back.
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform);
 
-// The event loop, with memory running out in it turned into that error.
-EditorResult<void> run_loop_out_of_memory_safe(EditorState& state, EditorPlatform& platform);
+// The event loop, with memory running out in it turned into that error;
+// `typed`: the reads kept while the document loaded.
+EditorResult<void> run_loop_out_of_memory_safe(EditorState& state, EditorPlatform& platform,
+                                               std::vector<HeldRead> typed = {});
 
 // After the loop: every kitty image the run may have left (the cached
 // object and glyph images and those placed, each id once) is deleted and

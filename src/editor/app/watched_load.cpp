@@ -35,7 +35,7 @@ void delay_load_for_tests() {
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
 }
 
-EditorResult<LoadedDocument> load_watching_signals(DocumentLoader load, SignalSource& signals) {
+EditorResult<LoadedDocument> load_watching_signals(DocumentLoader load, SignalSource& signals, LoadWait wait) {
     if (auto number = signals.pending()) return std::unexpected(signal_error(*number));
     auto [sender, results] = make_channel<LoadOutcome>(1);
     auto body = [load, sender = std::make_shared<Sender<LoadOutcome>>(std::move(sender))] {
@@ -69,7 +69,11 @@ EditorResult<LoadedDocument> load_watching_signals(DocumentLoader load, SignalSo
             return std::unexpected(EditorError::from_io(IoError::other("document load ended without a result")));
         }
         // Woken by the result or by a signal's handler.
-        if (!wait_readable_or_woken(-1, std::nullopt)) std::this_thread::sleep_for(kWakeFallbackPoll);
+        if (wait) {
+            wait();
+        } else if (!wait_readable_or_woken(-1, std::nullopt)) {
+            std::this_thread::sleep_for(kWakeFallbackPoll);
+        }
     }
 }
 

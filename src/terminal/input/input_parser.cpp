@@ -20,6 +20,30 @@ static bool continues_escape(char next) {
     return next == '[' || next == 'O' || next == ']' || next == '_' || next == 'P';
 }
 
+static bool is_final_byte(char c) { return c >= 0x40 && c <= 0x7E; }
+
+// Whether a read is one key or mouse report as a person makes them: a lone
+// ESC or ESC ESC, a character or control byte (ESC before it or not), or a
+// CSI or SS3 sequence (ESC before it or not) that is a key or a mouse report.
+// A paste's end marker is none of these.
+static bool one_typed_key(std::string_view bytes, BackspaceByte backspace) {
+    if (bytes == "\x1b" || bytes == "\x1b\x1b") return true;
+    std::string_view sequence = bytes;
+    if (sequence.starts_with("\x1b\x1b")) sequence.remove_prefix(1);
+    if (sequence.size() >= 3 && (sequence.starts_with("\x1b[") || sequence.starts_with("\x1bO"))) {
+        if (sequence.starts_with(kX10Start)) {
+            return sequence.size() == kX10ReportSize && parse_mouse_report(sequence).has_value();
+        }
+        std::size_t final_at = 2;
+        while (final_at < sequence.size() && !is_final_byte(sequence[final_at])) ++final_at;
+        if (final_at + 1 != sequence.size()) return false;
+        const auto item = control_sequence_item(sequence);
+        return item && (std::holds_alternative<KeyEvent>(*item) || std::holds_alternative<MouseEvent>(*item));
+    }
+    const SingleKeyStep key = parse_single_key(bytes, backspace);
+    return key.status == SingleKeyStatus::Key && key.length == bytes.size();
+}
+
 // Whether `next`, the byte after ESC and `introducer`, can begin one of the
 // terminal's replies: an OSC number, a kitty graphics reply ("G"), a DCS
 // reply's digit, ">" or "+", or a tmux passthrough ("tmux;").
@@ -38,8 +62,9 @@ std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view by
         end_.reset();
     }
     std::vector<TerminalInput> items;
-    // A paste that paused that long lost its end before these bytes came.
-    if (paste_pending() && last_input_at_ && now - *last_input_at_ >= kPasteSilence) end_paste(items);
+    // A paste that stopped coming that long ago lost its end before these
+    // bytes came.
+    if (paste_pending() && now - paste_came_at() >= kPasteSilence) end_paste(items);
     last_input_at_ = now;
     // A string that has waited long enough was over before these bytes came.
     give_up_strings(now, reply_due, items);
@@ -53,13 +78,14 @@ std::vector<TerminalInput> InputParser::parse_terminal_bytes(std::string_view by
 
 std::vector<TerminalInput> InputParser::escape_timeout(InputInstant now, ReplyDue reply_due) {
     std::vector<TerminalInput> items;
+    // Keys typed behind a paste that lost its end do not hold it up.
+    if (paste_pending() && now - paste_came_at() >= kPasteSilence) end_paste(items);
     give_up_strings(now, reply_due, items);
     if (!last_input_at_ || now - *last_input_at_ < kLoneEscapeDelay) return items;
     if (discarding_ && now - *last_input_at_ >= kDiscardRelease) {
         discarding_ = false;
         end_.reset();
     }
-    if (paste_pending() && now - *last_input_at_ >= kPasteSilence) end_paste(items);
     // A reply that is due may come in pieces far apart.
     while (sequence_pending() && (!reply_due || now >= *reply_due)) {
         give_up_sequence(items);
@@ -86,7 +112,7 @@ std::optional<InputInstant> InputParser::next_deadline(ReplyDue reply_due) const
     }
     if (last_input_at_) {
         if (discarding_) at(*last_input_at_ + kDiscardRelease);
-        if (paste_pending()) at(*last_input_at_ + kPasteSilence);
+        if (paste_pending()) at(paste_came_at() + kPasteSilence);
         if (sequence_pending()) {
             const InputInstant waited = *last_input_at_ + kLoneEscapeDelay;
             at(reply_due ? std::max(waited, *reply_due) : waited);
@@ -130,15 +156,21 @@ void InputParser::give_up_sequence(std::vector<TerminalInput>& items) {
         items.push_back(KeyEvent::key(KeyCode::Esc));
         consume(1);
     }
-    const SingleKeyStep opening = parse_single_key(pending_, backspace_);
-    items.push_back(opening.key);
-    consume(opening.length);
-    end_.reset();
+    consume(give_up_opening(0, items));
     walk(items);
 }
 
+InputInstant InputParser::paste_came_at() const {
+    auto last = std::find_if(arrivals_.rbegin(), arrivals_.rend(), [](const Arrival& arrival) { return !arrival.typed; });
+    return last == arrivals_.rend() ? arrivals_.front().at : last->at;
+}
+
 void InputParser::end_paste(std::vector<TerminalInput>& items) {
-    std::string_view text = std::string_view(pending_).substr(kPasteMarkerSize);
+    // The paste ends where the typed reads behind its last other read begin.
+    auto last = std::find_if(arrivals_.rbegin(), arrivals_.rend(), [](const Arrival& arrival) { return !arrival.typed; });
+    const std::size_t end =
+        last == arrivals_.rend() || last == arrivals_.rbegin() ? pending_.size() : std::prev(last)->offset;
+    std::string_view text = std::string_view(pending_).substr(0, std::max(end, kPasteMarkerSize)).substr(kPasteMarkerSize);
     // The start of an end marker that stopped short.
     for (std::size_t length = kPasteEnd.size() - 1; length > 0; --length) {
         if (text.ends_with(kPasteEnd.substr(0, length))) {
@@ -151,8 +183,20 @@ void InputParser::end_paste(std::vector<TerminalInput>& items) {
     } else {
         items.push_back(Notice{std::string(kPasteNotUtf8Notice)});
     }
-    clear_pending();
     end_.reset();
+    consume(end);
+    walk(items);
+}
+
+std::size_t InputParser::give_up_opening(std::size_t position, std::vector<TerminalInput>& items) {
+    end_.reset();
+    if (read_ended_after(position)) {
+        items.push_back(KeyEvent::key(KeyCode::Esc));
+        return 1;
+    }
+    const SingleKeyStep opening = parse_single_key(std::string_view(pending_).substr(position), backspace_);
+    items.push_back(opening.key);
+    return opening.length;
 }
 
 InputInstant InputParser::arrival_at(std::size_t position) const {
@@ -166,6 +210,25 @@ bool InputParser::read_ended_after(std::size_t position) const {
     auto read = std::lower_bound(arrivals_.begin(), arrivals_.end(), next,
                                  [](const Arrival& arrival, std::size_t p) { return arrival.offset < p; });
     return read != arrivals_.end() && read->offset == next && !read->carries_on;
+}
+
+bool InputParser::read_alone(std::size_t position) const {
+    auto read = std::lower_bound(arrivals_.begin(), arrivals_.end(), position,
+                                 [](const Arrival& arrival, std::size_t p) { return arrival.offset < p; });
+    if (position == 0 || read == arrivals_.end() || read->offset != position) return false;
+    const auto next = std::next(read);
+    if (next != arrivals_.end()) return next->offset == position + 1;
+    return position + 1 == pending_.size() && !last_read_full_;
+}
+
+bool InputParser::came_far_apart(std::size_t position, std::size_t length) const {
+    for (std::size_t i = 1; i < arrivals_.size(); ++i) {
+        const std::size_t offset = arrivals_[i].offset;
+        if (offset <= position) continue;
+        if (offset >= position + length) break;
+        if (arrivals_[i].at - arrivals_[i - 1].at >= kLoneEscapeDelay) return true;
+    }
+    return false;
 }
 
 void InputParser::consume(std::size_t count) {
@@ -212,7 +275,8 @@ void InputParser::parse_read(std::string_view bytes, InputInstant now, std::vect
         bytes.remove_prefix(*end);
     }
     if (bytes.empty()) return;
-    arrivals_.push_back({pending_.size(), now, carries_on});
+    const bool typed = paste_pending() && !carries_on && one_typed_key(bytes, backspace_);
+    arrivals_.push_back({pending_.size(), now, carries_on, typed});
     pending_.append(bytes);
     walk(items);
 }
@@ -256,9 +320,9 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
     }
 
     if (count >= 2 && rest[0] == '\x1b') {
-        // An ESC that ended its read, before a key the next read began: the
-        // Escape key typed before that key.
-        if (read_ended_after(position) && !continues_escape(rest[1])) {
+        // An ESC that ended its read, before a key the next read began or a
+        // byte that came alone: the Escape key typed before that key.
+        if (read_ended_after(position) && (!continues_escape(rest[1]) || read_alone(position + 1))) {
             end_.reset();
             items.push_back(KeyEvent::key(KeyCode::Esc));
             return 1;
@@ -270,7 +334,7 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
                 return std::nullopt;
             }
             // ESC ESC that ended its read: Esc with Alt.
-            if (read_ended_after(position + 1) && !continues_escape(rest[2])) {
+            if (read_ended_after(position + 1) && (!continues_escape(rest[2]) || read_alone(position + 2))) {
                 end_.reset();
                 items.push_back(KeyEvent::key(KeyCode::Esc, kAlt));
                 return 2;
@@ -311,7 +375,11 @@ std::optional<std::size_t> InputParser::step(std::size_t position, std::vector<T
     if (count >= 2 && (rest.starts_with("\x1b[") || rest.starts_with("\x1bO"))) {
         auto length = long_sequence(position, LongSequenceKind::ControlSequence);
         if (!length) return std::nullopt;
-        if (auto item = control_sequence_item(rest.substr(0, *length))) items.push_back(std::move(*item));
+        auto item = control_sequence_item(rest.substr(0, *length));
+        // Typed, not sent: a key comes in one write.
+        const bool typed = !item || std::holds_alternative<KeyEvent>(*item);
+        if (typed && came_far_apart(position, *length)) return give_up_opening(position, items);
+        if (item) items.push_back(std::move(*item));
         return length;
     }
 
@@ -334,7 +402,7 @@ std::optional<std::size_t> InputParser::escape_before_sequence(std::size_t posit
         auto length = long_sequence(position, LongSequenceKind::ControlSequence, 1);
         if (!length) return std::nullopt;
         const std::string_view sequence = rest.substr(1, *length - 1);
-        if (sequence != kPasteStart) {
+        if (sequence != kPasteStart && !came_far_apart(position, *length)) {
             if (auto item = control_sequence_item(sequence)) {
                 if (auto* key = std::get_if<KeyEvent>(&*item)) {
                     key->modifiers |= kAlt;

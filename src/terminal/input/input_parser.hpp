@@ -26,8 +26,14 @@
 // its final byte only for a while as well: ESC [ and ESC O are also what Alt
 // with "[" or "O" sends. A read that finds nothing waiting kLoneEscapeDelay
 // or more after the last input (and past the deadline of a reply that is
-// due) gives it up: its opening is read as that Alt key and the bytes after
-// it as keys.
+// due) gives it up: its opening is read as that Alt key (or, where the ESC
+// ended its read, as the Escape key and that character) and the bytes after
+// it as keys. A terminal sends a key in one write; a reply that is due may
+// come slowly. So a sequence whose bytes came in reads kLoneEscapeDelay or
+// more apart (it waited for a reply that was due, or no read found the
+// pause) is taken only when it is a reply or a mouse report; a key or a
+// sequence no recogniser accepts is given up in the same way instead, so
+// that no typed character is lost.
 //
 // Keys a terminal sends behind an ESC (Alt with a character, rxvt's Alt with
 // a function or cursor key, ESC ESC [ 1 4 ~ for Alt-F4) come in one write,
@@ -36,9 +42,11 @@
 // a key of its own (a character, a control byte, another ESC); only when
 // that read goes on with "[", "O", "]", "_" or "P" may it be the rest of a
 // sequence the ESC began, cut between two reads, and the two are read
-// together. A read that filled the read buffer did not end there: the next
-// one carries it on. The rule looks at where reads end, not at the clock, so
-// a reader kept busy between the two reads decides the same.
+// together; but a read of that one byte alone is a key typed after the
+// Escape key, as a terminal never cuts its write twice in a row. A read
+// that filled the read buffer did not end there: the next one carries it
+// on. The rule looks at where reads end, not at the clock, so a reader kept
+// busy between the two reads decides the same.
 //
 // Within one read, an ESC before a CSI or SS3 sequence that is a key makes
 // it that key with Alt. Before any other sequence (a reply, a mouse report,
@@ -47,13 +55,19 @@
 // ESC [ 1 4 ~ is Esc and then Alt-F4. ESC ESC that ended its read waits as a
 // lone ESC does; with nothing of it after it, it is Esc with Alt.
 //
-// A bracketed paste waits for its end marker only while input keeps coming.
-// A real paste streams without pauses; one that pauses for kPasteSilence has
-// lost its end: a read that finds nothing waiting that long after the last
-// input, or a read whose bytes come that long after it, ends the paste with
-// what has come of it (a start of the marker at its end is dropped), and
-// what comes afterwards is keys. A paste that keeps coming goes in whole,
-// however long it takes.
+// A bracketed paste waits for its end marker only while it keeps coming. A
+// real paste streams without pauses, in reads of many bytes; a read of one
+// key or mouse report alone (a character, a control byte, ESC, a key's CSI
+// or SS3 sequence, each ESC before it or not) is what a person types. So a
+// paste whose last read of anything else came kPasteSilence ago has lost its
+// end: a read that finds nothing waiting then, or a read that comes then,
+// ends the paste with what had come of it up to the typed reads behind it (a
+// start of the marker at its end is dropped), and the typed reads are read
+// as the keys they were. However fast a person types after a paste that
+// lost its end, the keys act kPasteSilence after the paste stopped coming,
+// and no key sequence goes into the document as text. A paste that keeps
+// coming goes in whole, however long it takes; typed reads followed by more
+// of the paste are part of it.
 //
 // A character's lead byte waits only for continuation bytes; a character
 // still incomplete kLoneEscapeDelay after the last input is given up with a
@@ -138,11 +152,18 @@ class InputParser {
     // ESC before it or not), stands at the start of pending_.
     bool paste_pending() const;
     bool sequence_pending() const;
-    // Reads the opening of the pending sequence as its Alt key (an ESC
-    // before it as the Escape key) and the rest as keys.
+    // Reads the opening of the pending sequence as keys (give_up_opening;
+    // an ESC before it as the Escape key) and the rest as keys.
     void give_up_sequence(std::vector<TerminalInput>& items);
-    // Ends the pending paste with what has come of it.
+    // Ends the pending paste with what had come of it before the typed
+    // reads behind it, and reads those as keys.
     void end_paste(std::vector<TerminalInput>& items);
+    // When the pending paste last came: the last read that was not typed.
+    InputInstant paste_came_at() const;
+    // Reads the opening of the complete CSI or SS3 sequence at `position`
+    // as keys (an ESC that ended its read as the Escape key, else the
+    // opening as its Alt key); gives the bytes it took.
+    std::size_t give_up_opening(std::size_t position, std::vector<TerminalInput>& items);
     // Handles the sequence at `position`; gives the bytes it took, or none
     // when it is incomplete.
     std::optional<std::size_t> step(std::size_t position, std::vector<TerminalInput>& items);
@@ -155,6 +176,12 @@ class InputParser {
     // Whether the read that brought the byte at `position` ended with it and
     // a later read, not one carrying it on, brought the next byte.
     bool read_ended_after(std::size_t position) const;
+    // Whether the byte at `position` (not the first) came in a read of its
+    // own: one read of that byte alone.
+    bool read_alone(std::size_t position) const;
+    // Whether the `length` bytes from `position` came in reads
+    // kLoneEscapeDelay or more apart.
+    bool came_far_apart(std::size_t position, std::size_t length) const;
     // Removes `count` bytes from the front of pending_, or all of them.
     void consume(std::size_t count);
     void clear_pending();
@@ -167,12 +194,14 @@ class InputParser {
     SequenceEnd end_;
     bool discarding_ = false;
     // The reads that brought the bytes of pending_: each read's first offset
-    // in it, its time, and whether it carries on a read that filled the read
-    // buffer; the first at offset 0 while pending_ is not empty.
+    // in it, its time, whether it carries on a read that filled the read
+    // buffer, and whether it was one typed key that came while a paste
+    // waited for its end; the first at offset 0 while pending_ is not empty.
     struct Arrival {
         std::size_t offset = 0;
         InputInstant at;
         bool carries_on = false;
+        bool typed = false;
     };
     std::vector<Arrival> arrivals_;
     // Whether the last read filled the read buffer.

@@ -92,6 +92,18 @@ IoResult<void> PosixTerminal::enter_raw_mode() {
     return {};
 }
 
+IoResult<void> PosixTerminal::keep_signal_keys(bool keep) {
+    termios mode{};
+    if (::tcgetattr(STDIN_FILENO, &mode) != 0) return std::unexpected(IoError::last_os_error());
+    if (keep) {
+        mode.c_lflag |= ISIG;
+    } else {
+        mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    }
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0) return std::unexpected(IoError::last_os_error());
+    return {};
+}
+
 void PosixTerminal::leave_raw_mode() {
     if (!saved_mode_) return;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &*saved_mode_);

@@ -35,6 +35,7 @@ class PosixTerminal final : public TerminalPort {
     IoResult<WindowPixels> window_pixels() override;
     IoResult<void> enter_raw_mode() override;
     void leave_raw_mode() override;
+    IoResult<void> keep_signal_keys(bool keep) override;
     std::optional<unsigned char> erase_character() const override { return erase_; }
 
   private:

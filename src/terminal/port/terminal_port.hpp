@@ -49,6 +49,10 @@ class TerminalPort {
     // never fails.
     virtual IoResult<void> enter_raw_mode() = 0;
     virtual void leave_raw_mode() = 0;
+    // In raw mode: whether the terminal's interrupt, quit and suspend keys
+    // send their signals, as outside raw mode, instead of arriving as keys.
+    // Raw mode starts without them.
+    virtual IoResult<void> keep_signal_keys(bool) { return {}; }
 
     // The erase character (VERASE) of the mode the terminal had when raw
     // mode was entered; none when it is not known or disabled.

@@ -468,6 +468,26 @@ TEST(EventLoop, EscapeThenAKeyInAReadOfItsOwn) {
     });
 }
 
+// The reads kept while the document loaded are read first, in order, each as
+// the key it was: "x", then Esc and F7 100 ms apart (Esc and the Exit
+// question, not Alt-F7), then what the loop reads itself.
+TEST(EventLoop, ReadsKeptWhileTheDocumentLoadedComeFirst) {
+    using std::chrono::milliseconds;
+    EditorRun run("");
+    run.keys("y");
+    const InputInstant now = run.clock().now();
+    (void)run.run({{"x", now - milliseconds(400)},
+                   {"\x1b", now - milliseconds(300)},
+                   {"\x1b[18~", now - milliseconds(200)},
+                   {"c", now - milliseconds(100)}});
+    // The question's C (cancel) came before the loop's own "y".
+    EXPECT_EQ(run.document(), "xy[|]");
+    EXPECT_TRUE(std::holds_alternative<mode::Normal>(run.state().mode));
+    EditorRun asked("");
+    (void)asked.run({{"x", now - milliseconds(300)}, {"\x1b", now - milliseconds(200)}, {"\x1b[18~", now}});
+    EXPECT_TRUE(std::holds_alternative<mode::ExitPrompt>(asked.state().mode));
+}
+
 // A stop from outside (kill -TSTP, a shell's job control) puts the terminal
 // back as the way out does and stops the process; the continue sets it up
 // again as at start-up, with the keyboard mode it had, and draws the whole

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -35,7 +36,8 @@ using test::RunSettings;
 const std::string kSetUp = "\x1b[?1049h|\x1b[?7l|\x1b[?2004h|" + std::string(kMouseModesOn) + "\x1b[?25l|";
 // Both keyboard modes turned off, whichever the probe chose.
 const std::string kRestoreAfterPush =
-    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u\x1b[>4m|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
+    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u\x1b[>4m|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|"
+    "\x1b[?7h|"
     "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h|\x1b[?1049l||";
 const std::string kRestoreWithoutPush =
     "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
@@ -70,6 +72,9 @@ TEST(RunEditor, SetsUpAndRestoresTheTerminalInOrder) {
     EXPECT_EQ(fake.terminal.raw_mode_entries(), 1);
     EXPECT_FALSE(fake.terminal.raw_mode());
     EXPECT_FALSE(fake.terminal.input_open());
+    // The interrupt and suspend keys send their signals while the document
+    // loads, and are keys afterwards.
+    EXPECT_EQ(fake.terminal.signal_keys(), (std::vector<bool>{true, false}));
 }
 
 TEST(RunEditor, TheRestoreWithdrawalGoesThroughTheTmuxPassthrough) {
@@ -119,7 +124,7 @@ TEST(RunEditor, FailuresOnTheWay) {
         EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
     }
     {
-        SCOPED_TRACE("a document that does not load leaves the terminal alone");
+        SCOPED_TRACE("a document that does not load: the terminal is put back");
         test::TempDir dir;
         test::write_file(dir.file("notes.wp"), {'h', 'e', 'l', 'l', 'o'});
         Fake fake;
@@ -128,8 +133,20 @@ TEST(RunEditor, FailuresOnTheWay) {
         const auto result = run_editor(opts, fake.platform);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message(), "file is 5 bytes; a WP 5.x header needs at least 16");
-        EXPECT_EQ(fake.terminal.output(), "");
-        EXPECT_EQ(fake.terminal.raw_mode_entries(), 0);
+        EXPECT_EQ(fake.terminal.flush_marked(), kSetUp + kRestoreAfterPush);
+        EXPECT_EQ(fake.terminal.raw_mode_entries(), 1);
+        EXPECT_FALSE(fake.terminal.raw_mode());
+        EXPECT_FALSE(fake.terminal.input_open());
+    }
+    {
+        SCOPED_TRACE("a signal while the document loads: the terminal is put back");
+        Fake fake;
+        fake.signals.raise(SIGTERM);
+        const auto result = run_editor(options(), fake.platform);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), "terminated by signal SIGTERM");
+        EXPECT_EQ(fake.terminal.flush_marked(), kSetUp + kRestoreAfterPush);
+        EXPECT_FALSE(fake.terminal.raw_mode());
     }
 }
 
@@ -236,8 +253,8 @@ TEST(RunEditor, FilesItStartsWith) {
         << shown(run);
     // A snapshot newer than the document's last write shows when it was
     // taken.
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) -
-                                               std::chrono::minutes(1));
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) - std::chrono::minutes(1));
     EditorRun later("", settings);
     (void)later.run();
     ASSERT_TRUE(std::holds_alternative<mode::Recovery>(later.state().mode));

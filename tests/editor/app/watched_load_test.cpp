@@ -108,9 +108,9 @@ TEST(WatchedLoad, TheLoadsOwnEndComesBack) {
         none);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "no");
-    EXPECT_THROW((void)load_watching_signals([]() -> EditorResult<LoadedDocument> { throw std::runtime_error("x"); },
-                                             none),
-                 std::runtime_error);
+    EXPECT_THROW(
+        (void)load_watching_signals([]() -> EditorResult<LoadedDocument> { throw std::runtime_error("x"); }, none),
+        std::runtime_error);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "document/wp5/file/blank_file.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/test_support.hpp"
@@ -153,14 +155,49 @@ TEST(PtyEditor, ACrashStillRestoresTheTerminal) {
     EXPECT_FALSE(session.screen().alternate_screen());
 }
 
-TEST(PtyEditor, ADocumentThatDoesNotLoadLeavesTheTerminalAlone) {
+// The modes a new pseudo-terminal starts with, as the sessions' do.
+termios default_terminal_modes() {
+    int master = -1;
+    int slave = -1;
+    termios modes{};
+    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(::tcgetattr(slave, &modes), 0);
+    ::close(master);
+    ::close(slave);
+    return modes;
+}
+
+// A document that does not load, or would not fit in memory: the error, on
+// the terminal as it was (the editor took it before loading).
+TEST(PtyEditor, ADocumentThatDoesNotLoadPutsTheTerminalBack) {
     TempDir dir;
     write_file(dir.file("notes.wp"), {'h', 'e', 'l', 'l', 'o'});
-    PtySession session(in_folder(dir, {"edit", "notes.wp"}));
-    const PtyExit exit = session.wait_exit();
-    EXPECT_EQ(exit.status, 1);
-    EXPECT_EQ(session.standard_error(), "velloc-tessaron: file is 5 bytes; a WP 5.x header needs at least 16\n");
-    EXPECT_EQ(session.output(), "");
+    const ByteView blank = blank_ru51_bytes();
+    write_file(dir.file("huge.wp"), Bytes(blank.begin(), blank.end()));
+    std::filesystem::resize_file(dir.file("huge.wp"), std::uintmax_t{4} << 30);
+    const struct {
+        const char* file;
+        std::string error;
+    } cases[] = {
+        {"notes.wp", "file is 5 bytes; a WP 5.x header needs at least 16\n"},
+        {"huge.wp", "not enough memory to open huge.wp (4.0 GiB): it would need more than the "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PtySession session(in_folder(dir, {c.file}));
+        const std::optional<termios> before = default_terminal_modes();
+        const PtyExit exit = session.wait_exit();
+        EXPECT_EQ(exit.status, 1);
+        EXPECT_TRUE(session.standard_error().starts_with("velloc-tessaron: " + c.error)) << session.standard_error();
+        EXPECT_TRUE(session.standard_error().ends_with("\n"));
+        EXPECT_TRUE(session.output().starts_with(kSetUpBytes)) << testing::PrintToString(session.output());
+        EXPECT_TRUE(session.output().ends_with(restore_bytes(true))) << testing::PrintToString(session.output());
+        EXPECT_FALSE(session.screen().alternate_screen());
+        if (const auto after = session.terminal_modes()) {
+            EXPECT_EQ(after->c_lflag, before->c_lflag);
+            EXPECT_EQ(after->c_iflag, before->c_iflag);
+        }
+    }
 }
 
 // Whether the process has a thread of that name.
@@ -175,9 +212,9 @@ bool has_thread(pid_t pid, std::string_view name) {
 }
 
 // A signal while the document loads (held back for the test) ends the
-// program at once, before anything is drawn, with the terminal's modes as
-// they were. Ctrl-C, an interrupt while the terminal is not raw yet, ends
-// it as an interrupt does: by the signal, without a message.
+// program at once, the terminal put back as it was. Ctrl-C, which still
+// interrupts while the document loads, ends it as an interrupt does: by the
+// signal, without a message.
 TEST(PtyEditor, SignalsEndTheProgramWhileTheDocumentLoads) {
     struct Case {
         const char* name;
@@ -195,8 +232,8 @@ TEST(PtyEditor, SignalsEndTheProgramWhileTheDocumentLoads) {
         PtyOptions options = in_folder(dir, {"edit", "notes.wp"});
         options.env.push_back("RU51_LOAD_DELAY_MS=" + std::to_string(std::chrono::milliseconds(kEventWait).count()));
         PtySession session(options);
-        const std::optional<termios> before = session.terminal_modes();
-        ASSERT_TRUE(before);
+        // (The editor may have taken the terminal already.)
+        const std::optional<termios> before = default_terminal_modes();
         const auto give_up = std::chrono::steady_clock::now() + kEventWait;
         while (!has_thread(session.pid(), "document-load") && std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -211,8 +248,9 @@ TEST(PtyEditor, SignalsEndTheProgramWhileTheDocumentLoads) {
             EXPECT_EQ(exit.status, 1);
             EXPECT_EQ(session.standard_error(), "velloc-tessaron: " + c.error + "\n");
         }
-        EXPECT_EQ(session.output().find("\x1b[?1049h"), std::string::npos) << "the editor's screen was set up";
         if (const auto after = session.terminal_modes()) {
+            EXPECT_TRUE(session.output().ends_with(restore_bytes(true)))
+                << testing::PrintToString(session.output().substr(session.output().size() - 120));
             EXPECT_EQ(after->c_lflag, before->c_lflag);
             EXPECT_EQ(after->c_iflag, before->c_iflag);
             EXPECT_EQ(after->c_oflag, before->c_oflag);
@@ -394,8 +432,9 @@ TEST(PtyEditor, AStopAndFgFromTheShell) {
     // Continued in the background, it stops again as it takes the
     // terminal back (SIGTTOU), and draws nothing.
     // (jobs in a pipeline would run in a subshell, which has none.)
-    session.send("bg; until jobs > jobs.txt; grep -q 'tty output\\|SIGTTOU' jobs.txt; do sleep 0.1; done; "
-                 "echo bg-stopped-$((40 + 2))\r");
+    session.send(
+        "bg; until jobs > jobs.txt; grep -q 'tty output\\|SIGTTOU' jobs.txt; do sleep 0.1; done; "
+        "echo bg-stopped-$((40 + 2))\r");
     ASSERT_TRUE(session.wait_for_text("bg-stopped-42")) << session.screen_text();
     EXPECT_FALSE(session.screen().alternate_screen());
 

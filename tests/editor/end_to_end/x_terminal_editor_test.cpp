@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "document/wp5/file/blank_file.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/harness/fixture_notation.hpp"
 #include "editor/harness/output_checker.hpp"
@@ -139,18 +140,59 @@ TEST(RealTerminalX, EditsInXterm) {
 
 // xterm sends Esc as a lone ESC: Esc, then Down or F6 a moment later (the
 // second key pressed once the editor has read the first), are Esc and that
-// key: each Down moves to the next line, each F6 turns bold on.
-TEST(RealTerminalX, EscapeThenAKeyInXterm) {
-    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "python3", "pgrep"});
-    TempDir dir;
-    run_in_terminal("xterm", dir,
-                    {"a",     "Return", "b",    "Return", "c",      "Return", "d",  "ctrl+Home", "Escape", "+60",
-                     "Down",  "1",      "Home", "Escape", "+100",   "Down",   "2",  "Home",      "Escape", "+300",
-                     "Down",  "3",      "End",  "space",  "Escape", "+60",    "F6", "b",         "1",      "F6",
-                     "space", "Escape", "+100", "F6",     "b",      "2",      "F6", "ctrl+s",    "F7"});
-    const Bytes saved = read_file(dir.file("doc.wp"));
-    EXPECT_EQ(wpd2text_of(saved), "a\n1b\n2c\n3d b1 b2\n");
-    EXPECT_EQ(wpd2html_bold_words(wpd2html_of(saved)), (std::set<std::string>{"b1", "b2"}));
+// key: each Down moves to the next line, each F6 turns bold on. So it is in
+// tmux inside xterm set up as the README says (escape-time 10 ms; with
+// tmux's own 500 ms, tmux itself would make Alt-Down and Alt-F6 of them).
+TEST(RealTerminalX, EscapeThenAKeyInXtermAndTmux) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "python3", "pgrep", "tmux"});
+    for (const std::string mode : {"xterm", "tmux-in-xterm"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        run_in_terminal(mode, dir,
+                        {"a",     "Return", "b",    "Return", "c",      "Return", "d",  "ctrl+Home", "Escape", "+60",
+                         "Down",  "1",      "Home", "Escape", "+100",   "Down",   "2",  "Home",      "Escape", "+300",
+                         "Down",  "3",      "End",  "space",  "Escape", "+60",    "F6", "b",         "1",      "F6",
+                         "space", "Escape", "+100", "F6",     "b",      "2",      "F6", "ctrl+s",    "F7"});
+        const Bytes saved = read_file(dir.file("doc.wp"));
+        EXPECT_EQ(wpd2text_of(saved), "a\n1b\n2c\n3d b1 b2\n");
+        EXPECT_EQ(wpd2html_bold_words(wpd2html_of(saved)), (std::set<std::string>{"b1", "b2"}));
+    }
+}
+
+// Keys typed while the document loads (held back for the test): nothing is
+// echoed (in xterm: nothing of them before the document's first frame; in
+// tmux: the pane shows the loading frame alone), and once the document is
+// there they act in order, each as the key it was: "XY" typed, Esc and F7
+// 100 ms apart the Exit question (not Alt-F7's Columns/Table), whose "n"
+// ends the editor, which the session needs to end.
+TEST(RealTerminalX, KeysTypedWhileTheDocumentLoadsInXtermAndTmux) {
+    require_programs({"bash", "timeout", "xvfb-run", "xauth", "Xvfb", "xdotool", "xterm", "python3", "pgrep", "tmux"});
+    for (const std::string mode : {"xterm", "tmux-in-xterm"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const ByteView blank = blank_ru51_bytes();
+        write_file(dir.file("doc.wp"), Bytes(blank.begin(), blank.end()));
+        ScopedEnvironment environment;
+        environment.set("RU51_LOAD_DELAY_MS", "8000");
+        environment.set("VT_WAIT_FOR", "Loading");
+        run_in_terminal(mode, dir, {"X", "Y", "capture", "Escape", "+100", "F7", "n"});
+        const Bytes captured = read_file(dir.file("screen-1"));
+        const std::string screen(captured.begin(), captured.end());
+        if (mode == "xterm") {
+            const Bytes bytes = read_file(dir.file("log"));
+            const std::string log(bytes.begin(), bytes.end());
+            const std::size_t set_up = log.find("\x1b[?25l");
+            ASSERT_NE(set_up, std::string::npos);
+            const std::string before_document = log.substr(0, log.find("\x1b[?25", set_up + 1));
+            EXPECT_NE(before_document.find("Loading "), std::string::npos);
+            EXPECT_EQ(before_document.find("XY"), std::string::npos) << testing::PrintToString(before_document);
+            EXPECT_EQ(output_problems(log), std::vector<std::string>{});
+        } else if (screen.find("Loading ") != std::string::npos) {
+            EXPECT_EQ(screen.find("XY"), std::string::npos) << screen;
+        }
+        // Not saved: the document is as it was.
+        EXPECT_EQ(read_file(dir.file("doc.wp")), Bytes(blank.begin(), blank.end()));
+    }
 }
 
 TEST(RealTerminalX, HardPageAndDeleteWordInXtermAndTmux) {
@@ -160,9 +202,9 @@ TEST(RealTerminalX, HardPageAndDeleteWordInXtermAndTmux) {
         TempDir dir;
         // "one two", back a word, Ctrl-Backspace takes "two", Ctrl-Enter a
         // hard page, "x", saved with Ctrl-S; F7 leaves.
-        run_in_terminal(mode, dir,
-                        {"o", "n", "e", "space", "t", "w", "o", "ctrl+Left", "ctrl+BackSpace", "ctrl+Return", "x",
-                         "ctrl+s", "F7"});
+        run_in_terminal(
+            mode, dir,
+            {"o", "n", "e", "space", "t", "w", "o", "ctrl+Left", "ctrl+BackSpace", "ctrl+Return", "x", "ctrl+s", "F7"});
         auto loaded = open_document(dir.file("doc.wp"));
         ASSERT_TRUE(loaded) << loaded.error().message();
         EXPECT_EQ(fixture_text(loaded->document), "one [HPg]x");

@@ -81,9 +81,9 @@ EditorRun& EditorRun::keys(std::string_view notation) {
     return *this;
 }
 
-EditorResult<void> EditorRun::run() {
+EditorResult<void> EditorRun::run(std::vector<HeldRead> typed) {
     model_.reset();
-    return event_loop(state_, platform_);
+    return event_loop(state_, platform_, std::move(typed));
 }
 
 const ScreenModel& EditorRun::model() const {

@@ -18,6 +18,7 @@
 #include "editor/harness/screen_model.hpp"
 #include "editor/model/editor_error.hpp"
 #include "editor/options/edit_options.hpp"
+#include "terminal/input/held_read.hpp"
 
 namespace vt::test {
 
@@ -63,8 +64,9 @@ class EditorRun {
 
     // Queues keys, one read per key.
     EditorRun& keys(std::string_view notation);
-    // Runs the event loop until the input ends; gives its result.
-    EditorResult<void> run();
+    // Runs the event loop until the input ends; gives its result. `typed`:
+    // the reads kept while the document loaded.
+    EditorResult<void> run(std::vector<HeldRead> typed = {});
 
     // The screen the written bytes make.
     std::vector<std::string> screen() const;

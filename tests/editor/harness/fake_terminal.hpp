@@ -151,6 +151,8 @@ class FakeTerminal final : public TerminalPort {
     std::string flush_marked() const { return marked_; }
     bool raw_mode() const { return raw_; }
     int raw_mode_entries() const { return raw_entries_; }
+    // Each keep_signal_keys so far, in order.
+    const std::vector<bool>& signal_keys() const { return signal_keys_; }
     bool input_open() const { return input_open_; }
 
     IoResult<void> write(std::string_view bytes) override;
@@ -163,6 +165,10 @@ class FakeTerminal final : public TerminalPort {
     IoResult<WindowPixels> window_pixels() override;
     IoResult<void> enter_raw_mode() override;
     void leave_raw_mode() override { raw_ = false; }
+    IoResult<void> keep_signal_keys(bool keep) override {
+        signal_keys_.push_back(keep);
+        return {};
+    }
     std::optional<unsigned char> erase_character() const override { return erase_; }
 
   private:
@@ -196,6 +202,7 @@ class FakeTerminal final : public TerminalPort {
     std::string kitty_refusal_;
     bool raw_ = false;
     int raw_entries_ = 0;
+    std::vector<bool> signal_keys_;
     bool input_open_ = false;
 };
 

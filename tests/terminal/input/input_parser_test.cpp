@@ -52,14 +52,16 @@ std::vector<std::size_t> cuts_inside_writes(std::string_view bytes) {
 }
 
 // What `bytes` give when a read ends after `cut` bytes. A read that ends
-// with an ESC of its own (ESC ESC) before a byte that begins a key: the
-// Escape key (Esc with Alt), then the rest read afresh. Otherwise the same
-// as in one read: a sequence cut between reads is read whole.
+// with an ESC of its own (ESC ESC) before a byte that begins a key, or before
+// a read of one byte alone: the Escape key (Esc with Alt), then the rest
+// read afresh. Otherwise the same as in one read: a sequence cut between
+// reads is read whole.
 Lines items_cut_at(std::string_view bytes, std::size_t cut) {
     InputParser before;
     Lines lines = describe_all(before.parse_terminal_bytes(bytes.substr(0, cut), kStart));
     const std::string_view waiting = before.pending_bytes();
-    const bool begins_key = std::string_view("[O]_P").find(bytes[cut]) == std::string_view::npos;
+    const bool begins_key =
+        std::string_view("[O]_P").find(bytes[cut]) == std::string_view::npos || bytes.size() - cut == 1;
     if (!begins_key || (waiting != "\x1b" && waiting != "\x1b\x1b")) return parse_once(bytes);
     lines.push_back(waiting.size() == 1 ? "Key Esc" : "Key Alt+Esc");
     auto rest = parse_once(bytes.substr(cut));
@@ -359,6 +361,19 @@ TEST(InputParser, KeysAfterAnEscape) {
         {"Esc, then Alt-x, as tmux sends them", {{0, "\x1b\x1bx"}}, {}, {"Key Esc", "Key Alt+Char \"x\""}},
         {"Esc, then Alt-F4", {{0, "\x1b\x1b\x1b[14~"}}, {}, {"Key Esc", "Key Alt+F4"}},
         {"ESC ESC in one read, then a letter", {{0, "\x1b\x1b"}, {50, "x"}}, {}, {"Key Alt+Esc", "Key Char \"x\""}},
+        // Esc, then one of the characters that go on a sequence, typed: a
+        // read of that character alone.
+        {"Esc, then [", {{0, "\x1b"}, {5, "["}}, {}, {"Key Esc", "Key Char \"[\""}},
+        {"Esc, then O", {{0, "\x1b"}, {100, "O"}}, {}, {"Key Esc", "Key Char \"O\""}},
+        {"Esc, then ]", {{0, "\x1b"}, {50, "]"}}, {}, {"Key Esc", "Key Char \"]\""}},
+        {"Esc, then _", {{0, "\x1b"}, {50, "_"}}, {}, {"Key Esc", "Key Char \"_\""}},
+        {"Esc, then P", {{0, "\x1b"}, {50, "P"}}, {}, {"Key Esc", "Key Char \"P\""}},
+        {"Esc, then [ and c while a reply is due",
+         {{0, "\x1b"}, {5, "["}, {300, ""}, {605, "c"}},
+         2000,
+         {"Key Esc", "Key Char \"[\"", "Key Char \"c\""}},
+        {"Esc, then [ and A", {{0, "\x1b"}, {100, "["}, {200, "A"}}, {}, {"Key Esc", "Key Char \"[\"", "Key Char \"A\""}},
+        {"ESC ESC, then [", {{0, "\x1b\x1b"}, {50, "["}}, {}, {"Key Alt+Esc", "Key Char \"[\""}},
         // A sequence cut between two reads after its ESC is read whole.
         {"Down cut after its ESC", {{0, "\x1b"}, {5, "[B"}}, {}, {"Key Down"}},
         {"Alt-Down cut after its ESCs", {{0, "\x1b\x1b"}, {5, "[B"}}, {}, {"Key Alt+Down"}},
@@ -420,6 +435,32 @@ TEST(InputParser, WaitingEndsByTheClock) {
          {{0, "\x1b[?3"}, {500, ""}, {1000, ";4R"}},
          3000,
          {"CursorPosition row 3 column 4"}},
+        {"a mouse report that is due waits for its final byte",
+         {{0, "\x1b[<0;1;"}, {500, ""}, {1000, "1M"}},
+         3000,
+         {"Mouse Down Left at 0,0"}},
+        // ... but what it waited for is a key or nothing: keys a person typed,
+        // as they would have been without the reply.
+        {"Alt-[ and a letter typed while a reply is due",
+         {{0, "\x1b["}, {300, ""}, {600, "c"}},
+         2000,
+         {"Key Alt+Char \"[\"", "Key Char \"c\""}},
+        {"a key's sequence completed late while a reply is due",
+         {{0, "\x1b[1;5"}, {300, ""}, {600, "A"}},
+         2000,
+         {"Key Alt+Char \"[\"", "Key Char \"1\"", "Key Char \";\"", "Key Char \"5\"", "Key Char \"A\""}},
+        {"Esc, a sequence cut after it, completed late",
+         {{0, "\x1b"}, {5, "[1;"}, {600, "A"}},
+         2000,
+         {"Key Esc", "Key Char \"[\"", "Key Char \"1\"", "Key Char \";\"", "Key Char \"A\""}},
+        {"Esc and Alt-[ in one read, and a letter late",
+         {{0, "\x1b\x1b["}, {600, "c"}},
+         2000,
+         {"Key Esc", "Key Alt+Char \"[\"", "Key Char \"c\""}},
+        {"a letter read late with no idle read between",
+         {{0, "\x1b["}, {900, "x"}},
+         {},
+         {"Key Alt+Char \"[\"", "Key Char \"x\""}},
         // ESC ESC waits as a lone ESC does.
         {"ESC ESC alone", {{0, "\x1b\x1b"}, {199, ""}, {200, ""}}, {}, {"Key Alt+Esc"}},
         {"ESC ESC and a sequence cut short",
@@ -452,14 +493,18 @@ TEST(InputParser, WaitingEndsByTheClock) {
         {"a paste that keeps coming, however long",
          {{0, "\x1b[200~a"},
           {700, ""},
-          {700, "b"},
+          {700, "bb"},
           {1400, ""},
-          {1400, "c"},
-          {2100, "d"},
+          {1400, "cc"},
+          {2100, "dd"},
           {2800, ""},
           {2800, "e\x1b[201~"}},
          {},
-         {"Paste \"abcde\""}},
+         {"Paste \"abbccdde\""}},
+        {"typed reads inside a paste that keeps coming",
+         {{0, "\x1b[200~a"}, {300, "\x1b[18~"}, {600, "b"}, {700, "cd"}, {1400, "e\x1b[201~"}},
+         {},
+         {"Paste \"a\\u{1b}[18~bcde\""}},
         {"a paste whose end marker stopped short", {{0, "\x1b[200~abc\x1b[20"}, {750, ""}}, {}, {"Paste \"abc\""}},
         {"a paste ended by its pause that is not UTF-8",
          {{0, "\x1b[200~a\xc3"}, {750, ""}},
@@ -470,6 +515,53 @@ TEST(InputParser, WaitingEndsByTheClock) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run_reads(c), c.items);
     }
+}
+
+// Keys typed behind a paste whose end never comes: reads of one key or mouse
+// report each. They do not keep the paste waiting: kPasteSilence after the
+// paste's last other read it ends with what came before them, and they are
+// the keys they were, however often they come.
+TEST(InputParser, APasteThatLostItsEndGivesTheKeysBack) {
+    const std::string f7 = "\x1b[18~";
+    const TimedCase cases[] = {
+        {"F7 every 0.3 s",
+         {{0, "\x1b[200~hello world"}, {300, f7}, {600, f7}, {700, ""}, {749, ""}, {750, ""}, {900, f7}},
+         {},
+         {"Paste \"hello world\"", "Key F7", "Key F7", "Key F7"}},
+        {"F7 every 0.5 s, no idle read between",
+         {{0, "\x1b[200~hello world"}, {500, f7}, {1000, f7}, {1500, f7}},
+         {},
+         {"Paste \"hello world\"", "Key F7", "Key F7", "Key F7"}},
+        {"a letter every 0.1 s",
+         {{0, "\x1b[200~x"}, {100, "a"}, {200, "b"}, {300, "c"}, {400, "\r"}, {500, "\x1b" "d"}, {600, "e"}, {700, "f"},
+          {800, "g"}},
+         {},
+         {"Paste \"x\"", "Key Char \"a\"", "Key Char \"b\"", "Key Char \"c\"", "Key Enter", "Key Alt+Char \"d\"",
+          "Key Char \"e\"", "Key Char \"f\"", "Key Char \"g\""}},
+        {"Esc, Alt-Down and a click",
+         {{0, "\x1b[200~x"}, {200, "\x1b"}, {300, "\x1b\x1b[B"}, {400, "\x1b[<0;5;5M"}, {750, ""}},
+         {},
+         {"Paste \"x\"", "Key Esc", "Key Alt+Down", "Mouse Down Left at 4,4"}},
+        {"Esc last, then the escape time",
+         {{0, "\x1b[200~x"}, {300, "\x1b"}, {750, ""}},
+         {},
+         {"Paste \"x\"", "Key Esc"}},
+        {"a paste opener alone", {{0, "\x1b[200~"}, {300, f7}, {750, ""}}, {}, {"Paste \"\"", "Key F7"}},
+        // The end marker is no typed key: it ends the paste.
+        {"the end marker late", {{0, "\x1b[200~x"}, {300, f7}, {600, "\x1b[201~"}}, {}, {"Paste \"x\\u{1b}[18~\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_reads(c), c.items);
+    }
+    // The paste's deadline is kPasteSilence after its last other read.
+    InputParser parser;
+    EXPECT_TRUE(parser.parse_terminal_bytes("\x1b[200~x", at(0)).empty());
+    EXPECT_TRUE(parser.parse_terminal_bytes(f7, at(300)).empty());
+    EXPECT_EQ(parser.next_deadline(), at(750));
+    EXPECT_TRUE(parser.escape_timeout(at(749)).empty());
+    EXPECT_EQ(describe_all(parser.escape_timeout(at(750))), (Lines{"Paste \"x\"", "Key F7"}));
+    EXPECT_EQ(parser.next_deadline(), std::nullopt);
 }
 
 // However many unfinished openings arrive, the keys behind them act
