@@ -37,6 +37,15 @@ std::string xhtml(const std::vector<std::vector<Box>>& lines) {
 // A word of 12 pt text on the line whose box starts at `top`.
 Box at(const char* text, double x, double top, double width = 30) { return {text, x, top, x + width, top + 16.8}; }
 
+// The page passes (fault empty), or a fault of that kind is found.
+void expect_judgement(const test::PageCheck& check, const char* fault) {
+    if (*fault == '\0') {
+        EXPECT_TRUE(check.passed()) << check.report();
+    } else {
+        EXPECT_TRUE(check.counts.contains(fault)) << check.report();
+    }
+}
+
 TEST(PageChecker, ReadsWordsAtOneHeightAsOneLineLeftToRight) {
     // Two blocks side by side (a tab's columns) and a line below.
     const std::string page =
@@ -73,12 +82,7 @@ TEST(PageChecker, FindsEachKindOfFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::PageCheck check = test::check_pages(plain, test::parse_pdf_words(xhtml(c.lines)));
-        if (*c.fault == '\0') {
-            EXPECT_TRUE(check.passed()) << check.report();
-        } else {
-            EXPECT_TRUE(check.counts.contains(c.fault)) << check.report();
-        }
+        expect_judgement(test::check_pages(plain, test::parse_pdf_words(xhtml(c.lines))), c.fault);
     }
 }
 
@@ -101,11 +105,7 @@ TEST(PageChecker, ComparesTabbedWordsWithTheScreen) {
         SCOPED_TRACE(c.name);
         const test::PageCheck check = test::check_pages(document, test::parse_pdf_words(xhtml(c.lines)));
         EXPECT_EQ(check.tab_columns_checked, 1u);
-        if (*c.fault == '\0') {
-            EXPECT_TRUE(check.passed()) << check.report();
-        } else {
-            EXPECT_TRUE(check.counts.contains(c.fault)) << check.report();
-        }
+        expect_judgement(check, c.fault);
     }
 }
 
