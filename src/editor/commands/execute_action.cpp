@@ -11,6 +11,7 @@
 #include "editor/commands/history_commands.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/dialogs/exit_dialog.hpp"
+#include "editor/dialogs/print_menu.hpp"
 #include "editor/dialogs/save_as_dialog.hpp"
 #include "editor/edit/attribute_toggle.hpp"
 #include "editor/edit/blocks.hpp"
@@ -115,7 +116,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
             }
             break;
         case C::Graphics: return mode::GraphicsMenu{0};
-        case C::Print: return mode::PrintMenu{};
+        case C::Print: return open_print_menu(state);
         case C::Format: return menu_mode(MenuKind::Format);
         case C::Font: return menu_mode(MenuKind::Font);
         case C::Notes: return menu_mode(MenuKind::Notes);

@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/utf8.hpp"
 #include "editor/core/editor_state.hpp"
+#include "editor/draw/popup_frame.hpp"
 #include "editor/files/export_from_editor.hpp"
+#include "editor/files/recovery_snapshot.hpp"
+#include "export/latex/export_caveats.hpp"
 #include "editor/keymap/key_tests.hpp"
 #include "editor/menus/menu_table.hpp"
 #include "editor/preview/print_preview_keys.hpp"
@@ -12,6 +17,10 @@
 namespace vt {
 
 namespace {
+
+constexpr std::string_view kWarningsHeading = "Export warnings:";
+// The widest a warning's lines are.
+constexpr std::uint32_t kWarningWidth = 72;
 
 // Whether the export may replace the files already there.
 EditorMode replace_key(EditorState& state, const KeyEvent& key, mode::PrintMenu menu) {
@@ -31,6 +40,12 @@ EditorMode replace_key(EditorState& state, const KeyEvent& key, mode::PrintMenu 
 
 }  // namespace
 
+EditorMode open_print_menu(const EditorState& state) {
+    mode::PrintMenu menu;
+    menu.warnings = export_caveats(document_snapshot(state));
+    return menu;
+}
+
 EditorMode print_export(EditorState& state, bool latex, bool pdf) {
     auto targets = export_targets(state, latex, pdf);
     if (!targets) {
@@ -38,7 +53,7 @@ EditorMode print_export(EditorState& state, bool latex, bool pdf) {
         return mode::Normal{};
     }
     if (auto existing = existing_targets(*targets); !existing.empty()) {
-        return mode::PrintMenu{std::move(existing), latex, pdf};
+        return mode::PrintMenu{std::move(existing), latex, pdf, {}};
     }
     start_export(state, *targets);
     return mode::Normal{};
@@ -73,7 +88,18 @@ OverText mode_popup(const EditorState& state, const mode::PrintMenu& menu, Termi
         return std::nullopt;
     }
     const mode::Menu print = menu_mode(MenuKind::Print);
-    draw_mode_popup_lines(state, out, menu_title(print), menu_lines(state, print));
+    std::vector<std::string> lines = menu_lines(state, print);
+    if (!menu.warnings.empty()) {
+        // The warnings of an export, where a PDF user sees them.
+        const std::uint32_t columns = state.terminal.term_width == 0 ? kFallbackColumns : state.terminal.term_width;
+        const std::uint32_t width = std::clamp<std::uint32_t>(columns > 8 ? columns - 8 : 1, 1, kWarningWidth);
+        lines.emplace_back();
+        lines.emplace_back(kWarningsHeading);
+        for (const std::string& warning : menu.warnings) {
+            for (std::string& line : wrap_text_at_least_one("- " + warning, width)) lines.push_back(std::move(line));
+        }
+    }
+    draw_mode_popup_lines(state, out, menu_title(print), lines);
     return std::nullopt;
 }
 

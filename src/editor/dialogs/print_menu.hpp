@@ -11,6 +11,9 @@ namespace vt {
 
 struct EditorState;
 
+// The Print menu, with the warnings of an export of the open document.
+EditorMode open_print_menu(const EditorState& state);
+
 // Starts the export of LaTeX and/or PDF, or asks first when a file to be
 // written is already there.
 EditorMode print_export(EditorState& state, bool latex, bool pdf);

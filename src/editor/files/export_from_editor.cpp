@@ -67,7 +67,11 @@ void start_export(EditorState& state, const ExportTargets& targets) {
     }
     std::string caveats;
     if (const std::size_t count = export_caveats(document).size(); count > 0) {
-        caveats = fmt::format("; {} export caveats (see LaTeX comments / compatibility.md)", count);
+        // The LaTeX text lists them in its comments; a PDF alone has them
+        // only in the Print menu.
+        caveats = targets.latex
+                      ? fmt::format("; {} export caveats (see LaTeX comments / compatibility.md)", count)
+                      : fmt::format("; {} export warnings (listed in the Print menu)", count);
     }
     if (!targets.pdf) {
         state.status = fmt::format("Wrote {}{}", fmt::join(written, " and "), caveats);

@@ -32,6 +32,15 @@ std::uint32_t last_column(std::uint32_t limit) { return limit == 0 ? 0 : limit -
 // A whitespace character or a soft break: a blank after which a line may
 // break.
 bool is_blank(const Element& element) { return is_whitespace_char(element) || is_soft_break(element.kind); }
+// A left tab (or a cell after a row's first outside a defined table): the
+// word after it wraps whole, as after a space.
+bool is_left_tab_code(const Element& element) {
+    const auto* format = std::get_if<element_kind::Format>(&element.kind);
+    if (format == nullptr) return false;
+    const fk::TabAlign* tab = std::get_if<fk::TabAlign>(&format->code->kind);
+    if (tab == nullptr) tab = cell_tab(format->code->kind);
+    return tab != nullptr && tab->align_type == 0 && !tab->right;
+}
 // A space or a soft break: at a wrap it stays at the end of the row it ends.
 bool hangs_at_wrap(const Element& element) {
     const auto* c = std::get_if<element_kind::Char>(&element.kind);
@@ -263,7 +272,10 @@ class Builder {
     // changes nothing (no step in between moves the layout) and lets the
     // new line begin a chunk.
     void wrap_before(std::size_t next, const Element& previous) {
-        if (page_breaks_lines() || next >= elements_.size() || !is_blank(previous)) return;
+        const bool after_tab = is_left_tab_code(previous) && table_widths_.empty();
+        if (page_breaks_lines() || next >= elements_.size() || !(is_blank(previous) || after_tab)) {
+            return;
+        }
         // Codes that place nothing may stand between the blank and the word.
         StyleFlags style = style_;
         std::size_t start = next;
@@ -462,11 +474,15 @@ class Builder {
         indent_ = 0;
     }
 
+    // Positions map into the limit, or on the page's lines into its cells.
+    TabScale tab_scale() const { return TabScale{limit_, page_breaks_lines() ? settings_.page_cell : 0.0}; }
+
     void format_code(std::size_t i, std::uint32_t rel, const fk::TabAlign& tab) {
         const FormatState& format = *format_;
+        const TabScale scale = tab_scale();
         const bool automatic = tab.align_type == 0 && tab.auto_ && tab.position == 0;
         std::uint32_t target =
-            automatic ? next_tab_column(format, column_, limit_) : map_tab_position(format, tab.position, limit_);
+            automatic ? next_tab_column(format, column_, scale) : map_tab_position(format, tab.position, scale);
         const auto aligned = [&](std::optional<char32_t> until = std::nullopt) {
             const Lookahead text = aligned_text_cells(elements_, i + 1, style_, settings_.text_sizing, until);
             note_read(text.read_end);
@@ -475,24 +491,50 @@ class Builder {
         // Where right-aligned text ends: on the page (where lines do not wrap
         // at the limit) text flush right at the margin fills the line; on
         // the terminal it stops a column short, so the line does not wrap.
-        const std::uint32_t end =
-            automatic || !page_breaks_lines() ? target : map_tab_end(format, tab.position, limit_);
+        const std::uint32_t end = automatic || !page_breaks_lines() ? target : map_tab_end(format, tab.position, scale);
+        // The aligned text (right, decimal or centred) and how much of it
+        // stands before the stop.
+        std::optional<std::uint32_t> text;
         if ((tab.align_type == 0 || tab.align_type == 1) && tab.right) {
-            target = saturating_sub(end, aligned());
+            text = aligned();
+            target = saturating_sub(end, *text);
         } else if (tab.align_type == 1) {
             // The text up to the alignment character ends at the stop; with
             // none it is flush right there.
+            text = aligned();
             target = saturating_sub(end, aligned(kAlignmentChar));
         } else if (tab.align_type == 3) {
             if (tab.margins) target = limit_ / 2;
-            target = saturating_sub(target, aligned() / 2);
+            text = aligned();
+            target = saturating_sub(target, *text / 2);
         }
+        if (text) target = place_aligned(target, *text);
         if (tab.bit4 && target > column_ && limit_ > column_) fill_dots(std::min(target, limit_), rel);
         column_ = std::min(target, last_column(limit_));
     }
 
+    // Aligned text of `cells` wanted at `target`: never past the line's end
+    // (it ends there), never over the text before it on the line (it goes on
+    // a cell after it); where it then passes the end, it starts the next
+    // line, where it stands as wanted.
+    std::uint32_t place_aligned(std::uint32_t target, std::uint32_t cells) {
+        const std::uint32_t room = page_breaks_lines() ? width_ : limit_;
+        const std::uint32_t wanted = std::max(std::min(target, saturating_sub(room, cells)), indent_);
+        if (column_ <= indent_) return wanted;
+        const std::uint32_t after = column_ + (ends_blank() ? 0 : 1);
+        if (wanted >= after) return wanted;
+        if (std::uint64_t{after} + cells <= room) return after;
+        new_line(justification_in_force());
+        return wanted;
+    }
+    // The current row ends in a blank cell (a space before the tab).
+    bool ends_blank() const {
+        const auto& cells = lines_[row_].cells;
+        return !cells.empty() && cells.back().ch == U' ';
+    }
+
     void format_code(std::size_t, std::uint32_t rel, const fk::Indent& indent) {
-        const std::uint32_t target = map_tab_position(*format_, indent.position, limit_);
+        const std::uint32_t target = map_tab_position(*format_, indent.position, tab_scale());
         if (indent.both_sides) limit_ = std::max(saturating_sub(width_, target), target + 1);
         indent_ = target;
         if (target > column_ && indent.bit4 && limit_ > column_) fill_dots(std::min(limit_, target), rel);

@@ -68,6 +68,9 @@ struct PrintMenu {
     std::vector<std::filesystem::path> replaces;
     bool latex = false;
     bool pdf = false;
+    // What the export cannot carry over from the document, shown under the
+    // menu's choices.
+    std::vector<std::string> warnings;
     friend bool operator==(const PrintMenu&, const PrintMenu&) = default;
 };
 struct PrintPreview {

@@ -26,6 +26,8 @@ constexpr double kUnits = 6.0;  // 1/1200 inch to 1/7200 inch
 constexpr std::uint16_t kDefaultSize = 600;
 // The character an align tab lines its text up on.
 constexpr char32_t kAlignmentChar = U'.';
+// The stops of no tab set: every half inch (1/7200 inch).
+constexpr double kDefaultTabStep = 3600;
 // Right-aligned text starts this much short of its stop (1/7200 inch), so
 // that measuring its words one by one never finds it past the stop.
 constexpr double kAlignSlack = 0.01;
@@ -440,13 +442,14 @@ class Paginator {
         line_began_ = true;
     }
 
-    void step_format(std::size_t h, const FormatCode& code, const FontFace& face, std::uint16_t size) {
+    void step_format(std::size_t h, const FormatCode& code) {
         // The pages lay tables out row by row, a row's cells apart as at tabs.
         const fk::TabAlign* cell = cell_tab(code.kind);
         if (const auto* tab = cell != nullptr ? cell : std::get_if<fk::TabAlign>(&code.kind)) {
             if (tab->auto_ && tab->position == 0) {
-                double step = measure_text_width(face, "     ", size, style_);
-                if (!(step >= 1.0)) step = 1.0;
+                // Without a stop of the tab set beyond, the stops every half
+                // inch from the left margin that the paper has.
+                const double step = kDefaultTabStep;
                 std::optional<double> stop;
                 for (const TabStop& tab_stop : state_.tabs) {
                     const double at = clamped_difference(tab_stop.position, state_.left_margin) * kUnits;
@@ -486,6 +489,8 @@ class Paginator {
             const double centre = tab.margins ? width_limit / 2 : stop;
             start = centre - aligned_width(h, std::nullopt) / 2;
         }
+        // Never over the text before it on the line.
+        if (x_ > indent_ && start < x_) start = x_;
         return std::isnan(start) || start < 0 ? 0.0 : start;
     }
 
@@ -533,7 +538,7 @@ class Paginator {
         } else if (const auto* format = std::get_if<ek::Format>(&element.kind)) {
             // A table row begins, or the table ends, on a line of its own.
             if (ends_table_row(format->code->kind) && x_ > indent_) step_break(h, BreakKind::HardReturn, lh);
-            step_format(h, *format->code, face, size);
+            step_format(h, *format->code);
         }
         pages(h) = page_;
         return h + 1;

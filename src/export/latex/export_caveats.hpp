@@ -37,6 +37,14 @@ inline constexpr std::string_view kCaveatManyColumns = "Newspaper columns beyond
 inline constexpr std::string_view kCaveatLeftOut = "Left out of this export: ";
 inline constexpr std::string_view kCaveatLeftOutEnd = " (kept as WP 6.x codes in WP saves).";
 
+// Characters that neither Latin Modern, the document's font cartridges nor an
+// installed fallback face has print as blank space: the caveat is this,
+// their numbers ("U+1F408, U+13000"; the first kMaxNamedCharacters, then
+// how many more) and kCaveatNoFaceEnd.
+inline constexpr std::string_view kCaveatNoFace = "No installed face has the characters ";
+inline constexpr std::string_view kCaveatNoFaceEnd = "; they print as blank space.";
+inline constexpr std::size_t kMaxNamedCharacters = 20;
+
 // The caveats of the document and of every nested header, footer and note,
 // each once, in ascending byte order.
 std::vector<std::string> export_caveats(const Document& document);

@@ -19,6 +19,7 @@
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/face_choice.hpp"
 #include "export/latex/fallback_faces.hpp"
+#include "export/latex/head_foot_macros.hpp"
 #include "export/latex/latex_tables.hpp"
 #include "export/latex/latex_tabs.hpp"
 #include "export/latex/nested_accents.hpp"
@@ -177,8 +178,11 @@ class LatexWriter {
         nested_ = nested;
         if (!nested) written_stops_ = kDefaultTabStops;
         std::string out;
-        for (const std::string& caveat : export_caveats(document_)) {
-            out += "% Velloc Tessaron export: " + caveat + "\n";
+        // A nested text's preamble is not kept.
+        if (!nested) {
+            for (const std::string& caveat : export_caveats(document_)) {
+                out += "% Velloc Tessaron export: " + caveat + "\n";
+            }
         }
         const FormatState preamble = format_state_at(document_, leading_run_);
         number_place_ = preamble.page_number_position;
@@ -188,9 +192,11 @@ class LatexWriter {
         geometry_right_ = running_.right_margin;
         geometry_top_ = preamble.top_margin;
         geometry_bottom_ = preamble.bottom_margin;
+        if (!nested && head_or_foot_in_force()) head_foot_room();
         for (std::size_t i = 0; i < document_.elements.size(); ++i) i = write_element(i);
         // The end of the text ends an alignment as its end code would.
         close_aligned();
+        if (in_line_box_) close_line_box();
         end_centring();
         if (!groups_suspended_) {
             close_attributes();
@@ -214,7 +220,7 @@ class LatexWriter {
     void write_preamble(std::string& out, bool nested) {
         const FormatState preamble = format_state_at(document_, leading_run_);
         out +=
-            "\\documentclass[12pt,twoside]{article}\n"
+            "\\documentclass[12pt]{article}\n"
             "\\usepackage{amsmath,amssymb}\n";
         // A nested body is used without its preamble.
         if (!nested && document_has_accent_over_accents(document_)) out += kNestedAccentPreamble;
@@ -235,16 +241,22 @@ class LatexWriter {
             inches(preamble.right_margin), inches(preamble.top_margin), inches(preamble.bottom_margin));
         // A nested body is used without its preamble: its characters are
         // in the body that holds it.
-        if (!nested) out += latex_face_preamble(choose_faces(printed_characters(body_), cartridge_bytes()));
+        if (!nested) {
+            out += latex_face_preamble(choose_faces(printed_characters(body_), cartridge_bytes()), uses_sans_faces(document_));
+        }
         out +=
             "\\setlength{\\parindent}{0pt}\n"
             "\\setlength{\\parskip}{0pt}\n"
             // A paragraph that the usual stretch cannot break gets looser
-            // lines rather than one that runs past the margin.
-            "\\setlength{\\emergencystretch}{3em}\n";
+            // lines rather than one that runs past the margin: as loose as
+            // it takes, so that many lines of long words in a narrow
+            // column do not add up to TeX's limit of badness, past which it
+            // sets them all past the margin.
+            "\\setlength{\\emergencystretch}{0.5\\linewidth}\n";
         out += fmt::format("\\TabPositions{{{}}}\n", kDefaultTabStops);
         out += kLatexTabMacros;
         if (!nested) out += kLatexLongWordBreaks;
+        out += kLatexHeadFootMacros;
         latex_header_footer(preamble.page_number_position, preamble.page_number_height, out);
     }
 
@@ -278,6 +290,19 @@ class LatexWriter {
         }
     }
 
+    // Some font code (in the text, its notes, headers or footers) asks for
+    // a face of the sans kind.
+    static bool uses_sans_faces(const Document& document) {
+        return std::any_of(document.elements.begin(), document.elements.end(), [](const Element& element) {
+            if (const auto* sub = std::get_if<ek::Subdocument>(&element.kind)) {
+                return uses_sans_faces(sub->subdocument->document);
+            }
+            const auto* format = std::get_if<ek::Format>(&element.kind);
+            const auto* font = format ? std::get_if<fk::Font>(&format->code->kind) : nullptr;
+            return font && font->name && face_kind(*font->name) == FaceKind::Sans;
+        });
+    }
+
     bool has_top_level_endnote() const {
         for (const Element& element : document_.elements) {
             if (const auto* sub = std::get_if<ek::Subdocument>(&element.kind)) {
@@ -303,9 +328,82 @@ class LatexWriter {
     std::size_t write_element(std::size_t i) {
         const ElementKind& kind = document_.elements[i].kind;
         current_ = i;
-        if (aligned_open_ && !stays_aligned(kind)) close_aligned();
+        if (aligned_open_ && !stays_aligned(kind)) {
+            if (at_aligned_point(kind)) {
+                start_aligned_rest();
+            } else {
+                close_aligned();
+            }
+        }
         if (groups_suspended_ && !is_environment_code(kind) && !is_group_change(kind)) resume_groups();
+        if (in_line_box_ && ends_line_box(kind)) close_line_box();
+        if (!in_line_box_ && starts_line_box(kind)) open_line_box();
         return std::visit([&](const auto& value) { return write(i, value); }, kind);
+    }
+
+    // A centred or right-justified line that holds left tabs (and no other
+    // tab or indent) is set in a box (see \\wplinetab), begun at its
+    // first text.
+    bool starts_line_box(const ElementKind& kind) const {
+        if (paragraph_started_ || !tables_.column_widths.empty()) return false;
+        if (justification_ != "\\Centering{}" && justification_ != "\\RaggedLeft{}") return false;
+        const auto* c = std::get_if<ek::Char>(&kind);
+        const bool text = (c && !is_white_space(c->scalar)) || std::holds_alternative<ek::HardSpace>(kind) ||
+                          std::holds_alternative<ek::HardHyphen>(kind) || std::holds_alternative<ek::UnmappedChar>(kind);
+        return text && only_left_tabs_follow();
+    }
+    bool only_left_tabs_follow() const {
+        bool tab = false;
+        for (std::size_t j = current_ + 1; j < document_.elements.size(); ++j) {
+            const ElementKind& kind = document_.elements[j].kind;
+            if (ends_line_box(kind) && !std::holds_alternative<ek::Format>(kind)) break;
+            const auto* format = std::get_if<ek::Format>(&kind);
+            if (!format) continue;
+            if (const auto* code = std::get_if<fk::TabAlign>(&format->code->kind)) {
+                if (!is_left_tab(*code)) return false;
+                tab = true;
+            } else if (!std::holds_alternative<fk::Font>(format->code->kind)) {
+                return false;
+            }
+        }
+        return tab;
+    }
+    // What cannot stand in a line's box: the line's end, a note, every
+    // code but a font change or a left tab.
+    static bool ends_line_box(const ElementKind& kind) {
+        if (const auto* brk = std::get_if<ek::Break>(&kind)) return !is_soft_break(brk->kind);
+        if (std::holds_alternative<ek::Subdocument>(kind) || acts_as_hard_return(kind)) return true;
+        const auto* format = std::get_if<ek::Format>(&kind);
+        if (!format) return false;
+        const FormatKind& code = format->code->kind;
+        const auto* tab = std::get_if<fk::TabAlign>(&code);
+        return !std::holds_alternative<fk::Font>(code) && !(tab && is_left_tab(*tab));
+    }
+    void open_line_box() {
+        outside_groups([&] { body_ += "\\setbox\\wplinebox=\\hbox{"; });
+        in_line_box_ = true;
+    }
+    void close_line_box() {
+        outside_groups([&] { body_ += "}\\leavevmode\\box\\wplinebox{}"; });
+        in_line_box_ = false;
+    }
+    // A run of left tabs in a line's box: each goes on from the box's end.
+    void line_box_tabs(const fk::TabAlign& first) {
+        ensure_tab_stops();
+        const std::size_t last = tab_run_end(document_.elements, current_, cells_are_tabs());
+        for (std::size_t j = current_; j <= last; ++j) {
+            if (j > current_) apply_code_at(j);
+            const fk::TabAlign& tab = j == current_ ? first : *tab_code_at(document_.elements, j, cells_are_tabs());
+            const std::string stop =
+                tab.position == 0 && tab.auto_ ? std::string("*") : inches(from_line_start(tab.position)) + "in";
+            const std::string gap = j == current_ ? std::string(tab_word_gap(document_.elements, current_)) : "1sp";
+            outside_groups([&] {
+                body_ += fmt::format("}}\\wplinetab{{{}}}{{{}}}\\setbox\\wplinebox=\\hbox{{\\unhbox\\wplinebox ", gap,
+                                     stop);
+            });
+        }
+        last_written_ = last;
+        visible_content();
     }
 
     static bool is_environment_code(const ek::Format& format) {
@@ -625,15 +723,35 @@ class LatexWriter {
     }
 
     // The headers and footers in force, with the page number in the centre
-    // of the head or foot when it prints there.
+    // of the head or foot when it prints there. Odd and even pages tell
+    // their texts apart by the page's number (the pages are one-sided).
     void page_style() {
         body_ += "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n";
-        header_line("fancyhead", "O", 0, 2);
-        header_line("fancyhead", "E", 0, 4);
-        header_line("fancyfoot", "O", 2, 2);
-        header_line("fancyfoot", "E", 2, 4);
-        fit_head_height(0, 2);
-        fit_head_height(0, 4);
+        body_ += fmt::format("\\fancyhead[C]{{{}}}\n", odd_even_boxes("\\wpheadbox", 0));
+        body_ += fmt::format("\\fancyfoot[C]{{{}}}\n", odd_even_boxes("\\wpfootbox", 2));
+        head_foot_room();
+    }
+    std::string odd_even_boxes(std::string_view box, std::size_t first) const {
+        const std::string odd = header_text(first, 2);
+        const std::string even = header_text(first, 4);
+        if (odd == even) return fmt::format("{}{{{}}}", box, odd);
+        return fmt::format("\\ifodd\\value{{page}}{0}{{{1}}}\\else{0}{{{2}}}\\fi", box, odd, even);
+    }
+    // Makes room in the page for the head and foot as they print now: the
+    // headers' and footers' texts, or a line for a page number at a side.
+    void head_foot_room() {
+        const auto with_number = [&](std::string text, bool top) {
+            const PageNumberPlace::Kind place = number_place_.kind();
+            const bool side = top ? place == PageNumberPlace::TopLeft || place == PageNumberPlace::TopRight ||
+                                        place == PageNumberPlace::AlternatingTop
+                                  : place == PageNumberPlace::BottomLeft || place == PageNumberPlace::BottomRight ||
+                                        place == PageNumberPlace::AlternatingBottom;
+            if (text.empty() && side) text = latex_page_number_text(number_height_);
+            return text;
+        };
+        body_ += fmt::format("\\wpheadfoot{{{}}}{{{}}}{{{}}}{{{}}}\n", with_number(header_text(0, 2), true),
+                             with_number(header_text(0, 4), true), with_number(header_text(2, 2), false),
+                             with_number(header_text(2, 4), false));
     }
 
     // Page styles, headers and footers are set by local assignments: inside
@@ -673,30 +791,6 @@ class LatexWriter {
             text += slot->text;
         }
         return text;
-    }
-
-    // A header grows upwards from its baseline and a footer downwards, so
-    // that neither of several lines reaches into the body.
-    void header_line(std::string_view command, std::string_view side, std::size_t first, std::uint8_t mask) {
-        body_ += fmt::format("\\{}[C{}]{{\\parbox[{}]{{\\headwidth}}{{{}}}}}\n", command, side, first == 0 ? "b" : "t",
-                             header_text(first, mask));
-    }
-
-    // Makes the head as tall as a header of several lines, taking the room
-    // from the top margin, so the body stays where it is. A footer's first
-    // line is all that stands above its baseline, well inside the foot skip.
-    void fit_head_height(std::size_t first, std::uint8_t mask) {
-        const std::string text = header_text(first, mask);
-        if (text.empty()) return;
-        // Measured as the page head sets it: centred in a bottom-aligned
-        // box of the head's width after which a strut stands, with the head
-        // rule below.
-        body_ += fmt::format(
-            "\\setbox0=\\vbox{{\\normalfont\\normalsize\\hbox{{\\parbox[b]{{\\headwidth}}{{\\centering\\leavevmode"
-            "\\parbox[b]{{\\headwidth}}{{{}}}\\strut}}}}\\vskip\\headruleskip\\headrule}}"
-            "\\ifdim\\ht0>\\headheight\\global\\advance\\topmargin\\headheight"
-            "\\global\\advance\\topmargin-\\ht0\\global\\headheight=\\ht0\\fi\n",
-            text);
     }
 
     std::size_t write(std::size_t i, const ek::Format& value) {
@@ -757,10 +851,8 @@ class LatexWriter {
             line_format(fmt::format("\\setlength{{\\baselineskip}}{{{}in}}", inches(code.height)));
         }
     }
-    // A new page geometry; the attribute groups are closed. Lines that a
-    // margin change moved stand at the new margins again.
-    void geometry_line() {
-        const bool shifted = margin_shift() != std::pair<double, double>{0, 0};
+    // The geometry line of the margins in force.
+    void new_geometry() {
         geometry_left_ = running_.left_margin;
         geometry_right_ = running_.right_margin;
         geometry_top_ = running_.top_margin;
@@ -768,11 +860,8 @@ class LatexWriter {
         body_ +=
             fmt::format("\\newgeometry{{left={}in,right={}in,top={}in,bottom={}in}}\n", inches(running_.left_margin),
                         inches(running_.right_margin), inches(running_.top_margin), inches(running_.bottom_margin));
-        if (!shifted) return;
-        if (font_group_) body_ += "}";
-        end_indent();
-        if (font_group_) body_ += font_opener_;
     }
+
     // New left and right margins take effect from the next line: the
     // paragraph ends and the lines after it move by their skips.
     void write_format(const fk::LeftRightMargins&, bool leading) {
@@ -898,19 +987,35 @@ class LatexWriter {
             justification_ = command;
         }
     }
+    // A new paper starts a page with the new geometry. Like every length
+    // the page takes (the paper, the margins, the head's room), it is set
+    // outside the font and attribute groups, which would take it back.
     void write_format(const fk::PaperSize& code, bool leading) {
         if (leading) return;
         leave_table();
         close_attributes();
         if (line_content_) body_ += "\\par\n";
+        if (font_group_) body_ += "}";
         body_ += "\\clearpage\n";
         body_ += fmt::format("\\setlength{{\\paperwidth}}{{{}in}}\n", inches(code.width));
         body_ += fmt::format("\\setlength{{\\paperheight}}{{{}in}}\n", inches(code.height));
         body_ += fmt::format("\\pagewidth={}in\\pageheight={}in\n", inches(code.width), inches(code.height));
-        geometry_line();
+        const bool shifted = margin_shift() != std::pair<double, double>{0, 0};
+        new_geometry();
+        if (shifted) end_indent();
+        if (!nested_) {
+            body_ += "\\wpheadfootreset\n";
+            if (head_or_foot_in_force()) head_foot_room();
+        }
+        if (font_group_) body_ += font_opener_;
         reopen_attributes();
         line_content_ = false;
         paragraph_started_ = false;
+    }
+    bool head_or_foot_in_force() const {
+        const PageNumberPlace::Kind place = number_place_.kind();
+        return (place != PageNumberPlace::None && place != PageNumberPlace::Unknown) ||
+               std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) { return slot.has_value(); });
     }
     // The number moves to its new place; the headers and footers stay.
     void write_format(const fk::PageNumberPosition& code, bool leading) {
@@ -973,10 +1078,9 @@ class LatexWriter {
                std::holds_alternative<ek::SoftHyphen>(kind) || std::holds_alternative<ek::Attribute>(kind) ||
                std::holds_alternative<ek::UnmappedChar>(kind) || std::holds_alternative<ek::Equation>(kind);
     }
-    // The aligned text ends at the stop: the box it stands in, of no width,
-    // reaches back from there.
-    // With dot leaders the text stands in a box measured first: the leaders
-    // fill from the text before the tab up to where the box must start.
+    // The aligned text of a right, decimal or centre tab stands in a box
+    // measured first (see \\wpalign), a decimal tab's text from its point
+    // in a second one.
     // Centred text followed by a tab stands in a box measured first, centred
     // on its position (or right after the text before it, where that
     // reaches further): the tab then goes on from its end.
@@ -988,11 +1092,28 @@ class LatexWriter {
             if (!centred_on_.empty()) {
                 body_ += latex_centred_box(centred_on_, centred_after_text_);
                 centred_on_.clear();
-            } else if (!aligned_leaders_to_.empty()) {
-                body_ += latex_leaders_before_box(aligned_leaders_to_);
-                aligned_leaders_to_.clear();
+            } else if (aligned_) {
+                body_ += latex_aligned_text(aligned_->stop, aligned_->centred, aligned_->leaders, aligned_->gap);
             }
         });
+        aligned_.reset();
+    }
+    // A decimal tab's point: the text from it on stands in the second box.
+    bool at_aligned_point(const ElementKind& kind) const {
+        const auto* c = std::get_if<ek::Char>(&kind);
+        return aligned_ && aligned_at_character_ && c && c->scalar == kAlignmentCharacter;
+    }
+    void start_aligned_rest() {
+        outside_groups([&] { body_ += "}\\setbox\\wprestbox=\\hbox{"; });
+        aligned_at_character_ = false;
+    }
+    // Opens the box of a tab's aligned text.
+    void open_aligned(std::string stop, bool centred, bool leaders, bool at_point) {
+        outside_groups([&] { body_ += "\\setbox\\wprestbox=\\hbox{}\\setbox\\wpalignbox=\\hbox{"; });
+        aligned_ = AlignedText{std::move(stop), centred, leaders, std::string(tab_word_gap(document_.elements, current_))};
+        aligned_open_ = true;
+        aligned_at_character_ = at_point;
+        visible_content();
     }
     // A hard return or page break ends a centred line as its end code would.
     void end_centring() {
@@ -1028,12 +1149,25 @@ class LatexWriter {
             visible_content();
             return;
         }
+        // A centre code (between the margins, or at no position) centres on
+        // the line's middle.
+        const bool on_line = code.margins || code.position == 0;
+        if (paragraph_started_ || !on_line) {
+            // Centred on its stop, after the text before it.
+            open_aligned(on_line ? std::string(kLatexLineCentre) : inches(from_line_start(code.position)) + "in", true,
+                         false, false);
+            return;
+        }
         body_ += "\\hfill{}";
         paragraph_started_ = true;
         pending_alignment_ = 3;
     }
 
     void write_format(const fk::TabAlign& code, bool) {
+        if (in_line_box_ && is_left_tab(code)) {
+            line_box_tabs(code);
+            return;
+        }
         switch (code.align_type) {
             case 3: write_centre(code); return;
             case 2:
@@ -1058,26 +1192,11 @@ class LatexWriter {
             return;
         }
         if (code.align_type == 1 || code.right) {
-            // A stop past the line (a header's stop at the margin of a page
-            // narrower than its own) is taken at the line's end.
-            const std::string stop = latex_stop_in_line(inches(from_line_start(code.position)) + "in");
-            if (code.bit4) {
-                // The leaders end where the aligned text starts: they are
-                // written once its box is measured.
-                close_attributes();
-                body_ += "\\tabto{\\CurrentLineWidth}";
-                reopen_attributes();
-                aligned_leaders_to_ = stop;
-            } else {
-                tab_to(stop);
-            }
-            visible_content();
-            pending_alignment_ = code.align_type == 1 ? 1 : 255;
             // The text after an align or right tab ends at the stop: an
             // align tab's up to the alignment character.
-            outside_groups([&] { body_ += aligned_leaders_to_.empty() ? "\\llap{" : "\\setbox0=\\hbox{"; });
-            aligned_open_ = true;
-            aligned_at_character_ = !code.right;
+            open_aligned(inches(from_line_start(code.position)) + "in", false, code.bit4,
+                         code.align_type == 1 && !code.right);
+            pending_alignment_ = code.align_type == 1 ? 1 : 255;
             return;
         }
         if (code.bit4 || !leading_tab(code)) tab_run(code);
@@ -1130,11 +1249,37 @@ class LatexWriter {
         for (const auto& [attribute, wp] : stack_) {
             if (draws_line(text_attribute(attribute))) lines_over_gap.push_back(attribute_opener(attribute));
         }
-        body_ += latex_tab_run(tab_word_gap(document_.elements, current_), stops,
-                               single_word_to_line_end(document_.elements, last + 1), dots, lines_over_gap);
+        const bool single_word = single_word_to_line_end(document_.elements, last + 1);
+        // A page number after the run stays on the line of the text before.
+        if (single_word && paragraph_started_) body_ += "\\wpkeep{" + plain_word_latex(last + 1) + "}";
+        body_ += latex_tab_run(tab_word_gap(document_.elements, current_), stops, single_word, dots, lines_over_gap);
         if (dots || lines) reopen_attributes();
         last_written_ = last;
         paragraph_started_ = true;
+    }
+    // The characters of the word from element i on as LaTeX text, without
+    // its attributes or font changes: what measures its width.
+    std::string plain_word_latex(std::size_t i) const {
+        std::string out;
+        for (std::size_t j = i; j < document_.elements.size(); ++j) {
+            const ElementKind& kind = document_.elements[j].kind;
+            const auto* c = std::get_if<ek::Char>(&kind);
+            if (c && is_white_space(c->scalar)) {
+                if (!out.empty()) break;
+                continue;
+            }
+            if (c && c->scalar < 128) {
+                if (!is_control_char(c->scalar)) append_escaped_ascii(out, c->scalar);
+            } else if (c && c->scalar <= 0x10FFFF && (c->scalar < 0xD800 || c->scalar > 0xDFFF) && c->scalar != 0xFFFD) {
+                append_utf8(out, c->scalar);
+            } else if (std::holds_alternative<ek::HardHyphen>(kind)) {
+                out += '-';
+            } else if (!std::holds_alternative<ek::Attribute>(kind) && !std::holds_alternative<ek::Code>(kind) &&
+                       !is_group_change(kind)) {
+                break;
+            }
+        }
+        return out;
     }
     static bool draws_line(TextAttribute attribute) {
         return attribute == TextAttribute::Underline || attribute == TextAttribute::DoubleUnderline ||
@@ -1282,9 +1427,18 @@ class LatexWriter {
     // the next tab or the line's end.
     bool aligned_open_ = false;
     bool aligned_at_character_ = false;
-    // The stop that dot leaders before the open aligned text reach; empty
-    // without leaders.
-    std::string aligned_leaders_to_;
+    // Where the open aligned text goes (see \\wpalign): its stop, centred or
+    // ending there, with dot leaders before it, and the least gap after the
+    // text before it.
+    struct AlignedText {
+        std::string stop;
+        bool centred = false;
+        bool leaders = false;
+        std::string gap;
+    };
+    std::optional<AlignedText> aligned_;
+    // A centred or right-justified line with tabs is being set in its box.
+    bool in_line_box_ = false;
     // Where the tabs at the start of a line end in the body, and the stop
     // they reach (1/1200 inch from the left margin).
     std::size_t leading_tabs_end_ = std::string::npos;

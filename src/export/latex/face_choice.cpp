@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <initializer_list>
 
 #include "base/ascii.hpp"
@@ -18,6 +19,31 @@ bool holds_any(const std::string& lower, std::initializer_list<std::string_view>
     return false;
 }
 
+// Whether a word starts somewhere in the name (after a character that is no
+// letter, or at its start): "helv" in "Helvetica", not in "Schelv".
+bool starts_a_word(const std::string& lower, std::initializer_list<std::string_view> words) {
+    for (const std::string_view word : words) {
+        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+            if (at == 0 || !is_ascii_alphanumeric(lower[at - 1])) return true;
+        }
+    }
+    return false;
+}
+
+// Whether the name holds a word whole: "pica" in "Pica 10", not in
+// "Picasso".
+bool holds_word(const std::string& lower, std::initializer_list<std::string_view> words) {
+    for (const std::string_view word : words) {
+        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            const bool starts = at == 0 || !is_ascii_alphanumeric(lower[at - 1]);
+            const bool ends = end == lower.size() || !std::isalpha(static_cast<unsigned char>(lower[end]));
+            if (starts && ends) return true;
+        }
+    }
+    return false;
+}
+
 std::string_view family_command(FaceKind kind) {
     switch (kind) {
         case FaceKind::Serif: return "\\rmfamily";
@@ -30,13 +56,24 @@ std::string_view family_command(FaceKind kind) {
 }  // namespace
 
 FaceKind face_kind(std::string_view name) {
-    const std::string lower = ascii_lowercase(std::string(name));
+    std::string lower = ascii_lowercase(std::string(name));
+    // "Monotype" names a maker, not a pitch ("Monotype Corsiva").
+    for (std::size_t at = lower.find("monotype"); at != std::string::npos; at = lower.find("monotype", at)) {
+        lower.replace(at, 8, "        ");
+    }
     // Printer names give the pitch in characters per inch ("Courier
-    // 10cpi", "Gothic 12cpi"); the bundled IBM Plex Mono is caught by "mono".
-    if (holds_any(lower, {"courier", "letter gothic", "prestige elite", "mono", "cpi", "typewriter"})) {
+    // 10cpi", "Gothic 12cpi") or name a typewriter pitch (Pica, Elite); the
+    // bundled IBM Plex Mono is caught by "mono".
+    if (holds_any(lower, {"courier", "letter gothic", "prestige", "mono", "cpi", "typewriter", "line printer",
+                          "lineprinter", "lucida console", "consolas", "fixedsys", "teletype"}) ||
+        holds_word(lower, {"pica", "elite"}) ||
+        starts_a_word(lower, {"ocr", "menlo", "monaco", "inconsolata", "fixed"})) {
         return FaceKind::Mono;
     }
-    if (holds_any(lower, {"arial", "helvetica", "sans", "univers", "verdana", "tahoma", "gothic"})) {
+    if (holds_any(lower, {"arial", "helvetica", "sans", "univers", "verdana", "tahoma", "gothic", "calibri", "segoe",
+                          "trebuchet", "futura", "frutiger", "optima", "franklin", "geneva", "grotesk", "grotesque",
+                          "myriad", "avant garde"}) ||
+        starts_a_word(lower, {"helv", "swiss", "gill"})) {
         return FaceKind::Sans;
     }
     return FaceKind::Serif;

@@ -12,9 +12,12 @@ namespace vt {
 enum class FaceKind { Serif, Sans, Mono };
 
 // The kind of a face by its name: fixed-pitch (Courier, Letter Gothic,
-// Prestige Elite, names holding "Mono", "cpi" or "Typewriter", the bundled
-// IBM Plex Mono), sans (Arial, Helvetica, Univers, Verdana, Tahoma, names
-// holding "Sans", Gothic faces that are not fixed-pitch), else serif.
+// Prestige Elite, Line Printer, Lucida Console, Consolas, OCR faces, the
+// typewriter pitches Pica and Elite, names holding "Mono" (not the maker
+// Monotype), "cpi" or "Typewriter", the bundled IBM Plex Mono), sans
+// (Arial, Helvetica and Helv, Swiss, Univers, Verdana, Tahoma, Calibri,
+// Futura and the other grotesques, names holding "Sans", Gothic faces that
+// are not fixed-pitch), else serif.
 FaceKind face_kind(std::string_view name);
 
 // Font names written into LaTeX: ASCII letters and digits, space, "-", "."

@@ -95,6 +95,21 @@ FaceChain choose_faces(std::span<const char32_t> characters, std::span<const Byt
     return chain_for(std::move(wanted), installed_fallback_faces());
 }
 
+std::vector<char32_t> characters_no_face_has(std::span<const char32_t> characters,
+                                             std::span<const ByteView> text_faces) {
+    std::vector<char32_t> wanted = uncovered_characters(characters, text_faces);
+    if (wanted.empty()) return wanted;
+    const InstalledFaces& installed = installed_fallback_faces();
+    if (installed_emoji_face(installed)) std::erase_if(wanted, is_emoji_scalar);
+    for (const InstalledFaceName& name : kFallbackFaces) {
+        if (wanted.empty()) break;
+        if (const auto face = installed.open(name.family)) {
+            std::erase_if(wanted, [&](char32_t c) { return face->has(c); });
+        }
+    }
+    return wanted;
+}
+
 FaceChain every_installed_face(const InstalledFaces& installed) {
     FaceChain chain;
     for (const InstalledFaceName& name : kFallbackFaces) {
@@ -105,7 +120,7 @@ FaceChain every_installed_face(const InstalledFaces& installed) {
     return chain;
 }
 
-std::string latex_face_preamble(const FaceChain& chain) {
+std::string latex_face_preamble(const FaceChain& chain, bool sans_text) {
     std::string out;
     if (!chain.fallbacks.empty()) {
         // The list holds, as luaotfload's fallback feature wants it, a Lua
@@ -136,11 +151,10 @@ std::string latex_face_preamble(const FaceChain& chain) {
     // "---" and curly quotes of "`" and "'".
     out += "\\defaultfontfeatures[\\rmfamily,\\sffamily]{Ligatures=TeXOff}\n";
     out += "\\setmainfont{Latin Modern Roman}[SmallCapsFont={Latin Modern Roman Caps}]\n";
-    if (!chain.fallbacks.empty()) {
-        out +=
-            "\\setsansfont{Latin Modern Sans}\n"
-            "\\setmonofont{Latin Modern Mono}\n";
-    }
+    // The sans family is named where text is set in it, so that it takes
+    // the features above: its own default has TeX's ligatures on.
+    if (!chain.fallbacks.empty() || sans_text) out += "\\setsansfont{Latin Modern Sans}\n";
+    if (!chain.fallbacks.empty()) out += "\\setmonofont{Latin Modern Mono}\n";
     return out;
 }
 

@@ -66,6 +66,13 @@ FaceChain choose_faces(std::span<const char32_t> characters, std::span<const Byt
                        const InstalledFaces& installed);
 FaceChain choose_faces(std::span<const char32_t> characters, std::span<const ByteView> text_faces);
 
+// The characters of a text (any order, repeats allowed) that neither Latin
+// Modern, the given font files nor an installed face of both lists has,
+// each once, ascending: they print as blank space. Emoji count as printed
+// when a colour emoji face is installed.
+std::vector<char32_t> characters_no_face_has(std::span<const char32_t> characters,
+                                             std::span<const ByteView> text_faces);
+
 // Every installed face of both lists, as filling the font cache loads them.
 FaceChain every_installed_face(const InstalledFaces& installed);
 
@@ -73,7 +80,8 @@ FaceChain every_installed_face(const InstalledFaces& installed);
 // emoji face and the main face, then, with a fallback list, the sans and
 // mono families, which carry it too (as does every font loaded after these
 // lines, the fonts that font codes ask for included). Without a fallback
-// list nothing but the main face is named.
-std::string latex_face_preamble(const FaceChain& chain);
+// list nothing but the main face is named, and the sans family where the
+// text is set in it (`sans_text`): every face named prints text as typed.
+std::string latex_face_preamble(const FaceChain& chain, bool sans_text = false);
 
 }  // namespace vt

@@ -42,7 +42,7 @@ void begin_table(LatexTableState& state, const std::vector<std::uint16_t>& width
     // A table inside multicols is a tabular: longtable cannot be used there.
     const bool tabular = state.multicols_open;
     out += tabular ? "\n\\begin{tabular}{" : "\n\\begin{longtable}{";
-    for (std::uint16_t width : widths) out += "p{" + latex_column_width(width) + "in}";
+    for (std::uint16_t width : widths) out += "p{" + latex_column_width(width) + "}";
     out += "}\n";
     state.column_widths = widths;
     state.tabular = tabular;
@@ -59,9 +59,12 @@ void close_multicols(LatexTableState& state, std::string& out) {
 }  // namespace
 
 std::string latex_column_width(std::uint16_t width) {
-    double inches = static_cast<double>(width) / 1200.0 - 0.1;
-    if (!(inches >= 0.05)) inches = 0.05;
-    return fmt::format("{:.5f}", inches);
+    // What LaTeX adds on both sides of a column (2\tabcolsep, 12 pt in the
+    // 12 pt article class).
+    constexpr double kPadding = 12.0 / 72.27;
+    const double inches = static_cast<double>(width) / 1200.0;
+    if (!(inches - kPadding >= 0.05)) return "0.05000in";
+    return fmt::format("\\dimexpr{:.5f}in-2\\tabcolsep\\relax", inches);
 }
 
 void latex_table_column_code(LatexTableState& state, const FormatKind& kind, const FormatState& running,
@@ -100,7 +103,7 @@ void latex_table_column_code(LatexTableState& state, const FormatKind& kind, con
                 width = static_cast<std::uint16_t>(std::min(sum, 65535u));
             }
         }
-        out += fmt::format("\\multicolumn{{{}}}{{p{{{}in}}}}{{", span, latex_column_width(width));
+        out += fmt::format("\\multicolumn{{{}}}{{p{{{}}}}}{{", span, latex_column_width(width));
         state.cell_open = true;
         state.row_open = true;
         state.columns_used += static_cast<std::uint32_t>(span);

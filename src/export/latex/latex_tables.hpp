@@ -56,8 +56,9 @@ std::string latex_page_number_text(std::uint16_t height);
 // side place there; the headers and footers in the centre stay.
 void latex_page_number_sides(PageNumberPlace place, std::uint16_t height, std::string& out);
 
-// The paragraph-column width of a WP column width w (1/1200 inch): w/1200
-// less 0.1 inch, at least 0.05, with five decimals.
+// The paragraph-column width of a WP column width w (1/1200 inch) as a TeX
+// length: w less the room LaTeX leaves on both sides of a column, so that a
+// table is as wide as its columns' widths add up to; at least 0.05 in.
 std::string latex_column_width(std::uint16_t width);
 
 // The body of the LaTeX export of a header's, footer's or note's own text.

@@ -201,13 +201,6 @@ std::string latex_tab_run(std::string_view gap, std::string_view stops, bool shr
     return out + "\\wpbreak{}";
 }
 
-std::string latex_stop_in_line(const std::string& stop) {
-    return fmt::format(
-        "\\ifdim{0}>\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax\\dimexpr\\linewidth-\\leftskip-\\rightskip"
-        "\\relax\\else{0}\\fi",
-        stop);
-}
-
 std::string_view latex_flush_right(bool dots) {
     return dots ? "\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip 0pt plus 1filll\\relax " : "\\hspace*{0pt plus 1filll}";
 }
@@ -231,10 +224,8 @@ std::string latex_centred_box(const std::string& centre, bool after_text) {
     return "\\hspace*{\\ifdim" + start + "<0pt 0pt\\else" + start + "\\fi}\\box0{}";
 }
 
-std::string latex_leaders_before_box(const std::string& stop) {
-    const std::string gap = "\\dimexpr" + stop + "-\\TabPrevPos-\\wd0\\relax";
-    return "\\ifdim" + gap + ">0pt\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip" + gap + "\\else\\hskip" + gap +
-           "\\fi\\box0{}";
+std::string latex_aligned_text(const std::string& stop, bool centred, bool leaders, std::string_view gap) {
+    return fmt::format("\\wpalign{{{}}}{{{}}}{{{}}}{{{}}}", stop, centred ? 1 : 0, leaders ? 1 : 0, gap);
 }
 
 }  // namespace vt

@@ -73,9 +73,6 @@ bool right_text_follows_centre(const ElementStore& elements, std::size_t i, cons
 std::string latex_tab_run(std::string_view gap, std::string_view stops, bool shrink, bool dots,
                           const std::vector<std::string_view>& lines);
 
-// A stop, or the line's end where the line is shorter.
-std::string latex_stop_in_line(const std::string& stop);
-
 // The rest of the line flush right at the margin, over dot leaders or not.
 std::string_view latex_flush_right(bool dots);
 
@@ -93,8 +90,9 @@ inline constexpr std::string_view kLatexLineCentre = "(\\linewidth-\\leftskip-\\
 // further; else no further left than the line's start).
 std::string latex_centred_box(const std::string& centre, bool after_text);
 
-// After the box 0 of aligned text: dot leaders from the text before the
-// tab up to where the box ends at the stop, then the box.
-std::string latex_leaders_before_box(const std::string& stop);
+// After the boxes of a tab's aligned text: the text placed at its stop,
+// centred there or ending there, over dot leaders or not, at least `gap`
+// after the text before it (see \wpalign).
+std::string latex_aligned_text(const std::string& stop, bool centred, bool leaders, std::string_view gap);
 
 }  // namespace vt

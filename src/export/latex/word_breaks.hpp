@@ -10,7 +10,9 @@ namespace vt {
 // it into lines (after the fonts have shaped it). In a word (a run between
 // two spaces) wider than a quarter of the line, the line may end after a
 // "/" (not between two), "." or "-"; in a word wider than the whole line,
-// after any character as well, at a far higher cost. Such an ending leaves
+// after any character as well, at a higher cost (yet one whose square,
+// which TeX adds up over a paragraph's lines, stays far below the limit past
+// which it sets every line overfull). Such an ending leaves
 // the rest of its line empty (the glue that fills it is taken away with the
 // break when the line does not end there), and the word goes on at the
 // start of the next line, with no hyphen added; never so that less than a
@@ -43,7 +45,7 @@ inline constexpr std::string_view kLatexLongWordBreaks =
     "local ch = c.char "
     "if ch == 47 or ch == 46 or ch == 45 then "
     "if not (next.id == GLYPH and next.char == 47) then head = mark(head, c, line, 50) end "
-    "elseif width > line then head = mark(head, c, line, 5000) end "
+    "elseif width > line then head = mark(head, c, line, 500) end "
     "end "
     "c = next "
     "end "

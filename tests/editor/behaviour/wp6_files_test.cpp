@@ -53,13 +53,13 @@ TEST(Wp6Files, EachLineOfTheFileIsALineOnTheScreen) {
     std::vector<std::string> read = lines_of(wpd2text_of(bytes));
     ASSERT_EQ(read.size(), 34u);
     // The reader puts the six cells of the 2x3 table on lines of their own;
-    // here each row is one line.
+    // here each row is one line, its cells at the next half-inch stops.
     const auto cell = std::find(read.begin(), read.end(), "row 1, column 1");
     ASSERT_NE(cell, read.end());
     const std::size_t table = static_cast<std::size_t>(cell - read.begin());
     for (std::size_t row = 0; row < table; ++row) EXPECT_EQ(trimmed(screen.at(row)), read[row]) << row;
-    EXPECT_EQ(trimmed(screen.at(table)), "row 1, column 1     row 1, column 2     row 1, column 3");
-    EXPECT_EQ(trimmed(screen.at(table + 1)), "row 2, column 1     row 2, column 2     row 2, column 3");
+    EXPECT_EQ(trimmed(screen.at(table)), "row 1, column 1        row 1, column 2        row 1, column 3");
+    EXPECT_EQ(trimmed(screen.at(table + 1)), "row 2, column 1        row 2, column 2        row 2, column 3");
     EXPECT_EQ(trimmed(screen.at(table + 2)), read.at(table + 6));
 }
 

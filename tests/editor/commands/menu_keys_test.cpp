@@ -5,6 +5,7 @@
 #include "editor/edit/blocks.hpp"
 #include "editor/harness/mode_table.hpp"
 #include "editor/menus/menu_table.hpp"
+#include "export/latex/export_caveats.hpp"
 
 namespace vt::test {
 namespace {
@@ -38,7 +39,9 @@ TEST(Menus, CommonKeys) {
         {"Table Edit swallows every character", "ab[|]", "<Alt-F7>22x1<F2>", "ab[|]", {}, menu(MenuKind::TableEdit)},
         {"Table Edit closes on F7", "", "<Alt-F7>22<F7>", {}, {}, kNormal},
         // The Print and Graphics menus close on F1 and Esc only.
-        {"F7 keeps the Print menu", "", "<Shift-F7><F7>", {}, {}, EditorMode(mode::PrintMenu{})},
+        // It holds the warnings of an export of the document.
+        {"F7 keeps the Print menu", "", "<Shift-F7><F7>", {}, {},
+         EditorMode(mode::PrintMenu{{}, false, false, {std::string(kCaveatFontMetrics)}})},
     });
 }
 

@@ -153,10 +153,24 @@ TEST(PrintMenuExport, PdfTypesetsWhileTheLoopDrawsAndKeysAreDropped) {
     });
     run.keys("!");
     (void)run.run();
-    EXPECT_EQ(run.state().status.substr(0, 6 + pdf.size()), "Wrote " + pdf) << run.state().status;
+    // A PDF has no comments to hold the warnings: they are in the Print
+    // menu.
+    EXPECT_EQ(run.state().status, "Wrote " + pdf + "; 1 export warnings (listed in the Print menu)");
     EXPECT_EQ(run.document(), "Some text![|]");
     EXPECT_EQ(text_of(pdf), "%PDF-1.4 stub");
     EXPECT_FALSE(fs::exists(dir.file(".doc.wp.ru51-backups")));
+}
+
+// The Print menu shows the warnings of an export of the document under its
+// choices, where a PDF user sees them.
+TEST(PrintMenuExport, TheMenuListsTheExportsWarnings) {
+    EditorRun run("Some text[|]");
+    run.keys("<Shift-F7>");
+    (void)run.run();
+    const std::string screen = screen_text(run);
+    EXPECT_NE(screen.find("View Document"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Export warnings:"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("- Modern font metrics and pagination"), std::string::npos) << screen;
 }
 
 TEST(PrintMenuExport, EscAndAHangUpEndTheTypesetterAndItsHelpers) {

@@ -64,9 +64,12 @@ TEST(ScreenLayout, PlacesTextAsTheReflowRulesSay) {
         // A centred line of three characters in a width of 11.
         {"centred", "[Just: Center]abc", 11, {"    abc"}},
         {"right", "[Just: Right]abc", 11, {"        abc"}},
-        // The automatic tab at column 7 goes to 10, or 9 in a width of 10.
-        {"auto tab", "abcdefg[Tab: Auto]x", 80, {"abcdefg   x"}},
-        {"auto tab capped", "abcdefg[Tab: Auto]x", 10, {"abcdefg  x", ""}},
+        // The automatic tab at column 7 goes to the next half inch of the
+        // 6.5 in text: column 12 of 80, or 8 of 10.
+        {"auto tab", "abcdefg[Tab: Auto]x", 80, {"abcdefg     x"}},
+        {"auto tab in a narrow width", "abcdefg[Tab: Auto]x", 10, {"abcdefg x"}},
+        // Past the last stop it goes to the last column.
+        {"auto tab past the stops", "abcdefghij[Tab: Auto]x", 12, {"abcdefghij x", ""}},
         {"notes", "a[Footnote 1: note]b[Header A: head]c", 80, {"a[1]bc"}},
         {"objects without a render", "a[Equation: x^2]b", 80, {"a\u25CAb"}},
         {"controls as pictures", "a\tb", 80, {"a\u2409b"}},
@@ -181,13 +184,13 @@ TEST(ScreenLayout, TablesWithoutADefinitionShowEachRowOnALine) {
         {"rows after a return",
          "intro[HRt][Row]ab[Cell 1]cd[Cell 2]ef[Row]gh[Cell 1]ij[Table Off]after",
          80,
-         {"intro", "ab   cd   ef", "gh   ij", "after"}},
+         {"intro", "ab    cd    ef", "gh    ij", "after"}},
         {"a row right after text",
          "intro[Row]ab[Cell 1]cd[Table Off][HRt]after",
          80,
-         {"intro", "ab   cd", "", "after"}},
-        {"an empty first cell", "[Row][Cell 1]cd[Row]ef", 80, {"     cd", "ef"}},
-        {"the cells of the first column", "[Row][Cell 0]ab[Cell 1]cd", 80, {"ab   cd"}},
+         {"intro", "ab    cd", "", "after"}},
+        {"an empty first cell", "[Row][Cell 1]cd[Row]ef", 80, {"      cd", "ef"}},
+        {"the cells of the first column", "[Row][Cell 0]ab[Cell 1]cd", 80, {"ab    cd"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +255,7 @@ TEST(ScreenLayout, TabsAndIndentsMapTheirPositionsIntoTheWidth) {
          tab_code(0, 5100, true),
          "xyz[Tab: Auto]w",
          78,
-         {std::string(36, ' ') + "xyz w"}},
+         {std::string(36, ' ') + "xyz   w"}},
         {"centred between the margins",
          "",
          tab_code(3, 0, false, false, true),
@@ -262,6 +265,18 @@ TEST(ScreenLayout, TabsAndIndentsMapTheirPositionsIntoTheWidth) {
         // A stop left of the column moves the column back: later cells
         // share columns with earlier ones.
         {"backward tab", "abcdefgh", tab_code(0, 1700), "X", 78, {"abcdeXgh"}},
+        // Aligned text never stands over the text before it: without room
+        // before its stop it goes on a column after that text, and where
+        // it then passes the end of the line it starts the next line,
+        // where it stands at its stop.
+        {"right tab without room", "abcdefghijklmnop", tab_code(0, 2700, true), "xyz", 78,
+         {"abcdefghijklmnop xyz"}},
+        {"centre tab without room", "abcdefghijklmnop", tab_code(3, 2400), "xyz", 78, {"abcdefghijklmnop xyz"}},
+        {"no room left on the line", std::string(74, 'a'), tab_code(0, 5100, true), "wxyz", 78,
+         {std::string(74, 'a'), std::string(35, ' ') + "wxyz"}},
+        // Nor past the line's end: decimal text whose part after the point
+        // would pass it ends there.
+        {"decimal tab at the margin", "", tab_code(1, 9000), "S.W.2d", 78, {std::string(72, ' ') + "S.W.2d", ""}},
         // A stop past the right edge lands on the last column, which fills
         // the line.
         {"stop past the limit", "a", tab_code(0, 10200), "x", 78, {"a" + std::string(76, ' ') + "x", ""}},
@@ -298,6 +313,31 @@ TEST(ScreenLayout, TabsAndIndentsMapTheirPositionsIntoTheWidth) {
         layout.rebuild(document, settings);
         EXPECT_EQ(picture(layout.flatten()), c.lines);
     }
+}
+
+// The word after a tab wraps whole, as after a space: "77" is never split.
+TEST(ScreenLayout, AWordAfterATabWrapsWhole) {
+    EXPECT_EQ(picture(lay_out("abcdefg[Tab: Auto]77", 9)), (Lines{"abcdefg", "77"}));
+}
+
+// On the page's lines (Literal) tab stops map into the page's cells: a stop
+// stands within half a cell of its place on the paper.
+TEST(ScreenLayout, LiteralTabStopsMapIntoThePagesCells) {
+    LayoutSettings settings;
+    settings.mode = LayoutMode::Literal;
+    settings.page_cell = 630;  // 0.0875 in
+    // 2.5 in into the text: 28.57 cells, column 29; the half inch after
+    // "ab": 5.71 cells, column 6.
+    EXPECT_EQ(picture(lay_out("a[Tab: Auto]b", 80, settings))[0], "a     b");
+    Document document = fixture_document("ax");
+    FormatCode code;
+    format_kind::TabAlign tab;
+    tab.position = 1200 + 3000;
+    code.kind = tab;
+    document.elements.insert(1, Element(format_kind_of(code)));
+    ScreenLayout layout;
+    layout.rebuild(document, settings);
+    EXPECT_EQ(picture(layout.flatten())[0], "a" + std::string(28, ' ') + "x");
 }
 
 }  // namespace

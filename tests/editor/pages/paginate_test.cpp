@@ -116,9 +116,14 @@ TEST(Paginate, OverfullWordIsNotWrappedAtTheLineStart) {
     EXPECT_DOUBLE_EQ(layout.positions[10].x, kMargin + char_width(word.substr(0, 10)));
 }
 
-TEST(Paginate, AutomaticTabGoesToTheNextStepOfFiveSpaces) {
-    const PageLayout layout = paginate(fixture_document("[Tab: Auto]a"));
-    EXPECT_DOUBLE_EQ(layout.positions[1].x, kMargin + char_width("     "));
+// Without a tab set, the stops are every half inch from the margin, as on
+// the paper.
+TEST(Paginate, AutomaticTabGoesToTheNextHalfInch) {
+    const PageLayout first = paginate(fixture_document("[Tab: Auto]a"));
+    EXPECT_DOUBLE_EQ(first.positions[1].x, kMargin + 3600);
+    // Eight letters of the default face (0.7 in) go on to 1 in.
+    const PageLayout later = paginate(fixture_document("abcdefgh[Tab: Auto]a"));
+    EXPECT_DOUBLE_EQ(later.positions[9].x, kMargin + 7200);
 }
 
 TEST(Paginate, MissingFamilyIsListed) {
@@ -220,7 +225,7 @@ TEST(Paginate, SoftBreaksAreSpacesAndKeptReturnsEndLines) {
 // at the next tab stop.
 TEST(Paginate, TableRowsAreLinesAndTheirCellsTabs) {
     const PlaceCase cases[] = {
-        {"second cell", "[Row]ab[Cell 1]cd", 4, char_width("     "), 0, 1},
+        {"second cell", "[Row]ab[Cell 1]cd", 4, 3600, 0, 1},
         {"second row", "[Row]ab[Cell 1]cd[Row]ef", 7, 0, 1, 1},
         {"row after a return", "x[HRt][Row]ab", 3, 0, 1, 1},
         {"after the table", "[Row]ab[Table Off]cd", 4, 0, 1, 1},

@@ -7,6 +7,7 @@
 #include "editor/harness/fixture_notation.hpp"
 #include "editor/harness/mode_table.hpp"
 #include "editor/menus/menu_table.hpp"
+#include "export/latex/export_caveats.hpp"
 
 namespace vt::test {
 namespace {
@@ -55,7 +56,7 @@ TEST(Subdocuments, OpeningAndStoring) {
          "<Ctrl-F7>11<Shift-F7>",
          {},
          {},
-         EditorMode(mode::PrintMenu{}),
+         EditorMode(mode::PrintMenu{{}, false, false, {std::string(kCaveatFontMetrics)}}),
          true},
     });
 }

@@ -20,6 +20,21 @@ namespace vt::test {
 
 namespace fk = format_kind;
 
+std::string head_foot_lines(const std::string& head_odd, const std::string& head_even, const std::string& foot_odd,
+                            const std::string& foot_even, std::optional<std::array<std::string, 4>> room) {
+    const auto boxes = [](std::string_view box, const std::string& odd, const std::string& even) {
+        if (odd == even) return std::string(box) + "{" + odd + "}";
+        return "\\ifodd\\value{page}" + std::string(box) + "{" + odd + "}\\else" + std::string(box) + "{" + even +
+               "}\\fi";
+    };
+    const auto measured = room.value_or(std::array<std::string, 4>{head_odd, head_even, foot_odd, foot_even});
+    return "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
+           "\\fancyhead[C]{" +
+           boxes("\\wpheadbox", head_odd, head_even) + "}\n\\fancyfoot[C]{" +
+           boxes("\\wpfootbox", foot_odd, foot_even) + "}\n\\wpheadfoot{" + measured[0] + "}{" + measured[1] +
+           "}{" + measured[2] + "}{" + measured[3] + "}\n";
+}
+
 Document decode_corpus(const std::string& name) {
     auto file = parse_wp_file(read_file(data_path("corpus/" + name)));
     EXPECT_TRUE(file.has_value()) << name;

@@ -2,6 +2,8 @@
 // fixture documents whose exports are kept as golden files.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,13 @@ class DocBuilder {
   private:
     Document document_;
 };
+
+// What a header, footer or page number change writes after its page
+// number commands: the page style, the head's and the foot's boxes (odd and
+// even pages apart where their texts differ) and the room they take, the
+// four texts measured (`room`, by default the printed ones).
+std::string head_foot_lines(const std::string& head_odd, const std::string& head_even, const std::string& foot_odd,
+                            const std::string& foot_even, std::optional<std::array<std::string, 4>> room = {});
 
 // A file of the corpus copied among the test data, decoded; a failure
 // fails the current test and gives an empty document.

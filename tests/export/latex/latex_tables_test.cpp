@@ -36,11 +36,11 @@ TEST(LatexTables, CodesOutsideATableWriteNothing) {
 }
 
 TEST(LatexTables, ColumnWidths) {
-    EXPECT_EQ(latex_column_width(0), "0.05000");
-    EXPECT_EQ(latex_column_width(120), "0.05000");
-    EXPECT_EQ(latex_column_width(1200), "0.90000");
-    EXPECT_EQ(latex_column_width(2400), "1.90000");
-    EXPECT_EQ(latex_column_width(65535), "54.51250");
+    EXPECT_EQ(latex_column_width(0), "0.05000in");
+    EXPECT_EQ(latex_column_width(120), "0.05000in");
+    EXPECT_EQ(latex_column_width(1200), "\\dimexpr1.00000in-2\\tabcolsep\\relax");
+    EXPECT_EQ(latex_column_width(2400), "\\dimexpr2.00000in-2\\tabcolsep\\relax");
+    EXPECT_EQ(latex_column_width(65535), "\\dimexpr54.61250in-2\\tabcolsep\\relax");
 }
 
 TEST(LatexTables, CellsAndSpans) {
@@ -48,21 +48,21 @@ TEST(LatexTables, CellsAndSpans) {
         run_codes({fk::TableDefinition{{2400, 1200, 1200}}, fk::TableRow{}, fk::TableCell{0, 1, 1},
                    fk::TableCell{1, 5, 1}, fk::TableRow{}, fk::TableCell{3, 2, 1}, fk::TableCell{0, 0, 1}});
     EXPECT_EQ(out,
-              "\n\\begin{longtable}{p{1.90000in}p{0.90000in}p{0.90000in}}\n"
-              "\\multicolumn{1}{p{1.90000in}}{} & \\multicolumn{2}{p{1.90000in}}{}\\\\\n"
-              "\\multicolumn{1}{p{0.05000in}}{} & \\multicolumn{1}{p{1.90000in}}{}\\\\\n"
+              "\n\\begin{longtable}{p{\\dimexpr2.00000in-2\\tabcolsep\\relax}p{\\dimexpr1.00000in-2\\tabcolsep\\relax}p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n"
+              "\\multicolumn{1}{p{\\dimexpr2.00000in-2\\tabcolsep\\relax}}{} & \\multicolumn{2}{p{\\dimexpr2.00000in-2\\tabcolsep\\relax}}{}\\\\\n"
+              "\\multicolumn{1}{p{0.05000in}}{} & \\multicolumn{1}{p{\\dimexpr2.00000in-2\\tabcolsep\\relax}}{}\\\\\n"
               "\\end{longtable}\n");
 }
 
 TEST(LatexTables, CellWidthSumSaturates) {
     const std::string out = run_codes({fk::TableDefinition{{60000, 60000}}, fk::TableCell{0, 2, 1}});
-    EXPECT_NE(out.find("\\multicolumn{2}{p{54.51250in}}{"), std::string::npos);
+    EXPECT_NE(out.find("\\multicolumn{2}{p{\\dimexpr54.61250in-2\\tabcolsep\\relax}}{"), std::string::npos);
 }
 
 TEST(LatexTables, NewDefinitionEndsTheOpenTable) {
     EXPECT_EQ(run_codes({fk::TableDefinition{{1200}}, fk::TableCell{0, 1, 1}, fk::TableDefinition{{2400}}}),
-              "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n\\end{longtable}\n"
-              "\n\\begin{longtable}{p{1.90000in}}\n\\end{longtable}\n");
+              "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{}\\\\\n\\end{longtable}\n"
+              "\n\\begin{longtable}{p{\\dimexpr2.00000in-2\\tabcolsep\\relax}}\n\\end{longtable}\n");
 }
 
 TEST(LatexTables, NewspaperColumns) {
@@ -78,16 +78,16 @@ TEST(LatexTables, NewspaperColumns) {
 TEST(LatexTables, TableInsideColumnsIsATabularAndClosesFirst) {
     // The body ends inside a cell of an open row inside multicols.
     EXPECT_EQ(run_codes({fk::Columns{true}, fk::TableDefinition{{1200}}, fk::TableRow{}, fk::TableCell{0, 1, 1}}, 2),
-              "\\begin{multicols}{2}\n\n\\begin{tabular}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n"
+              "\\begin{multicols}{2}\n\n\\begin{tabular}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{}\\\\\n"
               "\\end{tabular}\n\n\\end{multicols}\n");
     // A column code inside a table ends the table before the columns.
     EXPECT_EQ(run_codes({fk::TableDefinition{{1200}}, fk::TableCell{0, 1, 1}, fk::Columns{true}}, 2),
-              "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n\\end{longtable}\n"
+              "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{}\\\\\n\\end{longtable}\n"
               "\\begin{multicols}{2}\n\n\\end{multicols}\n");
     EXPECT_EQ(
         run_codes({fk::Columns{true}, fk::TableDefinition{{1200}}, fk::Columns{false}, fk::TableDefinition{{1200}}}, 2),
-        "\\begin{multicols}{2}\n\n\\begin{tabular}{p{0.90000in}}\n\\end{tabular}\n\n\\end{multicols}\n"
-        "\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
+        "\\begin{multicols}{2}\n\n\\begin{tabular}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\end{tabular}\n\n\\end{multicols}\n"
+        "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\end{longtable}\n");
 }
 
 TEST(LatexTables, CellTextFollowsInTheBody) {
@@ -100,8 +100,8 @@ TEST(LatexTables, CellTextFollowsInTheBody) {
                        .text("c")
                        .format(fk::TableOff{})
                        .text("y")),
-              "x\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a\\&b} & "
-              "\\multicolumn{1}{p{0.90000in}}{c}\\\\\n\\end{longtable}\ny");
+              "x\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{a\\&b} & "
+              "\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{c}\\\\\n\\end{longtable}\ny");
 }
 
 // A table without its definition (a WP 6.x table): each row a paragraph,
@@ -125,7 +125,7 @@ TEST(LatexTables, RowsOutsideADefinedTableAreLinesWithTabbedCells) {
                        .text("d")
                        .format(fk::TableOff{})
                        .text("y")),
-              "x\\par\n\\leftskip=0pt\\rightskip=0pt\\relax a\\wptabs{\\fontdimen2\\font}{*}{1}\\hskip\\wpgap\\wpbreak{}b\\par\n"
+              "x\\par\n\\leftskip=0pt\\rightskip=0pt\\relax a\\wpkeep{b}\\wptabs{\\fontdimen2\\font}{*}{1}\\hskip\\wpgap\\wpbreak{}b\\par\n"
               "\\leftskip=0pt\\rightskip=0pt\\relax c\\par\n"
               "\\leftskip=0pt\\rightskip=0pt\\relax \\hspace*{0.5in}d\\par\n"
               "\\leftskip=0pt\\rightskip=0pt\\relax y");
@@ -146,13 +146,13 @@ TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
                        .format(fk::TableOff{})
                        .text("y")),
               "x{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{}}"
-              "\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n"
-              "\\multicolumn{1}{p{0.90000in}}{{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{a}}} & "
-              "\\multicolumn{1}{p{0.90000in}}{{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{}}}\\\\\n"
+              "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n"
+              "\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{a}}} & "
+              "\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{}}}\\\\\n"
               "\\end{longtable}\n{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}\\textbf{y}}");
     // Without open groups nothing extra is written.
     EXPECT_EQ(body(DocBuilder().format(fk::TableDefinition{{1200}}).format(fk::TableCell{0, 1, 1}).text("a")),
-              "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n");
+              "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{a}\\\\\n\\end{longtable}\n");
     // Columns switched off while none are open write nothing, and leave the
     // open groups alone; table codes outside a table end the row's line as
     // a hard return does (the groups closed and opened again around it).
@@ -168,15 +168,15 @@ TEST(LatexTables, GroupsCloseAroundCellsAndEnvironments) {
               "\\textbf{a}\\par\n\\leftskip=0pt\\rightskip=0pt\\relax \\textbf{b}");
     // Groups suspended at the end of the body are not closed twice.
     EXPECT_EQ(body(DocBuilder().on(9).format(fk::TableDefinition{{1200}})),
-              "\\textbf{}\n\\begin{longtable}{p{0.90000in}}\n\\end{longtable}\n");
+              "\\textbf{}\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\end{longtable}\n");
 }
 
 // Nothing may stand between a row's start and the \multicolumn of its first
 // cell ("Misplaced \omit"): font and attribute changes there open their
 // groups inside the cell.
 TEST(LatexTables, GroupChangesBeforeTheFirstCellOpenInsideIt) {
-    const std::string table = "\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n";
-    const std::string cell = "\\multicolumn{1}{p{0.90000in}}{";
+    const std::string table = "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n";
+    const std::string cell = "\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{";
     const std::string font_a = "{\\IfFontExistsTF{A}{\\fontspec{A}}{\\rmfamily}";
     const std::string font_b = "{\\IfFontExistsTF{B}{\\fontspec{B}}{\\rmfamily}";
     // Nothing open before the row.
@@ -221,18 +221,15 @@ TEST(LatexTables, PageStylesAreSetOutsideOpenGroups) {
                        .format(fk::PageNumberPosition{PageNumberPlace::TopLeft, 0})
                        .text("z")),
               font +
-                  "x\\textbf{y}}\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\fancyhead[L]{\\thepage}\n"
-                  "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
-                  "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{}}\n\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n"
-                  "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{}}\n" +
-                  font + "\\textbf{z}}");
+                  "x\\textbf{y}}\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\fancyhead[L]{\\thepage}\n" +
+                  test::head_foot_lines("", "", "", "", {{"\\thepage", "\\thepage", "", ""}}) + font + "\\textbf{z}}");
     const std::string with_header = body(DocBuilder()
                                              .format(test::font_code("A"))
                                              .text("x")
                                              .header(SubdocumentKind::HeaderA, 1, DocBuilder().text("h").build())
                                              .text("y"));
     EXPECT_EQ(with_header.rfind(font + "x}\\pagestyle{fancy}", 0), 0u) << with_header;
-    EXPECT_NE(with_header.find("\\fi\n" + font + "y}"), std::string::npos) << with_header;
+    EXPECT_NE(with_header.find("{}{}\n" + font + "y}"), std::string::npos) << with_header;
 }
 
 TEST(LatexTables, PageNumbers) {
@@ -267,7 +264,7 @@ TEST(LatexTables, NestedBodies) {
     EXPECT_EQ(export_subdocument_latex(note), "\\RaggedRight{}n");
     note.document = DocBuilder().text("x").format(fk::TableDefinition{{1200}}).format(fk::TableCell{0, 1, 1}).build();
     EXPECT_EQ(export_subdocument_latex(note),
-              "x\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{}\\\\\n\\end{longtable}\n");
+              "x\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{}\\\\\n\\end{longtable}\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "export/latex/export_caveats.hpp"
 #include "export/latex/export_latex.hpp"
+#include "export/latex/head_foot_macros.hpp"
 #include "export/latex/latex_fixtures.hpp"
 #include "export/latex/nested_accents.hpp"
 #include "export/latex/tab_macros.hpp"
@@ -34,13 +35,13 @@ constexpr std::string_view kFacePreamble =
 constexpr std::string_view kPreambleTail =
     "\\setlength{\\parindent}{0pt}\n"
     "\\setlength{\\parskip}{0pt}\n"
-    "\\setlength{\\emergencystretch}{3em}\n"
+    "\\setlength{\\emergencystretch}{0.5\\linewidth}\n"
     "\\TabPositions{0.5in,1in,1.5in,2in,2.5in,3in,3.5in,4in,4.5in,5in,5.5in,6in,6.5in,7in}\n";
 
 TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
     const std::string expected =
         "% Velloc Tessaron export: Modern font metrics and pagination are not a WP printer-driver facsimile.\n"
-        "\\documentclass[12pt,twoside]{article}\n"
+        "\\documentclass[12pt]{article}\n"
         "\\usepackage{amsmath,amssymb}\n"
         "\\usepackage{xcolor}\n"
         "\\usepackage{graphicx}\n"
@@ -54,7 +55,8 @@ TEST(LatexWriter, EmptyDocumentIsTheFixedFrame) {
         "\\usepackage{longtable,multicol}\n"
         "\\usepackage[paperwidth=8.5in,paperheight=11in,left=1in,right=1in,top=1in,bottom=1in]{geometry}\n" +
         std::string(kFacePreamble) + std::string(kPreambleTail) + std::string(kLatexTabMacros) +
-        std::string(kLatexLongWordBreaks) + "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
+        std::string(kLatexLongWordBreaks) + std::string(kLatexHeadFootMacros) +
+        "\\pagestyle{empty}\n\\begin{document}\n\n\\end{document}\n";
     EXPECT_EQ(export_latex(Document{}), expected);
 }
 
@@ -64,6 +66,9 @@ TEST(LatexWriter, TheFaceLinesComeBeforeTheLayout) {
     const std::string text = export_latex(DocBuilder().text("\u03b1").build());
     EXPECT_NE(text.find("\\wpaddfallback{DejaVu Serif}\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\\setmonofont{Latin Modern Mono}\n" + std::string(kPreambleTail)), std::string::npos) << text;
+    // A sans face asked for is named, so that it prints text as typed.
+    const std::string sans = export_latex(DocBuilder().format(test::font_code("Helv")).text("a--b").build());
+    EXPECT_NE(sans.find("\\setsansfont{Latin Modern Sans}\n" + std::string(kPreambleTail)), std::string::npos) << sans;
 }
 
 TEST(LatexWriter, AFaceTheSystemMayHoldKeepsTheFallbacksForLettersLatinModernHas) {
@@ -78,11 +83,15 @@ TEST(LatexWriter, AFaceTheSystemMayHoldKeepsTheFallbacksForLettersLatinModernHas
     EXPECT_EQ(plain.find("\\wpaddfallback{"), std::string::npos) << plain;
 }
 
-// The tab to the stop of an align or right tab, inches from the left
-// margin, taken at the line's end when the line is shorter.
-std::string aligned_stop(const std::string& inches) {
-    const std::string line = "\\dimexpr\\linewidth-\\leftskip-\\rightskip\\relax";
-    return "\\tabto{\\ifdim" + inches + "in>" + line + line + "\\else" + inches + "in\\fi}";
+// The text of a right, align or centre tab (an align tab's from its point
+// on in `rest`) placed at its stop, inches from the left margin, at least
+// `gap` after the text before it.
+std::string aligned_text(const std::string& text, const std::string& rest, const std::string& inches,
+                         bool centred = false, bool leaders = false, const std::string& gap = "\\fontdimen2\\font") {
+    std::string out = "\\setbox\\wprestbox=\\hbox{}\\setbox\\wpalignbox=\\hbox{" + text + "}";
+    if (!rest.empty()) out += "\\setbox\\wprestbox=\\hbox{" + rest + "}";
+    return out + "\\wpalign{" + inches + "in}{" + (centred ? "1" : "0") + "}{" + (leaders ? "1" : "0") + "}{" + gap +
+           "}";
 }
 
 // Dot leaders to a stop (a length from the indent): from where the text
@@ -219,23 +228,20 @@ TEST(LatexWriter, LeadingRunCodesChangeOnlyThePreamble) {
     EXPECT_NE(text.find("paperwidth=10in,paperheight=12in,left=1.5in,right=0.5in,top=1in,bottom=1in"),
               std::string::npos);
     EXPECT_NE(text.find("\\fancyfoot[C]{\\thepage}\n\\pagestyle{fancy}\n\\begin{document}\n"), std::string::npos);
-    EXPECT_EQ(body(leading), "\\Centering{}x");
+    // The foot makes room for the number at the start of the text.
+    EXPECT_EQ(body(leading), "\\wpheadfoot{}{}{{\\centering \\thepage\\par}}{{\\centering \\thepage\\par}}\n\\Centering{}x");
 
     // After the first other element the same codes write into the body.
     EXPECT_EQ(body(DocBuilder().text("x").format(fk::LeftRightMargins{1800, 600})),
               "x\\par\n\\leftskip=0.5in\\rightskip=-0.5in\\relax ");
     EXPECT_EQ(body(DocBuilder().text("x").format(fk::PaperSize{std::nullopt, PaperOrientation{}, 12000, 14400})),
               "x\\par\n\\clearpage\n\\setlength{\\paperwidth}{10in}\n\\setlength{\\paperheight}{12in}\n"
-              "\\pagewidth=10in\\pageheight=12in\n\\newgeometry{left=1in,right=1in,top=1in,bottom=1in}\n");
+              "\\pagewidth=10in\\pageheight=12in\n\\newgeometry{left=1in,right=1in,top=1in,bottom=1in}\n"
+              "\\wpheadfootreset\n");
     const std::string page =
         body(DocBuilder().text("x").format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 240}));
     const std::string number = "{\\centering {\\fontsize{14.4bp}{14.4bp}\\selectfont\\thepage}\\par}";
-    EXPECT_EQ(page,
-              "x\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n"
-              "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
-              "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{}}\n\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n"
-              "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{" +
-                  number + "}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{" + number + "}}\n");
+    EXPECT_EQ(page, "x\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n" + test::head_foot_lines("", "", number, number));
 }
 
 TEST(LatexWriter, TabsAndIndents) {
@@ -246,8 +252,16 @@ TEST(LatexWriter, TabsAndIndents) {
     EXPECT_EQ(body(DocBuilder().format(tabs)), "");
     EXPECT_EQ(body(DocBuilder().format(tabs).text("a").format(fk::TabAlign{0, true, false, false, false, 0, 0, 0})),
               "a\\wpstops{1.5in}" + tab_run("*", 0));
+    // A centre tab at a stop centres its text there; a centre code
+    // between the margins at a line's start centres it on the line.
     EXPECT_EQ(body(DocBuilder()
-                       .format(fk::TabAlign{3, false, false, false, false, 0, 0, 0})
+                       .format(fk::TabAlign{3, false, false, false, false, 0, 2400, 0})
+                       .text("c")
+                       .format(fk::EndAlign{true})
+                       .format(fk::EndAlign{true})),
+              aligned_text("c", "", "1", true));
+    EXPECT_EQ(body(DocBuilder()
+                       .format(fk::TabAlign{3, false, false, false, true, 0, 0, 0})
                        .text("c")
                        .format(fk::EndAlign{true})
                        .format(fk::EndAlign{true})),
@@ -258,24 +272,22 @@ TEST(LatexWriter, TabsAndIndents) {
     const std::string dots = "\\wpdots\\hskip\\wpgap";
     const fk::TabAlign dotted_tab{0, true, false, true, false, 0, 0, 0};
     EXPECT_EQ(body(DocBuilder().format(dotted_tab)), tab_run("*", 0, dots));
+    // A page number after them keeps its room on the line of the text.
     EXPECT_EQ(body(DocBuilder().text("a").format(dotted_tab).format(dotted_tab).text("5")),
-              "a" + tab_run("*,*", 1, dots) + "5");
+              "a\\wpkeep{5}" + tab_run("*,*", 1, dots) + "5");
     EXPECT_EQ(body(DocBuilder().on(11).text("a").format(fk::TabAlign{0, false, false, true, false, 0, 2400, 0})),
               "\\uline{a}" + tab_run("1in", 0, dots) + "\\uline{}");
     // Underline and strike-out draw their lines under a tab's gap.
     EXPECT_EQ(body(DocBuilder().on(11).text("a").on(10).format(fk::TabAlign{0, true, false, false, false, 0, 0, 0})),
               "\\uline{a\\sout{}}" + tab_run("*", 0, "\\uline{\\sout{\\hskip\\wpgap}}") + "\\uline{\\sout{}}");
     // Before an align tab they end where its text starts.
-    const std::string stop = aligned_stop("3").substr(7, aligned_stop("3").size() - 8);
-    const std::string gap = "\\dimexpr" + stop + "-\\TabPrevPos-\\wd0\\relax";
     EXPECT_EQ(body(DocBuilder().text("a").format(fk::TabAlign{1, false, false, true, false, 0, 4800, 0}).text("1.5")),
-              "a\\tabto{\\CurrentLineWidth}\\setbox0=\\hbox{1}\\ifdim" + gap +
-                  ">0pt\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip" + gap + "\\else\\hskip" + gap + "\\fi\\box0{}.5");
+              "a" + aligned_text("1", ".5", "3", false, true));
     EXPECT_EQ(body(DocBuilder().text("a").format(fk::TabAlign{0, false, true, true, false, 0, 9000, 0}).text("9")),
               "a\\leaders\\hbox to .44em{\\hss.\\hss}\\hskip 0pt plus 1filll\\relax 9");
     EXPECT_EQ(
         body(DocBuilder().format(fk::TabAlign{1, true, false, false, false, 0, 600, 0}).format(fk::EndAlign{false})),
-        aligned_stop("0") + "\\llap{}");
+        aligned_text("", "", "0"));
     EXPECT_EQ(body(DocBuilder().format(fk::Indent{true, false, 0, 0, 1800, 0})),
               "\\leftskip=0.5in\\relax \\rightskip=0.5in\\relax ");
     // Dot leaders before an indent end at its stop: at the start of a line
@@ -327,7 +339,7 @@ TEST(LatexWriter, SoftReturnsAfterEveryConstructAreSpaces) {
              .text("a")
              .format(fk::TableOff{})
              .soft_return(),
-         "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
+         "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{a}\\\\\n\\end{longtable}\n"
          " "},
     };
     for (const Case& c : cases) {
@@ -352,7 +364,13 @@ TEST(LatexWriter, FontChanges) {
           std::pair{"Prestige Elite", "\\ttfamily"}, std::pair{"IBM Plex Mono", "\\ttfamily"},
           std::pair{"American Typewriter", "\\ttfamily"}, std::pair{"Gothic 12cpi", "\\ttfamily"},
           std::pair{"Verdana", "\\sffamily"}, std::pair{"Tahoma", "\\sffamily"},
-          std::pair{"Century Gothic", "\\sffamily"}}) {
+          std::pair{"Century Gothic", "\\sffamily"}, std::pair{"Pica", "\\ttfamily"},
+          std::pair{"Elite 12", "\\ttfamily"}, std::pair{"Lucida Console", "\\ttfamily"},
+          std::pair{"Consolas", "\\ttfamily"}, std::pair{"OCR-A", "\\ttfamily"}, std::pair{"OCR B", "\\ttfamily"},
+          std::pair{"Line Printer", "\\ttfamily"}, std::pair{"Helv", "\\sffamily"},
+          std::pair{"Swiss 721", "\\sffamily"}, std::pair{"Gill Sans", "\\sffamily"},
+          std::pair{"Calibri", "\\sffamily"}, std::pair{"Monotype Corsiva", "\\rmfamily"},
+          std::pair{"Picasso", "\\rmfamily"}, std::pair{"Helena", "\\rmfamily"}}) {
         EXPECT_EQ(body(DocBuilder().format(test::font_code(name))),
                   fmt::format("{{\\IfFontExistsTF{{{0}}}{{\\fontspec{{{0}}}}}{{{1}}}}}", name, family));
     }
@@ -361,7 +379,7 @@ TEST(LatexWriter, FontChanges) {
     // kind stands alone (nothing for a serif face), with size and style.
     for (const auto& [name, family] :
          {std::pair{"Helvetica (WN)", "\\sffamily"}, std::pair{"a}\\input{x", ""}, std::pair{"", ""},
-          std::pair{"Caf\xC3\xA9", ""}, std::pair{"Helv 14.4pt Bold", ""}, std::pair{"Roman 10.5", ""},
+          std::pair{"Caf\xC3\xA9", ""}, std::pair{"Helv 14.4pt Bold", "\\sffamily"}, std::pair{"Roman 10.5", ""},
           std::pair{"Line Printer 16.66cpi", "\\ttfamily"}, std::pair{"Courier 10cpi (FW)", "\\ttfamily"},
           std::pair{"Univers_Condensed-2.0", "\\sffamily"}}) {
         EXPECT_EQ(body(DocBuilder().format(test::font_code(name, 1000, 0x88))),
@@ -467,36 +485,16 @@ TEST(LatexWriter, NotesAndHeaders) {
                                          .header(SubdocumentKind::HeaderB, 4, DocBuilder().text("B").build())
                                          .header(SubdocumentKind::FooterA, 1, DocBuilder().text("F").build())
                                          .header(SubdocumentKind::FooterB, 0, DocBuilder().text("G").build()));
-    // Each header text in force makes the head as tall as itself, measured
-    // as the page head sets it, the room taken from the top margin.
-    auto fit = [](const std::string& text) {
-        return "\\setbox0=\\vbox{\\normalfont\\normalsize\\hbox{\\parbox[b]{\\headwidth}{\\centering\\leavevmode"
-               "\\parbox[b]{\\headwidth}{" +
-               text +
-               "}\\strut}}\\vskip\\headruleskip\\headrule}\\ifdim\\ht0>\\headheight\\global\\advance\\topmargin"
-               "\\headheight\\global\\advance\\topmargin-\\ht0\\global\\headheight=\\ht0\\fi\n";
-    };
-    // Headers grow up from their baseline, footers down from theirs.
-    const std::string last =
-        "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}\\renewcommand{\\footrulewidth}{0pt}\n"
-        "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{A}}\n"
-        "\\fancyhead[CE]{\\parbox[b]{\\headwidth}{B}}\n"
-        "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F}}\n"
-        "\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{F}}\n" +
-        fit("A") + fit("B");
-    EXPECT_EQ(headers.substr(headers.size() - last.size()), last);
-    // Every header element writes all four lines, with the slots filled so
-    // far, and fits the head only to texts there are.
-    EXPECT_NE(
-        headers.find("\\fancyhead[CO]{\\parbox[b]{\\headwidth}{A}}\n\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n"
-                     "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{}}\n" +
-                     fit("A") + "\\pagestyle"),
-        std::string::npos);
+    // Headers print from the top margin down and footers up to the bottom
+    // margin, odd and even pages told apart by their number; the text
+    // gives them the room they take.
+    EXPECT_TRUE(headers.ends_with(test::head_foot_lines("A", "B", "F", "F"))) << headers;
+    // Every header element writes all of it, with the slots filled so far.
+    EXPECT_NE(headers.find(test::head_foot_lines("A", "", "", "") + "\\pagestyle"), std::string::npos) << headers;
     const std::string both = body(DocBuilder()
                                       .header(SubdocumentKind::HeaderA, 1, DocBuilder().text("A").build())
                                       .header(SubdocumentKind::HeaderB, 6, DocBuilder().text("B").build()));
-    EXPECT_NE(both.find("\\fancyhead[CO]{\\parbox[b]{\\headwidth}{A\\par B}}\n"), std::string::npos);
-    EXPECT_NE(both.find("\\fancyhead[CE]{\\parbox[b]{\\headwidth}{A\\par B}}\n"), std::string::npos);
+    EXPECT_NE(both.find("\\fancyhead[C]{\\wpheadbox{A\\par B}}\n"), std::string::npos) << both;
 }
 
 // Constructs of real files that printed something other than what the
@@ -517,7 +515,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
          "\\(\\displaystyle x\\mbox{\\symbol{\"FFFD}}\\)"},
         // The page number prints in headers and footers only.
         {"page number in a footer", DocBuilder().header(SubdocumentKind::FooterA, 1, page_footer),
-         "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{Page \\thepage{}\\thepage{}}}"},
+         "\\fancyfoot[C]{\\wpfootbox{Page \\thepage{}\\thepage{}}}"},
         {"page number code in a note", DocBuilder().note(SubdocumentKind::Footnote, 1, page_footer),
          "\\footnote[1]{Page }"},
         // Text before an indent stays at the margin; the rest hangs at the stop.
@@ -530,7 +528,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
         {"flush right", DocBuilder().text("a").format(flush_right).text("b").format(fk::EndAlign{false}),
          "a\\hspace*{0pt plus 1filll}b"},
         {"right tab inside the line", DocBuilder().format(fk::TabAlign{0, false, true, false, false, 0, 2400, 0}),
-         aligned_stop("1") + "\\llap{}"},
+         aligned_text("", "", "1")},
         // A hard return and an end of indent put back the justification's margins.
         {"left justification",
          DocBuilder().format(fk::Justification{JustificationValue::Left}).format(indent).text("a").hard_return(),
@@ -563,10 +561,10 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
              .format(fk::TableRow{})
              .format(fk::TableCell{0, 1, 1})
              .text("d"),
-         "\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{\\textbf{a}}\\\\\n"
+         "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{\\textbf{a}}\\\\\n"
          "\\end{longtable}\n\\textbf{}\\newpage\n\\textbf{b} "
-         "\\textbf{c}\n\\begin{longtable}{p{0.90000in}p{0.90000in}}\n"
-         "\\multicolumn{1}{p{0.90000in}}{d}\\\\\n\\end{longtable}\n"},
+         "\\textbf{c}\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n"
+         "\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{d}\\\\\n\\end{longtable}\n"},
         // A row code after the table's end stands outside any table: the
         // line before it ends.
         {"margins in a cell",
@@ -578,7 +576,7 @@ TEST(LatexWriter, WhatTheFileSaysIsWritten) {
              .text("b")
              .format(fk::TableOff{})
              .format(fk::TableRow{}),
-         "\n\\begin{longtable}{p{0.90000in}}\n\\multicolumn{1}{p{0.90000in}}{a}\\\\\n\\end{longtable}\n"
+         "\n\\begin{longtable}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}\n\\multicolumn{1}{p{\\dimexpr1.00000in-2\\tabcolsep\\relax}}{a}\\\\\n\\end{longtable}\n"
          "\\leftskip=0.25in\\rightskip=0.25in\\relax b\\par\n\\leftskip=0.25in\\rightskip=0.25in\\relax "},
     };
     for (const Case& c : cases) {
@@ -606,11 +604,6 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
         "\\global\\advance\\topmargin-0.5in\\global\\advance\\textheight--0.5in\\global\\advance\\textheight-"
         "0.25in\\global\\csname @colht\\endcsname\\textheight\\global\\csname @colroom\\endcsname\\textheight"
         "\\global\\vsize\\textheight";
-    const std::string footer_page =
-        "\\pagestyle{fancy}\\renewcommand{\\headrulewidth}{0pt}"
-        "\\renewcommand{\\footrulewidth}{0pt}\n"
-        "\\fancyhead[CO]{\\parbox[b]{\\headwidth}{}}\n"
-        "\\fancyhead[CE]{\\parbox[b]{\\headwidth}{}}\n";
     struct Case {
         const char* what;
         DocBuilder document;
@@ -639,7 +632,7 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
          "\\leftskip=0.5in\\relax \\hspace*{0.5in}b"},
         // Past the tab set's last stop a tab goes to the right margin.
         {"tab set in force", DocBuilder().format(stops).format(tab).format(tab).format(tab).text("b"),
-         "\\hspace*{0.75in}\\hspace*{0.75in}\\wpstops{0.75in,1.5in}" + tab_run("*", 1) + "b"},
+         "\\hspace*{0.75in}\\hspace*{0.75in}\\wpstops{0.75in,1.5in}\\wpkeep{b}" + tab_run("*", 1) + "b"},
         // Its stops stay on the paper: after a margin change and under an
         // indent the list counts from the line's new start.
         {"tab set under new margins",
@@ -656,14 +649,14 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
              .text("a")
              .format(tab)
              .text("b"),
-         "a" + par + "\\leftskip=0.5in\\rightskip=0in\\relax a\\wpstops{0.25in,1in}" + tab_run("*", 1) +
-             "b\\par\n\\leftskip=0.5in\\rightskip=0in\\relax \\leftskip=1in\\relax a\\wpstops{0.5in}" +
+         "a" + par + "\\leftskip=0.5in\\rightskip=0in\\relax a\\wpstops{0.25in,1in}\\wpkeep{b}" + tab_run("*", 1) +
+             "b\\par\n\\leftskip=0.5in\\rightskip=0in\\relax \\leftskip=1in\\relax a\\wpstops{0.5in}\\wpkeep{b}" +
              tab_run("*", 1) + "b"},
         // Centred text before a tab stands in a box, centred, and the tab
         // goes on from its end.
         {"tab after centred text", DocBuilder().format(centre).text("T").format(tab).text("b"),
          "\\setbox0=\\hbox{T}\\hspace*{\\ifdim\\dimexpr(\\linewidth-\\leftskip-\\rightskip)/2-\\wd0/2\\relax<0pt "
-         "0pt\\else\\dimexpr(\\linewidth-\\leftskip-\\rightskip)/2-\\wd0/2\\relax\\fi}\\box0{}" +
+         "0pt\\else\\dimexpr(\\linewidth-\\leftskip-\\rightskip)/2-\\wd0/2\\relax\\fi}\\box0{}\\wpkeep{b}" +
              tab_run("*", 1) + "b"},
         // A centred title and, on its line, an align tab at the right
         // margin: the title centred in a box as wide as the line, the rest
@@ -693,41 +686,40 @@ TEST(LatexWriter, LinesKeepTheirLayout) {
         {"justification inside a paragraph",
          DocBuilder().text("a").format(fk::Justification{JustificationValue::Center}).text("T").hard_return(),
          "a\\Centering{}T\\par\n\\Centering{}"},
-        {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a" + tab_run("*", 1) + "b"},
+        // A single word after a tab keeps its room on the line of the text
+        // before it (a page number after a title).
+        {"tab inside a line", DocBuilder().text("a").format(tab).text("b"), "a\\wpkeep{b}" + tab_run("*", 1) + "b"},
         {"tab before more than a word", DocBuilder().text("a").format(tab).text("b c"), "a" + tab_run("*", 0) + "b c"},
         // The text after an align tab ends at the stop up to the alignment
         // character; without one all of it does; attributes stay balanced.
         {"align tab", DocBuilder().text("x").format(align).text("12.50 y"),
-         "x" + aligned_stop("3") + "\\llap{12}.50 y"},
+         "x" + aligned_text("12", ".50 y", "3")},
         {"align tab without a point", DocBuilder().format(align).text("Page 7").hard_return(),
-         aligned_stop("3") + "\\llap{Page 7}" + par},
+         aligned_text("Page 7", "", "3") + par},
         {"align tab across bold", DocBuilder().on(9).text("a").format(align).text("1.5").off(9),
-         "\\textbf{a" + aligned_stop("3") + "}\\llap{\\textbf{1}}\\textbf{.5}"},
+         "\\textbf{a}" + aligned_text("\\textbf{1}", "\\textbf{.5}", "3")},
         {"right tab up to the next tab", DocBuilder().format(right_tab).text("1.5").format(tab).text("c"),
-         aligned_stop("2") + "\\llap{1.5}" + tab_run("*", 1) + "c"},
+         aligned_text("1.5", "", "2") + "\\wpkeep{c}" + tab_run("*", 1) + "c"},
         {"align tab ended by its end code", DocBuilder().format(align).text("9").format(fk::EndAlign{true}).text("z"),
-         aligned_stop("3") + "\\llap{9}z"},
+         aligned_text("9", "", "3") + "z"},
         // A page number position keeps the footers; the number shares
         // their line at a side and prints below them in the centre.
         {"number beside a footer",
          DocBuilder()
              .header(SubdocumentKind::FooterA, 1, DocBuilder().text("F").build())
              .format(fk::PageNumberPosition{PageNumberPlace::BottomRight, 0}),
-         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\fancyfoot[R]{\\thepage}\n" + footer_page +
-             "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{F}}\n"},
+         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\fancyfoot[R]{\\thepage}\n" + test::head_foot_lines("", "", "F", "F")},
         {"number below a footer",
          DocBuilder()
              .header(SubdocumentKind::FooterA, 2, DocBuilder().text("F").build())
              .format(fk::PageNumberPosition{PageNumberPlace::BottomCenter, 0}),
-         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n" + footer_page +
-             "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F\\par {\\centering \\thepage\\par}}}\n"
-             "\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{{\\centering \\thepage\\par}}}\n"},
+         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n" +
+             test::head_foot_lines("", "", "F\\par {\\centering \\thepage\\par}", "{\\centering \\thepage\\par}")},
         {"no number, footer kept",
          DocBuilder()
              .header(SubdocumentKind::FooterA, 1, DocBuilder().text("F").build())
              .format(fk::PageNumberPosition{PageNumberPlace::None, 0}),
-         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n" + footer_page +
-             "\\fancyfoot[CO]{\\parbox[t]{\\headwidth}{F}}\n\\fancyfoot[CE]{\\parbox[t]{\\headwidth}{F}}\n"},
+         "\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n" + test::head_foot_lines("", "", "F", "F")},
         {"no number, no footer", DocBuilder().text("x").format(fk::PageNumberPosition{PageNumberPlace::None, 0}),
          "x\\fancyhead[L,R]{}\\fancyfoot[L,R]{}\n\\pagestyle{empty}\n"},
         // New margins move the next lines on the same page, under every
@@ -792,6 +784,32 @@ TEST(LatexCaveats, SortedOnceAndCollectedFromNestedDocuments) {
     std::string lines;
     for (const std::string& caveat : expected) lines += "% Velloc Tessaron export: " + caveat + "\n";
     EXPECT_EQ(text.substr(0, lines.size()), lines);
+}
+
+// A character that neither Latin Modern nor an installed fallback face has
+// (an Egyptian hieroglyph: none of the fallback list has them) prints as
+// blank space: the caveat names it, in a note too; one Latin Modern has,
+// or a fallback face, is not named.
+TEST(LatexCaveats, CharactersNoFaceHasAreNamed) {
+    const auto no_face = [](const Document& d) -> std::string {
+        for (const std::string& c : export_caveats(d)) {
+            if (c.starts_with(kCaveatNoFace)) return c;
+        }
+        return {};
+    };
+    EXPECT_EQ(no_face(DocBuilder().text("caf\u00e9 \u03b1").build()), "");
+    const Document missing =
+        DocBuilder()
+            .text("a \U00013000 b")
+            .note(SubdocumentKind::Footnote, 1, DocBuilder().text("\U00013001\U00013000").build())
+            .build();
+    EXPECT_EQ(no_face(missing),
+              std::string(kCaveatNoFace) + "U+13000, U+13001" + std::string(kCaveatNoFaceEnd));
+    // Many are counted past the first ones.
+    DocBuilder many;
+    for (char32_t c = 0x13000; c < 0x13000 + kMaxNamedCharacters + 3; ++c) many.ch(c);
+    const std::string text = no_face(many.build());
+    EXPECT_TRUE(text.ends_with(" and 3 more" + std::string(kCaveatNoFaceEnd))) << text;
 }
 
 TEST(LatexCaveats, LayoutCaveats) {
