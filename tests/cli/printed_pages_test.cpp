@@ -120,8 +120,8 @@ test::PageCheck check(const Printed& printed) {
 
 // The corpus files the program opens; the first part of a very long one.
 std::vector<Subject> corpus_subjects(const test::TempDir& dir) {
-    // SANYIG01 has 975 pages: its first 6000 elements (some thirty pages)
-    // are typeset, to the end of the paragraph there.
+    // SANYIG01 has 975 pages: its first 6000 elements are typeset, to the
+    // end of the paragraph there (about two hundred pages).
     constexpr std::size_t kLongFileElements = 6000;
     std::vector<Subject> subjects;
     for (const auto& path : test::files_below(test::data_path("corpus"))) {
