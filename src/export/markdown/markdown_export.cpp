@@ -768,6 +768,7 @@ class MarkdownWriter {
     bool closes_as_stars(std::uint8_t attribute) const {
         constexpr std::size_t kReach = 2048;
         char32_t before = 0;
+        bool before_nul = false;
         for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
             const ElementKind& kind = elements_[k].kind;
             if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
@@ -781,7 +782,9 @@ class MarkdownWriter {
                     again = again || (other->attribute == attribute && other->on);
                 }
                 if (again) continue;
-                // White space before the end goes after the marker.
+                // White space before the end goes after the marker; a
+                // U+0000 stays, and a reader takes it for white space.
+                if (before_nul) return false;
                 if (is_flanking_space(before)) return true;
                 if (j >= elements_.size()) return true;
                 // A marker opening right after it is what follows it.
@@ -800,7 +803,10 @@ class MarkdownWriter {
             // before it.
             const bool line_end = std::holds_alternative<element_kind::Break>(kind);
             if (line_end && k > index_ && std::holds_alternative<element_kind::Break>(elements_[k - 1].kind)) return true;
-            if (const char32_t edge = written_edge(kind, false); edge != U'\uFFFF') before = edge;
+            if (const char32_t edge = written_edge(kind, false); edge != U'\uFFFF') {
+                before = edge;
+                before_nul = edge == 0 && std::holds_alternative<element_kind::Char>(kind);
+            }
         }
         return true;
     }

@@ -204,6 +204,9 @@ TEST(MarkdownRoundTrip, MarkdownReadBackWritesTheSameMarkdown) {
             .format(format_kind::TableOff{})
             .text("two")
             .build(),
+        // A U+0000, white space to a reader, ends bold that cannot close
+        // after it.
+        DocBuilder().on(9).text(std::string("(a*\0", 4)).off(9).hard_return().build(),
     };
     for (const Document& document : documents) {
         const std::string markdown = export_markdown(document);
