@@ -3,8 +3,9 @@
 // with no edit: cmark-gfm with its table, strikethrough and autolink
 // extensions shows the copy with the same words in the same blocks as the
 // original, apart from what Markdown saves leave out (HTML blocks and rules
-// go; a picture is its description; a link is its text and its address)
-// and the form of an equation's LaTeX.
+// go; a heading is a bold line; a code block is lines of text; a picture is
+// its description; a link is its text and its address) and the form of an
+// equation's LaTeX.
 // VT_MARKDOWN_FILES may name another folder to check the same way.
 #include <gtest/gtest.h>
 
@@ -24,9 +25,15 @@
 namespace vt {
 namespace {
 
-using Block = std::vector<std::string>;
+using Words = std::vector<std::string>;
 
-std::vector<std::string> words_of(std::string_view text) {
+// A block's words, and whether it is a heading or a code block.
+struct Block {
+    Words words;
+    cmark_node_type type;
+};
+
+Words words_of(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
     for (const char c : text) {
@@ -80,13 +87,13 @@ void collect_blocks(cmark_node* node, std::vector<Block>& blocks) {
     const cmark_node_type type = cmark_node_get_type(node);
     if (type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_THEMATIC_BREAK) return;
     if (type == CMARK_NODE_CODE_BLOCK) {
-        blocks.push_back(words_of(literal(node)));
+        blocks.push_back({words_of(literal(node)), type});
         return;
     }
     const std::string_view name = cmark_node_get_type_string(node);
     if (type == CMARK_NODE_PARAGRAPH || type == CMARK_NODE_HEADING || name == "table_cell") {
-        Block words = words_of(shown_text(node));
-        if (!words.empty()) blocks.push_back(std::move(words));
+        Words words = words_of(shown_text(node));
+        if (!words.empty()) blocks.push_back({std::move(words), type});
         return;
     }
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
@@ -109,20 +116,25 @@ std::vector<Block> shown_blocks(const Bytes& markdown) {
     return blocks;
 }
 
-std::string joined(const Block& block) {
+std::string joined(const Words& words) {
     std::string text;
-    for (const std::string& word : block) text += (text.empty() ? "" : " ") + word;
+    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
     return text;
 }
 
+Words operator+(Words a, const Words& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // An equation is written back in the form the program gives its LaTeX
-// ("x^2 + 1" as "x^{2}+1"): blocks holding a dollar sign are the same when
+// ("x^2 + 1" as "x^{2}+1"): words holding a dollar sign are the same when
 // they are but for spaces and braces.
-bool same_block(const Block& original, const Block& copy) {
+bool same_words(const Words& original, const Words& copy) {
     if (original == copy) return true;
-    const auto plain = [](const Block& block) {
+    const auto plain = [](const Words& words) {
         std::string text;
-        for (const std::string& word : block) {
+        for (const std::string& word : words) {
             for (const char c : word) {
                 if (c != '{' && c != '}') text += c;
             }
@@ -133,17 +145,36 @@ bool same_block(const Block& original, const Block& copy) {
 }
 
 // Where the copy's blocks first part from the original's, or "" where they
-// never do.
+// never do. A heading is a bold line, which may run into the paragraph
+// after it; a code block's lines apart by blank lines are paragraphs.
 std::string first_difference(const std::vector<Block>& original, const std::vector<Block>& copy) {
-    const std::size_t common = std::min(original.size(), copy.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (!same_block(original[i], copy[i])) {
-            return "block " + std::to_string(i + 1) + ":\n  original: " + joined(original[i]) +
-                   "\n  copy:     " + joined(copy[i]);
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < original.size() && j < copy.size()) {
+        const Words& at = original[i].words;
+        if (same_words(at, copy[j].words)) {
+            ++i, ++j;
+            continue;
         }
+        if (original[i].type == CMARK_NODE_HEADING && i + 1 < original.size() &&
+            same_words(at + original[i + 1].words, copy[j].words)) {
+            i += 2, ++j;
+            continue;
+        }
+        if (original[i].type == CMARK_NODE_CODE_BLOCK) {
+            Words lines;
+            std::size_t k = j;
+            while (k < copy.size() && lines.size() < at.size()) lines = lines + copy[k++].words;
+            if (same_words(at, lines)) {
+                ++i, j = k;
+                continue;
+            }
+        }
+        return "block " + std::to_string(i + 1) + ":\n  original: " + joined(at) + "\n  copy:     " +
+               joined(copy[j].words);
     }
-    if (original.size() == copy.size()) return "";
-    return std::to_string(original.size()) + " blocks, the copy " + std::to_string(copy.size());
+    if (i == original.size() && j == copy.size()) return "";
+    return std::to_string(original.size() - i) + " blocks left, the copy " + std::to_string(copy.size() - j);
 }
 
 TEST(MarkdownFiles, AnUneditedSaveShowsTheSameWordsInTheSameBlocks) {
@@ -165,6 +196,7 @@ TEST(MarkdownFiles, AnUneditedSaveShowsTheSameWordsInTheSameBlocks) {
         if (r.exit_status != 0) {
             // Files of another folder may be refused (no UTF-8, too large).
             if (!other) ADD_FAILURE() << r.err;
+            std::printf("refused %s: %s", path.c_str(), r.err.c_str());
             ++refused;
             continue;
         }
