@@ -86,7 +86,9 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
     }
     std::string span;
     if (end != kNone) span = span_text(in, start, end);
-    if (end == kNone || math_span_latex(span).empty()) {
+    // A U+0000 (its stand-in byte) makes no equation: LaTeX has no such
+    // character.
+    if (end == kNone || span.find('\xFF') != std::string::npos || math_span_latex(span).empty()) {
         cmark_inline_parser_set_offset(in, start);
         return nullptr;
     }
