@@ -196,7 +196,7 @@ TEST(MarkdownFiles, AnUneditedSaveShowsTheSameWordsInTheSameBlocks) {
         if (r.exit_status != 0) {
             // Files of another folder may be refused (no UTF-8, too large).
             if (!other) ADD_FAILURE() << r.err;
-            std::printf("refused %s: %s", path.c_str(), r.err.c_str());
+            std::printf("refused %s (exit %d): %s\n", path.c_str(), r.exit_status, r.err.c_str());
             ++refused;
             continue;
         }

@@ -1,5 +1,6 @@
 #include "export/markdown/markdown_math.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,6 +23,13 @@ int byte_at(cmark_inline_parser* in, int at) {
 }
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A control character other than white space, or the stand-in byte of a
+// U+0000: LaTeX has no such characters, so a span holding one is no math.
+bool is_control_byte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && !is_space(byte)) || byte == 0x7F || byte == 0xFF;
+}
 
 // The last search of one kind: in which block, from where, and where the
 // first closer at or after it stands (kNone for none).
@@ -86,9 +94,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
     }
     std::string span;
     if (end != kNone) span = span_text(in, start, end);
-    // A U+0000 (its stand-in byte) makes no equation: LaTeX has no such
-    // character.
-    if (end == kNone || span.find('\xFF') != std::string::npos || math_span_latex(span).empty()) {
+    if (end == kNone || std::ranges::any_of(span, is_control_byte) || math_span_latex(span).empty()) {
         cmark_inline_parser_set_offset(in, start);
         return nullptr;
     }

@@ -4,8 +4,8 @@
 // after something other than white space and before no digit ("$5 and $6"
 // is text); a dollar after an odd run of backslashes is no closer. The span
 // is read like a code span, its content as it stands; content that is only
-// white space, or that holds a U+0000, makes
-// no math. The reader sees no math inside code, autolinks
+// white space, or that holds a control character
+// other than white space, makes no math. The reader sees no math inside code, autolinks
 // or HTML, and none where a backslash or a character reference wrote the
 // dollar.
 //

@@ -24,7 +24,7 @@
 namespace vt {
 
 // The budget of one piece, in weight.
-inline constexpr std::size_t kMarkdownPieceWeight = std::size_t{4} << 20;
+inline constexpr std::size_t kMarkdownPieceWeight = std::size_t{1} << 17;
 
 // Reads the text (UTF-8; U+0000 allowed) into the reader, piece by piece,
 // each piece weighing about `piece_weight`.

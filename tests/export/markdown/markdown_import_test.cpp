@@ -172,7 +172,8 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"math spans lines", "$a\nb$", equation_dump("a\nb")},
         {"math ends at the paragraph", "$a\n\nb$", "$a" + kBr + kBr + "b$"},
         {"no math in code or links", "`$x$` [$y$](u) <http://a/$b$>", "$x$ $y$ (u) http://a/$b$"},
-        {"math holding a U+0000 is text", std::string("$a\0b$ x", 7), std::string("$a\0b$ x", 7)},
+        {"math holding a control character is text", std::string("$a\0b$ $c\x19" "d$ $e\x7f$", 16),
+         std::string("$a\0b$ $c\x19" "d$ $e\x7f$", 16)},
         {"math before emphasis", "$a*b$ *c*", equation_dump("a*b") + " " + italics("c")},
 
         // Code spans.
