@@ -12,10 +12,10 @@
 //
 // An input of a zero byte and at most 32 more stands for those bytes
 // repeated to 64 KiB, and is only imported: long runs of one shape, where a
-// search that is quadratic takes a minute. The target runs with a timeout of
-// five seconds (see markdown_roundtrip.flags), which such a search exceeds
-// and a linear reading of 64 KiB, at most a few seconds in this build, does
-// not.
+// search that is quadratic takes minutes. The target runs with a timeout of
+// thirty seconds (see markdown_roundtrip.flags), which such a search exceeds
+// and a linear reading of 64 KiB (in this build up to 15 seconds on a busy
+// machine, for 64 KiB of short equations) does not.
 #include <cstdint>
 #include <span>
 #include <string>
