@@ -14,8 +14,9 @@ namespace {
 constexpr std::size_t kHeavyByte = 16;
 // How far past its budget a piece looks for a line end, then for a space.
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
-// How many times a piece whose one block fills it doubles its budget.
-constexpr int kGrowths = 2;
+// How many times a piece whose one block fills it doubles its budget: a
+// block of up to 16 Mi of weight is read whole.
+constexpr int kGrowths = 7;
 constexpr std::size_t kMostDefinitionBytes = std::size_t{64} << 10;
 
 constexpr std::array<std::uint8_t, 256> kWeights = [] {
