@@ -10,3 +10,10 @@ find_package(nlohmann_json REQUIRED)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+# The Markdown reader: CommonMark with GitHub's extensions. The extensions
+# library ships no pkg-config file.
+pkg_check_modules(CMARK_GFM REQUIRED IMPORTED_TARGET libcmark-gfm)
+find_library(CMARK_GFM_EXTENSIONS_LIBRARY NAMES cmark-gfm-extensions REQUIRED)
+add_library(cmark_gfm_extensions UNKNOWN IMPORTED)
+set_property(TARGET cmark_gfm_extensions PROPERTY IMPORTED_LOCATION ${CMARK_GFM_EXTENSIONS_LIBRARY})
+set_property(TARGET cmark_gfm_extensions PROPERTY INTERFACE_LINK_LIBRARIES PkgConfig::CMARK_GFM)

@@ -3,7 +3,8 @@
 # functions are built into vt_base (src/base/fmt_functions.cpp), so the
 # headers are enough and libfmt.so is not loaded; outside the sanitizer
 # builds the C++ runtime, ICU, utf8proc and libjpeg are linked from the
-# static archives their Debian -dev packages ship, when they are there.
+# static archives their Debian -dev packages ship, when they are there (so
+# are libcmark-gfm and its extensions).
 # FreeType and HarfBuzz stay shared: their own dependencies load anyway.
 target_compile_definitions(vt_base PUBLIC $<TARGET_PROPERTY:fmt::fmt,INTERFACE_COMPILE_DEFINITIONS>)
 
@@ -33,6 +34,8 @@ vt_prefer_static(ICU::i18n libicui18n.a)
 vt_prefer_static(ICU::data libicudata.a)
 vt_prefer_static(JPEG::JPEG libjpeg.a)
 vt_prefer_static(PkgConfig::UTF8PROC libutf8proc.a)
+vt_prefer_static(PkgConfig::CMARK_GFM libcmark-gfm.a)
+vt_prefer_static(cmark_gfm_extensions libcmark-gfm-extensions.a)
 # Static archives are searched in order: each ICU part before the ones it
 # needs; ICU needs the loader's functions and threads of its own.
 set_property(TARGET ICU::i18n APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::uc)

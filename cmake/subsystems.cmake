@@ -28,4 +28,4 @@ target_link_libraries(vt_base PUBLIC PkgConfig::UTF8PROC Threads::Threads)
 include(cmake/startup_linking.cmake)
 target_link_libraries(vt_media PUBLIC PkgConfig::FREETYPE PkgConfig::HARFBUZZ ICU::uc ICU::i18n ICU::data
                       PNG::PNG JPEG::JPEG ZLIB::ZLIB)
-target_link_libraries(vt_export PUBLIC nlohmann_json::nlohmann_json)
+target_link_libraries(vt_export PUBLIC nlohmann_json::nlohmann_json cmark_gfm_extensions)

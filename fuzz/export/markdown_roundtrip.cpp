@@ -1,36 +1,35 @@
-// Fuzz target: arbitrary text imported as Markdown (as UTF-8, the way
-// opening a Markdown file accepts it), exported, and the export imported
-// again. Every import gives only characters, hard returns, soft returns,
-// tabs (the tab code the Tab key
-// inserts), equations and properly nested bold, italics and underline; the
-// export is UTF-8 with a line feed for every hard return and at most one
-// for every soft return or line feed of an equation; a document of plain
-// text, tabs and breaks alone comes back element for element, less the
-// spaces first on a line after a hard return, which the export leaves out,
-// and those before one, a soft return read as a space where it cannot end
-// its line; and the
-// export of what came back is the export again (without emphasis, whose
-// markers may stand where readers cannot take them; for equations the
-// second export, where their LaTeX holds no dollar sign).
+// Fuzz target: Markdown written and read back. The first byte picks what
+// the rest is:
+// - odd: a document made from the bytes (random_document.hpp), exported;
+// - even: Markdown text (read as UTF-8, the way opening a Markdown file
+//   accepts it), imported, and that document exported.
+// Either way the export is read back, which must give the same document
+// apart from what Markdown leaves out (markdown_kept.hpp); and the Markdown
+// of what came back must write itself again byte for byte. Every import
+// gives only characters, hard and soft returns, tabs (the tab code the Tab
+// key inserts), properly nested bold, italics and underline, equations and
+// table codes.
 //
 // An input of a zero byte and at most 32 more stands for those bytes
 // repeated to 64 KiB, and is only imported: long runs of one shape, where a
-// closer search that is quadratic takes seconds. The target runs with a
-// timeout of a second (see markdown_roundtrip.flags), which such a search
-// exceeds.
+// search that is quadratic takes minutes. The target runs with a timeout of
+// thirty seconds (see markdown_roundtrip.flags), which such a search exceeds
+// and a linear reading of 64 KiB (in this build up to 15 seconds on a busy
+// machine, for 64 KiB of short equations) does not.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "../fuzz_check.hpp"
+#include "../../tests/export/markdown/markdown_kept.hpp"
+#include "../../tests/export/markdown/random_document.hpp"
 #include "base/utf8.hpp"
 #include "document/model/edits.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/markdown/markdown_import.hpp"
-#include "media/equation/latex/latex_writer.hpp"
-#include "media/equation/latexhex.hpp"
 
 namespace {
 
@@ -48,13 +47,20 @@ bool known_marker(const element_kind::Attribute& a) {
            (a.attribute == 11 && a.wp_attribute == 14);
 }
 
-// Checks the shape of an imported document; gives whether it holds nothing
-// but characters, breaks and tabs.
-bool check_imported(const Document& document) {
+bool is_table_code(const ElementKind& kind) {
+    const auto* format = std::get_if<element_kind::Format>(&kind);
+    if (!format) return false;
+    const FormatKind& code = format->code->kind;
+    return std::holds_alternative<format_kind::TableDefinition>(code) ||
+           std::holds_alternative<format_kind::TableRow>(code) || std::holds_alternative<format_kind::TableCell>(code) ||
+           std::holds_alternative<format_kind::TableOff>(code);
+}
+
+// Checks the shape of an imported document.
+void check_imported(const Document& document) {
     check(!document.modified, "an import is marked modified");
     check(document.initial_codes.empty(), "an import has initial codes");
     std::vector<std::uint8_t> open;
-    bool plain = true;
     for (std::size_t i = 0; i < document.elements.size(); ++i) {
         const ElementKind& kind = document.elements[i].kind;
         if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
@@ -66,8 +72,7 @@ bool check_imported(const Document& document) {
                   "a break other than a hard or soft return");
             continue;
         }
-        if (is_tab_code(kind)) continue;
-        plain = false;
+        if (is_tab_code(kind) || is_table_code(kind)) continue;
         if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
             check(known_marker(*a), "an attribute no marker gives");
             if (a->on) {
@@ -81,87 +86,17 @@ bool check_imported(const Document& document) {
         check(std::holds_alternative<element_kind::Equation>(kind), "an element import never makes");
     }
     check(open.empty(), "an attribute left on");
-    return plain;
 }
 
-std::size_t line_feeds(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += c == '\n' ? 1u : 0u;
-    return count;
-}
-
-bool is_soft_return(const ElementKind& kind) {
-    const auto* b = std::get_if<element_kind::Break>(&kind);
-    return b && b->kind == BreakKind::SoftReturn;
-}
-
-bool is_space(const Element& element) {
-    const auto* c = std::get_if<element_kind::Char>(&element.kind);
-    return c && c->scalar == U' ';
-}
-
-// The elements with the spaces first on each line after a hard return left
-// out, soft returns as spaces, and the spaces before a hard return left out
-// (a hard line break after a web address is written as two of them).
-std::vector<Element> without_leading_spaces(const Document& document) {
-    std::vector<Element> out;
-    bool line_start = true;
-    for (std::size_t i = 0; i < document.elements.size(); ++i) {
-        const Element element = is_soft_return(document.elements[i].kind) ? Element(char_kind(U' ')) : document.elements[i];
-        if (line_start && is_space(element)) continue;
-        const bool hard = std::holds_alternative<element_kind::Break>(element.kind);
-        if (hard) {
-            while (!out.empty() && is_space(out.back())) out.pop_back();
-        }
-        line_start = hard;
-        out.push_back(element);
-    }
-    return out;
-}
-
-void check_export(const Document& document, const std::string& markdown) {
+// The export reads back as the document, and what came back writes its
+// Markdown again.
+void check_round_trip(const Document& document, const std::string& markdown) {
     check(is_valid_utf8(markdown), "export is not UTF-8");
-    std::size_t hard = 0;
-    std::size_t more = 0;
-    for (std::size_t i = 0; i < document.elements.size(); ++i) {
-        const ElementKind& kind = document.elements[i].kind;
-        if (is_soft_return(kind)) {
-            ++more;
-        } else if (std::holds_alternative<element_kind::Break>(kind)) {
-            ++hard;
-        }
-        if (const auto* e = std::get_if<element_kind::Equation>(&kind)) {
-            const auto retained = decode_latexhex(e->preview->source);
-            more += line_feeds(retained ? *retained : equation_to_latex(*e->preview));
-        }
-    }
-    const std::size_t feeds = line_feeds(markdown);
-    check(feeds >= hard && feeds <= hard + more, "line feeds of the export do not match the breaks");
-}
-
-// Whether the document holds an attribute (or, with `equations`, an
-// equation).
-bool has(const Document& document, bool equations) {
-    bool found = false;
-    document.elements.for_each_stored([&](std::size_t, const Element& element) {
-        found = std::holds_alternative<element_kind::Attribute>(element.kind) ||
-                (equations && std::holds_alternative<element_kind::Equation>(element.kind));
-        return !found;
-    });
-    return found;
-}
-
-// Whether an equation's LaTeX holds a dollar sign.
-bool has_dollar_equation(const Document& document) {
-    bool found = false;
-    document.elements.for_each_stored([&](std::size_t, const Element& element) {
-        if (const auto* e = std::get_if<element_kind::Equation>(&element.kind)) {
-            const auto retained = decode_latexhex(e->preview->source);
-            found = (retained ? *retained : equation_to_latex(*e->preview)).find('$') != std::string::npos;
-        }
-        return !found;
-    });
-    return found;
+    const Document back = import_markdown(markdown);
+    check_imported(back);
+    check(test::markdown_kept(back) == test::markdown_kept(document), "the export reads back as another document");
+    const std::string again = export_markdown(back);
+    check(export_markdown(import_markdown(again)) == again, "the export read back writes other Markdown");
 }
 
 constexpr std::size_t kRepeatedSize = 64 * 1024;
@@ -170,35 +105,26 @@ constexpr std::size_t kLongestRepeatedUnit = 32;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const bool repeat = size > 1 && size <= kLongestRepeatedUnit + 1 && bytes.front() == '\0';
-    std::string text;
-    if (repeat) {
-        while (text.size() < kRepeatedSize) text += bytes.substr(1);
-    } else {
-        text = bytes;
+    if (size <= kLongestRepeatedUnit + 1 && bytes.front() == '\0') {
+        std::string text;
+        while (text.size() < kRepeatedSize && size > 1) text += bytes.substr(1);
+        if (!is_valid_utf8(text)) text = utf8_lossy(text);
+        check_imported(import_markdown(text));
+        return 0;
     }
+    if (bytes.front() % 2 == 1) {
+        const Document document = test::document_from_bytes(std::span(data + 1, size - 1));
+        check_round_trip(document, export_markdown(document));
+        return 0;
+    }
+    std::string text(bytes.substr(1));
     if (!is_valid_utf8(text)) text = utf8_lossy(text);
-
     const Document document = import_markdown(text);
-    const bool plain = check_imported(document);
-    if (repeat) return 0;
+    check_imported(document);
     const std::string markdown = export_markdown(document);
-    check_export(document, markdown);
-
-    const Document back = import_markdown(markdown);
-    check_imported(back);
-    if (plain) {
-        check(without_leading_spaces(back) == without_leading_spaces(document), "plain text does not come back");
-    }
-    // The program's own Markdown writes itself again, for a document
-    // without emphasis (whose markers may stand where readers cannot take
-    // them: a run closing after punctuation before a letter) and, from the
-    // second time on, without equations whose LaTeX holds a dollar sign.
-    const std::string again = export_markdown(back);
-    if (!has(document, true)) check(again == markdown, "the export read back writes other Markdown");
-    if (!has(back, false) && !has_dollar_equation(back)) {
-        check(export_markdown(import_markdown(again)) == again, "the second export read back writes other Markdown");
-    }
+    check_round_trip(document, markdown);
+    check(export_markdown(import_markdown(markdown)) == markdown, "the program's own Markdown writes other Markdown");
     return 0;
 }

@@ -3,7 +3,7 @@
 // code block, back to WP 5.1 and to the same Markdown again byte for byte;
 // cmark shows each line of feature_test.wpd outside its table on a line of
 // its own, and cmark-gfm every cell of reiskosten.wpd's table in its
-// column; tabs come back as tabs that wpd2text reads.
+// column, empty first cells included; tabs come back as tabs that wpd2text reads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -205,6 +205,17 @@ TEST(MarkdownCorpus, TableReaderShowsEveryCellInItsColumn) {
         ++found;
     }
     EXPECT_EQ(found, 47u);
+}
+
+// Rows whose first cell is empty keep it, so every value stays under its
+// heading; the other reader sees the same cells in the same order.
+TEST(MarkdownCorpus, RowsStartingWithAnEmptyCellKeepIt) {
+    ASSERT_EQ(std::system("command -v cmark-gfm >/dev/null 2>&1"), 0) << "cmark-gfm is not installed";
+    const Bytes original = test::read_file(test::data_path("wp6/empty_first_cells.wpd"));
+    const auto rows = table_rows(reader_html_of_copy("cmark-gfm -e table", original));
+    const std::vector<std::vector<std::string>> expected{{"", "mean", "sd"}, {"", "4.2", "0.3"}, {"total", "", "1.1"}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(test::wpd2text_of(original), "Results:\n\nmean\nsd\n\n4.2\n0.3\ntotal\n\n1.1\nafter\n");
 }
 
 TEST(MarkdownCorpus, TabsComeBackAsTabs) {

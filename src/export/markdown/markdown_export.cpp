@@ -11,8 +11,10 @@
 #include "base/utf8.hpp"
 #include "document/model/line_breaks.hpp"
 #include "document/model/subdocument_counts.hpp"
-#include "export/markdown/block_lines.hpp"
+#include "export/markdown/emphasis_flanking.hpp"
 #include "export/markdown/html_entities.hpp"
+#include "export/markdown/line_marks.hpp"
+#include "export/markdown/markdown_lines.hpp"
 #include "export/markdown/markdown_markers.hpp"
 #include "export/markdown/web_addresses.hpp"
 #include "media/equation/latex/latex_writer.hpp"
@@ -24,7 +26,9 @@ namespace {
 
 // Characters written behind a backslash. The closing square bracket is not
 // among them: written as "\]" it would close a "\[" (an escaped opening
-// bracket) as display math when read back, turning "[1]" into an equation.
+// bracket) as display math for other readers, turning "[1]" into an
+// equation. The asterisk is one, first on a line too: a list item is a
+// marker and its tab.
 constexpr bool needs_backslash(char32_t c) {
     switch (c) {
         case U'\\':
@@ -70,13 +74,9 @@ bool plain_in_address(std::u32string_view address, std::size_t i) {
     }
 }
 
-bool ends_in_two_spaces(std::string_view line) { return line.ends_with("  "); }
-
-// A line the import would take for a fence, after white space of any width.
-bool starts_fence(std::string_view line) {
-    const std::string_view text = trim_leading_white_space(line);
-    return text.starts_with("~~~") || text.starts_with("```");
-}
+// Punctuation a reader leaves out of the end of an address it links, which
+// may follow one written as it stands, itself as it stands.
+constexpr bool ends_address(char32_t c) { return std::u32string_view(U".,:;?!'\")").find(c) != std::u32string_view::npos; }
 
 bool has_unescaped_dollar(std::string_view latex) {
     std::size_t backslashes = 0;
@@ -87,39 +87,102 @@ bool has_unescaped_dollar(std::string_view latex) {
     return false;
 }
 
-// One line feed of the text that joins two lines holding something, where
-// it stands in the text, to be written as a hard or soft one.
-struct LineFeed {
-    std::size_t at;
-    bool soft;
-    bool after_address;  // right after a web address written as it stands
-};
+// LaTeX without its lines of nothing but white space.
+std::string without_blank_lines(std::string_view latex) {
+    std::string kept;
+    for (std::size_t from = 0; from <= latex.size();) {
+        const std::size_t feed = std::min(latex.find('\n', from), latex.size());
+        const std::string_view line = latex.substr(from, feed - from);
+        if (!trim_white_space(line).empty()) {
+            if (!kept.empty()) kept += '\n';
+            kept += line;
+        }
+        from = feed + 1;
+    }
+    return kept;
+}
+
+// LaTeX without its comments (from a "%" no backslash escapes to the line
+// end).
+std::string without_comments(std::string_view latex) {
+    std::string kept;
+    std::size_t backslashes = 0;
+    bool comment = false;
+    for (const char c : latex) {
+        if (c == '\n') comment = false;
+        if (!comment && c == '%' && backslashes % 2 == 0) comment = true;
+        if (!comment) kept += c;
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    return kept;
+}
+
+// Whether a line of the LaTeX, trimmed, holds nothing but white space.
+bool has_blank_line(std::string_view latex) {
+    latex = trim_white_space(latex);
+    for (std::size_t from = 0; from < latex.size();) {
+        const std::size_t feed = std::min(latex.find('\n', from), latex.size());
+        if (trim_white_space(latex.substr(from, feed - from)).empty()) return true;
+        from = feed + 1;
+    }
+    return false;
+}
+
+// What ends a word for a reader that links web addresses, as the export
+// writes it: a space, a tab or "<" (any other character, a carriage return
+// written as its reference too, goes on in the word).
+constexpr bool ends_word(char32_t c) { return c == 0 || c == U' ' || c == U'\t' || c == U'<'; }
+
+// A format code that may be written as nothing: any but a tab, an indent
+// and a table's row and cell codes, which part the words around them.
+bool writes_nothing_between(const ElementKind& kind) {
+    const auto* format = std::get_if<element_kind::Format>(&kind);
+    if (!format) return false;
+    const FormatKind& code = format->code->kind;
+    return !std::holds_alternative<format_kind::TabAlign>(code) && !std::holds_alternative<format_kind::Indent>(code) &&
+           !std::holds_alternative<format_kind::TableRow>(code) && !std::holds_alternative<format_kind::TableCell>(code);
+}
+
+// Whether an element is the tab or indent a mark stands before.
+bool is_mark_tab(const ElementKind& kind) {
+    if (const auto* c = std::get_if<element_kind::Char>(&kind)) return c->scalar == U'\t';
+    const auto* format = std::get_if<element_kind::Format>(&kind);
+    if (!format) return false;
+    const auto* tab = std::get_if<format_kind::TabAlign>(&format->code->kind);
+    return (tab && (tab->align_type == 0 || tab->align_type == 1)) ||
+           std::holds_alternative<format_kind::Indent>(format->code->kind);
+}
 
 // Writes the elements, keeping the emphasis markers readable when read back
 // here or by another Markdown reader: markers open just before the text they
 // hold and close just after it, so white space stays outside them ("**a:**
 // b", not "**a: **b"), a run with no text gets none, an attribute switched on
-// inside another nests in it, and a paragraph break (an empty line) closes
-// every marker, to be opened again on the text after it. White space waits
-// in `pending_` until the next text decides on which side of the markers it
-// goes.
+// inside another nests in it, and a paragraph break (an empty line) and a
+// line's marks close every marker, to be opened again on the text after
+// them. White space waits in `pending_` until the next text decides on which
+// side of the markers it goes. The lines go to lay_out_lines with what each
+// line feed is.
 class MarkdownWriter {
   public:
     explicit MarkdownWriter(const ElementStore& elements) : elements_(elements) {}
 
     std::string finish() {
+        // White space after a row code with no cell after it is between
+        // rows, where it is nothing.
+        if (row_pending_ && rows_ > 0) pending_.clear();
         if (row_open_) end_row();
         finish_header();
         // The text ends with the table: no empty line after it.
-        if (gap_after_table_ && !pending_.empty() && pending_.back() == '\n') pending_.pop_back();
+        if (gap_after_table_ && pending_ == "\n") pending_.clear();
         close_from(0);
         flush_pending(false);
-        return lay_out_lines();
+        draft_.text = std::move(out_);
+        return lay_out_lines(draft_);
     }
 
     void element(std::size_t index) {
         index_ = index;
-        if (skip_until_ > index) return;  // written with the web address it is in
+        if (skip_until_ > index) return;  // written with the web address or the mark it is in
         const ElementKind& kind = elements_[index].kind;
         if (const auto* b = std::get_if<element_kind::Break>(&kind); b && b->kind == BreakKind::SoftReturn) {
             // A line end inside a paragraph (a table cell's a space).
@@ -134,18 +197,18 @@ class MarkdownWriter {
     }
 
   private:
+    // The element at an offset from the current one; nullptr past the ends.
+    const ElementKind* kind_at(std::ptrdiff_t offset) const {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(index_) + offset;
+        if (at < 0 || static_cast<std::size_t>(at) >= elements_.size()) return nullptr;
+        return &elements_[static_cast<std::size_t>(at)].kind;
+    }
     // The character of the element at an offset from the current one; 0 for
     // any other element or none.
     char32_t char_at(std::ptrdiff_t offset) const {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(index_) + offset;
-        if (at < 0 || static_cast<std::size_t>(at) >= elements_.size()) return 0;
-        const auto* c = std::get_if<element_kind::Char>(&elements_[static_cast<std::size_t>(at)].kind);
+        const ElementKind* kind = kind_at(offset);
+        const auto* c = kind ? std::get_if<element_kind::Char>(kind) : nullptr;
         return c ? c->scalar : 0;
-    }
-    // Whether a break or the end follows the current element.
-    bool break_or_end_after() const {
-        return index_ + 1 >= elements_.size() ||
-               std::holds_alternative<element_kind::Break>(elements_[index_ + 1].kind);
     }
     // Before and after the current element: white space, another element or
     // none.
@@ -162,35 +225,39 @@ class MarkdownWriter {
             space(c.scalar);
             return;
         }
+        if (mark()) return;
         if (web_address()) return;
-        before_text();
-        if (c.scalar >= U'0' && c.scalar <= U'9' && equation_end_ == out_.size()) {
+        // In a table the cell opens first: its bars are escaped.
+        if (in_table_) enter_cell();
+        const bool reference = c.scalar >= U'0' && c.scalar <= U'9' && equation_end_ == out_.size();
+        const bool escaped = !reference && needs_escape(c.scalar);
+        before_text(reference ? U'&' : escaped ? U'\\' : c.scalar);
+        if (reference) {
             // A digit right after an equation would keep its closing "$"
             // from closing it.
             out_ += fmt::format("&#{};", static_cast<std::uint32_t>(c.scalar));
-            line_start_ = false;
             return;
         }
-        if (needs_escape(c.scalar)) out_ += '\\';
+        if (escaped) out_ += '\\';
         append_utf8(out_, c.scalar);
-        line_start_ = false;
     }
 
     bool needs_escape(char32_t c) const {
+        if (index_ == unlink_at_) return true;
+        if (index_ < bare_until_) return false;
         switch (c) {
             // An underscore inside a word is no emphasis to a reader.
             case U'_': return !(is_ascii_alnum(char_at(-1)) && is_ascii_alnum(char_at(1)));
-            // A tilde first on a line (after white space only) would open a
-            // "~~~" fence when read back; a single one that a word touches
-            // would strike text through in GitHub-style readers.
+            // A single tilde that a word touches would strike text through
+            // in GitHub-style readers (which give it back as two); inside
+            // emphasis, tildes that could strike keep the emphasis from
+            // closing.
             case U'~':
-                return line_start_ ||
+                return std::ranges::any_of(written_, [](const OpenMarker& m) { return !m.html; }) ||
+                       std::ranges::any_of(wanted_, [](std::uint8_t a) { return export_marker(a)->opening.starts_with('*'); }) ||
                        (char_at(-1) != U'~' && char_at(1) != U'~' && !(spaced(char_at(-1)) && spaced(char_at(1))));
             // A bar in a table cell would end it.
             case U'|': return row_open_;
-            // An asterisk and a space (or nothing) first on a line is a list
-            // item, as the lines starting with "-" are.
-            case U'*': return !(line_start_ && (char_at(1) == U' ' || char_at(1) == U'\t' || break_or_end_after()));
             // An ampersand that starts a character reference would read as
             // the character.
             case U'&': return named_reference_length(upcoming_ascii(33)) > 0;
@@ -209,18 +276,64 @@ class MarkdownWriter {
         return text;
     }
 
+    // Whether a line's marks may stand here: nothing but white space and
+    // marks since a hard return or the start, outside tables.
+    // Only spaces and tabs stand before marks (other white space is text).
+    bool marks_may_stand() const {
+        if (in_table_ || row_open_) return false;
+        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+            if (*it == '\n') return true;
+            if (*it != ' ' && *it != '\t') return false;
+        }
+        return marks_may_stand_;
+    }
+
+    // A quote mark or list marker followed by its tab or indent, first on a
+    // line: written as a mark (the tab kept as the mark's), for
+    // lay_out_lines to write as a mark or as text. Gives whether it was one.
+    bool mark() {
+        const char32_t first = char_at(0);
+        // Marks stand before the markers: text in bold is no mark.
+        if (!marks_may_stand() || !wanted_.empty()) return false;
+        std::size_t length = 0;
+        if (first == U'>' || first == U'-' || first == U'+' || first == U'*') {
+            length = 1;
+        } else if (first >= U'0' && first <= U'9') {
+            while (length < 10 && char_at(static_cast<std::ptrdiff_t>(length)) >= U'0' &&
+                   char_at(static_cast<std::ptrdiff_t>(length)) <= U'9') {
+                ++length;
+            }
+            const char32_t after = char_at(static_cast<std::ptrdiff_t>(length));
+            if (length > 9 || (after != U'.' && after != U')')) return false;
+            ++length;
+        } else {
+            return false;
+        }
+        const ElementKind* tab = kind_at(static_cast<std::ptrdiff_t>(length));
+        if (!tab || !is_mark_tab(*tab)) return false;
+        // Markers close before the marks and open again after them.
+        gap_after_table_ = false;
+        close_from(0);
+        flush_pending(true);
+        const std::size_t line_start = out_.rfind('\n') == std::string::npos ? 0 : out_.rfind('\n') + 1;
+        if (draft_.marks.empty() || draft_.marks.back().start != line_start) draft_.marks.push_back({line_start, line_start});
+        for (std::size_t k = 0; k < length; ++k) append_utf8(out_, char_at(static_cast<std::ptrdiff_t>(k)));
+        out_ += '\t';
+        draft_.marks.back().end = out_.size();
+        skip_until_ = index_ + length + 1;
+        marks_may_stand_ = true;
+        return true;
+    }
+
     // A web address starting at the current character, written so that
     // readers that link addresses link exactly it: as it stands where every
-    // character of it reads as itself and what follows ends it, else in
-    // angle brackets. Gives whether it was written.
+    // character of it reads as itself and what follows ends it (punctuation
+    // readers leave out of it then written as it stands too), else in angle
+    // brackets where it has a scheme, else as text no reader links (its ":"
+    // or first "." escaped). Gives whether it was written here.
     bool web_address() {
         const char32_t first = char_at(0);
         if (first != U'h' && first != U'H' && first != U'f' && first != U'F' && first != U'w' && first != U'W') {
-            return false;
-        }
-        const std::size_t before = index_ == 0 ? 0 : index_ - 1;
-        if (index_ > 0 && !address_may_follow(char_at(-1)) &&
-            std::holds_alternative<element_kind::Char>(elements_[before].kind)) {
             return false;
         }
         // The rest of the word is read only where an address starts.
@@ -228,13 +341,19 @@ class MarkdownWriter {
         const auto read_until = [&](std::ptrdiff_t end) {
             for (auto k = static_cast<std::ptrdiff_t>(address.size()); k < end; ++k) {
                 const char32_t c = char_at(k);
-                if (c == 0 || is_white_space(c) || c == U'<') return;
+                if (ends_word(c)) return;
                 address += c;
             }
         };
         read_until(9);
         if (web_address_start(address) == 0) return false;
+        const std::size_t before = index_ == 0 ? 0 : index_ - 1;
+        if (index_ > 0 && !address_may_follow(char_at(-1), address) &&
+            std::holds_alternative<element_kind::Char>(elements_[before].kind)) {
+            return false;
+        }
         read_until(PTRDIFF_MAX);
+        const std::size_t word = address.size();
         address.resize(web_address_length(address));
         if (address.empty()) return false;
         bool plain = true;
@@ -242,22 +361,28 @@ class MarkdownWriter {
             plain = plain_in_address(address, i) && !(address[i] == U'|' && row_open_) &&
                     !(address[i] == U'&' && character_reference(utf8_of(address.substr(i, 33))));
         }
-        // What is written next must end the address where it ends here:
-        // the end, a break, a code, a space, or punctuation readers leave
-        // out of it (markers, which readers leave out too, are passed over).
+        // What is written next must end the address where it ends here: the
+        // end, a break, a code, a space, or punctuation readers leave out of
+        // it written as it stands (markers, which readers leave out too, are
+        // passed over), up to the end of the word.
         const std::size_t next = index_ + address.size();
-        bool ends = false;
-        for (std::size_t k = next; k < std::min(elements_.size(), next + kLookAhead); ++k) {
+        std::size_t trailing = next;
+        while (trailing < index_ + word && ends_address(char_at(static_cast<std::ptrdiff_t>(trailing - index_))) &&
+               !(char_at(static_cast<std::ptrdiff_t>(trailing - index_)) == U'!' &&
+                 char_at(static_cast<std::ptrdiff_t>(trailing - index_ + 1)) == U'[')) {
+            ++trailing;
+        }
+        bool ends = trailing == index_ + word;
+        for (std::size_t k = trailing; ends && k < std::min(elements_.size(), trailing + kLookAhead); ++k) {
             const ElementKind& kind = elements_[k].kind;
             if (std::holds_alternative<element_kind::Attribute>(kind) || std::holds_alternative<element_kind::Code>(kind) ||
                 std::holds_alternative<element_kind::Subdocument>(kind) ||
-                std::holds_alternative<element_kind::SoftHyphen>(kind)) {
-                if (k + 1 == elements_.size()) ends = true;
+                std::holds_alternative<element_kind::SoftHyphen>(kind) || writes_nothing_between(kind)) {
                 continue;
             }
+            // A "<" after an address ends it, but its backslash would not.
             const auto* c = std::get_if<element_kind::Char>(&kind);
-            ends = !c || c->scalar == U' ' || c->scalar == U'\t' ||
-                   std::u32string_view(U".,:;?'\")").find(c->scalar) != std::u32string_view::npos;
+            ends = !c || (ends_word(c->scalar) && c->scalar != U'<');
             ends = ends && !std::holds_alternative<element_kind::Equation>(kind) &&
                    !std::holds_alternative<element_kind::Graphic>(kind) &&
                    !std::holds_alternative<element_kind::UnmappedChar>(kind) &&
@@ -265,21 +390,31 @@ class MarkdownWriter {
                    !std::holds_alternative<element_kind::HardHyphen>(kind);
             break;
         }
-        if (next >= elements_.size()) ends = true;
-        const bool angle = !(plain && ends);
-        if (angle) {
-            const bool fits = address_has_scheme(address) && !(row_open_ && address.find(U'|') != std::u32string::npos) &&
-                              std::ranges::none_of(address, [](char32_t c) { return c < 0x20 || c == U'>' || c == 0x7F; });
-            if (!fits) return false;
+        if (plain && ends) {
+            before_text(address.front());
+            for (const char32_t c : address) append_utf8(out_, c);
+            bare_until_ = trailing;
+            skip_until_ = next;
+            return true;
         }
-        before_text();
-        if (angle) out_ += '<';
-        for (const char32_t c : address) append_utf8(out_, c);
-        if (angle) out_ += '>';
-        line_start_ = false;
-        if (!angle) address_end_ = out_.size();
-        skip_until_ = next;
-        return true;
+        // In angle brackets a reader still reads character references.
+        bool fits = address_has_scheme(address) && !(row_open_ && address.find(U'|') != std::u32string::npos) &&
+                    std::ranges::none_of(address, [](char32_t c) { return c < 0x20 || c == U'>' || c == 0x7F; });
+        for (std::size_t i = 0; i < address.size() && fits; ++i) {
+            fits = !(address[i] == U'&' && character_reference(utf8_of(address.substr(i, 33))));
+        }
+        if (fits) {
+            before_text(U'<');
+            out_ += '<';
+            for (const char32_t c : address) append_utf8(out_, c);
+            out_ += '>';
+            skip_until_ = next;
+            return true;
+        }
+        // Written as text: escaped where a reader would start a link.
+        const std::size_t colon = address.find(U':');
+        unlink_at_ = index_ + (address_has_scheme(address) && colon != std::u32string::npos ? colon : 3);
+        return false;
     }
 
     static std::string utf8_of(std::u32string_view text) {
@@ -297,19 +432,43 @@ class MarkdownWriter {
         if (attribute.on) wanted_.push_back(attribute.attribute);
         kept_since_text_ = std::min(kept_since_text_, common_prefix());
     }
+
+    // Whether the current element stands alone on its line: a hard return
+    // or the start before it, a hard return or the end after it.
+    bool alone_on_line() const {
+        const auto hard = [](const ElementKind* kind) {
+            const auto* b = kind ? std::get_if<element_kind::Break>(kind) : nullptr;
+            return !kind || (b && b->kind == BreakKind::HardReturn);
+        };
+        return hard(kind_at(-1)) && hard(kind_at(1)) && marks_may_stand() && written_.empty() && wanted_.empty() &&
+               (out_.empty() || out_.back() == '\n' || pending_.find('\n') != std::string::npos);
+    }
+
     // "$", the LaTeX and "$", written so that readers take it for math: no
     // white space just inside the dollars (a space that a backslash keeps
     // is followed by "{}"), its line feeds as spaces (unless a "%" comment
-    // needs them), and "{}" for nothing.
+    // needs them), and "{}" for nothing. LaTeX holding a line of nothing
+    // but white space, which would end the paragraph, is a "latex" fence
+    // where it stands alone on its line, else written without that line.
     void write(const element_kind::Equation& equation) {
-        before_text();
         std::string latex;
         if (auto retained = decode_latexhex(equation.preview->source)) {
             latex = *retained;
         } else {
             write_equation_latex(equation.preview->root, latex);
         }
+        // A table's row is one line: there, LaTeX's comments go with its
+        // line feeds.
+        if (row_open_ || in_table_) latex = without_comments(latex);
         if (latex.find('%') == std::string::npos) std::ranges::replace(latex, '\n', ' ');
+        if (latex.find('\n') != std::string::npos && has_blank_line(latex)) {
+            if (alone_on_line() && !trim_white_space(latex).empty()) {
+                latex_fence(trim_white_space(latex));
+                return;
+            }
+            latex = without_blank_lines(latex);
+        }
+        before_text(U'$');
         // LaTeX holding a dollar sign of its own would end at it between
         // single dollars.
         const std::string_view dollars = has_unescaped_dollar(latex) ? "$$" : "$";
@@ -320,12 +479,51 @@ class MarkdownWriter {
         const bool kept_space = backslashes % 2 == 1 && trimmed.size() < body.size();
         body = kept_space ? body.substr(0, trimmed.size() + 1) : trimmed;
         out_ += dollars;
-        out_ += body;
+        // Its line feeds (kept for "%" comments) stay as they stand.
+        for (std::size_t from = 0; from <= body.size();) {
+            const std::size_t feed = std::min(body.find('\n', from), body.size());
+            out_ += body.substr(from, feed - from);
+            if (feed < body.size()) {
+                newline(FeedKind::Raw);
+                draft_.raw.push_back({out_.size(), RawKind::Latex});
+            }
+            from = feed + 1;
+        }
         if (kept_space || body.empty()) out_ += "{}";
         out_ += dollars;
         equation_end_ = out_.size();
-        line_start_ = false;
     }
+
+    // LaTeX in a fence of its own lines, longer than any run of backticks
+    // first on one of its lines.
+    void latex_fence(std::string_view latex) {
+        close_from(0);
+        flush_pending(true);
+        std::size_t longest = 2;
+        for (std::size_t at = 0; at < latex.size(); at = latex.find('\n', at) + 1) {
+            std::size_t run = 0;
+            while (at + run < latex.size() && latex[at + run] == '`') ++run;
+            longest = std::max(longest, run);
+            if (latex.find('\n', at) == std::string_view::npos) break;
+        }
+        const std::string fence(longest + 1, '`');
+        bool first = true;
+        const auto raw_line = [&](std::string_view line) {
+            if (!first || (!out_.empty() && out_.back() != '\n')) newline(FeedKind::Raw);
+            first = false;
+            draft_.raw.push_back({out_.size(), RawKind::Fence});
+            out_ += line;
+        };
+        raw_line(fence + "latex");
+        for (std::size_t from = 0; from <= latex.size();) {
+            const std::size_t feed = std::min(latex.find('\n', from), latex.size());
+            raw_line(latex.substr(from, feed - from));
+            from = feed + 1;
+        }
+        raw_line(fence);
+        marks_may_stand_ = false;
+    }
+
     void write(const element_kind::Graphic&) { text(kImageOmittedText); }
     void write(const element_kind::Subdocument&) {}
     // A WP character with no Unicode form shows as on screen and in the
@@ -341,7 +539,8 @@ class MarkdownWriter {
         if (tab && (tab->align_type == 0 || tab->align_type == 1)) {
             space(U'\t');
         } else if (tab || std::holds_alternative<format_kind::Indent>(kind)) {
-            space(U' ');
+            // First on a line it moves the text, which Markdown cannot.
+            if (!marks_may_stand()) space(U' ');
         } else if (const auto* definition = std::get_if<format_kind::TableDefinition>(&kind)) {
             end_table();
             in_table_ = true;
@@ -364,10 +563,13 @@ class MarkdownWriter {
         }
     }
 
-    // Ends the line unless nothing stands on it yet.
+    // Ends the line unless nothing stands on it yet (white space and soft
+    // returns waiting are something).
     void line_end() {
-        const bool ended = pending_.find('\n') != std::string::npos || out_.empty() || out_.back() == '\n';
-        if (!ended) space(U'\n');
+        const std::size_t feed = pending_.rfind('\n');
+        const bool something = feed != std::string::npos ? feed + 1 < pending_.size()
+                                                          : !pending_.empty() || (!out_.empty() && out_.back() != '\n');
+        if (something) space(U'\n');
     }
 
     // A table is a pipe table: a line per row, its cells between bars, the
@@ -375,16 +577,21 @@ class MarkdownWriter {
     // holds stays on its line: its breaks and tabs become spaces.
     void start_row() {
         close_from(0);
+        // White space after a row code stands before the table, or between
+        // its rows, where it is nothing.
+        if (rows_ > 0) pending_.clear();
         flush_pending(false);
-        if (!out_.empty() && out_.back() != '\n') out_ += '\n';
-        // The header's line would join a paragraph above it.
-        if (rows_ == 0 && !out_.empty() && !out_.ends_with("\n\n")) out_ += '\n';
+        if (!out_.empty() && out_.back() != '\n') newline(FeedKind::Raw);
+        // An empty line before the table (but first in the text), which a
+        // reader takes as its start, not as a line of the document: else
+        // the header would go on in a list item or quote above.
+        if (rows_ == 0 && !out_.empty()) newline(FeedKind::Raw);
+        draft_.raw.push_back({out_.size(), RawKind::Table});
         out_ += "|";
         row_open_ = true;
         row_pending_ = false;
         cell_open_ = false;
         cells_ = 0;
-        line_start_ = false;
     }
     void table_cell(const format_kind::TableCell& cell) {
         in_table_ = true;
@@ -392,15 +599,21 @@ class MarkdownWriter {
         close_from(0);
         if (cell_open_) {
             flush_pending(true);
-            out_ += " |";
+            close_cell();
         }
         pending_.clear();
+        // Cells the row passes over (a WP 6.x row's empty first cell, which
+        // has no code of its own) stand empty.
+        for (std::size_t k = cells_; k < cell.column; ++k) out_ += " |";
+        cells_ = std::max<std::size_t>(cells_, cell.column);
         // A cell that spans columns leaves the ones it covers empty.
         for (std::uint8_t k = 1; k < cell.column_span; ++k) out_ += " |";
         cells_ += std::max<std::size_t>(cell.column_span, 1);
         out_ += ' ';
         cell_open_ = true;
     }
+    // The bar after a cell's text, after an empty cell's space.
+    void close_cell() { out_ += out_.back() == ' ' ? "|" : " |"; }
     // Text in a row before any cell code stands in its first cell.
     void enter_cell() {
         if (row_pending_ && !row_open_) start_row();
@@ -414,18 +627,22 @@ class MarkdownWriter {
         if (!row_open_) return;
         close_from(0);
         pending_.clear();
-        out_ += " |";
+        if (cell_open_) {
+            close_cell();
+        } else {
+            out_ += " |";
+        }
         const std::size_t cells = std::max(cells_, std::size_t{1});
         if (rows_ == 0) {
             header_end_ = out_.size();
             header_cells_ = cells;
         }
         widest_ = std::max({widest_, cells, columns_});
-        out_ += "\n";
+        newline(FeedKind::Raw);
         ++rows_;
         row_open_ = false;
         cell_open_ = false;
-        line_start_ = true;
+        marks_may_stand_ = false;
     }
     // The header row and the rule under it get as many cells as the widest
     // row: a reader drops the cells of a row past the header's.
@@ -433,12 +650,25 @@ class MarkdownWriter {
         if (rows_ == 0 || header_end_ == std::string::npos) return;
         std::string header;
         for (std::size_t k = header_cells_; k < widest_; ++k) header += " |";
+        const std::size_t rule_at = header_end_ + header.size() + 1;
         header += "\n|";
         for (std::size_t k = 0; k < widest_; ++k) header += "---|";
         out_.insert(header_end_, header);
-        for (auto feed = feeds_.rbegin(); feed != feeds_.rend() && feed->at >= header_end_; ++feed) {
+        // What was noted after the header moves with the text.
+        for (auto feed = draft_.feeds.rbegin(); feed != draft_.feeds.rend() && feed->at >= header_end_; ++feed) {
             feed->at += header.size();
         }
+        for (auto line = draft_.raw.rbegin(); line != draft_.raw.rend() && line->start > header_end_; ++line) {
+            line->start += header.size();
+        }
+        for (auto line = draft_.marks.rbegin(); line != draft_.marks.rend() && line->start > header_end_; ++line) {
+            line->start += header.size();
+            line->end += header.size();
+        }
+        const auto feed_at = std::ranges::find_if(draft_.feeds, [&](const DraftFeed& f) { return f.at > header_end_; });
+        draft_.feeds.insert(feed_at, DraftFeed{rule_at - 1, FeedKind::Raw});
+        const auto raw_at = std::ranges::find_if(draft_.raw, [&](const RawLine& r) { return r.start > header_end_; });
+        draft_.raw.insert(raw_at, RawLine{rule_at, RawKind::Table});
         header_end_ = std::string::npos;
     }
     void end_table() {
@@ -464,15 +694,15 @@ class MarkdownWriter {
 
     void text(std::string_view text) {
         if (text.empty()) return;
-        before_text();
+        const auto first = decode_utf8_at(text, 0);
+        before_text(first ? first->scalar : U'\uFFFD');
         out_ += text;
-        line_start_ = false;
     }
 
     // Brings the open markers to the wanted ones around the white space
-    // waiting before the next text, which starts with `first`: markers that
-    // end close before it, new ones open after it.
-    void before_text() {
+    // waiting before the next text, whose first written character is
+    // `next`: markers that end close before it, new ones open after it.
+    void before_text(char32_t next) {
         gap_after_table_ = false;
         if (in_table_) enter_cell();
         std::size_t keep = common_prefix();
@@ -483,17 +713,133 @@ class MarkdownWriter {
         kept_since_text_ = SIZE_MAX;
         close_from(keep);
         flush_pending(true);
-        for (std::size_t i = keep; i < wanted_.size(); ++i) {
-            out_ += export_marker(wanted_[i])->opening;
-            written_.push_back(wanted_[i]);
-            line_start_ = false;
+        open_markers(keep, next);
+        marks_may_stand_ = false;
+    }
+
+    // The character last written on the line; 0 at its start.
+    char32_t last_written() const {
+        if (out_.empty() || out_.back() == '\n') return 0;
+        std::size_t at = out_.size() - 1;
+        while (at > 0 && (static_cast<unsigned char>(out_[at]) & 0xC0) == 0x80) --at;
+        const auto decoded = decode_utf8_at(out_, at);
+        return decoded ? decoded->scalar : U'\uFFFD';
+    }
+
+    // Opens the wanted markers from `keep` on. Asterisks open emphasis only
+    // where a reader takes them for it: where their run would not open, or
+    // could close asterisks open before it, or their closing run later would
+    // not close (punctuation and a letter around it), or they would run into
+    // asterisks that close or open, bold and italics open and close as HTML
+    // tags instead.
+    void open_markers(std::size_t keep, char32_t next) {
+        const auto is_star = [](std::uint8_t attribute) { return export_marker(attribute)->opening.starts_with('*'); };
+        for (std::size_t i = keep; i < wanted_.size();) {
+            if (!is_star(wanted_[i])) {
+                out_ += export_marker(wanted_[i])->opening;
+                written_.push_back({wanted_[i], false});
+                ++i;
+                continue;
+            }
+            // A run of asterisks: the markers up to the next underline.
+            std::size_t end = i;
+            while (end < wanted_.size() && is_star(wanted_[end])) ++end;
+            const char32_t before = last_written();
+            const char32_t after = end < wanted_.size() ? U'<' : next;
+            // A run that could close too closes nothing where no asterisks
+            // are open.
+            const bool stars_open = std::ranges::any_of(written_, [](const OpenMarker& m) {
+                return !m.html && export_marker(m.attribute)->opening.starts_with('*');
+            });
+            bool html = !stars_can_open(before, after) || (stars_open && stars_can_close(before, after)) ||
+                        (before == U'*' && closed_stars_end_ == out_.size());
+            for (std::size_t k = i; k < end && !html; ++k) html = !closes_as_stars(wanted_[k]);
+            for (std::size_t k = i; k < end; ++k) {
+                out_ += html ? html_marker(wanted_[k])->opening : export_marker(wanted_[k])->opening;
+                written_.push_back({wanted_[k], html});
+            }
+            i = end;
         }
+    }
+
+    // The characters a reader sees around where the run of the attribute
+    // switched on here ends (looked for not too far ahead): whether its
+    // asterisks close there.
+    bool closes_as_stars(std::uint8_t attribute) const {
+        constexpr std::size_t kReach = 2048;
+        char32_t before = 0;
+        bool before_nul = false;
+        for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
+            const ElementKind& kind = elements_[k].kind;
+            if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
+                if (a->attribute != attribute || a->on) continue;
+                // Switched on again before anything else: the run goes on.
+                bool again = false;
+                std::size_t j = k + 1;
+                for (; j < std::min(elements_.size(), k + kReach); ++j) {
+                    const auto* other = std::get_if<element_kind::Attribute>(&elements_[j].kind);
+                    if (!other) break;
+                    again = again || (other->attribute == attribute && other->on);
+                }
+                if (again) continue;
+                // White space before the end goes after the marker; a
+                // U+0000 stays, and a reader takes it for white space.
+                if (before_nul) return false;
+                if (is_flanking_space(before)) return true;
+                if (j >= elements_.size()) return true;
+                // A marker opening right after it is what follows it.
+                char32_t next = written_edge(elements_[j].kind, true);
+                for (std::size_t m = k + 1; m < j; ++m) {
+                    const auto& other = std::get<element_kind::Attribute>(elements_[m].kind);
+                    if (!other.on || !export_marker(other.attribute)) continue;
+                    next = static_cast<unsigned char>(export_marker(other.attribute)->opening.front());
+                    break;
+                }
+                // Asterisks that close run into asterisks that open.
+                if (next == U'*') return false;
+                return stars_can_close(before, next);
+            }
+            // An empty line closes every marker at the end of the line
+            // before it.
+            const bool line_end = std::holds_alternative<element_kind::Break>(kind);
+            if (line_end && k > index_ && std::holds_alternative<element_kind::Break>(elements_[k - 1].kind)) return true;
+            if (const char32_t edge = written_edge(kind, false); edge != U'\uFFFF') {
+                before = edge;
+                before_nul = edge == 0 && std::holds_alternative<element_kind::Char>(kind);
+            }
+        }
+        return true;
+    }
+
+    // The first (`first`) or last character an element is written with, as
+    // near as it matters around a marker; U+FFFF for nothing written.
+    static char32_t written_edge(const ElementKind& kind, bool first) {
+        if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
+            if (c->scalar == U'\r') return first ? U'&' : U';';
+            if (first && (needs_backslash(c->scalar) || c->scalar == U'_' || c->scalar == U'~' || c->scalar == U'&')) {
+                return U'\\';
+            }
+            return c->scalar;
+        }
+        if (std::holds_alternative<element_kind::Equation>(kind)) return U'$';
+        if (std::holds_alternative<element_kind::HardHyphen>(kind)) return U'\u2010';
+        if (std::holds_alternative<element_kind::HardSpace>(kind)) return U'\u00A0';
+        if (std::holds_alternative<element_kind::UnmappedChar>(kind)) return first ? U'\\' : U']';
+        if (std::holds_alternative<element_kind::Graphic>(kind)) return first ? U'[' : U']';
+        if (std::holds_alternative<element_kind::Break>(kind)) return 0;
+        if (const auto* format = std::get_if<element_kind::Format>(&kind)) {
+            return std::holds_alternative<format_kind::TabAlign>(format->code->kind) ||
+                           std::holds_alternative<format_kind::Indent>(format->code->kind)
+                       ? U' '
+                       : first ? U' ' : U'\uFFFF';
+        }
+        return U'\uFFFF';
     }
 
     // How many of the open markers, oldest first, are still wanted.
     std::size_t common_prefix() const {
         std::size_t keep = 0;
-        while (keep < written_.size() && keep < wanted_.size() && written_[keep] == wanted_[keep]) ++keep;
+        while (keep < written_.size() && keep < wanted_.size() && written_[keep].attribute == wanted_[keep]) ++keep;
         return keep;
     }
 
@@ -501,181 +847,75 @@ class MarkdownWriter {
 
     void close_from(std::size_t keep) {
         while (written_.size() > keep) {
-            out_ += export_marker(written_.back())->closing;
+            const OpenMarker marker = written_.back();
+            const MarkerText text = marker.html ? *html_marker(marker.attribute) : *export_marker(marker.attribute);
+            out_ += text.closing;
             written_.pop_back();
-            line_start_ = false;
+            if (text.closing.starts_with('*')) closed_stars_end_ = out_.size();
         }
+    }
+
+    void newline(FeedKind kind) {
+        draft_.feeds.push_back({out_.size(), kind});
+        out_ += '\n';
+    }
+
+    // Whether the text ends in a soft return's line feed.
+    bool ends_in_soft_feed() const {
+        return !draft_.feeds.empty() && draft_.feeds.back().kind == FeedKind::Soft &&
+               draft_.feeds.back().at + 1 == out_.size();
+    }
+    // That line feed becomes the space it stands for.
+    void soft_feed_as_space() {
+        draft_.feeds.pop_back();
+        out_.back() = ' ';
     }
 
     // Writes the white space waiting before the next text (`text_follows`),
-    // a table row or the end. Markdown has no indent, and a tab or four
-    // spaces first on a line would make it a code block: spaces there are
-    // left out, and a tab is written as its character reference (after
-    // other white space, such as U+3000, the line has no indent and both are
-    // kept; after a soft return, which goes on in its paragraph, so is
-    // every indent). A line end between two lines that hold something is
-    // noted, to be written hard or soft once the lines around it are known
-    // (lay_out_lines); an empty line between them ends the paragraph. A soft
-    // return with nothing after it on its line is a space.
+    // a table row or the end, as it stands: lay_out_lines writes what a
+    // reader would drop or take for code. A soft return with nothing before
+    // or after it on its line is the space it stands for; every line end is
+    // noted with what it is.
     void flush_pending(bool text_follows) {
-        enum class Feed : std::uint8_t { None, Hard, Soft };
-        Feed waiting = Feed::None;  // a line ended after something on it, the next not yet known
-        bool indent = line_start_ && (out_.empty() || out_.back() == '\n');  // nothing written on the line yet
-        const auto settle = [&](bool content_follows) {
-            if (waiting == Feed::None) return;
-            if (content_follows) {
-                feeds_.push_back({out_.size(), waiting == Feed::Soft, address_end_ == out_.size()});
-                out_ += '\n';
-            } else if (waiting == Feed::Hard) {
-                out_ += '\n';
-            }
-            waiting = Feed::None;
-        };
         for (const char byte : pending_) {
-            if (byte == '\n' || byte == kSoftFeed) {
-                const Feed feed = byte == '\n' ? Feed::Hard : Feed::Soft;
-                if (waiting == Feed::Soft) {
-                    // The soft return ends a line that ends anyway: the
-                    // space it stands for.
-                    waiting = Feed::None;
+            if (byte == '\n') {
+                if (ends_in_soft_feed()) soft_feed_as_space();
+                newline(FeedKind::Hard);
+                marks_may_stand_ = true;
+            } else if (byte == kSoftFeed) {
+                if (out_.empty() || out_.back() == '\n') {
                     out_ += ' ';
-                }
-                if (waiting == Feed::Hard) {
-                    if (feed == Feed::Soft) continue;
-                    settle(false);
-                } else if (!out_.empty() && out_.back() != '\n') {
-                    // After a soft return the line goes on in its paragraph
-                    // (or joins the line before): what would start a block
-                    // there is escaped once the lines are known.
-                    waiting = feed;
-                    line_start_ = feed == Feed::Hard;
-                    indent = feed == Feed::Hard;
-                    continue;
-                } else if (feed == Feed::Soft) {
-                    continue;
-                }
-                out_ += '\n';
-                line_start_ = true;
-                indent = true;
-                continue;
-            }
-            if (indent && (byte == ' ' || byte == '\t')) {
-                if (byte == '\t') {
-                    settle(true);
-                    out_ += kTabReference;
-                    line_start_ = false;
-                    indent = false;
-                }
-                continue;
-            }
-            settle(true);
-            out_ += byte;
-            indent = false;
-        }
-        settle(text_follows);
-        pending_.clear();
-    }
-
-    // The text with its noted line feeds written: a hard return is a plain
-    // line feed before a line that starts a block of its own (a list item,
-    // a table row) or after a line that cannot go on, else a hard line
-    // break (a backslash before the line feed, or two spaces after a web
-    // address, which would take the backslash in); a soft return is a plain
-    // line feed where the next line goes on in the paragraph, else a space.
-    // A line that a reader would take for a rule or a heading's underline
-    // gets a backslash so that it shows as typed; so does one that would
-    // start a list item or a table row after a soft return.
-    std::string lay_out_lines() {
-        std::string text;
-        text.reserve(out_.size() + out_.size() / 32 + 16);
-        BlockLineReader reader;
-        BlockLineReader before_line;  // the reader before the last line in `text`
-        std::size_t line_start = 0;   // of the last line in `text`
-        std::size_t hard_break = std::string::npos;  // where the hard line break before it starts
-        std::size_t feed = 0;         // the next noted line feed
-        std::size_t at = 0;
-        bool first = true;
-        while (true) {
-            bool joined = false;
-            const std::size_t end = std::min(out_.find('\n', at), out_.size());
-            std::string line(out_, at, end - at);
-            const std::string_view previous(text.data() + line_start, text.size() - line_start);
-            const bool noted = !first && feed < feeds_.size() && feeds_[feed].at + 1 == at;
-            const auto escape = [&](std::size_t where) {
-                if (where != std::string::npos) line.insert(where, 1, '\\');
-            };
-            LineJoin join = reader.join(line);
-            if (noted && feeds_[feed].soft) {
-                std::string escaped = line;
-                if (join != LineJoin::Soft || starts_fence(line)) {
-                    const std::size_t where = block_start_escape_at(line);
-                    if (where != std::string::npos) escaped.insert(where, 1, '\\');
-                }
-                join = reader.join(escaped);
-                if (join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
-                    text += '\n';
-                    line_start = text.size();
-                    hard_break = std::string::npos;
-                    before_line = reader;
-                    reader.take(escaped, join);
-                    line = std::move(escaped);
                 } else {
-                    text += ' ';  // the line goes on where it is, as it is
-                    joined = true;
+                    newline(FeedKind::Soft);
                 }
+                marks_may_stand_ = false;
             } else {
-                if (join == LineJoin::Underline || is_thematic_break(line)) {
-                    escape(block_start_escape_at(line));
-                    join = reader.join(line);
-                }
-                hard_break = std::string::npos;
-                if (noted && join == LineJoin::Soft && !ends_in_two_spaces(previous)) {
-                    // Two spaces where a backslash would go into a web
-                    // address or give an empty list item a text.
-                    hard_break = text.size();
-                    text += feeds_[feed].after_address || is_empty_list_item(previous) ? "  \n" : "\\\n";
-                } else if (!first) {
-                    text += '\n';
-                }
-                line_start = text.size();
-                before_line = reader;
-                reader.take(line, join);
+                out_ += byte;
             }
-            if (noted) ++feed;
-            text += line;
-            first = false;
-            if (joined && hard_break != std::string::npos) {
-                // The line joined to the last one may make it start a block
-                // of its own (an empty list item given a text): then the
-                // hard return before it is a plain line feed.
-                const LineJoin now = before_line.join(std::string_view(text).substr(line_start));
-                if (now != LineJoin::Soft) {
-                    const std::size_t length = text[hard_break] == '\\' ? 1 : 2;
-                    text.erase(hard_break, length);
-                    line_start -= length;
-                    hard_break = std::string::npos;
-                    reader = before_line;
-                    reader.take(std::string_view(text).substr(line_start), now);
-                }
-            }
-            if (end >= out_.size()) break;
-            at = end + 1;
         }
-        return text;
+        if (!text_follows && ends_in_soft_feed()) soft_feed_as_space();
+        pending_.clear();
     }
 
     const ElementStore& elements_;
     std::size_t index_ = 0;       // of the element being written
     std::size_t skip_until_ = 0;  // the elements before it are written
+    std::size_t bare_until_ = 0;  // the elements before it are written as they stand (after a web address)
+    std::size_t unlink_at_ = SIZE_MAX;  // the element escaped so that no reader links an address
     std::string out_;
-    std::vector<LineFeed> feeds_;             // the line feeds in `out_` to write hard or soft
-    std::size_t address_end_ = std::string::npos;   // where the last web address written as it stands ends
+    DraftLines draft_;
     std::size_t equation_end_ = std::string::npos;  // where the last equation ends
     std::string pending_;                     // white space not written yet (kSoftFeed: a soft return)
     std::vector<std::uint8_t> wanted_;        // the attributes on, oldest first
-    std::vector<std::uint8_t> written_;       // the markers open in `out_`, oldest first
+    // A marker open in `out_`: its attribute, and whether it is an HTML tag.
+    struct OpenMarker {
+        std::uint8_t attribute;
+        bool html;
+    };
+    std::vector<OpenMarker> written_;         // the markers open in `out_`, oldest first
+    std::size_t closed_stars_end_ = std::string::npos;  // where the last asterisks that close end
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
-    bool line_start_ = true;                  // nothing but white space on the line so far
+    bool marks_may_stand_ = true;             // nothing but white space and marks since a hard return
     // The table being written: whether one is, whether a row's line is
     // open, the rows ended so far and the cells of the open row.
     bool in_table_ = false;

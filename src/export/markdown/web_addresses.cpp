@@ -28,17 +28,18 @@ std::size_t prefix_length(std::u32string_view text) {
     for (const std::u32string_view scheme : kSchemes) {
         if (starts_with_folded(text, scheme)) return scheme.size();
     }
-    return starts_with_folded(text, U"www.") ? 4 : 0;
+    return text.starts_with(U"www.") ? 4 : 0;
 }
 
 }  // namespace
 
-bool address_may_follow(char32_t previous) {
-    return previous == 0 || is_white_space(previous) || previous == U'*' || previous == U'_' || previous == U'~' ||
-           previous == U'(';
+bool address_may_follow(char32_t previous, std::u32string_view address) {
+    if (!address.starts_with(U"www.")) return !((previous >= U'a' && previous <= U'z') || (previous >= U'A' && previous <= U'Z'));
+    return previous == 0 || previous == U' ' || previous == U'\t' || previous == U'*' || previous == U'_' ||
+           previous == U'~' || previous == U'(';
 }
 
-bool address_has_scheme(std::u32string_view address) { return !starts_with_folded(address, U"www."); }
+bool address_has_scheme(std::u32string_view address) { return !address.starts_with(U"www."); }
 
 std::size_t web_address_start(std::u32string_view text) {
     const std::size_t prefix = prefix_length(text);
@@ -53,7 +54,7 @@ std::size_t web_address_length(std::u32string_view text) {
     while (end < text.size() && (is_alnum(text[end]) || text[end] == U'-' || text[end] == U'_' || text[end] == U'.')) {
         ++end;
     }
-    while (end < text.size() && !is_white_space(text[end]) && text[end] != U'<') ++end;
+    while (end < text.size() && text[end] != U' ' && text[end] != U'\t' && text[end] != U'<') ++end;
     // What readers leave out at the end.
     std::size_t opened = 0;
     std::size_t closed = 0;

@@ -1,12 +1,13 @@
 // Web addresses in text as GitHub-style readers link them without markup:
-// "http://", "https://", "ftp://" (any letter case) or "www." where a word
-// starts (at the start, after white space or after "*", "_", "~" or "("),
-// followed by a domain, running to white space or "<"; from its end go
-// "?", "!", ".", ",", ":", "*", "_", "~", quotes, a ")" that has no "(" in
-// it to match, and a trailing "&name;". Such a reader links the address
-// exactly as it is written, backslashes included, so the export writes an
-// address without escapes where readers read its characters as they are,
-// and in angle brackets where one would need an escape.
+// "http://", "https://", "ftp://" (any letter case) after anything but a
+// letter, or "www." where a word starts (at the start, after a space or tab
+// or after "*", "_", "~" or "("), followed by a domain, running to a space,
+// a tab or "<"; from its end go "?", "!", ".", ",", ":", "*", "_", "~", quotes, a
+// ")" that has no "(" in it to match, and a trailing "&name;". Such a
+// reader links the address exactly as it is written, backslashes included,
+// so the export writes an address without escapes where readers read its
+// characters as they are, and in angle brackets where one would need an
+// escape.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,9 @@
 
 namespace vt {
 
-// Whether an address may start after this character (0: the text's start).
-bool address_may_follow(char32_t previous);
+// Whether an address (its first nine characters are enough) may start
+// after this character (0: the text's start).
+bool address_may_follow(char32_t previous, std::u32string_view address);
 
 // The length of the "http://", "https://", "ftp://" or "www." at the start
 // of the text and the first character of a domain after it, or 0: where an

@@ -11,9 +11,11 @@
 //   (plain bytes cost nothing more: the document points into the file) can
 //   be a stored element of its own: a one-byte code costs up to 200 bytes
 //   (the element, its kept code with label and bytes, its token);
-// - Markdown costs up to 40 bytes a byte in the importer; a character that
-//   is no printable ASCII or line feed is a stored element of its own
-//   (about 60 bytes), a tab one holding the Tab key's code (about 190).
+// - Markdown costs up to 200 bytes a byte in the importer (one paragraph of
+//   "_a_ " read whole costs the most; text in blocks of ordinary size costs
+//   under 15); a character that is no printable ASCII or line feed is a
+//   stored element of its own (about 60 bytes), a tab one holding the Tab
+//   key's code (about 190).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +27,7 @@ namespace vt {
 
 inline constexpr std::uint64_t kHeldBytesPerByte = 2;
 inline constexpr std::uint64_t kStoredElementCost = 256;
-inline constexpr std::uint64_t kMarkdownBytesPerByte = 40;
+inline constexpr std::uint64_t kMarkdownBytesPerByte = 200;
 // What such a character costs in Markdown beyond the bytes above.
 inline constexpr std::uint64_t kMarkdownCharacterCost = 24;
 

@@ -4,8 +4,9 @@
 Run from this folder: python3 make_fixtures.py. It writes text.wpd,
 format.wpd, pictures.wpd and original.png (the picture pictures.wpd keeps),
 line_ends.wpd (the end-of-line group), index_after_header.wpd (an older
-header: index offset 0, the index right after the header) and notes.wpd
-(a header, a footer, footnotes and an endnote, whose text lies in packets).
+header: index offset 0, the index right after the header), notes.wpd
+(a header, a footer, footnotes and an endnote, whose text lies in packets)
+and empty_first_cells.wpd (table rows that begin with an empty cell).
 The files are committed; the script documents how each byte came about and
 is independent of the program's own writer.
 """
@@ -239,6 +240,18 @@ def line_ends_document():
     return wp6_file(DEFAULT_PACKETS, area)
 
 
+def empty_first_cells_document():
+    """A table whose header row and every other row begin with an empty cell
+    (a row end followed at once by a cell end), as statistics tables do."""
+    area = PROLOGUE + text('Results:') + line_end(0x04)
+    area += TABLE_DEFINITION + TABLE_COLUMN * 3 + TABLE_DEFINITION_END
+    area += line_end(0x0B) + line_end(0x0A) + text('mean') + line_end(0x0A) + text('sd')
+    area += line_end(0x0B) + line_end(0x0A) + text('4.2') + line_end(0x0A) + text('0.3')
+    area += line_end(0x0B) + text('total') + line_end(0x0A) + line_end(0x0A) + text('1.1')
+    area += line_end(0x11) + text('after') + b'\xcc'
+    return wp6_file(DEFAULT_PACKETS, area)
+
+
 def index_after_header_document():
     area = PROLOGUE + text('Older header') + line_end(0x04) + text('index at 16') + b'\xcc'
     return wp6_file(DEFAULT_PACKETS, area, minor=0, index_after_header=True)
@@ -268,6 +281,7 @@ def notes_document():
 for name, build in (('text.wpd', text_document), ('format.wpd', format_document),
                     ('notes.wpd', notes_document),
                     ('pictures.wpd', pictures_document), ('original.png', lambda: png(3, 2)),
-                    ('line_ends.wpd', line_ends_document), ('index_after_header.wpd', index_after_header_document)):
+                    ('line_ends.wpd', line_ends_document), ('index_after_header.wpd', index_after_header_document),
+                    ('empty_first_cells.wpd', empty_first_cells_document)):
     with open(name, 'wb') as f:
         f.write(build())

@@ -35,7 +35,20 @@ struct Dumper {
     void operator()(const element_kind::UnmappedChar&) { out += "\u27E8UnmappedChar\u27E9"; }
     void operator()(const element_kind::Format& f) {
         static const Bytes kTab = std::get<element_kind::Format>(tab_code_element().kind).code->raw;
-        out += f.code->raw == kTab ? "\u27E8Tab\u27E9" : "\u27E8Format\u27E9";
+        const FormatKind& kind = f.code->kind;
+        if (f.code->raw == kTab) {
+            out += "\u27E8Tab\u27E9";
+        } else if (const auto* definition = std::get_if<format_kind::TableDefinition>(&kind)) {
+            out += "\u27E8Table " + std::to_string(definition->column_widths.size()) + "\u27E9";
+        } else if (std::holds_alternative<format_kind::TableRow>(kind)) {
+            out += "\u27E8Row\u27E9";
+        } else if (const auto* cell = std::get_if<format_kind::TableCell>(&kind)) {
+            out += "\u27E8Cell " + std::to_string(cell->column) + "\u27E9";
+        } else if (std::holds_alternative<format_kind::TableOff>(kind)) {
+            out += "\u27E8TableOff\u27E9";
+        } else {
+            out += "\u27E8Format\u27E9";
+        }
     }
     void operator()(const element_kind::Code&) { out += "\u27E8Code\u27E9"; }
     void operator()(const element_kind::Subdocument&) { out += "\u27E8Subdocument\u27E9"; }

@@ -3,7 +3,8 @@
 // ⟨BR⟩ a hard return (⟨SR⟩, ⟨HP⟩, ⟨SP⟩ the other breaks), ⟨+B⟩ and ⟨-B⟩
 // bold on and off (I italics, U underline, with their usual WP numbers;
 // other attributes as ⟨+attribute/wp⟩), ⟨EQ source⟩ an equation, ⟨Tab⟩ the
-// tab code the Tab key inserts, and the kind's name for the rest.
+// tab code the Tab key inserts, ⟨Table n⟩, ⟨Row⟩, ⟨Cell k⟩ and ⟨TableOff⟩
+// the table codes, and the kind's name for the rest.
 #pragma once
 
 #include <string>

@@ -36,12 +36,13 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"closing bracket bare", DocBuilder().text("[1]").build(), "\\[1]"},
         {"other punctuation unchanged", DocBuilder().text("a-b.c(d) ~ e+f|g").build(), "a-b.c(d) ~ e+f|g"},
         {"tab and Unicode unchanged", DocBuilder().text("x\tcaf\u00e9 \U0001F408").build(), "x\tcaf\u00e9 \U0001F408"},
-        // Markdown has no indent: a tab or spaces first on a line would make
-        // a code block. Spaces there are left out, a tab is its character
-        // reference.
-        {"no indent at a line start",
+        // White space first on a line is kept: as it stands where a reader
+        // keeps it (on a line that goes on in the paragraph), else its first
+        // character as its reference, so that no reader takes the line for
+        // code or drops it.
+        {"indent at a line start",
          DocBuilder().text("\tDear ").format(format_kind::TabAlign{}).text("Sir,").hard_return().text("    x").build(),
-         "&#9;Dear \tSir,\\\nx"},
+         "&#9;Dear \tSir,\\\n    x"},
         {"tabs first on lines",
          DocBuilder()
              .format(format_kind::TabAlign{})
@@ -58,22 +59,25 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .hard_return()
              .format(format_kind::TabAlign{})
              .build(),
-         "&#9;\ta\\\n&#9; b\\\n&#9;\\\nc\\\n&#9;"},
+         "&#9;\ta\\\n&#32; \t b\\\n&#9;\\\nc\\\n&#9;"},
         // Written as characters, the reference is no tab.
         {"characters of a tab reference", DocBuilder().text("&#9;").build(), "&\\#9;"},
-        // A tilde first on a line would open a fence when read back.
+        // Three tildes first on a line would open a fence when read back;
+        // after a no-break space they are no fence.
         {"tilde first on a line", DocBuilder().text("~~~").hard_return().text(" \u00a0~~~ x ~").build(),
-         "\\~~~\\\n\u00a0\\~~~ x ~"},
+         "\\~~~\\\n \u00a0~~~ x ~"},
+        {"struck text first on a line", DocBuilder().text("~~gone~~ x").build(), "~~gone~~ x"},
         // A single tilde a word touches would strike text through in
         // GitHub-style readers; between spaces, or doubled, it stays.
         {"single tildes", DocBuilder().text("~x~ a ~ b ~~c~~ ~/bin").build(), "\\~x\\~ a ~ b ~~c~~ \\~/bin"},
         // Other white space first on a line is no indent: the spaces after
-        // it stay, and a tilde after any white space is still escaped; a
-        // carriage return is its reference, text.
+        // it stay; a carriage return is its reference, text.
         {"spaces after other white space kept",
          DocBuilder().text("\u3000 x").hard_return().text("\u00a0  ~~~").hard_return().text("\r\u3000~~~").build(),
-         "\u3000 x\\\n\u00a0  \\~~~\\\n&#13;\u3000~~~"},
-        {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**~~~**"},
+         "\u3000 x\\\n\u00a0  ~~~\\\n&#13;\u3000~~~"},
+        // Inside emphasis tildes are escaped: GitHub-style readers would let
+        // them keep the emphasis from closing.
+        {"tilde after a marker", DocBuilder().on(9).text("~~~").off(9).build(), "**\\~\\~\\~**"},
         // A soft return is a line end inside a paragraph (a soft page a
         // space); a line ended inside a paragraph is a hard line break, an
         // empty line ends the paragraph.
@@ -96,9 +100,9 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .text("x")
              .hard_return()
              .build(),
-         "Jan de Vries\\\nElm Street Garden Group\n\nDear Sir, \n\n\nx\n"},
-        // Next to a line that starts with a bar (a table read back as
-        // text) a line feed stays plain: GFM readers see a table there.
+         "Jan de Vries\\\nElm Street Garden Group\n\nDear Sir, \\\n&#32;&#32;\n\nx\n"},
+        // Lines of bars are text: the one that would make a table's rule is
+        // escaped.
         {"lines starting with a bar",
          DocBuilder()
              .text("Intro")
@@ -113,7 +117,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
              .hard_return()
              .text("end")
              .build(),
-         "Intro\n| a | b |\n|---|---|\n**| c**\\\nend"},
+         "Intro\\\n| a | b |\\\n\\|---|---|\\\n**| c**\\\nend"},
         {"an empty first line", DocBuilder().hard_return().text("a").build(), "\na"},
         // A line that holds only a hard space holds something.
         {"a line of a hard space",
@@ -255,17 +259,17 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"subdocument left out", with_subdocument(), "ab"},
         {"bold, italics, underline",
          DocBuilder().on(9).text("b").off(9).on(7).text("i").off(7).on(11).text("u").off(11).build(),
-         "**b***i*<u>u</u>"},
+         "<b>b</b>*i*<u>u</u>"},
         {"double underline as underline", DocBuilder().on(8).text("d").off(8).build(), "<u>d</u>"},
         {"other attributes left out", DocBuilder().on(14).on(10).text("r").off(10).off(14).build(), "r"},
         // Markers nest, open just before their text and close just after
         // it: white space stays outside, a run without text gets none.
         {"italics inside bold", DocBuilder().on(9).text("a ").on(7).text("b").off(7).off(9).build(), "**a *b***"},
-        {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(), "**a*b***"},
-        // Where one run ends and another goes on with no text between, the
-        // asterisks run together and other readers may see them as text.
+        // Asterisks a reader could take otherwise (inside a word where others
+        // are open, running into others) are HTML tags.
+        {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(), "**a<i>b</i>**"},
         {"overlapping runs", DocBuilder().on(9).text("a").on(7).text("b").off(9).text("c").off(7).build(),
-         "**a*b****c*"},
+         "**a<i>b</i>**<i>c</i>"},
         {"spaces outside the markers",
          DocBuilder().on(9).text("BACKGROUND: ").off(9).text("Text ").on(7).text(" x ").off(7).text("y").build(),
          "**BACKGROUND:** Text  *x* y"},
@@ -291,40 +295,78 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
     for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;
 }
 
-// Lines as readers split them into blocks: a hard return before a line that
-// starts a block is a plain line feed, a line a reader would take for a
-// rule or underline is escaped, a soft return before a line that would
-// start a block keeps it in the paragraph.
+// Lines as readers split them into blocks: a list item or quote is its
+// mark and a tab (or indent), written as a mark where a reader takes it
+// so; text that only looks like one is escaped; a hard return before a
+// line that starts a block is a plain line feed; a soft return's line goes
+// on in its paragraph.
 TEST(MarkdownExport, LinesStartingBlocks) {
+    const FormatKind tab = format_kind::TabAlign{};
+    const FormatKind indent = format_kind::Indent{};
     const ExportCase cases[] = {
         {"a list after a line",
-         DocBuilder().text("Shopping list:").hard_return().text("- bread").hard_return().text("- milk").build(),
+         DocBuilder().text("Shopping list:").hard_return().text("-").format(tab).text("bread").hard_return().text("-")
+             .format(tab).text("milk").build(),
          "Shopping list:\n- bread\n- milk"},
-        {"numbered lines", DocBuilder().text("1. first").hard_return().text("2. second").build(), "1. first\n2. second"},
-        {"a number other than one after a line", DocBuilder().text("Steps:").hard_return().text("2. x").build(),
-         "Steps:\\\n2. x"},
+        {"numbered items", DocBuilder().text("1.").format(tab).text("first").hard_return().text("2)").format(indent)
+                               .text("second").build(),
+         "1. first\n2) second"},
+        {"nested items and a later paragraph",
+         DocBuilder().text("-").format(tab).text("a").hard_return().text("  *").format(tab).text("b").hard_return()
+             .hard_return().text("    c").build(),
+         "- a\n  * b\n\n    c"},
+        {"an empty item and a tab's second space", DocBuilder().text("-").format(tab).hard_return().text("+").format(tab)
+                                                      .text(" x").build(),
+         "-\n+  x"},
+        {"list markers before spaces are text",
+         DocBuilder().text("Shopping list:").hard_return().text("- bread").hard_return().text("1. first").hard_return()
+             .text("2) x * y").build(),
+         "Shopping list:\\\n\\- bread\\\n1\\. first\\\n2\\) x \\* y"},
+        // An item numbered other than one cannot start after a paragraph's
+        // line: it is text there.
+        {"a number other than one after a line", DocBuilder().text("Steps:").hard_return().text("2.").format(tab).text("x").build(),
+         "Steps:\\\n2\\.\tx"},
+        {"quotes", DocBuilder().text(">").format(tab).text("a").hard_return().text(">").format(tab).hard_return().text(">")
+                       .format(tab).text(">").format(tab).text("b").hard_return().hard_return().text("c").build(),
+         "> a\n>\n> > b\n\nc"},
+        {"a quote that flows", DocBuilder().text(">").format(tab).text("a").soft_return().text("b").hard_return().text(">")
+                                   .format(tab).text("c").build(),
+         "> a\nb\\\n> c"},
+        {"quote-like text", DocBuilder().text("> a").hard_return().text("b > c").build(), "\\> a\\\nb \\> c"},
+        {"marks after a soft return are text", DocBuilder().text("a").soft_return().text("-").format(tab).text("b").build(),
+         "a\n\\-\tb"},
         {"underlines and rules show as typed",
          DocBuilder().text("Title").hard_return().text("=====").hard_return().text("---").hard_return().hard_return()
              .text("- - -").build(),
          "Title\\\n\\=====\\\n\\---\n\n\\- - -"},
+        {"a marker's text escaped", DocBuilder().text("-").format(tab).text("-").format(tab).text("-").build(), "- - \\-"},
         {"soft returns before block starts",
          DocBuilder().text("a").soft_return().text("- b").soft_return().text("1. c").soft_return().text("===")
-             .soft_return().text("|d").build(),
-         "a\n\\- b\n1\\. c\n\\===\n\\|d"},
-        {"a soft return after two spaces", DocBuilder().text("a  ").soft_return().text("b").build(), "a   b"},
+             .soft_return().text("|d").soft_return().text("-:|").build(),
+         "a\n\\- b\n1\\. c\n\\===\n|d\n\\-:|"},
+        // White space first or last on a line is kept: a reader drops it
+        // but from a reference.
+        {"a soft return after two spaces", DocBuilder().text("a  ").soft_return().text("b").build(), "a &#32;\nb"},
         {"a soft return with nothing after it", DocBuilder().text("a").soft_return().hard_return().text("b").build(),
          "a \\\nb"},
-        {"indent after a soft return kept", DocBuilder().text("a").soft_return().text("  b").build(), "a\n  b"},
+        {"indent after a soft return kept", DocBuilder().text("a").soft_return().text("  b").build(), "a\n&#32; b"},
+        {"white space last before an empty line and at the end",
+         DocBuilder().text("a ").hard_return().hard_return().text("\tb  ").build(), "a&#32;\n\n&#9;b &#32;"},
         // Mid-line codes that move the text keep the words apart.
         {"indent and centring in a line",
          DocBuilder().text("1.").format(format_kind::Indent{}).text("First").hard_return().text("Left")
              .format(format_kind::TabAlign{3}).text("Centre").build(),
          "1. First\\\nLeft Centre"},
         // Equations read back whole: no white space inside the dollars, no
-        // digit after the closing one.
+        // digit after the closing one; LaTeX holding an empty line a fence
+        // of its own on its line, else without that line.
         {"an equation ending in a space", DocBuilder().equation("x SUP 2 ~").text(" y").build(), "$x^{2}\\ {}$ y"},
         {"a digit after an equation", DocBuilder().equation("x").text("5").build(), "$x$&#53;"},
         {"an empty equation", DocBuilder().equation(encode_latexhex("")).build(), "${}$"},
+        {"LaTeX holding an empty line",
+         DocBuilder().text("a").hard_return().equation(encode_latexhex("x % one\n\ny")).hard_return().text("b ")
+             .equation(encode_latexhex("x % one\n \ny")).build(),
+         "a\n```latex\nx % one\n\ny\n```\nb $x % one\ny$"},
         // References and intraword underscores.
         {"an ampersand that would be a reference", DocBuilder().text("AT&amp;T & co &x").build(), "AT\\&amp;T & co &x"},
         {"underscores inside words", DocBuilder().text("snake_case _a_ b_").build(), "snake_case \\_a\\_ b\\_"},
@@ -357,10 +399,18 @@ TEST(MarkdownExport, WebAddresses) {
          "(www.x.org/a(b)) ftp://f.org/x"},
         {"characters that need escapes", DocBuilder().text("http://x.com/a*b_ and https://y.com/$z").build(),
          "<http://x.com/a*b>\\_ and <https://y.com/$z>"},
-        {"followed by an escaped character", DocBuilder().text("http://x.com/a!").build(), "<http://x.com/a>\\!"},
+        // Punctuation a reader leaves out of the address stands as it is
+        // after it; other characters that need an escape end an address
+        // with a scheme in angle brackets, and keep one without a scheme
+        // from being linked.
+        {"followed by punctuation", DocBuilder().text("http://x.com/a! and www.x.org?!").build(),
+         "http://x.com/a! and www.x.org?!"},
+        {"followed by an escaped character", DocBuilder().text("http://x.com/a![b www.x.org/*").build(),
+         "<http://x.com/a![b> www\\.x.org/\\*"},
         {"a hard line break after one",
-         DocBuilder().text("http://x.com/a").hard_return().text("next").hard_return().text("<http://y.com>").build(),
-         "http://x.com/a  \nnext\\\n\\<http://y.com\\>"},
+         DocBuilder().text("http://x.com/a").hard_return().text("(www.x.org).").hard_return().text("<http://y.com>").build(),
+         "http://x.com/a  \n(www.x.org).  \n\\<http://y.com>"},
+        {"white space after one last on its line", DocBuilder().text("http://x.com/a ").build(), "http\\://x.com/a&#32;"},
         {"inside a word it is text", DocBuilder().text("xhttp://x.com/a_b*").build(), "xhttp://x.com/a_b\\*"},
     };
     for (const auto& c : cases) EXPECT_EQ(export_markdown(c.document), c.markdown) << c.title;

@@ -1,5 +1,5 @@
-// Markdown import: lines and blocks, fences, the inline rules in their
-// order, and the nesting limit, each case with its exact elements.
+// Markdown import: lines and blocks, lists, quotes, fences, tables and the
+// inlines, each case with its exact elements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include "document/wp6/write_wp6_document.hpp"
 #include "export/markdown/element_dump.hpp"
 #include "export/markdown/markdown_import.hpp"
-#include "export/markdown/markdown_inline.hpp"
 
 namespace vt {
 namespace {
@@ -44,7 +43,7 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
     const ImportCase cases[] = {
         // Lines: a line end inside a paragraph a soft return, every other
         // one a hard return, the text's last one kept only when the text
-        // ends in a line feed.
+        // ends in a line end.
         {"two lines", "a\nb", "a" + kSr + "b"},
         {"two lines and a final line feed", "a\nb\n", "a" + kSr + "b" + kBr},
         {"CR LF", "a\r\nb\r\n", "a" + kSr + "b" + kBr},
@@ -57,31 +56,54 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"blank lines are empty lines", "a\n\n\nb", "a" + kBr + kBr + kBr + "b"},
         {"a blank line's spaces and tabs go", "a\n \t\nb", "a" + kBr + kBr + "b"},
         {"paragraph lines join", "one\ntwo words\n", "one" + kSr + "two words" + kBr},
-        {"leading white space stays", "  x\n    y", "  x" + kSr + "    y"},
-        {"two spaces end a line", "a  \nb \nc", "a  " + kBr + "b " + kSr + "c"},
+        // A reader drops the white space around a soft line break, and
+        // after the last line.
+        {"indentation of the first line stays", "  x\n    y", "  x" + kSr + "y"},
+        {"two spaces end a line", "a  \nb \nc\t", "a" + kBr + "b" + kSr + "c"},
 
         // Lines that start a block of their own, and lines that cannot go on.
-        {"list after a paragraph", "Shopping list:\n- bread\n- milk\nbutter",
-         "Shopping list:" + kBr + "- bread" + kBr + "- milk" + kSr + "butter"},
-        {"numbered items", "1. first\n2. second\n   more", "1. first" + kBr + "2. second" + kSr + "   more"},
         {"a number other than one goes on in a paragraph", "Steps:\n2. x", "Steps:" + kSr + "2. x"},
         {"a single dash underlines", "a\n-\nb", bold("a") + kBr + "b"},
-        {"heading, quote, rule, HTML and table lines", "a\n# h\nb\n> q\nc\n***\nd\n<div>\ne\n| x |\nf",
-         "a" + kBr + bold("h") + kBr + "b" + kBr + "> q" + kSr + "c" + kBr + "***" + kBr + "d" + kBr + "<div>" +
-             kBr + "e" + kBr + "| x |" + kBr + "f"},
-        {"a quote goes on", "> a\n> b", "> a" + kSr + "> b"},
+        {"a heading and a quote start blocks", "a\n# h\nb\n> q\nc", "a" + kBr + bold("h") + kBr + "b" + kBr + ">" + kTab + "q" + kSr + "c"},
         {"underlined headings", "Title\n=====\n\nSub\ntitle\n---\ntext",
          bold("Title") + kBr + kBr + bold("Sub" + kSr + "title") + kBr + "text"},
-        {"a lone rule is text", "---\n\n===", "---" + kBr + kBr + "==="},
         {"inline HTML goes on", "a\n<u>b</u>", "a" + kSr + underline("b")},
-        {"indented code keeps its lines", "a\n\n    x\n    y\n", "a" + kBr + kBr + "    x" + kBr + "    y" + kBr},
+        {"indented code keeps its lines", "a\n\n    x\n      y\n", "a" + kBr + kBr + "    x" + kBr + "      y" + kBr},
 
-        // Hard line breaks: a backslash before a line feed, when a line
-        // holding something follows in the block.
+        // Lists: each marker followed by a tab, the indentation of nested
+        // items and of an item's later paragraphs kept.
+        {"a list after a paragraph", "Shopping list:\n- bread\n- milk\nbutter",
+         "Shopping list:" + kBr + "-" + kTab + "bread" + kBr + "-" + kTab + "milk" + kSr + "butter"},
+        {"numbered items", "1. first\n2) second\n   more", "1." + kTab + "first" + kBr + "2)" + kTab + "second" + kSr + "more"},
+        {"nested lists", "- a\n  * b\n    + c\n10.  d",
+         "-" + kTab + "a" + kBr + "  *" + kTab + "b" + kBr + "    +" + kTab + "c" + kBr + "10." + kTab + " d"},
+        {"an item's second paragraph", "1. a\n\n   b\n2. c", "1." + kTab + "a" + kBr + kBr + "   b" + kBr + "2." + kTab + "c"},
+        {"a tab after the marker", "-\tx", "-" + kTab + "x"},
+        {"an empty item and one whose text starts below", "- a\n-\n-\n  b",
+         "-" + kTab + "a" + kBr + "-" + kTab + kBr + "-" + kTab + kBr + "  b"},
+        {"a list inside a quote", "> - a\n>   - b", ">" + kTab + "-" + kTab + "a" + kBr + ">" + kTab + "  -" + kTab + "b"},
+        {"escaped markers are text", "1\\. a\n\n\\- b\n\n\\* c\n\n2\\) d\n\n&#42; e\n\n\\+ f",
+         "1. a" + kBr + kBr + "- b" + kBr + kBr + "* c" + kBr + kBr + "2) d" + kBr + kBr + "* e" + kBr + kBr + "+ f"},
+
+        // Quotes: a mark and a tab first on each line of text, none after a
+        // soft line break; a line of marks is those marks.
+        {"a quote flows", "> quoted text that\n> wraps here", ">" + kTab + "quoted text that" + kSr + "wraps here"},
+        {"a quote's hard line break", "> a\\\n>b\\\nc", ">" + kTab + "a" + kBr + ">" + kTab + "b" + kBr + "c"},
+        {"a quote's paragraphs", "> a\n>\n> > b", ">" + kTab + "a" + kBr + ">" + kTab + kBr + ">" + kTab + ">" + kTab + "b"},
+        {"a quoted code block", "> ```\n> x\n>   y\n> ```", ">" + kTab + "x" + kBr + ">" + kTab + "  y"},
+
+        // What the document cannot hold is left out, an empty line in its
+        // place where it parts two lines of text.
+        {"a rule", "a\n***\nb\n\n---\n\nc", "a" + kBr + kBr + "b" + kBr + kBr + kBr + "c"},
+        {"an HTML block", "<div align=\"center\">\n<img src=\"x\">\n</div>\n\nText", kBr + "Text"},
+        {"HTML inline", "a <span>b</span> <!-- c -->d", "a b d"},
+        {"a picture is its description", "![the logo](logo.png) x", "the logo x"},
+
+        // Hard line breaks: a backslash or two spaces before a line end,
+        // when a line holding something follows in the paragraph.
         {"hard line break", "Jan de Vries\\\nElm Street\n", "Jan de Vries" + kBr + "Elm Street" + kBr},
         {"hard line break before an indented line", "a\\\n \tb", "a" + kBr + " " + kTab + "b"},
         {"backslash before an empty line", "a\\\n\nb", "a\\" + kBr + kBr + "b"},
-        {"backslash before a line of spaces", "a\\\n \t\nb", "a\\" + kBr + kBr + "b"},
         {"backslash before the last line feed", "a\\\n", "a\\" + kBr},
         {"backslash before a fence", "a\\\n```\nc\n```", "a\\" + kBr + "c"},
         {"escaped backslash before a line feed", "a\\\\\nb", "a\\" + kSr + "b"},
@@ -90,13 +112,13 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
 
         // Tabs: the tab code the Tab key inserts, also from the character
         // reference the export writes for a tab first on a line.
-        {"tab", "a\tb\t", "a" + kTab + "b" + kTab},
+        {"tab", "a\tb\tc", "a" + kTab + "b" + kTab + "c"},
         {"tab reference", "&#9;x &#9;", kTab + "x " + kTab},
         {"escaped tab reference", "\\&#9;", "&#9;"},
         {"other tab references", "&#09; &#x9; &Tab;", kTab + " " + kTab + " " + kTab},
-        {"references", "AT&amp;T caf&eacute; &#169; &#x263A; &ngE; &#0; &#10;",
-         "AT&T caf\u00e9 \u00a9 \u263A \u2267\u0338 \uFFFD  "},
-        {"what is no reference stays", "&#9 &nosuch; &#12345678; &#xG; & amp;", "&#9 &nosuch; &#12345678; &#xG; & amp;"},
+        {"references", "AT&amp;T caf&eacute; &#169; &#x263A; &ngE; &#0; &#10;&#13;",
+         "AT&T caf\u00e9 \u00a9 \u263A \u2267\u0338 \uFFFD  \r"},
+        {"what is no reference stays", "&#9 &nosuch; &#1234567890; &#xG; & amp;", "&#9 &nosuch; &#1234567890; &#xG; & amp;"},
         {"escaped reference", "\\&amp;", "&amp;"},
         {"tab reference in a code span stays", "`&#9;`", "&#9;"},
         {"tab in a code fence", "```\n\tx\n```\n", kTab + "x" + kBr},
@@ -110,15 +132,14 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"five backticks close four", "````\nc\n`````\n", "c" + kBr},
         {"tildes", "~~~ python\n  x = 1\n~~~\n", "  x = 1" + kBr},
         {"a tilde fence is not closed by backticks", "~~~\na\n```\n", "a" + kBr + "```" + kBr},
-        {"indented opening and closing", "  ```\n code\n\t```\n", " code" + kBr},
+        {"indented opening and closing", "  ```\n code\n  ```\n", " code" + kBr},
         {"two backticks open no fence", "``\nx\n``", "x"},
-        // Backticks that close on their own line are a code span.
         {"three backticks closed on the line are a code span", "```a```\nb", "a" + kSr + "b"},
         {"a tilde fence may hold backticks in its info", "~~~ x`y\na\n~~~", "a"},
-        {"latex fence", "```latex\nx^2\n```\n", equation_dump("x^2")},
-        {"math fence, info trimmed", "```  math \n \\alpha + 1 \n```\n", equation_dump("\\alpha + 1")},
-        {"math fence holding several lines", "~~~math\na\n+ b\n~~~", equation_dump("a\n+ b")},
-        {"empty math fence", "```math\n```\n", equation_dump("")},
+        {"latex fence", "```latex\nx^2\n```\n", equation_dump("x^2") + kBr},
+        {"math fence, info trimmed", "```  math \n \\alpha + 1 \n```\n", equation_dump("\\alpha + 1") + kBr},
+        {"math fence holding several lines", "~~~math\na\n\n+ b\n~~~", equation_dump("a\n\n+ b")},
+        {"empty math fence", "```math\n```\n", equation_dump("") + kBr},
         {"info in another case is code", "```LaTeX\nx^2\n```\n", "x^2" + kBr},
         {"info with more words is code", "```latex x\nx^2\n```\n", "x^2" + kBr},
         {"unclosed math fence is text", "```math\nx^2\n", "x^2" + kBr},
@@ -129,7 +150,7 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
          italics("a") + kBr + "*b*" + kBr + italics("c") + kBr},
         {"an emphasis does not reach over a fence", "*a\n```\nb\n```\nc*", "*a" + kBr + "b" + kBr + "c*"},
         {"an emphasis does not reach over a blank line", "a *b\n\nc* d", "a *b" + kBr + kBr + "c* d"},
-        {"an emphasis does not reach into a list", "a *b\n- c* d", "a *b" + kBr + "- c* d"},
+        {"an emphasis does not reach into a list", "a *b\n- c* d", "a *b" + kBr + "-" + kTab + "c* d"},
         {"a closed code fence last loses its final hard return", "```\nx\n```", "x"},
 
         // Math.
@@ -143,12 +164,17 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"dollars before white space open nothing", "$ x$ and $x $ y", "$ x$ and $x $ y"},
         {"a closer before a digit closes nothing", "$a$5 and $b", "$a$5 and $b"},
         {"escaped dollar", "\\$5", "$5"},
+        {"escaped dollars are no math", "\\$x\\$ and &#36;y&#36;", "$x$ and $y$"},
         {"escaped closer skipped", "$a\\$b$", equation_dump("a\\$b")},
         {"an even run of backslashes does not escape", "$a\\\\$b", equation_dump("a\\\\") + "b"},
         {"dollar without closer", "costs $5", "costs $5"},
         {"double dollar without its closer is two characters", "$$x$", "$" + equation_dump("x")},
         {"math spans lines", "$a\nb$", equation_dump("a\nb")},
         {"math ends at the paragraph", "$a\n\nb$", "$a" + kBr + kBr + "b$"},
+        {"no math in code or links", "`$x$` [$y$](u) <http://a/$b$>", "$x$ $y$ (u) http://a/$b$"},
+        {"math holding a control character is text", std::string("$a\0b$ $c\x19" "d$ $e\x7f$", 16),
+         std::string("$a\0b$ $c\x19" "d$ $e\x7f$", 16)},
+        {"math before emphasis", "$a*b$ *c*", equation_dump("a*b") + " " + italics("c")},
 
         // Code spans.
         {"code span", "`*x*`", "*x*"},
@@ -162,22 +188,23 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         // Headings.
         {"heading", "# Title\n", bold("Title") + kBr},
         {"heading of six, trimmed and parsed", "###### *T*  x  \nnext", bold(italics("T") + "  x") + kBr + "next"},
+        {"bold inside a heading", "# a **b**", bold("a b")},
         {"seven number signs", "####### x", "####### x"},
         {"number sign without space", "#Title", "#Title"},
         {"number sign in a line", "a # b", "a # b"},
-        {"heading after a hard return", "a\n## b", "a" + kBr + bold("b")},
-        {"heading with nothing after it", "# ", bold("")},
+        {"heading after a line", "a\n## b", "a" + kBr + bold("b")},
+        {"heading with nothing after it", "# ", ""},
         {"heading after an equation is not", "$x$# t", equation_dump("x") + "# t"},
 
         // Emphasis.
-        {"four asterisks", "****", "****"},
-        {"two underscores twice", "____", "____"},
+        {"four asterisks in a line", "a ****", "a ****"},
         {"escaped asterisk", "\\*a", "*a"},
         {"escaped closer skipped", "*a\\*b*", italics("a*b")},
         {"bold and italics", "**b** *i* __B__ _I_",
          bold("b") + " " + italics("i") + " " + bold("B") + " " + italics("I")},
         {"underline", "<u>u</u>", underline("u")},
-        // Runs of asterisks pair as CommonMark pairs them.
+        {"underline left open ends with its block", "<u>a\n\nb</u>", underline("a") + kBr + kBr + "b"},
+        {"underline opened inside emphasis ends with it", "*a <u>b* c</u>", italics("a " + underline("b")) + " c"},
         {"italics holding bold", "***a***", italics(bold("a"))},
         {"bold holding italics at its end", "**a *b***", bold("a " + italics("b"))},
         {"italics holding bold at its end", "*a **b***", italics("a " + bold("b"))},
@@ -185,19 +212,24 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"underscores inside a word", "snake_case_name", "snake_case_name"},
         {"asterisks between spaces", "2 * 3 * 4", "2 * 3 * 4"},
         {"bold then italics at once", "**a***b*", bold("a") + italics("b")},
-        {"bold holding italics", "**a *b* c**", bold("a " + italics("b") + " c")},
+        {"emphasis inside emphasis", "_foo _bar_ baz_", italics("foo bar baz")},
         {"emphasis over lines", "*a\nb*", italics("a" + kSr + "b")},
         {"emphasis without a closer", "*a", "*a"},
-        {"empty underline", "<u></u>", "<u></u>"},
+        {"struck text keeps its tildes", "~~gone~~ and ~x~ ~~~y~~~", "~~gone~~ and ~~x~~ ~~~y~~~"},
 
-        // Links.
+        // Links: the text, then the address; an address shown as itself is
+        // that text alone.
         {"link", "[text](http://x/y_z)", "text (http://x/y_z)"},
         {"link text parsed, target not", "[*a*](*b*)", italics("a") + " (*b*)"},
         {"link without its parenthesis", "[text](target", "[text](target"},
         {"link without its target", "[text] (x)", "[text] (x)"},
-        {"autolinks", "<http://x.com/a*b_c*> <mailto:a@b> <u>x</u> <a b:c> <1a:b> <a_b@x-y.org> <a@-b> <a@b.>",
-         "http://x.com/a*b_c* mailto:a@b " + underline("x") + " <a b:c> <1a:b> a_b@x-y.org <a@-b> <a@b.>"},
+        {"autolinks", "<http://x.com/a*b_c*> <mailto:a@b> <u>x</u> <1a:b> <a_b@x-y.org> <a@-b>",
+         "http://x.com/a*b_c* mailto:a@b " + underline("x") + " <1a:b> a_b@x-y.org <a@-b>"},
+        {"addresses in text", "see www.example.com, http://x.org/a_b. and a@b.org!", "see www.example.com, http://x.org/a_b. and a@b.org!"},
         {"empty link text", "[](x)", " (x)"},
+        {"a badge", "[![build](https://ci.example/x.svg)](https://ci.example/x)", "build (https://ci.example/x)"},
+        {"a reference link", "See [the text][ref] and [ref].\n\n[ref]: https://x.org/a \"title\"\n",
+         "See the text (https://x.org/a) and ref (https://x.org/a)." + kBr + kBr},
 
         // Escapes and other characters.
         {"escape of every punctuation range", "\\!\\/\\:\\@\\[\\`\\{\\~", "!/:@[`{~"},
@@ -218,49 +250,43 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
     }
 }
 
+// Pipe tables are tables of the document, cell by cell.
+TEST(MarkdownImport, TablesKeepEveryCell) {
+    const std::string kTable2 = "\u27E8Table 2\u27E9";
+    const std::string kRow = "\u27E8Row\u27E9";
+    const std::string kOff = "\u27E8TableOff\u27E9";
+    const auto cell = [](int column) { return "\u27E8Cell " + std::to_string(column) + "\u27E9"; };
+    const ImportCase cases[] = {
+        {"a table and the line after it", "| a | *b* |\n|---|:-:|\n| c\\|d |\n\nafter",
+         kTable2 + kRow + cell(0) + "a" + cell(1) + italics("b") + kRow + cell(0) + "c|d" + cell(1) + kOff + "after"},
+        {"after a line of text, a table last", "Costs:\n| a | b |\n| - | - |\n| 1 | 2 |\n",
+         "Costs:" + kBr + kTable2 + kRow + cell(0) + "a" + cell(1) + "b" + kRow + cell(0) + "1" + cell(1) + "2" + kOff},
+        {"an empty line after the table's end", "| a | b |\n|---|---|\n\n\nx",
+         kTable2 + kRow + cell(0) + "a" + cell(1) + "b" + kOff + kBr + "x"},
+        {"empty first cells", "| | x |\n|---|---|\n| | y |", kTable2 + kRow + cell(0) + cell(1) + "x" + kRow + cell(0) + cell(1) + "y" + kOff},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dump_elements(import_markdown(c.markdown)), c.elements) << c.title;
+
+    // Wider than 32 columns: the rest in the last cell.
+    std::string header = "|";
+    std::string rule = "|";
+    for (int k = 0; k < 34; ++k) {
+        header += " c" + std::to_string(k) + " |";
+        rule += "---|";
+    }
+    const std::string wide = dump_elements(import_markdown(header + "\n" + rule + "\n"));
+    EXPECT_NE(wide.find("\u27E8Table 32\u27E9"), std::string::npos) << wide;
+    EXPECT_NE(wide.find(cell(31) + "c31 | c32 | c33" + kOff), std::string::npos) << wide;
+}
+
 TEST(MarkdownImport, LineSplitsGiveThreeAndFourElements) {
     EXPECT_EQ(import_markdown("a\nb").elements.size(), 3u);
     EXPECT_EQ(import_markdown("a\nb\n").elements.size(), 4u);
 }
 
-TEST(MarkdownImport, NestedLevelsBeyondTheLimitStayLiteral) {
-    // Six levels, each with a closer the levels inside it do not hold.
-    const std::string text = "<u>**__*_[x](t)_*__**</u>";
-    const std::string inner = bold(bold(italics(italics("x (t)"))));
-    struct Case {
-        std::uint32_t depth;
-        std::string elements;
-    };
-    const Case cases[] = {
-        {0, underline(inner)},
-        {29, underline(bold(bold(italics("_[x](t)_"))))},
-        {32, underline("**__*_[x](t)_*__**")},
-        {33, text},
-    };
-    for (const auto& c : cases) {
-        Document document;
-        parse_markdown_inline(document, text, c.depth);
-        EXPECT_EQ(dump_elements(document), c.elements) << c.depth;
-    }
-
-    // Forty levels of one marker: the first closer ends the outermost
-    // emphasis, so the openers inside it and the closers after it are text.
-    std::string deep;
-    for (int i = 0; i < 40; ++i) deep += "<u>";
-    deep += "x";
-    for (int i = 0; i < 40; ++i) deep += "</u>";
-    std::string inside;
-    for (int i = 0; i < 39; ++i) inside += "<u>";
-    std::string after;
-    for (int i = 0; i < 39; ++i) after += "</u>";
-    EXPECT_EQ(dump_elements(import_markdown(deep)), underline(inside + "x") + after);
-}
-
 TEST(MarkdownImport, InvalidUtf8IsReadAsReplacementCharacters) {
     EXPECT_EQ(dump_elements(import_markdown("a\xff*b*")), "a\uFFFD" + italics("b"));
-    Document document;
-    parse_markdown_inline(document, "\xc3", 0);
-    EXPECT_EQ(dump_elements(document), "\uFFFD");
+    EXPECT_EQ(dump_elements(import_markdown("\xc3")), "\uFFFD");
 }
 
 // Printable ASCII is kept a byte a character; the elements, what a save
@@ -326,13 +352,6 @@ TEST(MarkdownImport, LongTextGivesTheElementsOfItsLines) {
     std::string one_line;
     while (one_line.size() < (std::size_t{3} << 15)) one_line += "\u00e9 x ";
     EXPECT_EQ(dump_elements(import_markdown(one_line + "\n")), dump_elements(import_markdown(one_line)) + kBr);
-}
-
-TEST(MarkdownImport, FenceRunIsTheRunOfTheFirstCharacter) {
-    EXPECT_EQ(fence_run("````x`"), "````");
-    EXPECT_EQ(fence_run("~~~"), "~~~");
-    EXPECT_EQ(fence_run("\u00e9\u00e9x"), "\u00e9\u00e9");
-    EXPECT_EQ(fence_run(""), "");
 }
 
 }  // namespace

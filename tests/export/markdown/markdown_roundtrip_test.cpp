@@ -204,17 +204,19 @@ TEST(MarkdownRoundTrip, MarkdownReadBackWritesTheSameMarkdown) {
             .format(format_kind::TableOff{})
             .text("two")
             .build(),
+        // A U+0000, white space to a reader, ends bold that cannot close
+        // after it.
+        DocBuilder().on(9).text(std::string("(a*\0", 4)).off(9).hard_return().build(),
     };
     for (const Document& document : documents) {
         const std::string markdown = export_markdown(document);
         EXPECT_EQ(export_markdown(import_markdown(markdown)), markdown);
     }
-    // An empty list item whose paragraph goes on after a soft return is a
-    // list item once joined: no backslash break before it, which would then
-    // stand at its paragraph's end and show.
+    // What looks like an empty list item, its paragraph going on after a
+    // soft return, is text: its marker escaped, its spaces kept.
     const Document joined = DocBuilder().text("\\").hard_return().text("1)  ").soft_return().text("x").build();
     const std::string markdown = export_markdown(joined);
-    EXPECT_EQ(markdown, "\\\\\n1)   x");
+    EXPECT_EQ(markdown, "\\\\\\\n1\\) &#32;\nx");
     EXPECT_EQ(export_markdown(import_markdown(markdown)), markdown);
 }
 

@@ -1,0 +1,34 @@
+// A Markdown text read in pieces, so that what the parsed tree costs stays
+// bounded whatever the text: a piece ends at a line end once its weight
+// (a byte each, more for each punctuation byte and line end, which are what
+// the tree's nodes are made of) reaches a budget. A piece is read up to the
+// start of its last top-level block, which the next piece reads again with
+// what follows it: as a CommonMark reader reads blocks line after line, the
+// blocks before it are read as in the whole text. A single block heavier
+// than a few budgets is read in pieces cut at line ends (within a line at a
+// space, or anywhere), its parts as blocks of their own; a fence cut so goes
+// on as a fence.
+//
+// Link reference definitions reach across pieces: when the text takes more
+// than one piece, the lines that define links (a bracketed label and a
+// colon first on a line that follows a blank line, another such line or the
+// start) go before every piece, up to 64 KiB of them, and are not read as
+// its text.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "export/markdown/markdown_tree.hpp"
+
+namespace vt {
+
+// The budget of one piece, in weight.
+inline constexpr std::size_t kMarkdownPieceWeight = std::size_t{1} << 17;
+
+// Reads the text (UTF-8; U+0000 allowed) into the reader, piece by piece,
+// each piece weighing about `piece_weight`.
+void read_markdown_pieces(std::string_view text, MarkdownTreeReader& reader,
+                          std::size_t piece_weight = kMarkdownPieceWeight);
+
+}  // namespace vt

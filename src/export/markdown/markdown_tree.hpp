@@ -1,0 +1,119 @@
+// A parsed Markdown text (commonmark_document.hpp) turned into document
+// elements, line by line, lossily:
+// - each line of text a block has is a line of the document, ended by a hard
+//   return where the source line has an end; a blank line is an empty line,
+//   a line of quote marks only those marks; lines the document cannot hold
+//   (rules, HTML blocks, link definitions) are left out, with an empty line
+//   in their place where they parted two lines of text;
+// - a paragraph's soft line breaks are soft returns, its hard ones hard
+//   returns; a heading is a bold line;
+// - a line's quote marks, list markers and indentation stand before its
+//   text as line_marks.hpp keeps them (on a line after a hard line break,
+//   white space and quote marks only; none after a soft one);
+// - a code block is its lines as they stand (marks and indentation of the
+//   source line included), a closed fence whose info is exactly "latex" or
+//   "math" one equation on its line;
+// - a table is a table of the document (definition, row and cell codes,
+//   table end), a blank line before it and after it no empty line (the
+//   export writes them, so that the table stands alone); a table wider
+//   than 32 columns keeps the rest in its last cell, and tables whose codes
+//   would cost more memory than the text allows them are lines of cells
+//   apart by tabs;
+// - emphasis is italics, strong emphasis bold, and so are the HTML tags
+//   "<i>", "<em>", "<b>", "<strong>" to their closing tags; "<u>" to "</u>"
+//   underline (a tag's attribute ends with the emphasis or link it opened
+//   in, or its block, where no closing tag comes first);
+//   struck text stays between "~~"; a link is its text and " (address)" (an
+//   address shown as its own text is that text alone); a picture is its
+//   description; a code span its characters; math an equation (as text
+//   inside a link); other HTML is left out.
+// The library leaves some positions out (a paragraph a table was cut
+// from); they are mended from the blocks around them.
+#pragma once
+
+#include <cmark-gfm.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/markdown/document_appender.hpp"
+#include "export/markdown/source_lines.hpp"
+
+namespace vt {
+
+class MarkdownTreeReader {
+  public:
+    // `text_size`: the size of the whole text, which bounds what tables may
+    // cost.
+    MarkdownTreeReader(DocumentAppender& out, std::size_t text_size);
+
+    // The next piece of the text, parsed; its own lines start at
+    // `first_line` (those before it are a prelude the reader skips).
+    void begin_piece(const SourceLines& lines, std::size_t first_line);
+    // Reads the top-level blocks from `from` up to `stop` (not included;
+    // nullptr: to the end).
+    void read_blocks(cmark_node* from, cmark_node* stop);
+    // Takes the lines before `line` that no block took: empty lines, quote
+    // marks, lines left out.
+    void lines_before(std::size_t line, bool before_table = false);
+    // The first line of a block.
+    std::size_t first_line_of(cmark_node* node) const;
+
+  private:
+    void block(cmark_node* node);
+    void container_line(cmark_node* node);
+    void paragraph(cmark_node* node, bool heading);
+    void code_block(cmark_node* node);
+    void table(cmark_node* node);
+    void table_as_lines(cmark_node* node, std::size_t first);
+    void left_out(cmark_node* node);
+    std::size_t last_line_of(cmark_node* node) const;
+
+    void begin_line(std::size_t line, bool before_table = false);
+    void end_line(std::size_t line);
+    void marks(std::size_t line, cmark_node* node);
+    void inlines(cmark_node* leaf);
+    void next_lines(std::size_t count);
+    std::string_view marks_after_break() const;
+    void inline_enter(cmark_node* node, cmark_node_type type);
+    void inline_exit(cmark_node_type type);
+    void attribute(std::size_t which, bool on);
+    DocumentAppender& out();
+    void html_tag(std::string_view tag);
+    void close_tags(std::size_t depth);
+    void source_text(std::string_view text);
+
+    DocumentAppender& out_;
+    std::size_t table_room_;  // what table codes may still cost
+    const SourceLines* lines_ = nullptr;
+    std::size_t next_line_ = 1;       // the first line no block has taken
+    bool left_out_ = false;           // lines left out since the last line of text
+    bool empty_since_text_ = false;   // an empty line written since the last line of text
+    bool wrote_text_ = false;         // a line of text written
+    bool after_table_ = false;        // the next line is the first after a table
+    // Inside a block: the source line its text is on, its quote marks, the
+    // attributes on (bold, italics, underline: how many times), the open
+    // inline containers and links.
+    std::size_t line_ = 0;
+    std::size_t quotes_ = 0;
+    // The block's text as the reader kept it, line by line: where the
+    // current line starts in it, and the line before.
+    std::string_view content_;
+    std::size_t content_at_ = 0;
+    std::string_view previous_content_;
+    std::array<std::size_t, 3> on_{};
+    std::vector<std::size_t> waiting_;  // attributes switched on that hold nothing yet
+    std::size_t depth_ = 0;
+    // For each attribute switched on by an HTML tag, the depth it opened at
+    // plus one; 0 when none is on.
+    std::array<std::size_t, 3> tag_depth_{};
+    std::array<std::size_t, 3> tags_open_{};  // the tags of each open
+    std::vector<std::string> link_ends_;
+    std::size_t links_ = 0;
+};
+
+}  // namespace vt
