@@ -35,7 +35,8 @@ using test::RunSettings;
 const std::string kSetUp = "\x1b[?1049h|\x1b[?7l|\x1b[?2004h|" + std::string(kMouseModesOn) + "\x1b[?25l|";
 // Both keyboard modes turned off, whichever the probe chose.
 const std::string kRestoreAfterPush =
-    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u\x1b[>4m|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
+    "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u\x1b[>4m|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|"
+    "\x1b[?7h|"
     "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h|\x1b[?1049l||";
 const std::string kRestoreWithoutPush =
     "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
@@ -236,8 +237,8 @@ TEST(RunEditor, FilesItStartsWith) {
         << shown(run);
     // A snapshot newer than the document's last write shows when it was
     // taken.
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) -
-                                               std::chrono::minutes(1));
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) - std::chrono::minutes(1));
     EditorRun later("", settings);
     (void)later.run();
     ASSERT_TRUE(std::holds_alternative<mode::Recovery>(later.state().mode));
@@ -337,7 +338,6 @@ TEST(RunEditor, RunningOutOfMemoryEndsTheRunWithTheEditsKept) {
     edit.file = dir.file("doc.wp");
     const auto result = run_editor(std::move(edit), fake.platform);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), kOutOfMemoryEnd);
     EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
     EXPECT_FALSE(fake.terminal.raw_mode());
     std::vector<std::filesystem::path> snapshots;
@@ -345,6 +345,9 @@ TEST(RunEditor, RunningOutOfMemoryEndsTheRunWithTheEditsKept) {
         if (entry.path().filename().string().starts_with(".doc.wp.ru51-recovery-")) snapshots.push_back(entry.path());
     }
     ASSERT_EQ(snapshots.size(), 1u);
+    // The message says where the work is.
+    EXPECT_EQ(result.error().message(),
+              std::string(kOutOfMemoryEnd) + "; the unsaved work is in the recovery snapshot " + snapshots[0].string());
     const Bytes snapshot = test::read_file(snapshots[0].string());
     EXPECT_NE(std::string(snapshot.begin(), snapshot.end()).find("kept"), std::string::npos);
 }
