@@ -1,4 +1,5 @@
 #include "base/regular_file.hpp"
+#include "base/watched_read.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -49,9 +49,6 @@ using FileReadWatch = std::function<bool(ByteView read, std::uint64_t size)>;
 // read_regular_file with such a look.
 IoResult<Bytes> read_regular_file(const std::filesystem::path& path, const FileReadWatch& watch);
 
-// The same for a file already open for reading at offset 0.
-IoResult<Bytes> read_open_regular_file(int fd, const FileReadWatch& watch);
-
 // True when the path names a regular file, symbolic links followed.
 bool is_regular_file_path(const std::filesystem::path& path);
 

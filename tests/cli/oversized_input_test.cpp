@@ -3,6 +3,7 @@
 // running out anywhere in a command is its failure, never an abort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "cli/dispatch.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "support/memory_group.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt {
 namespace {
@@ -58,6 +61,55 @@ TEST(OversizedInput, EveryCommandRefusesItInOneLine) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("copy.md")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.tex")));
+}
+
+// Inside a memory group of 300 MiB (a container's cap), a document that
+// would need more is refused in one line, before it is decoded, and the
+// editor refuses it before it touches the terminal; the kernel ends
+// nothing. A document that fits opens there.
+TEST(OversizedInput, InsideAMemoryGroupADocumentThatDoesNotFitIsRefusedInOneLine) {
+    std::string why_not;
+    auto group = test::TestMemoryGroup::make(std::uint64_t{300} << 20, why_not);
+    if (!group) GTEST_SKIP() << "no memory group can be made here: " << why_not;
+    test::TempDir dir;
+    // 40 MiB of words each between an attribute's codes: a stored element
+    // for every code, well past the group's room.
+    Bytes codes(blank_ru51_bytes().begin(), blank_ru51_bytes().end());
+    const std::string word = "\xC3\x0C\xC3" "word" "\xC4\x0C\xC4 ";
+    while (codes.size() < (std::size_t{40} << 20)) codes.insert(codes.end(), word.begin(), word.end());
+    test::write_file(dir.file("codes.wp"), codes);
+    test::write_file(dir.file("small.wp"), Bytes(codes.begin(), codes.begin() + 4096));
+
+    const auto in_group = [&](std::vector<std::string> args) {
+        test::RunOptions options;
+        options.program = "sh";
+        options.working_directory = dir.path();
+        args.insert(args.begin(), {"-c", group->shell_entry(), VT_PROGRAM_PATH});
+        return run_program(args, options);
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"inspect", "codes.wp"}, 1},
+        {{"save-copy", "codes.wp", "copy.wp"}, 1},
+        {{"codes.wp"}, 1},
+        {{"inspect", "small.wp"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const auto r = in_group(c.args);
+        EXPECT_EQ(r.exit_status, c.status) << r.err;
+        if (c.status == 0) continue;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("velloc-tessaron: not enough memory to open codes.wp (40.0 MiB): it would need "
+                                      "more than the "))
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.wp")));
+    EXPECT_EQ(group->kills(), 0u);
 }
 
 TEST(OversizedInput, MemoryRunningOutInACommandIsItsFailure) {

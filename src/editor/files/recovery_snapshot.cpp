@@ -11,7 +11,7 @@
 #include "editor/files/save_failure.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 #include "editor/workers/recovery_writer.hpp"
-#include "editor/workers/worker_thread.hpp"
+#include "editor/workers/worker_start.hpp"
 
 namespace vt {
 
@@ -73,13 +73,18 @@ void start_recovery_snapshot(EditorState& state) {
     if (!wants_snapshot(state)) return;
     if (writer().busy()) return;
     if (already_written(key_of(state))) return;
-    auto started = writer().start(job_of(state));
-    if (started) return;
+    IoError cause;
+    try {
+        writer().start(job_of(state));
+        return;
+    } catch (const WorkerStartError& failed) {
+        cause = failed.error;
+    }
     // No thread (no memory for its stack): the snapshot is written here, now,
     // and the thread is tried again for the next one.
     const std::string before = state.status;
     write_recovery_snapshot(state);
-    const std::string failure = worker_start_failure(kRecoveryWorker, started.error());
+    const std::string failure = worker_start_failure(kRecoveryWorker, cause);
     state.status =
         state.status == before ? failure + std::string(kSnapshotWrittenWithoutWorker) : failure + "; " + state.status;
 }

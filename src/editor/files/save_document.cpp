@@ -24,7 +24,7 @@
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/save_failure.hpp"
 #include "editor/files/saved_file_check.hpp"
-#include "editor/workers/worker_thread.hpp"
+#include "editor/workers/worker_start.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/open/markdown_path.hpp"
 

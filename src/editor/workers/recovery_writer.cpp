@@ -14,6 +14,7 @@
 #include "document/model/reveal_labels.hpp"
 #include "document/wp5/encode/encode_for_save.hpp"
 #include "document/wp6/write_wp6_document.hpp"
+#include "editor/workers/worker_start.hpp"
 #include "editor/workers/worker_thread.hpp"
 
 namespace vt {
@@ -147,7 +148,7 @@ std::optional<RecoveryKey> RecoveryWriter::writing_key() const {
     return job_->key;
 }
 
-IoResult<void> RecoveryWriter::start(RecoveryJob job) {
+void RecoveryWriter::start(RecoveryJob job) {
     auto shared = std::make_shared<Shared>();
     shared->key = job.key;
     shared->document = std::move(job.document);
@@ -170,10 +171,9 @@ IoResult<void> RecoveryWriter::start(RecoveryJob job) {
     if (!thread) {
         // Nothing runs: the job and its copy of the document go now.
         job_.reset();
-        return std::unexpected(std::move(thread.error()));
+        throw WorkerStartError{std::move(thread.error())};
     }
     thread_ = std::move(*thread);
-    return {};
 }
 
 std::optional<RecoveryOutcome> RecoveryWriter::take_finished() {

@@ -20,7 +20,6 @@
 #include <thread>
 #include <utility>
 
-#include "base/io_error.hpp"
 #include "document/model/document.hpp"
 #include "document/wp5/file/wp_file.hpp"
 
@@ -75,9 +74,8 @@ class RecoveryWriter {
     // stop_writes.
     const std::optional<RecoveryKey>& last_written() const { return written_; }
 
-    // Starts a job on a new thread; the writer must not be busy. A thread
-    // that cannot be started gives its error, and the writer stays idle.
-    IoResult<void> start(RecoveryJob job);
+    // Starts a job on a new thread; the writer must not be busy.
+    void start(RecoveryJob job);
     // The outcome of a finished job, once; none while it runs or when
     // there is none. A job kept from writing has no outcome.
     std::optional<RecoveryOutcome> take_finished();

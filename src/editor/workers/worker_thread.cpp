@@ -2,17 +2,11 @@
 
 #include <pthread.h>
 
-#include <fmt/format.h>
-
 #include <system_error>
 
 #include "base/fatal_error.hpp"
 
 namespace vt {
-
-std::string worker_start_failure(std::string_view worker, const IoError& error) {
-    return fmt::format("Cannot start {}: {}", worker, error.message);
-}
 
 std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
 

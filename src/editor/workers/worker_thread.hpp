@@ -16,15 +16,6 @@ namespace vt {
 
 inline constexpr std::string_view kThreadSpawnFailure = "failed to spawn thread";
 
-// The workers the editor carries on without when they cannot start, as the
-// status line names them.
-inline constexpr std::string_view kRecoveryWorker = "recovery snapshot worker";
-inline constexpr std::string_view kSaveCheckWorker = "save check worker";
-
-// "Cannot start {worker}: {error}": the status line's text for a worker that
-// could not be started (no memory for its stack, no threads left).
-std::string worker_start_failure(std::string_view worker, const IoError& error);
-
 // How a thread is started; the program uses std::thread.
 using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 

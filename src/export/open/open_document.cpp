@@ -15,6 +15,7 @@
 #include "base/memory_room.hpp"
 #include "base/read_fd.hpp"
 #include "base/regular_file.hpp"
+#include "base/watched_read.hpp"
 #include "base/text_display.hpp"
 #include "base/utf8.hpp"
 #include "document/wp5/decode/decode_document.hpp"
