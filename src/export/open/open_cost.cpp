@@ -78,6 +78,15 @@ std::size_t bytes_to_cut(ByteView read, std::size_t at) {
     return std::max<std::size_t>(4, std::size_t{get_u16le(&read[at + 2])} + 4);
 }
 
+// Whether the code decodes to an element that holds nothing beside its
+// bytes: a fixed-length function of at most four bytes (a character of the
+// WP sets, an attribute) or a hard space or hyphen. Every other code keeps
+// its bytes and label apart, however short.
+bool is_short_code(std::uint8_t lead, std::size_t length) {
+    if (lead >= 0xC0 && lead <= 0xCF) return length <= 4;
+    return lead == 0xA0 || (lead >= 0xA9 && lead <= 0xAE);
+}
+
 }  // namespace
 
 std::uint64_t OpenCost::floor(std::uint64_t size) const {
@@ -109,7 +118,7 @@ void OpenCost::count_wp5(ByteView read, bool whole) {
         // A code cut by the end of what was read waits for the rest.
         if (!whole && bytes_to_cut(read, at) > read.size() - at) break;
         const std::size_t length = code_cut_at(read, at).length;
-        if (length <= 4) {
+        if (is_short_code(bytes[at], length)) {
             ++short_codes_;
         } else {
             ++long_codes_;

@@ -11,11 +11,11 @@
 // - plain bytes of a WP document area (characters, breaks) cost nothing
 //   more: the document points into the file;
 // - each code of a WP 5.x document area is a stored element, counted once
-//   however many bytes it has: a short one (at most four bytes: controls,
-//   attributes, characters of the WP sets) at kShortCodeCost, a longer one
-//   at kLongCodeCost and kLongCodeByteCost for each of its bytes (its kept
-//   bytes, its label, what it decodes to); a text record holds an element
-//   for each character;
+//   however many bytes it has: a short one (a fixed-length function of at
+//   most four bytes: attributes, characters of the WP sets; hard spaces and
+//   hyphens) at kShortCodeCost, any other at kLongCodeCost and
+//   kLongCodeByteCost for each of its bytes (its kept bytes, its label,
+//   what it decodes to); a text record holds an element for each character;
 // - a byte of a WP 6.0 document area that is no plain byte there can be a
 //   stored element of its own (kStoredElementCost);
 // - Markdown costs up to kMarkdownBytesPerByte bytes a byte in the importer;

@@ -235,7 +235,7 @@ TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
     };
     const std::size_t area = blank().size();
     // Plain text and breaks, then a forbidden byte, a control and 0xFF:
-    // three short codes.
+    // three codes of one byte, each kept with its label.
     const Bytes wp5 = with_area({0x61, 0x20, 0x0A, 0x00, 0x01, 0xFF});
     Bytes wp6 = wp5;
     wp6[10] = 2;  // WP 6.0: the space and the line feed are codes there
@@ -253,7 +253,7 @@ TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
         std::uint64_t cost;
     };
     const Case cases[] = {
-        {"WP 5.1: three short codes", false, wp5, held(wp5.size()) + 3 * kShortCodeCost},
+        {"WP 5.1: three codes of a byte", false, wp5, held(wp5.size()) + 3 * long_code(1)},
         {"WP 5.1: each code once, whatever its length", false, codes,
          held(codes.size()) + kShortCodeCost + long_code(9) + long_code(12)},
         {"WP 5.1: a text record's characters", false, record, held(record.size()) + long_code(11) + 2 * kShortCodeCost},
