@@ -65,9 +65,9 @@ struct Hierarchy {
     bool version2 = false;
 };
 
-// The memory hierarchies the process is in: version 1's memory controller
-// and the unified version 2 hierarchy.
-std::vector<Hierarchy> hierarchies_of(std::string_view cgroup) {
+// The hierarchies of a controller the process is in: version 1's hierarchy
+// of that controller and the unified version 2 hierarchy.
+std::vector<Hierarchy> hierarchies_of(std::string_view cgroup, std::string_view controller = "memory") {
     std::vector<Hierarchy> found;
     for (std::string_view line : lines_of(cgroup)) {
         const std::size_t first = line.find(':');
@@ -77,7 +77,7 @@ std::vector<Hierarchy> hierarchies_of(std::string_view cgroup) {
         const std::string_view path = line.substr(second + 1);
         if (line.substr(0, first) == "0" && controllers.empty()) {
             found.push_back({std::string(path), true});
-        } else if (has_item(controllers, "memory")) {
+        } else if (has_item(controllers, controller)) {
             found.push_back({std::string(path), false});
         }
     }
@@ -89,15 +89,15 @@ struct Mount {
     std::string mountpoint;  // where
 };
 
-// The mount of a version 1 memory hierarchy or of the version 2 one.
-std::optional<Mount> mount_of(std::string_view mountinfo, bool version2) {
+// The mount of a controller's version 1 hierarchy or of the version 2 one.
+std::optional<Mount> mount_of(std::string_view mountinfo, bool version2, std::string_view controller = "memory") {
     for (std::string_view line : lines_of(mountinfo)) {
         const std::size_t dash = line.find(" - ");
         if (dash == std::string_view::npos) continue;
         const auto fields = split(line.substr(0, dash), ' ');
         const auto tail = split(line.substr(dash + 3), ' ');
         if (fields.size() < 5 || tail.size() < 3) continue;
-        const bool matches = version2 ? tail[0] == "cgroup2" : tail[0] == "cgroup" && has_item(tail[2], "memory");
+        const bool matches = version2 ? tail[0] == "cgroup2" : tail[0] == "cgroup" && has_item(tail[2], controller);
         if (matches) return Mount{unescape_mount_path(fields[3]), unescape_mount_path(fields[4])};
     }
     return std::nullopt;
@@ -154,18 +154,20 @@ std::optional<std::uint64_t> room_of(const std::filesystem::path& folder, bool v
 
 }  // namespace
 
-std::optional<MemoryGroupFolder> own_memory_group(std::string_view cgroup, std::string_view mountinfo,
-                                                  const std::filesystem::path& root) {
-    std::optional<MemoryGroupFolder> version2;
-    for (const Hierarchy& hierarchy : hierarchies_of(cgroup)) {
-        const auto mount = mount_of(mountinfo, hierarchy.version2);
+std::optional<ControlGroupFolder> own_control_group(std::string_view controller, std::string_view cgroup,
+                                                    std::string_view mountinfo, const std::filesystem::path& root) {
+    std::optional<ControlGroupFolder> version2;
+    for (const Hierarchy& hierarchy : hierarchies_of(cgroup, controller)) {
+        const auto mount = mount_of(mountinfo, hierarchy.version2, controller);
         if (!mount) continue;
         const auto folder = group_folder(hierarchy, *mount, root);
         if (!folder) continue;
-        if (!hierarchy.version2) return MemoryGroupFolder{*folder, false};
-        // Version 2 counts only where the memory controller is on in it.
+        if (!hierarchy.version2) return ControlGroupFolder{*folder, false};
+        // Version 2 counts only where the controller is on in it.
         std::error_code error;
-        if (std::filesystem::exists(*folder / "memory.current", error)) version2 = MemoryGroupFolder{*folder, true};
+        if (std::filesystem::exists(*folder / (std::string(controller) + ".current"), error)) {
+            version2 = ControlGroupFolder{*folder, true};
+        }
     }
     return version2;
 }
@@ -194,8 +196,9 @@ std::optional<std::uint64_t> memory_group_room() {
     return memory_group_room_from(read_small_file("/proc/self/cgroup"), read_small_file("/proc/self/mountinfo"), "/");
 }
 
-std::optional<MemoryGroupFolder> own_memory_group() {
-    return own_memory_group(read_small_file("/proc/self/cgroup"), read_small_file("/proc/self/mountinfo"), "/");
+std::optional<ControlGroupFolder> own_control_group(std::string_view controller) {
+    return own_control_group(controller, read_small_file("/proc/self/cgroup"), read_small_file("/proc/self/mountinfo"),
+                             "/");
 }
 
 }  // namespace vt

@@ -29,15 +29,15 @@ std::optional<std::uint64_t> memory_group_room();
 std::optional<std::uint64_t> memory_group_room_from(std::string_view cgroup, std::string_view mountinfo,
                                                     const std::filesystem::path& root);
 
-// The folder of this process's own memory group (version 1 when the memory
-// controller is mounted there, else version 2), and whether it is version 2;
-// none when there is no such mount.
-struct MemoryGroupFolder {
+// The folder of this process's own group of a controller ("memory",
+// "pids"): version 1 where that controller's hierarchy is mounted, else
+// version 2 where the controller is on; none when there is no such mount.
+struct ControlGroupFolder {
     std::filesystem::path folder;
     bool version2 = false;
 };
-std::optional<MemoryGroupFolder> own_memory_group(std::string_view cgroup, std::string_view mountinfo,
-                                                  const std::filesystem::path& root);
-std::optional<MemoryGroupFolder> own_memory_group();
+std::optional<ControlGroupFolder> own_control_group(std::string_view controller, std::string_view cgroup,
+                                                    std::string_view mountinfo, const std::filesystem::path& root);
+std::optional<ControlGroupFolder> own_control_group(std::string_view controller);
 
 }  // namespace vt

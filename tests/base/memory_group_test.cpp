@@ -13,7 +13,7 @@
 
 #include "base/memory_group.hpp"
 #include "base/memory_room.hpp"
-#include "support/memory_group.hpp"
+#include "support/control_groups.hpp"
 #include "support/test_support.hpp"
 
 namespace vt {

@@ -11,7 +11,7 @@
 
 #include "cli/dispatch.hpp"
 #include "document/wp5/file/blank_file.hpp"
-#include "support/memory_group.hpp"
+#include "support/control_groups.hpp"
 #include "support/test_support.hpp"
 #include "test_paths.hpp"
 

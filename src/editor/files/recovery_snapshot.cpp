@@ -73,18 +73,13 @@ void start_recovery_snapshot(EditorState& state) {
     if (!wants_snapshot(state)) return;
     if (writer().busy()) return;
     if (already_written(key_of(state))) return;
-    IoError cause;
-    try {
-        writer().start(job_of(state));
-        return;
-    } catch (const WorkerStartError& failed) {
-        cause = failed.error;
-    }
+    const auto started = writer().start(job_of(state), state.worker_starter);
+    if (started) return;
     // No thread (no memory for its stack): the snapshot is written here, now,
     // and the thread is tried again for the next one.
     const std::string before = state.status;
     write_recovery_snapshot(state);
-    const std::string failure = worker_start_failure(kRecoveryWorker, cause);
+    const std::string failure = worker_start_failure(kRecoveryWorker, started.error());
     state.status =
         state.status == before ? failure + std::string(kSnapshotWrittenWithoutWorker) : failure + "; " + state.status;
 }

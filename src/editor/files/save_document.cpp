@@ -101,9 +101,10 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
     } catch (const std::bad_alloc&) {
         return std::unexpected(std::string(kSaveOutOfMemory));
     } catch (const std::system_error& error) {
-        // A thread of the save's that could not be started.
+        // A thread of the save's that could not be started, or a call that
+        // gives the system's error as an exception.
         return std::unexpected(
-            fmt::format("{}: {}", kSaveOutOfMemory, IoError::from_errno(error.code().value()).message));
+            fmt::format("{}; the document is still open", IoError::from_errno(error.code().value()).message));
     }
 }
 

@@ -111,7 +111,8 @@ class Checker {
     bool busy() const { return current_.has_value(); }
     const CheckKey& key() const { return current_->key; }
 
-    IoResult<void> start(CheckKey key, Document saved, DiskBytes written, UniqueFd replaced_file) {
+    IoResult<void> start(CheckKey key, Document saved, DiskBytes written, UniqueFd replaced_file,
+                         const ThreadStarter& starter) {
         retire();
         auto shared = std::make_shared<Shared>();
         shared->saved = std::move(saved);
@@ -129,7 +130,7 @@ class Checker {
             }
             wake_loop();
         };
-        auto thread = try_spawn_worker("vt-save-check", std::move(body));
+        auto thread = try_spawn_worker("vt-save-check", std::move(body), starter);
         // Without a thread (no memory for its stack) there is no check: the
         // file is written, and the open document is what it was made from.
         if (!thread) return std::unexpected(std::move(thread.error()));
@@ -219,7 +220,7 @@ IoResult<void> start_saved_file_check(EditorState& state, DiskBytes written, Uni
     c.reap();
     const Document& saved = open_document(state);
     return c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, std::move(written),
-                   std::move(replaced_file));
+                   std::move(replaced_file), state.worker_starter);
 }
 
 bool poll_saved_file_check(EditorState& state) {

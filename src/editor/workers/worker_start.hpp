@@ -16,10 +16,4 @@ inline constexpr std::string_view kSaveCheckWorker = "save check worker";
 // "Cannot start {worker}: {error}".
 std::string worker_start_failure(std::string_view worker, const IoError& error);
 
-// Thrown by a worker's start that has no other way to say it failed (the
-// recovery writer's); nothing of the job is left running.
-struct WorkerStartError {
-    IoError error;
-};
-
 }  // namespace vt

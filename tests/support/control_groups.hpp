@@ -1,7 +1,9 @@
-// A memory control group made for one test, below the group the test runs
-// in, with a limit; removed when the value goes away. Only the test's own
-// children are put in it, and they have ended before it is removed.
+// Control groups made for one test, below the group the test runs in, with
+// a limit; removed when the value goes away. Only the test's own children
+// are put in them, and they have ended before it is removed.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +37,28 @@ class TestMemoryGroup {
     TestMemoryGroup(std::string folder, bool version2) : folder_(std::move(folder)), version2_(version2) {}
     std::string folder_;
     bool version2_ = false;
+};
+
+// A group of the process-number controller: a cap on the threads and
+// processes its members may have, so that starting another fails as it
+// does where a container's cap or the memory for a thread's stack runs out.
+class TestPidsGroup {
+  public:
+    // The group, or why this machine allows none: for GTEST_SKIP.
+    static std::optional<TestPidsGroup> make(std::string& why_not);
+    TestPidsGroup(TestPidsGroup&& other) noexcept;
+    TestPidsGroup& operator=(TestPidsGroup&&) = delete;
+    ~TestPidsGroup();
+
+    // Moves a process, all its threads, into the group.
+    bool take(pid_t pid) const;
+    // Allows its members `most` threads and processes in all, however many
+    // they have now (none: no cap).
+    bool cap(std::optional<unsigned> most) const;
+
+  private:
+    explicit TestPidsGroup(std::string folder) : folder_(std::move(folder)) {}
+    std::string folder_;
 };
 
 }  // namespace vt::test
