@@ -1,15 +1,18 @@
 // What opening a document costs beside what the open's check expects it to
-// cost: whole processes of the release program (`inspect`, and `save-copy`
-// to a WP name) on generated documents (code-heavy WP 5.1: every word in
-// attribute codes, tab, indent, margin and font codes on every line;
-// Markdown; plain text with some codes) and on the corpus files. For each it
-// prints the file's size, the estimate (export/open/open_cost), each
-// command's peak resident memory less that of the same command on the blank
-// document, and the estimate over the larger of the two. The goal it is read
-// against: between 1 and 1.5 for the large documents (an estimate below the
-// peak is covered by caught exhaustion). With --cap-mib=N the commands also
-// run under an address-space limit of N MiB: the exit status and the last
-// line of standard error show whether the document opened.
+// cost: whole processes of the release program (`inspect`, `save-copy` to a
+// WP name, and the editor up to its first screen with its pages worked out)
+// on generated documents (code-heavy WP 5.1: every word in attribute codes,
+// tab, indent, margin and font codes on every line; Markdown; plain text
+// with some codes) and on the corpus files. For each it prints the file's
+// size, the estimate (export/open/open_cost), each one's peak resident
+// memory less that of the same on the blank document, the most the heap held
+// while this bench opened the file itself (open_document, every allocation
+// counted: the one figure fine enough for the small corpus files), and the
+// estimate over the largest of these. The goal it is read against: between
+// 1 and 1.5 (an estimate below the peak is covered by caught exhaustion).
+// With --cap-mib=N the program also runs `inspect` and `save-copy` under an
+// address-space limit of N MiB: the exit status and the last line of
+// standard error show whether the document opened.
 //
 // Run with --help for the options. Not a test: it judges nothing.
 #include <fcntl.h>
@@ -17,7 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,14 +31,62 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <new>
 #include <vector>
 
 #include "../support/bench_options.hpp"
+#include "../support/editor_pty.hpp"
 #include "../support/run_child.hpp"
 #include "document/formatting/format_builders.hpp"
 #include "document/formatting/format_state.hpp"
 #include "document/wp5/file/blank_file.hpp"
 #include "export/open/open_cost.hpp"
+#include "export/open/open_document.hpp"
+
+// Every allocation of this process counted, so that the heap's most while a
+// document is opened here can be read.
+namespace {
+std::atomic<std::size_t> g_heap_now{0};
+std::atomic<std::size_t> g_heap_most{0};
+
+void* counted(void* block) {
+    if (block == nullptr) throw std::bad_alloc();
+    const std::size_t now = g_heap_now.fetch_add(::malloc_usable_size(block)) + ::malloc_usable_size(block);
+    std::size_t most = g_heap_most.load();
+    while (now > most && !g_heap_most.compare_exchange_weak(most, now)) {}
+    return block;
+}
+
+void uncounted(void* block) noexcept {
+    if (block == nullptr) return;
+    g_heap_now.fetch_sub(::malloc_usable_size(block));
+    std::free(block);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return counted(std::malloc(size == 0 ? 1 : size)); }
+void* operator new[](std::size_t size) { return counted(std::malloc(size == 0 ? 1 : size)); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    return counted(std::aligned_alloc(static_cast<std::size_t>(align),
+                                      (size + static_cast<std::size_t>(align) - 1) & ~(static_cast<std::size_t>(align) - 1)));
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
+void operator delete(void* block) noexcept { uncounted(block); }
+void operator delete[](void* block) noexcept { uncounted(block); }
+void operator delete(void* block, std::size_t) noexcept { uncounted(block); }
+void operator delete[](void* block, std::size_t) noexcept { uncounted(block); }
+void operator delete(void* block, std::align_val_t) noexcept { uncounted(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { uncounted(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { uncounted(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { uncounted(block); }
 
 namespace {
 
@@ -42,16 +96,19 @@ using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_open_estimate [options]
 
-Runs velloc-tessaron (release build) inspect and save-copy on generated
-documents and the corpus files, and prints each one's estimated cost beside
-its measured peak memory (less the blank document's).
+Runs velloc-tessaron (release build) inspect, save-copy and the editor (to
+its first screen) on generated documents and the corpus files, opens each
+itself counting the heap, and prints each one's estimated cost beside the
+measured peaks (the program's less the blank document's).
 
   --codes-mib=N     the code-heavy WP 5.1 document's size (default 28)
   --markdown-mib=N  the Markdown document's size (default 20)
   --text-mib=N      the mostly plain WP 5.1 document's size (default 50)
   --corpus=DIR      the corpus folder (default: tests/data/corpus beside
                     the build)
-  --cap-mib=N       also run each command under this address-space limit
+  --cap-mib=N       also run inspect and save-copy under this address-space
+                    limit
+  --no-editor       leave the editor out
   --runs=N          runs of each command, the median peak taken (default 3)
   --program=PATH    the program (default: the build's own)
 )";
@@ -64,6 +121,7 @@ struct Options {
     double cap_mib = 0;
     int runs = 3;
     std::string program;
+    bool editor = true;
 };
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -210,6 +268,32 @@ long median_peak(const Options& options, const std::vector<std::string>& command
     return peaks[peaks.size() / 2];
 }
 
+// The editor's peak at its first screen (its pages worked out), 0 when it
+// shows none (a file it refuses).
+long editor_peak(const Options& options, const fs::path& document, const fs::path& home) {
+    vt::bench::EditorPty pty(vt::bench::PtySettings{options.program}, document, home);
+    const auto first = pty.wait_frame(pty.started(), std::chrono::milliseconds(300), std::chrono::seconds(300));
+    const long peak = first.first_frame && !first.ended ? vt::bench::vm_hwm_kib(pty.pid()) : 0;
+    (void)pty.finish();
+    return peak;
+}
+
+long median_editor_peak(const Options& options, const fs::path& document, const fs::path& home) {
+    std::vector<long> peaks;
+    for (int i = 0; i < options.runs; ++i) peaks.push_back(editor_peak(options, document, home));
+    std::sort(peaks.begin(), peaks.end());
+    return peaks[peaks.size() / 2];
+}
+
+// The most the heap held, beyond what it held before, while the document
+// was opened here; 0 when it did not open.
+long heap_peak_kib(const fs::path& document) {
+    const std::size_t before = g_heap_now.load();
+    g_heap_most.store(before);
+    const bool opened = vt::open_document(document).has_value();
+    return opened ? static_cast<long>((g_heap_most.load() - before) / 1024) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +314,8 @@ int main(int argc, char** argv) {
             options.cap_mib = std::strtod(value.c_str(), nullptr);
         } else if (take_value(arg, "--runs", value)) {
             options.runs = std::max(1, std::atoi(value.c_str()));
+        } else if (arg == "--no-editor") {
+            options.editor = false;
         } else if (take_value(arg, "--program", value)) {
             options.program = value;
         } else {
@@ -264,13 +350,16 @@ int main(int argc, char** argv) {
     const long blank_inspect = median_peak(options, {"inspect", "blank.wp"}, folder);
     const long blank_copy = median_peak(options, {"save-copy", "blank.wp", "copy.wp"}, folder);
     const long blank_md = median_peak(options, {"inspect", "blank.md"}, folder);
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    const long blank_editor = options.editor ? median_editor_peak(options, folder / "blank.wp", home) : 0;
     std::printf(
         "program %s; peaks are medians of %d runs, less the blank document's (inspect %ld KiB, save-copy %ld "
-        "KiB)\n\n",
-        options.program.c_str(), options.runs, blank_inspect, blank_copy);
-    std::printf("%-34s %10s %12s %12s %12s %7s", "document", "size KiB", "estimate KiB", "inspect KiB", "copy KiB",
-                "ratio");
-    if (options.cap_mib > 0) std::printf("  under %.0f MiB: status, last line", options.cap_mib);
+        "KiB, editor %ld KiB); heap: this bench's open\n\n",
+        options.program.c_str(), options.runs, blank_inspect, blank_copy, blank_editor);
+    std::printf("%-26s %9s %12s %11s %11s %11s %11s %6s", "document", "size KiB", "estimate KiB", "inspect KiB",
+                "copy KiB", "editor KiB", "heap KiB", "ratio");
+    if (options.cap_mib > 0) std::printf("  under %.0f MiB: inspect, save-copy (status, last line)", options.cap_mib);
     std::printf("\n");
     for (const fs::path& document : documents) {
         const Bytes bytes = read_file(document);
@@ -280,14 +369,21 @@ int main(int argc, char** argv) {
         const std::string path = document.string();
         const long inspect = median_peak(options, {"inspect", path}, folder) - (markdown ? blank_md : blank_inspect);
         const long copy = median_peak(options, {"save-copy", path, "copy.wp"}, folder) - blank_copy;
-        const long peak = std::max({inspect, copy, 1L});
-        std::printf("%-34s %10zu %12llu %12ld %12ld %7.2f", document.filename().string().c_str(), bytes.size() / 1024,
-                    static_cast<unsigned long long>(estimate / 1024), inspect, copy,
+        const long editor =
+            options.editor ? std::max(0L, median_editor_peak(options, document, home) - blank_editor) : 0;
+        const long heap = heap_peak_kib(document);
+        const long peak = std::max({inspect, copy, editor, heap, 1L});
+        std::printf("%-26s %9zu %12llu %11ld %11ld %11ld %11ld %6.2f", document.filename().string().c_str(),
+                    bytes.size() / 1024, static_cast<unsigned long long>(estimate / 1024), inspect, copy, editor, heap,
                     static_cast<double>(estimate) / 1024.0 / static_cast<double>(peak));
         if (options.cap_mib > 0) {
-            const Run capped =
-                run({options.program, "inspect", path}, static_cast<std::uint64_t>(options.cap_mib * kMiB), folder);
-            std::printf("  %d %s", capped.status, capped.status == 0 ? "" : capped.last_line.c_str());
+            const auto cap = static_cast<std::uint64_t>(options.cap_mib * kMiB);
+            fs::remove(folder / "copy.wp");
+            for (const auto& command : {std::vector<std::string>{options.program, "inspect", path},
+                                        std::vector<std::string>{options.program, "save-copy", path, "copy.wp"}}) {
+                const Run capped = run(command, cap, folder);
+                std::printf("  %d %s", capped.status, capped.status == 0 ? "" : capped.last_line.c_str());
+            }
         }
         std::printf("\n");
         std::fflush(stdout);

@@ -29,11 +29,13 @@ void write_sparse(const std::string& path, ByteView start, std::uintmax_t size) 
 
 TEST(OversizedInput, EveryCommandRefusesItInOneLine) {
     test::TempDir dir;
-    constexpr std::uintmax_t kSize = std::uintmax_t{4} << 30;
-    write_sparse(dir.file("huge.wp"), blank_ru51_bytes(), kSize);
+    // Far larger than any memory, each refused from its size at once: a
+    // terabyte of WP file, and 4 GiB of Markdown (the reader's cost a byte
+    // counted).
+    write_sparse(dir.file("huge.wp"), blank_ru51_bytes(), std::uintmax_t{1} << 40);
     const std::string heading = "# sparse\n";
     write_sparse(dir.file("huge.md"), ByteView(reinterpret_cast<const std::uint8_t*>(heading.data()), heading.size()),
-                 kSize);
+                 std::uintmax_t{4} << 30);
 
     const std::vector<std::vector<std::string>> commands = {
         {"inspect", "huge.wp"},
@@ -54,8 +56,9 @@ TEST(OversizedInput, EveryCommandRefusesItInOneLine) {
         // A Markdown input's note may come first; the failure is one line.
         const std::size_t last = r.err.rfind('\n', r.err.size() - 2);
         const std::string line = r.err.substr(last == std::string::npos ? 0 : last + 1);
-        EXPECT_TRUE(line.starts_with("velloc-tessaron: not enough memory to open " + file +
-                                     " (4.0 GiB): it would need more than the "))
+        const std::string size = file.ends_with(".md") ? "4.0 GiB" : "1.0 TiB";
+        EXPECT_TRUE(line.starts_with("velloc-tessaron: not enough memory to open " + file + " (" + size +
+                                     "): it would need more than the "))
             << r.err;
         EXPECT_TRUE(line.ends_with(" available\n")) << r.err;
     }

@@ -2,6 +2,10 @@
 // kind the caller can tell apart, with its cause's whole message.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +193,28 @@ namespace {
 // A damaged or sparse file that claims gigabytes is refused before it is
 // decoded, naming the file and its size: on its size alone when even its
 // bytes do not fit, else as soon as the bytes read show it would not.
+// The bytes this process has read so far.
+std::uint64_t read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
+// A file of the given size that starts with these bytes and holds zeros (a
+// hole) after them.
+std::string sparse_file(const test::TempDir& dir, const std::string& name, const Bytes& start, std::uintmax_t size) {
+    const std::string path = dir.file(name);
+    test::write_file(path, start);
+    std::filesystem::resize_file(path, size);
+    return path;
+}
+
+// Files far larger than any memory are refused from their size at once,
+// before a byte past the header is read.
 TEST(OpenDocument, FilesLargerThanTheMemoryAreRefusedBeforeDecoding) {
     test::TempDir dir;
     struct Case {
@@ -199,16 +225,15 @@ TEST(OpenDocument, FilesLargerThanTheMemoryAreRefusedBeforeDecoding) {
     };
     const Case cases[] = {
         {"sparse.wp", blank(), std::uintmax_t{1} << 40, "1.0 TiB"},
-        // Zeros in the document area: each a code of its own.
-        {"zeros.wp", blank(), std::uintmax_t{4} << 30, "4.0 GiB"},
+        // The Markdown reader's cost a byte makes this far too large too.
         {"sparse.md", text_bytes("# sparse\n"), std::uintmax_t{4} << 30, "4.0 GiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.file(c.name);
-        test::write_file(path, c.start);
-        std::filesystem::resize_file(path, c.size);
+        const std::string path = sparse_file(dir, c.name, c.start, c.size);
+        const std::uint64_t before = read_so_far();
         auto refused = open_document(path);
+        EXPECT_LT(read_so_far() - before, std::uint64_t{1} << 20);
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().kind, OpenErrorKind::TooLarge);
         EXPECT_EQ(refused.error().size, c.size);
@@ -217,6 +242,43 @@ TEST(OpenDocument, FilesLargerThanTheMemoryAreRefusedBeforeDecoding) {
             << refused.error().message();
         EXPECT_TRUE(refused.error().message().ends_with(" available"));
     }
+}
+
+// Under an address-space cap (ulimit -v, set in a child of the test), a file
+// whose size fits but whose codes would not (zeros in the document area,
+// each a code of its own) is refused once the codes counted pass the room,
+// long before it is read whole; a document that fits opens there.
+TEST(OpenDocument, UnderACapAFileIsRefusedOnceItsCodesPassTheRoom) {
+    test::TempDir dir;
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    const std::string zeros = sparse_file(dir, "zeros.wp", blank(), 64 * kMiB);
+    Bytes words = blank();
+    while (words.size() < kMiB) words.insert(words.end(), {'w', 'o', 'r', 'd', ' '});
+    test::write_file(dir.file("words.wp"), words);
+    const std::string fits = dir.file("words.wp");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The address space mapped now (a sanitizer's shadow included) and
+        // 256 MiB more: the 64 MiB file fits by its size alone.
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const auto cap = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + 256 * kMiB);
+        const struct rlimit limit {cap, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+        const std::uint64_t before = read_so_far();
+        auto refused = open_document(zeros);
+        if (refused || refused.error().kind != OpenErrorKind::TooLarge) ::_exit(1);
+        if (read_so_far() - before > 8 * kMiB) ::_exit(2);
+        ::_exit(open_document(fits) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as too large, 2: read further than needed, 3: a document "
+                                         "that fits refused, 10: no cap";
 }
 
 // What a file would cost: every byte held twice, each code of a WP 5.x
@@ -290,20 +352,9 @@ TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
 // it is read, before it is read whole.
 TEST(OpenDocument, FirstBytesAndCostAreJudgedBeforeTheRestIsRead) {
     test::TempDir dir;
-    const auto read_so_far = [] {
-        std::ifstream io("/proc/self/io");
-        std::string key;
-        std::uint64_t value = 0;
-        while (io >> key >> value) {
-            if (key == "rchar:") return value;
-        }
-        return std::uint64_t{0};
-    };
     constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
     const auto sparse = [&](const std::string& name, const Bytes& start, std::uintmax_t size) {
-        test::write_file(dir.file(name), start);
-        std::filesystem::resize_file(dir.file(name), size);
-        return dir.file(name);
+        return sparse_file(dir, name, start, size);
     };
     const std::string riff = sparse("movie.wp", text_bytes("RIFF\x10\x00\x00\x40WAVEfmt "), kGiB);
     const std::string markdown = sparse("notes.md", text_bytes("# Heading\n\nText\n"), 2 * kGiB);
