@@ -10,7 +10,8 @@
 // counted: the one figure fine enough for the small corpus files), and the
 // estimate over the largest of these. The goal it is read against: between
 // 1 and 1.5 (an estimate below the peak is covered by caught exhaustion).
-// With --cap-mib=N the program also runs `inspect` and `save-copy` under an
+// Peaks of whole processes are GNU time's (/usr/bin/time, which must be
+// there). With --cap-mib=N the program also runs `inspect` and `save-copy` under an
 // address-space limit of N MiB: the exit status and the last line of
 // standard error show whether the document opened.
 //
@@ -225,10 +226,16 @@ struct Run {
     std::string last_line;
 };
 
-// One run in `folder`, under the address-space limit when it is not 0.
+// One run in `folder`, under the address-space limit when it is not 0. The
+// peak is GNU time's report of the command (a child of its own, so that
+// none of this bench's memory counts in it, as a child's peak taken after a
+// fork of this bench would count what the bench held).
 Run run(const std::vector<std::string>& arguments, std::uint64_t cap, const fs::path& folder) {
     const fs::path errors = folder / "stderr.txt";
-    std::vector<char*> argv = vt::bench::exec_argv(arguments);
+    const fs::path peak = folder / "peak.txt";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peak.string()};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = vt::bench::exec_argv(timed);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (cap > 0) {
@@ -245,11 +252,11 @@ Run run(const std::vector<std::string>& arguments, std::uint64_t cap, const fs::
         ::_exit(127);
     }
     int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     Run outcome;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.peak_kib = usage.ru_maxrss;
+    std::ifstream peak_in(peak);
+    for (std::string line; std::getline(peak_in, line);) outcome.peak_kib = std::atol(line.c_str());
     std::ifstream in(errors);
     for (std::string line; std::getline(in, line);) outcome.last_line = line;
     return outcome;

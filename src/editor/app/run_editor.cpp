@@ -113,9 +113,18 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
         state.status = kReadyStatus;
     }
 
+    // The save's change check holds the bytes the document was read from,
+    // not the file read again: no second read, no second copy, and a file
+    // changed since the open is seen as changed. A document held blank (the
+    // file of an interrupted save that did not open) checks the file as it
+    // is.
     struct stat info {};
     if (path && ::stat(path->c_str(), &info) == 0) {
-        if (auto bytes = read_regular_file(*path)) state.disk_bytes = std::move(*bytes);
+        if (!document.source.empty()) {
+            state.disk_bytes = DiskBytes(document.source);
+        } else if (auto bytes = read_regular_file(*path)) {
+            state.disk_bytes = std::move(*bytes);
+        }
     }
     state.disk_path = path.value_or(std::filesystem::path());
     state.file_path = path;

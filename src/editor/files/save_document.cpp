@@ -214,7 +214,7 @@ std::expected<SaveDurability, std::string> save_as_it_goes(EditorState& state, c
             worker_note = fmt::format("; {}", worker_start_failure(kSaveCheckWorker, checking.error()));
         }
     } else {
-        adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);
+        adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded), {}}, changed);
     }
     if (!markdown) state.source_is_wp6 = target == SaveTarget::Wp60;
     state.save_format = 2;

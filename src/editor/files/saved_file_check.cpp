@@ -73,7 +73,7 @@ std::optional<CheckOutcome> check(const Document& saved, const DiskBytes& writte
     if (changed->removed == 0 && changed->inserted == 0 && decoded->initial_codes == saved.initial_codes) {
         return CheckOutcome(std::nullopt);
     }
-    return CheckOutcome(DecodedOtherwise{LoadedDocument{std::move(*file), std::move(*decoded)}, *changed});
+    return CheckOutcome(DecodedOtherwise{LoadedDocument{std::move(*file), std::move(*decoded), {}}, *changed});
 }
 
 // Set by tests to keep checks from starting their work.

@@ -6,23 +6,25 @@
 // The figures are what decoding and holding a document costs, as measured
 // on the program (inspect, save-copy and the editor's first screen; the
 // open's bench prints them beside the peaks):
-// - every byte is held twice (the file as read, shared with the document,
-//   and its copy kept for the save's change check);
-// - plain bytes of a WP document area (characters, breaks) cost nothing
-//   more: the document points into the file;
+// - every byte is held twice: the file as read (which the document points
+//   into and the editor keeps for its save's change check), and what a
+//   save, an export or the editor's layouts make of it;
+// - plain bytes of a document area (characters, breaks) cost nothing more:
+//   the document points into the file; each run of them between codes is
+//   a piece of the store of its own (kPlainRunCost);
 // - each code of a WP 5.x document area is a stored element, counted once
 //   however many bytes it has: a short one (a fixed-length function of at
-//   most four bytes: attributes, characters of the WP sets; hard spaces and
-//   hyphens) at kShortCodeCost, any other at kLongCodeCost and
-//   kLongCodeByteCost for each of its bytes (its kept bytes, its label,
-//   what it decodes to); a text record holds an element for each character;
-// - a byte of a WP 6.0 document area that is no plain byte there can be a
-//   stored element of its own (kStoredElementCost);
-// - Markdown costs up to kMarkdownBytesPerByte bytes a byte in the importer;
-//   a character that is no printable ASCII or line end is a stored element
-//   of its own (kMarkdownCharacterCost more).
-// The count skips runs of plain bytes eight at a time and steps over each
-// code whole, so that it costs a small part of the read it watches.
+//   most four bytes: attributes, characters of the WP sets) at
+//   kElementCost, any other (a one-byte code is kept with its label) at
+//   kLongCodeCost and kLongCodeByteCost for each of its bytes; a text
+//   record (WPU8) holds an element for each of its characters instead;
+// - so does each item of a WP 6.0 document area: a byte that is no plain
+//   character there and a fixed-length function as an element, a
+//   variable-length function as a long code;
+// - Markdown costs kMarkdownBytesPerByte a byte in its reader; a character
+//   beyond ASCII is an element of its own.
+// The count skips plain bytes sixteen at a time and steps over each code
+// whole, so that it costs a small part of the read it watches.
 #pragma once
 
 #include <cstddef>
@@ -33,14 +35,13 @@
 namespace vt {
 
 inline constexpr std::uint64_t kHeldBytesPerByte = 2;
-inline constexpr std::uint64_t kShortCodeCost = 64;
-inline constexpr std::uint64_t kLongCodeCost = 160;
+inline constexpr std::uint64_t kElementCost = 60;
+inline constexpr std::uint64_t kPlainRunCost = 60;
+inline constexpr std::uint64_t kLongCodeCost = 170;
 inline constexpr std::uint64_t kLongCodeByteCost = 3;
-inline constexpr std::uint64_t kStoredElementCost = 128;
-// The Markdown reader's most, a byte of the file: the one figure that
-// follows the reader.
-inline constexpr std::uint64_t kMarkdownBytesPerByte = 40;
-inline constexpr std::uint64_t kMarkdownCharacterCost = 24;
+// The Markdown reader's cost a byte of the file, beyond the file itself:
+// the one figure that follows the reader.
+inline constexpr std::uint64_t kMarkdownBytesPerByte = 2;
 
 // The cost of one file, taken in as its bytes are read.
 class OpenCost {
@@ -58,12 +59,14 @@ class OpenCost {
 
   private:
     void count_markdown(ByteView read);
-    void count_wp5(ByteView read, bool whole);
-    void count_wp6(ByteView read);
+    // The codes of a WP 5.x (`wp6` false) or WP 6.0 document area.
+    void count_codes(ByteView read, bool whole, bool wp6);
 
     bool markdown_;
-    std::size_t next_ = 0;           // the next byte to look at: the start of a code not yet counted
-    std::uint64_t short_codes_ = 0;  // WP 5.x; Markdown and WP 6.0: characters or bytes stored apart
+    std::size_t next_ = 0;  // the next byte to look at: the start of a code not yet counted
+    std::uint64_t elements_ = 0;  // short codes, items and characters
+    std::uint64_t plain_runs_ = 0;
+    bool in_plain_run_ = false;  // the last read ended inside a run of plain bytes
     std::uint64_t long_codes_ = 0;
     std::uint64_t long_code_bytes_ = 0;
     std::uint64_t cost_ = 0;

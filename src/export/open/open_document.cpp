@@ -33,7 +33,9 @@ std::expected<LoadedDocument, OpenError> open_markdown(Bytes text) {
     // A Markdown document has no WP bytes of its own: it sits on the blank
     // WP 5.1 file, so that saving and the header checks see an ordinary one.
     // Its text points into the file's bytes, which it keeps.
-    return LoadedDocument{blank_ru51_file(), import_markdown(std::make_shared<const Bytes>(std::move(text)))};
+    FileBytes source(std::move(text));
+    Document document = import_markdown(source.shared());
+    return LoadedDocument{blank_ru51_file(), std::move(document), std::move(source)};
 }
 
 std::expected<LoadedDocument, OpenError> open_wp(Bytes bytes) {
@@ -41,7 +43,8 @@ std::expected<LoadedDocument, OpenError> open_wp(Bytes bytes) {
     if (!file) return std::unexpected(OpenError::not_wp_file(file.error()));
     auto document = decode_document(*file);
     if (!document) return std::unexpected(OpenError::from_file(std::move(document.error())));
-    return LoadedDocument{std::move(*file), std::move(*document)};
+    FileBytes source = file->bytes;
+    return LoadedDocument{std::move(*file), std::move(*document), std::move(source)};
 }
 
 std::string path_text(const std::filesystem::path& path) { return display_safe(path.native()); }

@@ -15,6 +15,7 @@
 #include "base/bytes.hpp"
 #include "base/regular_file.hpp"
 #include "document/wp5/file/blank_file.hpp"
+#include "document/wp5/wpu8/wpu8_record.hpp"
 #include "export/open/open_cost.hpp"
 #include "export/open/open_document.hpp"
 #include "support/test_support.hpp"
@@ -225,8 +226,7 @@ TEST(OpenDocument, FilesLargerThanTheMemoryAreRefusedBeforeDecoding) {
     };
     const Case cases[] = {
         {"sparse.wp", blank(), std::uintmax_t{1} << 40, "1.0 TiB"},
-        // The Markdown reader's cost a byte makes this far too large too.
-        {"sparse.md", text_bytes("# sparse\n"), std::uintmax_t{4} << 30, "4.0 GiB"},
+        {"sparse.md", text_bytes("# sparse\n"), std::uintmax_t{64} << 30, "64.0 GiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,12 +281,12 @@ TEST(OpenDocument, UnderACapAFileIsRefusedOnceItsCodesPassTheRoom) {
                                          "that fits refused, 10: no cap";
 }
 
-// What a file would cost: every byte held twice, each code of a WP 5.x
-// document area once at the cost of its kind (short, or long by its bytes;
-// a text record's characters each an element), those of the prefix not; a
-// WP 6.0 area's bytes that are no plain byte each; Markdown at the
-// importer's most a byte and more for each character that is an element of
-// its own.
+// What a file would cost: every byte held twice, each run of plain bytes
+// between codes a piece of the store; each code of a WP 5.x document area
+// once at the cost of its kind (short, or long by its bytes; a text
+// record's characters each an element), those of the prefix not; a WP 6.0
+// area's bytes that are no plain byte each; Markdown at its reader's cost a
+// byte and an element for each character beyond ASCII.
 TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
     const auto held = [](std::size_t size) { return std::uint64_t{size} * kHeldBytesPerByte; };
     const auto long_code = [](std::uint64_t length) { return kLongCodeCost + length * kLongCodeByteCost; };
@@ -306,7 +306,10 @@ TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
     const Bytes codes = with_area({'a', 0xC3, 0x0C, 0xC3, 'b',  0xC1, 1, 2, 3, 4,    5,    6,    7,    0xC1,
                                    'c', 0xD0, 0x01, 0x08, 0x00, 9,    9, 9, 9, 0x08, 0x00, 0x01, 0xD0, 'd'});
     // A text record of "é!" (three bytes of UTF-8, two characters).
-    const Bytes record = with_area({0xFE, 0x01, 0x07, 0x00, 0xC3, 0xA9, '!', 0x07, 0x00, 0x01, 0xFE});
+    Bytes record = blank();
+    const auto text_record = write_wpu8(static_cast<std::uint8_t>(Wpu8Kind::Text), "\xc3\xa9!");
+    ASSERT_TRUE(text_record);
+    record.insert(record.end(), text_record->begin(), text_record->end());
 
     struct Case {
         std::string title;
@@ -315,17 +318,17 @@ TEST(OpenDocument, TheCostOfAFileFollowsWhatItsBytesDecodeTo) {
         std::uint64_t cost;
     };
     const Case cases[] = {
-        {"WP 5.1: three codes of a byte", false, wp5, held(wp5.size()) + 3 * long_code(1)},
+        {"WP 5.1: three codes of a byte", false, wp5, held(wp5.size()) + kPlainRunCost + 3 * long_code(1)},
         {"WP 5.1: each code once, whatever its length", false, codes,
-         held(codes.size()) + kShortCodeCost + long_code(9) + long_code(12)},
-        {"WP 5.1: a text record's characters", false, record, held(record.size()) + long_code(11) + 2 * kShortCodeCost},
-        {"WP 6.0: the space and the line feed too", false, wp6, held(wp6.size()) + 5 * kStoredElementCost},
+         held(codes.size()) + 4 * kPlainRunCost + kElementCost + long_code(9) + long_code(12)},
+        {"WP 5.1: a text record's characters", false, record, held(record.size()) + 2 * kElementCost},
+        {"WP 6.0: the space and the line feed too", false, wp6, held(wp6.size()) + kPlainRunCost + 5 * kElementCost},
         {"prefix bytes are not counted", false, blank(), held(area)},
         {"Markdown: plain text", true, text_bytes("# T\nx $"), 7 * (kHeldBytesPerByte + kMarkdownBytesPerByte)},
-        // A two-byte character is an element of its own; a CR ends a line,
-        // and a tab and a control character are kept with the text.
+        // A two-byte character is an element of its own; a CR, a tab and a
+        // control character are kept with the text.
         {"Markdown: characters", true, text_bytes("\t\r\x01\xc3\xa9"),
-         5 * (kHeldBytesPerByte + kMarkdownBytesPerByte) + kMarkdownCharacterCost},
+         5 * (kHeldBytesPerByte + kMarkdownBytesPerByte) + kElementCost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
