@@ -13,7 +13,7 @@ namespace vt {
 
 void warn_interrupted_saves(const std::filesystem::path& document) {
     for (const InterruptedSave& save : find_interrupted_saves(document).found) {
-        if (save.document_whole) continue;
+        if (!save.mixed()) continue;
         put_text(stderr, fmt::format("\twarning: the last save of {} was interrupted; the version before it is in {}\n",
                                      path_text(document), path_text(save.backup)));
     }

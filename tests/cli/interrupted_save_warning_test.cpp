@@ -19,10 +19,29 @@
 namespace vt {
 namespace {
 
+// The document with two of its letters, far apart, changed: cut short
+// between them, a write of it leaves a third document that still opens.
+Bytes two_letters_changed(Bytes bytes, std::size_t& between) {
+    std::vector<std::size_t> letters;
+    // Inside words (three letters in a row): text, not a code's data.
+    const auto letter = [&](std::size_t at) { return bytes[at] >= 'a' && bytes[at] <= 'y'; };
+    for (std::size_t at = bytes.size() / 2; at + 1 < bytes.size(); ++at) {
+        if (letter(at - 1) && letter(at) && letter(at + 1)) letters.push_back(at);
+    }
+    EXPECT_GE(letters.size(), 2u);
+    const std::size_t first = letters.front();
+    const std::size_t last = letters.back();
+    bytes[first] = static_cast<std::uint8_t>(bytes[first] + 1);
+    bytes[last] = static_cast<std::uint8_t>(bytes[last] + 1);
+    between = (first + last) / 2;
+    return bytes;
+}
+
 TEST(InterruptedSaveWarning, CommandsReadingTheDocumentNameTheBackup) {
     const Bytes old_bytes = test::read_file(test::data_path("corpus/testWordPerfect_51_52.doc"));
-    const Bytes new_bytes = test::read_file(test::data_path("corpus/fits_WordPerfect5_2.wp"));
-    const Bytes third_bytes = test::read_file(test::data_path("corpus/fits_WordPerfect5_0.wp"));
+    std::size_t between = 0;
+    const Bytes new_bytes = two_letters_changed(old_bytes, between);
+    const Bytes third_bytes = test::part_written(old_bytes, new_bytes, between);
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -40,8 +59,8 @@ TEST(InterruptedSaveWarning, CommandsReadingTheDocumentNameTheBackup) {
             const std::string doc = dir.file("doc.wp");
             test::write_file(doc, old_bytes);
             ASSERT_TRUE(test::kill_save_in_place(doc, old_bytes, new_bytes));
-            // Neither version, as a killed write leaves it (here a third
-            // whole document, so that every command reads it).
+            // Neither version, as a killed write leaves it (one that still
+            // opens, so that every command reads it).
             if (changed) test::write_file(doc, third_bytes);
             const InterruptedSaves left = find_interrupted_saves(doc);
             ASSERT_EQ(left.found.size(), 1u);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/files/file_step_hook.hpp"
+#include "document/files/save_notice.hpp"
 
 namespace vt {
 
@@ -60,6 +61,8 @@ bool copy_access_attributes(const std::filesystem::path& from, int to) {
         const std::size_t end = std::min(list->find('\0', at), list->size());
         const std::string name = list->substr(at, end - at);
         at = end + 1;
+        // The mark of a write in place under way belongs to that file alone.
+        if (name == kWritingMark) continue;
         if (name == kAccessList || name.starts_with(kUserPrefix)) {
             names.push_back(name);
         } else if (name.starts_with(kSystemPrefix)) {

@@ -1,6 +1,7 @@
 #include "document/files/companion_names.hpp"
 
 #include <fmt/format.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "base/utf8.hpp"
 
@@ -134,12 +136,33 @@ bool temporary_writer_ended(std::string_view name, std::string_view prefix) {
     return !running || std::to_string(*running) != start;
 }
 
+namespace {
+
+// The home folder the password database names for this user, when it is an
+// absolute path to a folder that is there ("/nonexistent" names none).
+std::optional<std::filesystem::path> password_home() {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/') {
+        return std::nullopt;
+    }
+    struct stat status;
+    if (::stat(found->pw_dir, &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+    return std::filesystem::path(found->pw_dir);
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> user_state_folder(std::string_view kind) {
     std::filesystem::path state;
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
         state = xdg;
     } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
         state = std::filesystem::path(home) / ".local" / "state";
+    } else if (const auto home_folder = password_home()) {
+        state = *home_folder / ".local" / "state";
     } else {
         return std::nullopt;
     }

@@ -66,9 +66,15 @@ bool temporary_writer_ended(std::string_view name, std::string_view prefix);
 
 // The program's folder `kind` ("backups", "recovery") in the user's state
 // folder: "$XDG_STATE_HOME/ru51/{kind}" when that variable holds an
-// absolute path, else "$HOME/.local/state/ru51/{kind}"; none when neither
-// is set.
+// absolute path, else "{home}/.local/state/ru51/{kind}", the home being
+// HOME or, where that is unset or empty (cron, services, some su and sudo
+// set-ups), the folder the password database names for this user when it
+// is there; none without any of them (kNoStateFolderText).
 std::optional<std::filesystem::path> user_state_folder(std::string_view kind);
+
+// Why there is no state folder.
+inline constexpr const char* kNoStateFolderText =
+    "state folder: neither XDG_STATE_HOME nor HOME is set, and the password database names no home folder";
 
 // The file a symbolic link finally names; any other path (and a link that
 // leads nowhere) as it is.

@@ -77,6 +77,36 @@ ContentDigest digest_of(std::span<const ByteView> stretches) {
     return digest;
 }
 
+std::uint32_t crc_of_bytes(ByteView bytes) { return crc_of(static_cast<std::uint32_t>(::crc32(0, nullptr, 0)), bytes); }
+
+std::uint32_t crc_continued(std::uint32_t crc, ByteView bytes) { return crc_of(crc, bytes); }
+
+WrittenDigest written_digest_of(std::span<const ByteView> stretches) {
+    WrittenDigest written;
+    written.whole = digest_of(stretches);
+    written.piece = kPiece;
+    while (written.whole.length / written.piece >= kMostPieces) written.piece *= 2;
+    const std::uint32_t empty = static_cast<std::uint32_t>(::crc32(0, nullptr, 0));
+    std::uint32_t crc = empty;
+    std::uint64_t in_piece = 0;
+    for (ByteView stretch : stretches) {
+        while (!stretch.empty()) {
+            const std::size_t count =
+                static_cast<std::size_t>(std::min<std::uint64_t>(stretch.size(), written.piece - in_piece));
+            crc = crc_of(crc, stretch.first(count));
+            stretch = stretch.subspan(count);
+            in_piece += count;
+            if (in_piece == written.piece) {
+                written.pieces.push_back(crc);
+                crc = empty;
+                in_piece = 0;
+            }
+        }
+    }
+    if (in_piece > 0) written.pieces.push_back(crc);
+    return written;
+}
+
 std::optional<ContentDigest> digest_of_file(int fd) {
     ContentDigest digest{0, static_cast<std::uint32_t>(::crc32(0, nullptr, 0))};
     const bool read = read_pieces(fd, std::numeric_limits<std::uint64_t>::max(), [&](ByteView piece) {

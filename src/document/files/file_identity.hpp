@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/bytes.hpp"
 
@@ -40,6 +41,22 @@ struct ContentDigest {
 };
 
 ContentDigest digest_of(std::span<const ByteView> stretches);
+
+// The digest of bytes about to be written over a file, with the CRC-32 of
+// each piece of `piece` bytes from their start (the last one shorter), so
+// that what a write cut short left can be told from other content
+// (write_leftover.hpp). The piece is 1 MiB, doubled as often as it takes
+// to keep to kMostPieces of them.
+struct WrittenDigest {
+    ContentDigest whole;
+    std::uint64_t piece = 0;
+    std::vector<std::uint32_t> pieces;
+};
+inline constexpr std::size_t kMostPieces = 4096;
+WrittenDigest written_digest_of(std::span<const ByteView> stretches);
+// The CRC-32 of bytes, or of more bytes after those `crc` was taken of.
+std::uint32_t crc_of_bytes(ByteView bytes);
+std::uint32_t crc_continued(std::uint32_t crc, ByteView bytes);
 // The whole open file's, read from its start without moving its offset;
 // none when it cannot be read.
 std::optional<ContentDigest> digest_of_file(int fd);

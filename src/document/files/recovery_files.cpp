@@ -98,8 +98,9 @@ bool scan_place(const Place& place, std::vector<Found>& found, std::vector<Refus
 }  // namespace
 
 std::filesystem::path recovery_path(const std::optional<std::filesystem::path>& document) {
-    const RecoveryPlace place = recovery_place(document, kRecoveryInfix, kStampRoom);
-    return place.folder / (place.prefix + file_stamp() + ".wp");
+    const auto place = recovery_place(document, kRecoveryInfix, kStampRoom);
+    if (!place) return {};
+    return place->folder / (place->prefix + file_stamp() + ".wp");
 }
 
 IoResult<RecoveryListing> scan_recovery_files(const std::optional<std::filesystem::path>& document) {

@@ -15,7 +15,9 @@ namespace vt {
 
 // The path of a new snapshot of this process for the document (an untitled
 // one is named "UNTITLED.WP" in the current folder), in the place
-// recovery_place gives.
+// recovery_place gives; an empty path where there is none (a folder others
+// may write, and no state folder: no_recovery_place_text): snapshots of the
+// document are then off.
 std::filesystem::path recovery_path(const std::optional<std::filesystem::path>& document);
 
 // A file named like a companion of the document that is not taken, and why

@@ -43,15 +43,16 @@ std::vector<RecoveryPlace> recovery_places(const std::optional<std::filesystem::
     const auto own = own_recovery_folder();
     std::vector<RecoveryPlace> places;
     // What lies beside a document in a folder others may write is not the
-    // user's to trust.
-    if (!own || !others_may_write(companion_folder(path))) places.push_back(beside(path, infix, stamp_room));
+    // user's to trust, whatever the environment.
+    if (!others_may_write(companion_folder(path))) places.push_back(beside(path, infix, stamp_room));
     if (own) places.push_back(own_place(*own, path, infix, stamp_room));
     return places;
 }
 
-RecoveryPlace recovery_place(const std::optional<std::filesystem::path>& document, std::string_view infix,
-                             std::size_t stamp_room) {
+std::optional<RecoveryPlace> recovery_place(const std::optional<std::filesystem::path>& document,
+                                            std::string_view infix, std::size_t stamp_room) {
     std::vector<RecoveryPlace> places = recovery_places(document, infix, stamp_room);
+    if (places.empty()) return std::nullopt;
     if (places.front().own) return places.front();
     // Only a folder that refuses this user sends them elsewhere (one that
     // is missing fails beside the document, as it always did).
@@ -59,6 +60,8 @@ RecoveryPlace recovery_place(const std::optional<std::filesystem::path>& documen
                          refuses_this_user(IoError::last_os_error());
     return refused && places.size() > 1 ? places.back() : places.front();
 }
+
+std::string no_recovery_place_text() { return fmt::format("{}; {}", kSharedFolderText, kNoStateFolderText); }
 
 IoResult<void> prepare_recovery_folder(const std::filesystem::path& file) {
     const auto own = own_recovery_folder();

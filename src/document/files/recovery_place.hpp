@@ -33,17 +33,23 @@ std::optional<std::filesystem::path> own_recovery_folder();
 // The places of a document's companions named "{name}{infix}{stamp}", where
 // the stamp takes at most `stamp_room` bytes: first beside the document
 // (".{stem}{infix}"), unless others may write its folder
-// (shared_folder.hpp) and the user has a folder of their own, then the
-// user's own folder ("{stem}~{hash}{infix}") when there is one. An untitled
-// document is "UNTITLED.WP" in the current folder.
+// (shared_folder.hpp), then the user's own folder ("{stem}~{hash}{infix}")
+// when there is one. A document in a folder others may write, for a user
+// without a state folder, has none. An untitled document is "UNTITLED.WP"
+// in the current folder.
 std::vector<RecoveryPlace> recovery_places(const std::optional<std::filesystem::path>& document, std::string_view infix,
                                            std::size_t stamp_room);
 
 // Of those, the one new files go to: the own one when the document's folder
 // refuses this user (its permissions, or a read-only file system) or others
-// may write it, and there is one; else beside the document.
-RecoveryPlace recovery_place(const std::optional<std::filesystem::path>& document, std::string_view infix,
-                             std::size_t stamp_room);
+// may write it, and there is one; else beside the document. None where
+// there is no place (why: no_recovery_place_text).
+std::optional<RecoveryPlace> recovery_place(const std::optional<std::filesystem::path>& document,
+                                            std::string_view infix, std::size_t stamp_room);
+
+// Why a document has no place for its companions: "other users may write
+// its folder; {kNoStateFolderText}".
+std::string no_recovery_place_text();
 
 // Makes the folder of a file about to be written there when it is the
 // user's own recovery folder (mode 0700, with its missing parents); any

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -13,13 +14,17 @@
 
 #include <fmt/format.h>
 
+#include "base/io_error.hpp"
 #include "base/regular_file.hpp"
+#include "base/text_display.hpp"
 #include "base/unique_fd.hpp"
 #include "document/files/atomic_write.hpp"
 #include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
 #include "document/files/file_identity.hpp"
 #include "document/files/own_file.hpp"
+#include "document/files/save_notice.hpp"
+#include "document/files/write_leftover.hpp"
 #include "document/files/recovery_place.hpp"
 #include "document/files/save_leftovers.hpp"
 #include "document/files/shared_folder.hpp"
@@ -32,37 +37,54 @@ constexpr std::string_view kRecordInfix = ".ru51-saving-";
 // The longest writer stamp: 19 digits of nanoseconds, a process id of up to
 // 10 digits and a start of up to 20, with their two dashes.
 constexpr std::size_t kStampRoom = 19 + 1 + 10 + 1 + 20;
-// The first line of a record; seven fields follow, each ended by a zero
+// The first line of a record; nine fields follow, each ended by a zero
 // byte: the document's whole path, the backup's, the document's device,
-// inode and birth time in nanoseconds ("-" where unknown), and the new
-// content's length and CRC-32, in decimal.
-constexpr std::string_view kRecordMagic = "ru51 save in progress 2\n";
-constexpr std::size_t kFieldCount = 7;
-constexpr std::size_t kRecordLimit = kRecordMagic.size() + 2 * (PATH_MAX + 1) + 5 * 24;
+// inode and birth time in nanoseconds ("-" where unknown), the new
+// content's length and CRC-32, in decimal, the piece size and the pieces'
+// CRC-32s (hexadecimal, each followed by a comma). A record of the form
+// before ("... 2") has the first seven alone.
+constexpr std::string_view kRecordMagic = "ru51 save in progress 3\n";
+constexpr std::string_view kRecordMagicBefore = "ru51 save in progress 2\n";
+constexpr std::size_t kFieldCount = 9;
+constexpr std::size_t kFieldCountBefore = 7;
+constexpr std::size_t kRecordLimit = kRecordMagic.size() + 2 * (PATH_MAX + 1) + 7 * 24 + 9 * (kMostPieces + 1);
 
 // What a record says.
 struct Record {
     std::filesystem::path document;
     std::filesystem::path backup;
     FileIdentity identity;
-    ContentDigest written;
+    WrittenDigest written;
 };
 
 template <typename Number>
-bool parse_number(std::string_view text, Number& number) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+bool parse_number(std::string_view text, Number& number, int base = 10) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool parse_pieces(std::string_view text, std::vector<std::uint32_t>& pieces) {
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        if (comma == std::string_view::npos || pieces.size() > kMostPieces) return false;
+        std::uint32_t crc = 0;
+        if (!parse_number(text.substr(0, comma), crc, 16)) return false;
+        pieces.push_back(crc);
+        text.remove_prefix(comma + 1);
+    }
+    return true;
 }
 
 std::optional<Record> parse_record(const Bytes& bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!text.starts_with(kRecordMagic)) return std::nullopt;
+    const bool before = text.starts_with(kRecordMagicBefore);
+    if (!text.starts_with(kRecordMagic) && !before) return std::nullopt;
     std::string_view rest = text.substr(kRecordMagic.size());
     std::string_view fields[kFieldCount];
-    for (std::string_view& field : fields) {
+    for (std::size_t index = 0; index < (before ? kFieldCountBefore : kFieldCount); ++index) {
         const std::size_t end = rest.find('\0');
         if (end == std::string_view::npos) return std::nullopt;
-        field = rest.substr(0, end);
+        fields[index] = rest.substr(0, end);
         rest = rest.substr(end + 1);
     }
     if (!rest.empty() || fields[0].empty() || fields[1].empty()) return std::nullopt;
@@ -79,14 +101,23 @@ std::optional<Record> parse_record(const Bytes& bytes) {
         if (!parse_number(fields[4], born)) return std::nullopt;
         record.identity.born = born;
     }
-    if (!parse_number(fields[5], record.written.length) || !parse_number(fields[6], record.written.crc)) {
+    if (!parse_number(fields[5], record.written.whole.length) || !parse_number(fields[6], record.written.whole.crc)) {
+        return std::nullopt;
+    }
+    // A piece size of 0: a record without the pieces (a restore's).
+    if (!before && (!parse_number(fields[7], record.written.piece) ||
+                    !parse_pieces(fields[8], record.written.pieces) ||
+                    record.written.pieces.size() !=
+                        (record.written.piece == 0
+                             ? 0
+                             : (record.written.whole.length + record.written.piece - 1) / record.written.piece))) {
         return std::nullopt;
     }
     return record;
 }
 
 std::string record_text(const std::filesystem::path& document, const std::filesystem::path& backup,
-                        const FileIdentity& identity, const ContentDigest& written) {
+                        const FileIdentity& identity, const WrittenDigest& written) {
     std::string text(kRecordMagic);
     const auto field = [&](std::string_view value) {
         text += value;
@@ -97,8 +128,12 @@ std::string record_text(const std::filesystem::path& document, const std::filesy
     field(std::to_string(static_cast<std::uint64_t>(identity.device)));
     field(std::to_string(static_cast<std::uint64_t>(identity.inode)));
     field(identity.born ? std::to_string(*identity.born) : std::string("-"));
-    field(std::to_string(written.length));
-    field(std::to_string(written.crc));
+    field(std::to_string(written.whole.length));
+    field(std::to_string(written.whole.crc));
+    field(std::to_string(written.piece));
+    std::string pieces;
+    for (const std::uint32_t crc : written.pieces) pieces += fmt::format("{:x},", crc);
+    field(pieces);
     return text;
 }
 
@@ -149,20 +184,77 @@ void remove_record(const std::filesystem::path& record) {
 }
 
 SaveInProgress::SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup,
-                               std::span<const ByteView> new_bytes) {
+                               std::span<const ByteView> new_bytes, std::string_view stamp, bool over_backup) {
     const auto identity = identity_of(document);
-    if (!identity) return;
-    const RecoveryPlace place = recovery_place(document, kRecordInfix, kStampRoom);
-    std::filesystem::path record = place.folder / (place.prefix + writer_stamp());
-    const std::string text = record_text(document, backup, *identity, digest_of(new_bytes));
-    if (!prepare_recovery_folder(record)) return;
+    if (!identity) {
+        failure_ = IoError::last_os_error().message;
+        return;
+    }
+    const auto place = recovery_place(document, kRecordInfix, kStampRoom);
+    if (!place) {
+        failure_ = no_recovery_place_text();
+        return;
+    }
+    std::filesystem::path record = place->folder / (place->prefix + std::string(stamp));
+    WrittenDigest digest = written_digest_of(new_bytes);
+    if (!over_backup) {
+        digest.piece = 0;
+        digest.pieces.clear();
+    }
+    const std::string text = record_text(document, backup, *identity, digest);
     const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (write_atomically_new(record, bytes)) record_ = std::move(record);
+    auto written = prepare_recovery_folder(record);
+    if (written) written = write_atomically_new(record, bytes);
+    if (!written) {
+        failure_ = fmt::format("{}: {}", display_safe(record.native()), written.error().message);
+        return;
+    }
+    record_ = std::move(record);
+    // An earlier interrupted write's records stay this user's latest word
+    // on the document: this write dates them, so that should it change
+    // nothing, they are not taken for records of a document written since.
+    renew_interrupted_saves(document, *record_);
 }
 
 SaveInProgress::~SaveInProgress() {
     if (record_) remove_record(*record_);
 }
+
+void SaveInProgress::progress() const {
+    if (record_) (void)::utimensat(AT_FDCWD, record_->c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+}
+
+namespace {
+
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// Whether the document (open) is still what the record's write left: it
+// holds what such a write can leave, and, for a record dated as it went,
+// it was not written after the write's last step.
+// `last_step` is the latest date of the document's records: a later write
+// in place of this user's (the restore of R, killed before it changed a
+// byte) dates them all.
+void judge(InterruptedSave& save, const Record& record, int document, int backup, std::int64_t last_step) {
+    struct stat document_status {};
+    if (::fstat(document, &document_status) != 0) return;
+    const AfterWrite after = judge_after_write(document, backup, record.written);
+    save.document_whole = after == AfterWrite::Old || after == AfterWrite::New;
+    if (save.document_whole) return;
+    const bool dated_later =
+        record.written.piece > 0 && nanoseconds(document_status.st_mtim) > last_step + kLaterWriteMarginNs;
+    if (after == AfterWrite::Other || dated_later) save.written_since = document_status.st_mtim;
+}
+
+// A record found, waiting to be judged.
+struct Found {
+    InterruptedSave save;
+    Record record;
+    UniqueFd backup;
+};
+
+}  // namespace
 
 InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
     InterruptedSaves saves;
@@ -172,12 +264,22 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
     const auto own = identity_of(opened->get());
     if (!own) return saves;
     const std::filesystem::path whole = whole_path(target);
-    std::optional<ContentDigest> holds;
+    std::vector<Found> found;
+    std::int64_t last_step = 0;
     each_record(target, [&](const RecoveryPlace& place, const std::string& name) {
         // A save still under way is no interrupted one.
         if (!temporary_writer_ended(name, place.prefix)) return;
         const std::filesystem::path path = place.folder / name;
-        auto bytes = read_own_file(path, kRecordLimit);
+        auto file = open_own_file(path);
+        struct stat record_status {};
+        std::expected<Bytes, OwnFileRefusal> bytes = std::unexpected(OwnFileRefusal{});
+        if (!file) {
+            bytes = std::unexpected(file.error());
+        } else if (::fstat(file->get(), &record_status) != 0) {
+            bytes = std::unexpected(OwnFileRefusal{IoError::last_os_error()});
+        } else {
+            bytes = read_own_file(path, kRecordLimit);
+        }
         if (!bytes) {
             saves.refused.push_back({path, bytes.error().text()});
             return;
@@ -200,12 +302,37 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document) {
                                                        backup.error().text())});
             return;
         }
-        InterruptedSave save{path, record->document, record->backup, false};
-        if (!holds) holds = digest_of_file(opened->get());
-        save.document_whole = holds && (*holds == record->written || same_content(opened->get(), backup->get()));
-        saves.found.push_back(std::move(save));
+        InterruptedSave save;
+        save.record = path;
+        save.document = record->document;
+        save.backup = record->backup;
+        save.stamp = name.substr(place.prefix.size());
+        const std::string_view nanos = std::string_view(save.stamp).substr(0, save.stamp.find('-'));
+        std::int64_t began = 0;
+        if (parse_number(nanos, began)) save.began = timespec{began / 1'000'000'000, began % 1'000'000'000};
+        last_step = std::max(last_step, nanoseconds(record_status.st_mtim));
+        found.push_back({std::move(save), std::move(*record), std::move(*backup)});
     });
+    for (Found& each : found) {
+        judge(each.save, each.record, opened->get(), each.backup.get(), last_step);
+        saves.found.push_back(std::move(each.save));
+    }
     return saves;
+}
+
+void renew_interrupted_saves(const std::filesystem::path& document, const std::filesystem::path& except) {
+    each_record(document, [&](const RecoveryPlace& place, const std::string& name) {
+        const std::filesystem::path path = place.folder / name;
+        if (path == except || !temporary_writer_ended(name, place.prefix)) return;
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) return;
+        (void)::utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    });
+}
+
+void remove_past_record(const InterruptedSave& save) {
+    remove_record(save.record);
+    remove_notices_of(save.document, save.stamp);
 }
 
 void remove_interrupted_saves(const std::filesystem::path& document) {

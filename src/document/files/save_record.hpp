@@ -4,15 +4,22 @@
 // "{name}~{hash}.ru51-saving-{writer stamp}" in the user's own recovery
 // folder, naming the document (its whole path, device, inode and birth
 // time), the backup that holds the version before the write, and the new
-// content's length and CRC-32. It is written and synced before the first
-// byte of the document changes and removed once the document is synced,
-// so a writer killed on the way leaves it behind: the next open learns
-// that the document may be part new, part old, and where the old version
-// is; a document found holding the new bytes, or the old ones, was left
-// whole, and a file that took the document's place is another file.
+// content's length and CRC-32, whole and by pieces. It is written and
+// synced before the first byte of the document changes, dated anew before
+// each change, and removed once the document is synced, so a writer killed
+// on the way leaves it behind: the next open learns that the document may
+// be part new, part old, and where the old version is; a document found
+// holding the new bytes, or the old ones, was left whole; one that holds
+// neither what the write could have left nor is dated as it left it was
+// written since (write_leftover.hpp); and a file that took the document's
+// place is another file.
 #pragma once
 
+#include <ctime>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <span>
 #include <vector>
@@ -27,10 +34,15 @@ namespace vt {
 class SaveInProgress {
   public:
     // Records the write of `new_bytes` over `document` (the file itself,
-    // not a link to it) whose version before is in `backup`. Where no
-    // record can be written, the write goes on without one.
+    // not a link to it) whose version before is in `backup`, by the writer
+    // `stamp` (writer_stamp). Where no record can be written, failure()
+    // says why: a write in place does not go ahead without its record.
+    // `over_backup` tells that the backup holds what this write goes over
+    // (not so for a restore, whose record names the version before the
+    // first interrupted save): only then does the record keep the pieces'
+    // digests and its dates, by which a later save is told apart.
     SaveInProgress(const std::filesystem::path& document, const std::filesystem::path& backup,
-                   std::span<const ByteView> new_bytes);
+                   std::span<const ByteView> new_bytes, std::string_view stamp, bool over_backup = true);
     ~SaveInProgress();
     SaveInProgress(const SaveInProgress&) = delete;
     SaveInProgress& operator=(const SaveInProgress&) = delete;
@@ -39,10 +51,21 @@ class SaveInProgress {
     void keep() { record_.reset(); }
     // The record's path; none when it could not be written or is kept.
     const std::optional<std::filesystem::path>& record() const { return record_; }
+    // Why it could not be written (empty when it was).
+    const std::string& failure() const { return failure_; }
+    // Called right before each change the write makes to the document: the
+    // record's time becomes now, so that a document dated later than that
+    // (by more than kLaterWriteMargin) was written since by someone else.
+    void progress() const;
 
   private:
     std::optional<std::filesystem::path> record_;
+    std::string failure_;
 };
+
+// How much later than a record's last progress a document may be dated and
+// still be what that write left: one piece's write, on a busy machine.
+inline constexpr std::int64_t kLaterWriteMarginNs = 2'000'000'000;
 
 // A record whose writer ended before removing it.
 struct InterruptedSave {
@@ -52,7 +75,20 @@ struct InterruptedSave {
     // The document holds exactly the new bytes or the backup's: the write
     // ended whole, or had not begun, and the record says nothing more.
     bool document_whole = false;
-    friend bool operator==(const InterruptedSave&, const InterruptedSave&) = default;
+    // The document was written since, as a whole (it holds neither what the
+    // write could have left, nor is it dated as that write left it): when.
+    // The record is past.
+    std::optional<timespec> written_since;
+    // When the interrupted write began, and its writer (writer_stamp).
+    timespec began{};
+    std::string stamp;
+    // Whether the document is what the interrupted write left, part new,
+    // part old: the version before it may be put back.
+    bool mixed() const { return !document_whole && !written_since; }
+    friend bool operator==(const InterruptedSave& a, const InterruptedSave& b) {
+        return a.record == b.record && a.document == b.document && a.backup == b.backup &&
+               a.document_whole == b.document_whole && a.written_since.has_value() == b.written_since.has_value();
+    }
 };
 
 struct InterruptedSaves {
@@ -79,7 +115,15 @@ InterruptedSaves find_interrupted_saves(const std::filesystem::path& document);
 // was written whole since).
 void remove_interrupted_saves(const std::filesystem::path& document);
 
+// Dates this user's records of the document left by ended writers anew
+// (all but `except`): a write in place that starts over the document.
+void renew_interrupted_saves(const std::filesystem::path& document, const std::filesystem::path& except);
+
 // Removes one record (its removal synced with its folder).
 void remove_record(const std::filesystem::path& record);
+
+// Removes a record found past (whole, or written since) with the notices
+// its writer left for the document's other users.
+void remove_past_record(const InterruptedSave& save);
 
 }  // namespace vt

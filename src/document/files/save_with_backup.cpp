@@ -24,6 +24,7 @@
 #include "document/files/backup_link.hpp"
 #include "document/files/backup_place.hpp"
 #include "document/files/companion_names.hpp"
+#include "document/files/document_lock.hpp"
 #include "document/files/file_identity.hpp"
 #include "document/files/file_step_hook.hpp"
 #include "document/files/folder_sync.hpp"
@@ -41,6 +42,12 @@ namespace {
 // What the document's path holds, compared with what the caller expects.
 enum class OnDisk { Absent, Expected, Other };
 
+// A save that gave up waiting for another program's lock: nothing written.
+IoError held_by_another(const std::filesystem::path& path) {
+    return IoError{IoErrorKind::TimedOut,
+                   fmt::format("{}: {}: {}", kDocumentUnchanged, display_safe(path.native()), kHeldByAnotherText)};
+}
+
 // The piece a file is read in to be compared with the expected bytes.
 constexpr std::size_t kComparePiece = std::size_t{1} << 20;
 
@@ -50,11 +57,18 @@ constexpr std::size_t kComparePiece = std::size_t{1} << 20;
 // or folder is refused, naming the path.
 // When `keep` is given and the file holds the expected bytes, it receives
 // the file, still open.
-IoResult<OnDisk> compare_file(const std::filesystem::path& path, Stretches stretches, UniqueFd* keep = nullptr) {
+// Where `lock` is given, the file is compared once the save's shared lock
+// is taken on it (document_lock.hpp): a writer of this program that holds
+// the file is waited for first, and what it wrote is seen.
+IoResult<OnDisk> compare_file(const std::filesystem::path& path, Stretches stretches, UniqueFd* keep = nullptr,
+                              const LockWait* lock = nullptr) {
     auto fd = open_for_reading(path);
     if (!fd) {
         if (fd.error().kind == IoErrorKind::NotFound) return OnDisk::Absent;
         return std::unexpected(std::move(fd.error()));
+    }
+    if (lock && lock_document(fd->get(), LockKind::Shared, *lock) == Locked::GaveUp) {
+        return std::unexpected(held_by_another(path));
     }
     ExpectedBytes expected(stretches);
     struct stat status;
@@ -83,9 +97,9 @@ IoResult<OnDisk> compare_file(const std::filesystem::path& path, Stretches stret
 
 // Looks at the document without reading more than the expected bytes: when
 // no file is expected, only whether the name exists; else the file,
-// compared with them.
+// compared with them (once locked, where `lock` is given).
 IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<Stretches> expected, FileStep step,
-                         UniqueFd* keep = nullptr) {
+                         UniqueFd* keep = nullptr, const LockWait* lock = nullptr) {
     if (auto injected = injected_file_failure(step, path)) return std::unexpected(*injected);
     if (!expected) {
         struct stat status;
@@ -93,7 +107,7 @@ IoResult<OnDisk> look_at(const std::filesystem::path& path, std::optional<Stretc
         if (errno == ENOENT) return OnDisk::Absent;
         return std::unexpected(IoError::last_os_error());
     }
-    return compare_file(path, *expected, keep);
+    return compare_file(path, *expected, keep, lock);
 }
 
 // The file a symbolic link finally names; any other path as it is.
@@ -240,31 +254,47 @@ IoResult<MadeBackup> make_backup_in(const std::filesystem::path& folder, mode_t 
     return backup;
 }
 
+// Whether an error making a backup in the user's own folder means that
+// there is no private place for it: the folder refuses this user, or its
+// file system is read-only or full.
+bool no_room_for_backup(const IoError& error) {
+    return refuses_this_user(error) || error == IoError::from_errno(ENOSPC) || error == IoError::from_errno(EDQUOT);
+}
+
 // The backup beside the document; where that folder refuses this user (one
 // another user made, a folder this user may not write, a name held by
-// anything else), in the user's own backup folder. Where that fails too,
-// the refusal names both places.
-IoResult<MadeBackup> make_backup(const std::filesystem::path& target, const UniqueFd& file, Stretches expected,
-                                 bool link, SaveDetails* details) {
+// anything else), in the user's own backup folder. Where neither can be
+// had (a folder others may write and no state folder, or one that refuses
+// this user, read-only or full), none, and `no_place` says why, naming
+// both places.
+IoResult<std::optional<MadeBackup>> make_backup(const std::filesystem::path& target, const UniqueFd& file,
+                                                Stretches expected, bool link, SaveDetails* details,
+                                                std::string& no_place) {
     const std::filesystem::path beside = backup_folder(target);
     // Where others may write the document's folder, nothing of the user's
     // is kept there.
     IoResult<MadeBackup> backup = std::unexpected(IoError{IoErrorKind::PermissionDenied, kSharedFolderText});
     if (!others_may_write(companion_folder(target))) backup = make_backup_in(beside, 0777, file, expected, link);
-    if (backup || !refuses_this_user(backup.error())) return backup;
+    if (backup) return std::optional<MadeBackup>(std::move(*backup));
+    if (!refuses_this_user(backup.error())) return std::unexpected(backup.error());
     const auto own = own_backup_folder(target);
-    std::string own_place = "state folder: neither XDG_STATE_HOME nor HOME is set";
+    std::string own_place = kNoStateFolderText;
     if (own) {
         auto elsewhere = make_backup_in(*own, 0700, file, expected, link);
         if (elsewhere) {
             if (details) details->backup_elsewhere = true;
-            return elsewhere;
+            return std::optional<MadeBackup>(std::move(*elsewhere));
         }
         own_place = fmt::format("{}: {}", display_safe(own->native()), elsewhere.error().message);
+        if (!no_room_for_backup(elsewhere.error())) {
+            return std::unexpected(IoError{elsewhere.error().kind,
+                                           fmt::format("{} ({}: {}; {}); nothing was written", kNoPlaceForBackup,
+                                                       display_safe(beside.native()), backup.error().message,
+                                                       own_place)});
+        }
     }
-    return std::unexpected(
-        IoError{backup.error().kind, fmt::format("{} ({}: {}; {}); nothing was written", kNoPlaceForBackup,
-                                                 display_safe(beside.native()), backup.error().message, own_place)});
+    no_place = fmt::format("{}: {}; {}", display_safe(beside.native()), backup.error().message, own_place);
+    return std::optional<MadeBackup>();
 }
 
 IoResult<std::optional<std::filesystem::path>> save_new_file(const std::filesystem::path& target,
@@ -289,7 +319,8 @@ namespace {
 IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::path& path, Stretches new_bytes,
                                                          std::optional<Stretches> expected, UniqueFd* replaced_file,
                                                          SaveDetails* details,
-                                                         const std::filesystem::path* version_before) {
+                                                         const std::filesystem::path* version_before,
+                                                         const LockWait& wait) {
     // Nothing but a regular file is replaced, and nothing else is read; the
     // refusal names the path as given.
     if (auto replaceable = check_replaceable(path); !replaceable) return std::unexpected(replaceable.error());
@@ -297,6 +328,7 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
     if (!resolved) return std::unexpected(resolved.error());
     const std::filesystem::path& target = *resolved;
     if (details) *details = SaveDetails{};
+    const std::string named = display_safe(path.native());
 
     // What killed saves of this document left: temporary files (of the
     // document, of its snapshots and of its backups, beside it and in the
@@ -317,15 +349,25 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
         if (ended > 0 && !expected) remove_placeholder(target);
     }
 
-    // The file compared is held open: a backup may become a second name of
-    // exactly that file.
+    // The file compared is held open, under the lock every save takes: a
+    // writer of this program that holds it is waited for, and none can
+    // write it until this save is done with it (a write in place takes the
+    // lock as its own). A backup may become a second name of exactly that
+    // file.
     UniqueFd compared_file;
-    auto current = look_at(target, expected, FileStep::ReadCurrent, &compared_file);
-    if (!current) return std::unexpected(current.error());
+    auto current = look_at(target, expected, FileStep::ReadCurrent, &compared_file, &wait);
+    if (!current) {
+        if (current.error().kind == IoErrorKind::TimedOut) {
+            return std::unexpected(IoError{IoErrorKind::TimedOut,
+                                           fmt::format("{}: {}: {}", kDocumentUnchanged, named, kHeldByAnotherText)});
+        }
+        return std::unexpected(current.error());
+    }
 
     if (*current == OnDisk::Absent && !expected) return save_new_file(target, new_bytes);
     if (*current != OnDisk::Expected) return std::unexpected(IoError::already_exists(kFileChangedOnDisk));
     if (auto writable = check_writable(path, target); !writable) return std::unexpected(writable.error());
+    const auto compared_identity = identity_of(compared_file.get());
 
     // The new file is written beside the document while the backup is made.
     ReplacementAlongside replacement(target, new_bytes);
@@ -338,10 +380,21 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
         if (!*prepared && !rename_refused(prepared->error())) return std::unexpected(prepared->error());
         link = *prepared && (*prepared)->keeps_access();
     }
-    auto made = make_backup(target, compared_file, *expected, link, details);
+    std::string no_place;
+    auto made = make_backup(target, compared_file, *expected, link, details, no_place);
     if (!made) return std::unexpected(made.error());
-    MadeBackup backup = std::move(*made);
+    std::optional<MadeBackup> backup = std::move(*made);
+    const auto drop_backup = [&] {
+        if (backup) remove_backup(*backup);
+    };
     if (!prepared) prepared.emplace(replacement.take());
+    // Without a private place for the backup only a save by a rename goes
+    // ahead (it cannot mix the two versions); one in place needs it.
+    const auto without_backup = [&] {
+        return IoError{IoErrorKind::PermissionDenied,
+                       fmt::format("{}: {}: {}, which a write over the file needs; save under a new name ({})",
+                                   kDocumentUnchanged, named, kNoPlaceForBackup, no_place)};
+    };
 
     // A folder that takes no new file from this user, or a new file that
     // cannot have the old one's owner and group: the document is written
@@ -349,13 +402,14 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
     bool in_place = false;
     if (!*prepared) {
         if (!rename_refused(prepared->error())) {
-            remove_backup(backup);
+            drop_backup();
             return std::unexpected(prepared->error());
         }
         in_place = true;
     } else if (!(*prepared)->keeps_access()) {
         in_place = true;
     }
+    if (in_place && !backup) return std::unexpected(without_backup());
 
     // Checked once more right before the replacement: held open from here,
     // the old file goes (its blocks and cached pages freed) when the caller
@@ -363,16 +417,18 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
     UniqueFd old_file;
     auto again = look_at(target, expected, FileStep::ReadAgain, &old_file);
     if (!again) {
-        remove_backup(backup);
+        drop_backup();
         return std::unexpected(again.error());
     }
-    // The backup is kept here: the file changed under this save. A second
-    // name of a file written over in place no longer holds what was loaded:
-    // a copy of the loaded bytes takes its place (when that fails too, the
-    // name keeps what the file holds now).
-    if (*again != *current) {
-        if (backup.linked && !still_expected(backup.reached, *expected)) {
-            (void)write_atomically_uncached(backup.reached, *expected);
+    // The backup is kept here: the file changed under this save (or another
+    // file took its name, which the lock does not cover). A second name of
+    // a file written over in place no longer holds what was loaded: a copy
+    // of the loaded bytes takes its place (when that fails too, the name
+    // keeps what the file holds now).
+    const auto again_identity = *again == OnDisk::Expected ? identity_of(old_file.get()) : std::nullopt;
+    if (*again != *current || !compared_identity || !again_identity || !same_file(*compared_identity, *again_identity)) {
+        if (backup && backup->linked && !still_expected(backup->reached, *expected)) {
+            (void)write_atomically_uncached(backup->reached, *expected);
         }
         return std::unexpected(IoError::other(kFileChangedWhileSaving));
     }
@@ -384,39 +440,57 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
             // backup stays, and nothing is written again.
             if (details) details->folder_not_synced = true;
             return std::unexpected(IoError{written.error().kind,
-                                           fmt::format("{}: {}: {}", display_safe(path.native()),
-                                                       kFolderNotSynced, written.error().message)});
+                                           fmt::format("{}: {}: {}", named, kFolderNotSynced, written.error().message)});
         }
         if (!written && !rename_refused(written.error())) {
             // A document left as it was needs no copy of itself from this save.
-            if (still_expected(target, *expected)) remove_backup(backup);
+            if (still_expected(target, *expected)) drop_backup();
             return std::unexpected(written.error());
         }
         in_place = !written;
+        if (in_place && !backup) return std::unexpected(without_backup());
     }
     if (in_place) {
         prepared.reset();
         if (details) details->written_in_place = true;
         // A second name of the file would change with it: the backup
         // becomes a copy first.
-        if (backup.linked) {
-            if (auto copied = write_atomically_uncached(backup.reached, *expected); !copied) {
-                remove_backup(backup);
+        if (backup->linked) {
+            if (auto copied = write_atomically_uncached(backup->reached, *expected); !copied) {
+                drop_backup();
                 return std::unexpected(copied.error());
             }
-            backup.linked = false;
+            backup->linked = false;
         }
         // A kill from here on may leave the document part new, part old:
-        // the record tells the next open where the version before is, and,
-        // in a folder others may write, a notice tells the document's other
-        // users who was saving.
-        SaveInProgress record(target, version_before ? *version_before : backup.path, new_bytes);
+        // the record tells the next open where the version before is, and
+        // a notice tells the document's other users who was saving. Neither
+        // missing, the write does not go ahead.
+        const std::string stamp = writer_stamp();
+        SaveInProgress record(target, version_before ? *version_before : backup->path, new_bytes, stamp,
+                              version_before == nullptr);
+        if (!record.failure().empty()) {
+            drop_backup();
+            return std::unexpected(IoError{
+                IoErrorKind::PermissionDenied,
+                fmt::format("{}: {}: no place for the record a write over the file needs; save under a new name ({})",
+                            kDocumentUnchanged, named, record.failure())});
+        }
         struct stat document_status {};
         (void)::fstat(old_file.get(), &document_status);
-        SaveNotice notice(target, document_status);
-        if (auto written = write_in_place(target, old_file, new_bytes, *expected); !written) {
+        SaveNotice notice(target, document_status, stamp);
+        if (!notice.missing().empty()) {
+            drop_backup();
+            return std::unexpected(IoError{IoErrorKind::PermissionDenied,
+                                           fmt::format("{}: {}: {}; save under a new name ({})", kDocumentUnchanged,
+                                                       named, kNoNoticeText, notice.missing())});
+        }
+        // The write takes the lock as its own: this save's shared one would
+        // stand in its way.
+        unlock_document(compared_file.get());
+        const InPlaceSteps steps{wait, [&record] { record.progress(); }};
+        if (auto written = write_in_place(target, old_file, new_bytes, *expected, steps); !written) {
             InPlaceFailure& failure = written.error();
-            const std::string named = display_safe(path.native());
             if (failure.changed_by_another) {
                 // Someone else wrote to it meanwhile: as it stands, it is
                 // neither version, and the next open asks.
@@ -424,10 +498,10 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
                 notice.keep();
                 return std::unexpected(IoError::other(fmt::format("{}: {}; the version before this save is in {}",
                                                                   named, kFileChangedWhileSavingText,
-                                                                  display_safe(backup.path.native()))));
+                                                                  display_safe(backup->path.native()))));
             }
             if (failure.unchanged) {
-                if (still_expected(target, *expected)) remove_backup(backup);
+                if (still_expected(target, *expected)) drop_backup();
                 return std::unexpected(IoError{
                     failure.error.kind, fmt::format("{}: {}: {}", kDocumentUnchanged, named, failure.error.message)});
             }
@@ -438,15 +512,17 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
             if (details) details->left_on_disk = std::move(failure.left);
             return std::unexpected(IoError{
                 failure.error.kind, fmt::format("{}; its old version is in {}: {}: {}", kDocumentDamaged,
-                                                display_safe(backup.path.native()), named, failure.error.message)});
+                                                display_safe(backup->path.native()), named, failure.error.message)});
         }
     }
-    if (backup.linked) settle_linked_backup(compared_file);
+    if (backup && backup->linked) settle_linked_backup(compared_file);
     if (replaced_file && !in_place) *replaced_file = std::move(old_file);
+    if (!backup && details) details->no_backup = no_place;
     // The document is whole again: what interrupted saves recorded is past.
     remove_interrupted_saves(target);
     remove_ended_notices(target);
-    return std::move(backup.path);
+    if (!backup) return std::optional<std::filesystem::path>();
+    return std::optional<std::filesystem::path>(std::move(backup->path));
 }
 
 }  // namespace
@@ -454,23 +530,26 @@ IoResult<std::optional<std::filesystem::path>> save_over(const std::filesystem::
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
                                                                 Stretches new_bytes,
                                                                 std::optional<Stretches> expected,
-                                                                UniqueFd* replaced_file, SaveDetails* details) {
-    return save_over(path, new_bytes, expected, replaced_file, details, nullptr);
+                                                                UniqueFd* replaced_file, SaveDetails* details,
+                                                                const LockWait& wait) {
+    return save_over(path, new_bytes, expected, replaced_file, details, nullptr, wait);
 }
 
 IoResult<std::optional<std::filesystem::path>> restore_with_backup(const std::filesystem::path& path,
                                                                    Stretches restored,
                                                                    std::optional<Stretches> expected,
-                                                                   const std::filesystem::path& version_before) {
-    return save_over(path, restored, expected, nullptr, nullptr, &version_before);
+                                                                   const std::filesystem::path& version_before,
+                                                                   const LockWait& wait) {
+    return save_over(path, restored, expected, nullptr, nullptr, &version_before, wait);
 }
 
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected,
-                                                                UniqueFd* replaced_file, SaveDetails* details) {
+                                                                UniqueFd* replaced_file, SaveDetails* details,
+                                                                const LockWait& wait) {
     const std::optional<Stretches> expected_stretches =
         expected ? std::optional<Stretches>(Stretches(&*expected, 1)) : std::nullopt;
-    return save_with_backup(path, Stretches(&new_bytes, 1), expected_stretches, replaced_file, details);
+    return save_with_backup(path, Stretches(&new_bytes, 1), expected_stretches, replaced_file, details, wait);
 }
 
 }  // namespace vt

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
 #include "base/unique_fd.hpp"
+#include "document/files/document_lock.hpp"
 
 namespace vt {
 
@@ -66,6 +68,9 @@ struct SaveDetails {
     // the caller may expect it there; the next save then does not take this
     // save's own bytes for a change made by someone else.
     std::optional<Bytes> left_on_disk;
+    // A save by a rename that kept no backup: why no private place could be
+    // had for one (empty when a backup was kept, or none was needed).
+    std::string no_backup;
 };
 
 // Writes new_bytes to the document at path (through a symbolic link, to the
@@ -117,14 +122,16 @@ struct SaveDetails {
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path, ByteView new_bytes,
                                                                 std::optional<ByteView> expected,
                                                                 UniqueFd* replaced_file = nullptr,
-                                                                SaveDetails* details = nullptr);
+                                                                SaveDetails* details = nullptr,
+                                                                const LockWait& wait = {});
 // The same for new and expected bytes made of stretches, one after another.
 using Stretches = std::span<const ByteView>;
 IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::filesystem::path& path,
                                                                 Stretches new_bytes,
                                                                 std::optional<Stretches> expected,
                                                                 UniqueFd* replaced_file = nullptr,
-                                                                SaveDetails* details = nullptr);
+                                                                SaveDetails* details = nullptr,
+                                                                const LockWait& wait = {});
 
 // save_with_backup of the version before an interrupted save, `restored`
 // (read from `version_before`, that save's backup): should this write in
@@ -133,6 +140,7 @@ IoResult<std::optional<std::filesystem::path>> save_with_backup(const std::files
 IoResult<std::optional<std::filesystem::path>> restore_with_backup(const std::filesystem::path& path,
                                                                    Stretches restored,
                                                                    std::optional<Stretches> expected,
-                                                                   const std::filesystem::path& version_before);
+                                                                   const std::filesystem::path& version_before,
+                                                                   const LockWait& wait = {});
 
 }  // namespace vt

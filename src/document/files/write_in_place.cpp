@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
+#include <functional>
 
 #include "base/regular_file.hpp"
 #include "document/files/file_identity.hpp"
 #include "base/write_fd.hpp"
 #include "document/files/file_step_hook.hpp"
+#include "document/files/save_with_backup.hpp"
 
 namespace vt {
 
@@ -45,7 +45,8 @@ bool has_length(int fd, std::size_t length) {
 // watch, the pieces are at most kWatchedPiece bytes and the file's length
 // is looked at before each (a failure then is changed_while_saving).
 IoResult<void> write_range(int fd, const std::filesystem::path& target, Stretches stretches, std::size_t from,
-                           std::size_t to, std::optional<FileStep> step, LengthWatch* watch = nullptr) {
+                           std::size_t to, std::optional<FileStep> step, LengthWatch* watch = nullptr,
+                           const std::function<void()>& before_piece = {}) {
     std::size_t at = 0;
     for (ByteView stretch : stretches) {
         const std::size_t end = at + stretch.size();
@@ -58,6 +59,7 @@ IoResult<void> write_range(int fd, const std::filesystem::path& target, Stretche
             while (first < last) {
                 const std::size_t count = watch ? std::min(last - first, kWatchedPiece) : last - first;
                 if (watch && !has_length(fd, watch->length)) return std::unexpected(changed_while_saving());
+                if (before_piece) before_piece();
                 if (::lseek(fd, static_cast<off_t>(at + first), SEEK_SET) < 0) {
                     return std::unexpected(IoError::last_os_error());
                 }
@@ -78,7 +80,7 @@ IoResult<void> write_range(int fd, const std::filesystem::path& target, Stretche
 // old bytes untouched; `wrote` tells that the file may have grown). Gives
 // whether the bytes past the old end are written.
 IoResult<bool> make_room(int fd, const std::filesystem::path& target, Stretches bytes, std::size_t old_length,
-                         bool& wrote) {
+                         bool& wrote, const std::function<void()>& before_piece) {
     const std::size_t length = total_size(bytes);
     if (length == 0) return false;
     int refused = injected_file_errno(FileStep::ReserveRoom, target);
@@ -93,7 +95,9 @@ IoResult<bool> make_room(int fd, const std::filesystem::path& target, Stretches 
     if (refused != EOPNOTSUPP && refused != ENOSYS) return std::unexpected(IoError::from_errno(refused));
     if (length <= old_length) return false;
     wrote = true;
-    if (auto written = write_range(fd, target, bytes, old_length, length, FileStep::OverwriteData); !written) {
+    if (auto written =
+            write_range(fd, target, bytes, old_length, length, FileStep::OverwriteData, nullptr, before_piece);
+        !written) {
         return std::unexpected(written.error());
     }
     return true;
@@ -128,25 +132,10 @@ std::optional<Bytes> read_back(const UniqueFd& checked) {
     return std::move(*read);
 }
 
-// Takes the exclusive lock every writer in place of this program takes,
-// waiting a while for another's.
-bool lock_for_writing(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kInPlaceLockWaitMs);
-    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return errno == EINVAL || errno == ENOLCK;
-        if (std::chrono::steady_clock::now() >= give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
-                                                   Stretches bytes, Stretches old_bytes) {
+                                                   Stretches bytes, Stretches old_bytes, const InPlaceSteps& steps) {
     const auto untouched = [](IoError error) { return std::unexpected(InPlaceFailure{std::move(error), true, {}}); };
     if (auto injected = injected_file_failure(FileStep::WriteInPlace, target)) return untouched(*injected);
     UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
@@ -159,8 +148,19 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
     if (now.st_dev != before.st_dev || now.st_ino != before.st_ino || !S_ISREG(now.st_mode)) {
         return untouched(changed_while_saving());
     }
-    // One writer at a time, and only over what this save expects there.
-    if (!lock_for_writing(fd.get()) || !file_holds(checked.get(), old_bytes)) return untouched(changed_while_saving());
+    // One writer at a time, and only over what this save expects there:
+    // the file its path names, holding the bytes it was loaded with.
+    if (lock_document(fd.get(), LockKind::Exclusive, steps.wait) == Locked::GaveUp) {
+        return untouched(IoError{IoErrorKind::TimedOut, std::string(kHeldByAnotherText)});
+    }
+    struct stat named;
+    if (::stat(target.c_str(), &named) != 0 || named.st_dev != now.st_dev || named.st_ino != now.st_ino ||
+        !file_holds(checked.get(), old_bytes)) {
+        return untouched(IoError::already_exists(kFileChangedOnDisk));
+    }
+    const std::function<void()> before_change = [&] {
+        if (steps.before_change) steps.before_change();
+    };
     const std::size_t old_length = total_size(old_bytes);
     const std::size_t length = total_size(bytes);
 
@@ -168,6 +168,7 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
     // change by someone else leaves the file as it stands.
     bool overwritten = false;
     const auto undone = [&](IoError error) {
+        before_change();
         if (auto restored = restore(fd.get(), target, old_bytes, overwritten); !restored) {
             return std::unexpected(InPlaceFailure{std::move(error), false, read_back(checked)});
         }
@@ -178,7 +179,7 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
         return std::unexpected(InPlaceFailure{changed_while_saving(), false, std::nullopt, true});
     };
     bool grown = false;
-    auto room = make_room(fd.get(), target, bytes, old_length, grown);
+    auto room = make_room(fd.get(), target, bytes, old_length, grown, before_change);
     if (!room && !grown) {
         release_room(fd.get(), old_length, length);
         return untouched(room.error());
@@ -188,15 +189,18 @@ std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& 
     // Made as long as it will be at its longest, another program's append
     // lands past every byte this write covers, and shows in the length.
     LengthWatch watch{std::max(old_length, length)};
+    if (length > old_length && !*room) before_change();
     if (length > old_length && !*room && ::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) {
         return undone(IoError::last_os_error());
     }
     const std::size_t head = *room ? old_length : length;
-    if (auto written = write_range(fd.get(), target, bytes, 0, head, FileStep::OverwriteData, &watch); !written) {
+    if (auto written = write_range(fd.get(), target, bytes, 0, head, FileStep::OverwriteData, &watch, before_change);
+        !written) {
         if (written.error() == changed_while_saving()) return changed();
         return undone(written.error());
     }
     if (!has_length(fd.get(), std::max(old_length, length))) return changed();
+    before_change();
     if (::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) return undone(IoError::last_os_error());
     if (auto injected = injected_file_failure(FileStep::SyncData, target)) return undone(*injected);
     if (::fsync(fd.get()) != 0) return undone(IoError::last_os_error());

@@ -7,12 +7,14 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 
 #include "base/bytes.hpp"
 #include "base/io_error.hpp"
 #include "base/unique_fd.hpp"
+#include "document/files/document_lock.hpp"
 
 namespace vt {
 
@@ -29,17 +31,21 @@ struct InPlaceFailure {
     bool changed_by_another = false;
 };
 
-// How long a write in place waits for another writer's lock on the file.
-inline constexpr int kInPlaceLockWaitMs = 10'000;
+// What a write in place asks of its caller: how long to wait for another's
+// lock, and a call right before each change it makes to the file.
+struct InPlaceSteps {
+    LockWait wait;
+    std::function<void()> before_change;
+};
 
 // Opens the file for writing without cutting it, makes sure it is still the
 // file `checked` is open on (the same device and inode; else "file changed
-// while saving"), and takes an exclusive lock on it (an open file
-// description lock on the whole file, which every writer of this program
-// takes; one held by another is waited for, up to kInPlaceLockWaitMs,
-// else "file changed while saving"). Once locked the file must still hold
-// `old_bytes` ("file changed while saving" otherwise). It then takes room
-// for the new length before any byte of it changes (blocks reserved
+// while saving"), and takes the exclusive lock every save of this program
+// takes (document_lock.hpp), waiting for another's as `steps.wait` says
+// (given up: kHeldByAnotherText, the file unchanged). Once locked the path
+// must still name that file and the file must still hold `old_bytes`, else
+// the file changed on disk (kFileChangedOnDisk, unchanged). It then takes
+// room for the new length before any byte of it changes (blocks reserved
 // without changing its size; where the file system cannot reserve them,
 // the part past the old end written first), makes the file as long as the
 // longer of the two (so that another program appending meanwhile writes
@@ -53,7 +59,8 @@ inline constexpr int kInPlaceLockWaitMs = 10'000;
 // the file is left as it stands (changed_by_another).
 std::expected<void, InPlaceFailure> write_in_place(const std::filesystem::path& target, const UniqueFd& checked,
                                                    std::span<const ByteView> bytes,
-                                                   std::span<const ByteView> old_bytes);
+                                                   std::span<const ByteView> old_bytes,
+                                                   const InPlaceSteps& steps = {});
 
 // Whether a failed rename over the target means that the system refuses
 // the replacement here (permissions, a sticky folder, a mount point, another

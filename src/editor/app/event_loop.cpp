@@ -10,6 +10,7 @@
 #include "base/loop_wake.hpp"
 #include "editor/app/awaited_reply.hpp"
 #include "editor/app/job_control.hpp"
+#include "editor/app/live_lock_wait.hpp"
 #include "editor/app/loop_timers.hpp"
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/signal_end.hpp"
@@ -200,6 +201,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
     // xterm's Backspace sends the erase character DEL, its Ctrl+Backspace BS.
     InputParser parser(platform.port.erase_character() == 0x7F ? BackspaceByte::Delete : BackspaceByte::Either);
     PortInputDevice device(platform.port, platform.clock);
+    // A save that waits for another program's lock keeps the screen live.
+    LiveLockWait live_lock_wait(state, platform, parser, device);
     if (auto sent = send_startup_probes(state, platform.port, platform.clock.now()); !sent) {
         return std::unexpected(io_error(sent.error()));
     }
@@ -266,6 +269,10 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform) {
         if (!items) return std::unexpected(terminal_failure(items.error(), platform));
         const InputInstant now = platform.clock.now();
         for (const TerminalInput& item : *items) pass.handle(item, now);
+        // What came in while a save waited, after it.
+        for (auto held = live_lock_wait.take_held(); !held.empty(); held = live_lock_wait.take_held()) {
+            for (const TerminalInput& item : held) pass.handle(item, now);
+        }
         pass.send_terminal_writes(platform.clock.now());
 
         if (poll_spelling(state)) pass.mark_changed();

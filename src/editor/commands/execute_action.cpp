@@ -105,7 +105,7 @@ EditorMode run_command(EditorState& state, const KeyEvent& key, const EditorComm
             }
             save_in_place(state);
             break;
-        case C::SaveCopy: state.status = kSaveCopyStatus; return open_save_as(state);
+        case C::SaveCopy: state.status = kSaveCopyStatus; return open_save_copy(state);
         case C::RevealCodes: state.reveal_codes = !state.reveal_codes; break;
         case C::Block:
             if (state.block_anchor) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "document/files/document_lock.hpp"
 #include "document/history/history.hpp"
 #include "document/model/document.hpp"
 #include "document/wp5/file/disk_bytes.hpp"
@@ -91,8 +92,18 @@ struct EditorState {
     // read-back check works on the same buffers).
     std::optional<DiskBytes> disk_bytes;
     std::filesystem::path disk_path;
+    // This run's recovery snapshot; empty where snapshots of the document
+    // have no place (recovery_files.hpp), which the status says once
+    // (`snapshots_off_told`).
     std::filesystem::path recovery_file;
     std::optional<std::filesystem::path> found_recovery_file;
+    bool snapshots_off_told = false;
+    // The snapshot failure last shown, not shown again while it repeats.
+    std::string snapshot_failure_shown;
+    // Asked while a save waits for another program's lock on the document
+    // (document_lock.hpp): the run keeps the screen live and gives up on
+    // F1. Empty outside a run, where a save waits a while at most.
+    LockWait lock_wait;
     // Advanced whenever the open document is replaced as a whole; a key
     // that sees it change records no undo step.
     std::uint64_t document_generation = 0;

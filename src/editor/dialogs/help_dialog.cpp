@@ -26,7 +26,8 @@ constexpr std::array kHelpRows{
     "Ctrl-F8, 4 Base Font: L local OTF/TTF, G Google Fonts"sv,
     "Ctrl-F7 Notes               Alt-F7 Tables/Columns"sv,
     "Shift-F10 Retrieve          Insert Typeover"sv,
-    "Extensions: Ctrl-Z Undo  Ctrl-Y Redo  Ctrl-S Save"sv,
+    "Ctrl-Z Undo  Ctrl-Y Redo  Ctrl-S Save  Ctrl-Shift-S Save Copy"sv,
+    "Ctrl-Shift-S is Ctrl-S in xterm (modifyOtherKeys 0/1), VTE, tmux"sv,
     "F10 Save: F2 WP 5.1 / F3 WP 6.0, Enter confirms"sv,
     "Alt-F9 Graphics             Ctrl-Insert OSC copy"sv,
     "Shift-Insert Paste          terminal paste: text or image"sv,
@@ -41,7 +42,7 @@ constexpr std::array kHelpRows{
     "F11 Layout: Reflow / Literal; U units (in/cm/picas/points)"sv,
     "OSC 66 sizing auto-detected; --text-sizing on/off overrides"sv,
 };
-static_assert(kHelpRows.size() == 27);
+static_assert(kHelpRows.size() == 28);
 
 }  // namespace
 

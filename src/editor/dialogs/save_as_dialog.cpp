@@ -13,6 +13,7 @@
 #include "editor/draw/cell_style.hpp"
 #include "editor/draw/popup_frame.hpp"
 #include "editor/files/file_listing.hpp"
+#include "editor/files/save_copy.hpp"
 #include "editor/files/save_document.hpp"
 #include "editor/files/save_failure.hpp"
 #include "editor/keymap/key_command.hpp"
@@ -42,6 +43,14 @@ EditorMode commit_save_as(EditorState& state, mode::SaveAs dialog) {
         return dialog;
     }
     const std::filesystem::path path = typed_path(dialog);
+    if (dialog.copy) {
+        if (auto copied = save_copy(state, path); !copied) {
+            state.status = fmt::format("{}{}", kSaveCopyFailedPrefix, copied.error());
+            dialog.name.replace_on_typing = true;
+            return dialog;
+        }
+        return mode::Normal{};
+    }
     std::optional<Bytes> replacing;
     if (dialog.asking_replace) {
         // What is there now is what the user agreed to replace; a file
@@ -74,6 +83,12 @@ EditorMode open_save_as(EditorState& state, const std::optional<std::filesystem:
     state.save_format = 2;
     const auto shown = utf8_to_scalars(document_display_name(name));
     return mode::SaveAs{prefilled_line(shown.value_or(U"UNTITLED.WP"))};
+}
+
+EditorMode open_save_copy(EditorState& state) {
+    EditorMode mode = open_save_as(state);
+    std::get<mode::SaveAs>(mode).copy = true;
+    return mode;
 }
 
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SaveAs dialog) {
@@ -127,20 +142,23 @@ OverText mode_popup(const EditorState& state, const mode::SaveAs& dialog, Termin
         fmt::format("> {}", name),
         fmt::format("Format: {}    F2 WP 5.1 / F3 WP 6.0", wp6 ? "WP 6.0" : "WP 5.1"),
         "WP 5.1: palette images | WP 6.0: 24-bit color",
-        "Enter / F10 / Ctrl-S Save   F1 Cancel",
+        dialog.copy ? "Enter / F10 / Ctrl-S Save copy   F1 Cancel" : "Enter / F10 / Ctrl-S Save   F1 Cancel",
         "Type replaces selected name; arrows edit it",
     };
+    if (dialog.copy) lines.emplace_back("A copy never replaces a file; this document keeps its name");
     if (is_markdown_path(std::filesystem::path(name))) {
         lines.emplace_back(".md filename selects lossy Markdown, not WP binary");
     }
-    if (state.status.starts_with(kSaveFailedPrefix) || state.status == kEmptyNameStatus) {
+    if (state.status.starts_with(kSaveFailedPrefix) || state.status.starts_with(kSaveCopyFailedPrefix) ||
+        state.status == kEmptyNameStatus) {
         const std::uint32_t columns = state.terminal.term_width;
         const std::uint32_t wrap =
             columns < 9 ? 1 : std::max<std::uint32_t>(1, std::min<std::uint32_t>(columns - 8, 72));
         for (std::string& line : wrap_text_at_least_one(state.status, wrap)) lines.push_back(std::move(line));
     }
-    (void)draw_popup(out, state.theme, state.terminal.term_width, state.terminal.term_height, "Save As", lines);
-    const PopupBox box = box_for(state, "Save As", lines);
+    const std::string_view title = dialog.copy ? "Save Copy" : "Save As";
+    (void)draw_popup(out, state.theme, state.terminal.term_width, state.terminal.term_height, title, lines);
+    const PopupBox box = box_for(state, title, lines);
     if (box.height < 3 || box.width <= 6) return PopupCursor{};
     const std::uint32_t field = box.width - 6;
     const FieldView view = input_field_view(dialog.name, field);

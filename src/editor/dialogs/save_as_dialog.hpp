@@ -23,6 +23,11 @@ inline constexpr std::string_view kReplaceQuestion = "Replace {}? Y/N";
 // by its origin.
 EditorMode open_save_as(EditorState& state);
 EditorMode open_save_as(EditorState& state, const std::optional<std::filesystem::path>& name);
+// The same prompt for Save Copy (Ctrl-Shift-S), titled "Save Copy": Enter
+// writes a copy under the name typed, never over an existing file (no
+// Replace question), and the document keeps its own name, format and
+// modified state.
+EditorMode open_save_copy(EditorState& state);
 
 // The mode's place (see editor/draw/mode_place.hpp).
 EditorMode mode_key(EditorState& state, const KeyEvent& key, mode::SaveAs dialog);

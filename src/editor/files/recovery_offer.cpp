@@ -17,6 +17,7 @@
 #include "editor/core/document_edits.hpp"
 #include "editor/core/editor_state.hpp"
 #include "editor/files/load_editor_document.hpp"
+#include "editor/files/save_document.hpp"
 
 namespace vt {
 
@@ -37,14 +38,20 @@ std::string refusals_text(const std::vector<RefusedFile>& snapshots, const std::
 }
 
 // The newest record that matters: the document is neither as it was
-// before nor as the save would have left it.
-std::optional<InterruptedSave> newest_interrupted(std::vector<InterruptedSave> saves) {
+// before nor as the save would have left it, nor written since. Those
+// written since are named in `past`.
+std::optional<InterruptedSave> newest_interrupted(std::vector<InterruptedSave> saves, std::string& past) {
     std::optional<InterruptedSave> newest;
     timespec newest_time{};
     for (InterruptedSave& save : saves) {
-        if (save.document_whole) {
-            // The write had not begun, or ended whole: nothing to ask.
-            remove_record(save.record);
+        if (save.written_since && past.empty()) {
+            past = fmt::format(fmt::runtime(kWrittenSinceText), local_time_text(save.began),
+                               local_time_text(*save.written_since), shown(save.backup));
+        }
+        if (!save.mixed()) {
+            // The write had not begun, or ended whole, or the document was
+            // written whole since: nothing to ask.
+            remove_past_record(save);
             continue;
         }
         struct stat status {};
@@ -98,7 +105,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 
 bool has_interrupted_save(const std::filesystem::path& document) {
     const InterruptedSaves saves = find_interrupted_saves(document);
-    return std::ranges::any_of(saves.found, [](const InterruptedSave& save) { return !save.document_whole; });
+    return std::ranges::any_of(saves.found, [](const InterruptedSave& save) { return save.mixed(); });
 }
 
 void offer_recovery(EditorState& state, const std::optional<std::filesystem::path>& path, std::string unopened) {
@@ -106,10 +113,11 @@ void offer_recovery(EditorState& state, const std::optional<std::filesystem::pat
     mode::Recovery offer;
     std::vector<RefusedFile> refused_records;
     std::string others;
+    std::string past;
     if (path) {
         InterruptedSaves saves = find_interrupted_saves(*path);
         refused_records = std::move(saves.refused);
-        offer.interrupted = newest_interrupted(std::move(saves.found));
+        offer.interrupted = newest_interrupted(std::move(saves.found), past);
         others = others_text(find_others_interrupted_saves(*path));
     }
     std::vector<RefusedFile> refused_snapshots;
@@ -127,7 +135,7 @@ void offer_recovery(EditorState& state, const std::optional<std::filesystem::pat
         offer.unopened = std::move(unopened);
         question = fmt::format(fmt::runtime(kInterruptedSaveText), shown(offer.interrupted->backup));
     }
-    const std::string warnings = joined({question, others, refusals});
+    const std::string warnings = joined({question, past, others, refusals});
     if (!warnings.empty()) {
         state.status = warnings;
         state.status_warns = true;
@@ -154,7 +162,8 @@ std::expected<void, std::string> restore_interrupted_save(EditorState& state, co
     // record still names the version before the first.
     const ByteView restored(*bytes);
     auto written = restore_with_backup(path, Stretches(&restored, 1),
-                                       expected ? std::optional<Stretches>(*expected) : std::nullopt, save.backup);
+                                       expected ? std::optional<Stretches>(*expected) : std::nullopt, save.backup,
+                                       waiting_for_lock(state, path));
     if (!written) return std::unexpected(fmt::format(fmt::runtime(kRestoreFailedText), written.error().message));
     state.disk_bytes = DiskBytes(std::move(*bytes));
     state.disk_path = path;

@@ -34,6 +34,11 @@ inline constexpr std::string_view kNotOpenedText = "Not opened: {}: {}";
 // it, a second line says so, with the document's time.
 inline constexpr std::string_view kSnapshotTakenText = "Taken {}";
 inline constexpr std::string_view kOlderSnapshotText = "Older than the document, written {}";
+// A record of this user's interrupted save of the document, past: the
+// document was written whole since (by anyone). Said once; the record goes.
+inline constexpr std::string_view kWrittenSinceText =
+    "your save of this document at {} was interrupted, and it was written whole since, at {}: nothing to restore; "
+    "the version before that save stays in {}";
 
 // Whether the document has an interrupted save to ask about: then a
 // document that cannot be opened is held blank for the question rather
@@ -43,7 +48,9 @@ bool has_interrupted_save(const std::filesystem::path& document);
 // Sets `recovery_file` for the path and, for what was found, the Recovery
 // mode and the status (kept past the start-up probes). A record of a save
 // that had not begun or ended whole (the document holds its backup's bytes
-// or the new ones) is removed without a word. Another user's interrupted
+// or the new ones) is removed without a word, with the notices its writer
+// left for the document's other users; one of a document written whole
+// since (kWrittenSinceText) is removed and named, never offered. Another user's interrupted
 // save of the document (save_notice.hpp) is named on the status line. The
 // snapshot offered carries its time, and the document's where that is
 // later. `unopened` is why the document could not be opened (empty when it

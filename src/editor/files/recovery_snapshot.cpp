@@ -6,7 +6,10 @@
 #include <array>
 #include <cerrno>
 
+#include <fmt/format.h>
+
 #include "base/regular_file.hpp"
+#include "document/files/recovery_place.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/files/save_failure.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
@@ -40,12 +43,29 @@ bool already_written(const RecoveryKey& key) {
     return writer().last_written() == key && std::filesystem::is_regular_file(key.path, error);
 }
 
+// A failure is shown once while it repeats (every 30 seconds it would take
+// the status line from whatever the user is doing), except after a failed
+// save's status, which always says it.
 void report(EditorState& state, const RecoveryOutcome& outcome) {
     if (!outcome) {
+        if (outcome.error() == state.snapshot_failure_shown && !state.status.starts_with(kSaveFailedPrefix)) return;
+        state.snapshot_failure_shown = outcome.error();
         report_snapshot_failure(state, outcome.error());
-    } else if (!outcome->empty()) {
-        report_snapshot_incomplete(state, *outcome);
+        return;
     }
+    state.snapshot_failure_shown.clear();
+    if (!outcome->empty()) report_snapshot_incomplete(state, *outcome);
+}
+
+// Without a place for the document's snapshots nothing is written; the
+// status says so the first time one would be.
+bool snapshots_off(EditorState& state) {
+    if (!state.recovery_file.empty()) return false;
+    if (!state.snapshots_off_told) {
+        state.snapshots_off_told = true;
+        report_snapshot_failure(state, fmt::format("{}{}", kSnapshotsOffText, no_recovery_place_text()));
+    }
+    return true;
 }
 
 // The outcome of the finished (or, waiting, of the running) snapshot,
@@ -70,7 +90,7 @@ Document document_snapshot(const EditorState& state) { return fold_open_subdocum
 
 void start_recovery_snapshot(EditorState& state) {
     poll_recovery_snapshot(state);
-    if (!wants_snapshot(state)) return;
+    if (!wants_snapshot(state) || snapshots_off(state)) return;
     if (writer().busy()) return;
     if (already_written(key_of(state))) return;
     const auto started = writer().start(job_of(state), state.worker_starter);
@@ -91,7 +111,7 @@ void wait_for_recovery_snapshot(EditorState& state) { (void)take_outcome(state, 
 void wait_until_recovery_snapshot_written() { writer().wait_until_done(); }
 
 void write_recovery_snapshot(EditorState& state) {
-    if (!wants_snapshot(state)) return;
+    if (!wants_snapshot(state) || snapshots_off(state)) return;
     const RecoveryKey key = key_of(state);
     if (writer().writing_key() == key) {
         wait_for_recovery_snapshot(state);

@@ -70,7 +70,7 @@ std::optional<std::string> unsaveable_with(const EditorState& state, std::size_t
 std::string retrieved_status(const std::filesystem::path& path) {
     std::string status = "Retrieved";
     for (const InterruptedSave& save : find_interrupted_saves(path).found) {
-        if (!save.document_whole) {
+        if (save.mixed()) {
             status += fmt::format("; the last save of this document was interrupted; the version before it is in {}",
                                   display_safe(save.backup.native()));
             break;

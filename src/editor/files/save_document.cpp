@@ -49,6 +49,39 @@ std::expected<void, std::string> remove_recovery(const std::filesystem::path& pa
 
 }  // namespace
 
+DiskBytes bytes_to_write(const Document& document, const WpFile& encoded, bool markdown, std::string& left_out) {
+    if (markdown) {
+        left_out = markdown_left_out_parts(document);
+        const std::string text = export_markdown(document);
+        return DiskBytes(Bytes(text.begin(), text.end()));
+    }
+    if (auto stretches = wp_file_disk_bytes(encoded)) return std::move(*stretches);
+    return DiskBytes(wp_file_bytes(encoded));
+}
+
+SaveTarget save_target(const EditorState& state, bool markdown) {
+    if (markdown) return state.document.file.major_version == 2 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+    if (state.save_format == 2) return state.source_is_wp6 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+    return state.save_format == 1 ? SaveTarget::Wp60 : SaveTarget::Wp51;
+}
+
+SavePolicy save_policy(const EditorState& state, bool markdown) {
+    return markdown || state.unicode_saves ? SavePolicy::UnicodeAndOriginals : SavePolicy::NativeOnly;
+}
+
+std::string_view saved_format_suffix(bool markdown, SaveTarget target) { return format_suffix(markdown, target); }
+
+LockWait waiting_for_lock(EditorState& state, const std::filesystem::path& path) {
+    if (!state.lock_wait) return {};
+    return [&state, name = path_name(path), told = false]() mutable {
+        if (!told) {
+            state.status = fmt::format(fmt::runtime(kWaitingForLock), name);
+            told = true;
+        }
+        return state.lock_wait();
+    };
+}
+
 void adopt_saved_document(EditorState& state, LoadedDocument saved, std::optional<EditedStretch> changed) {
     const Document& before = open_document(state);
     const std::size_t count_before = before.elements.size();
@@ -115,17 +148,8 @@ std::expected<SaveDurability, std::string> save_as_it_goes(EditorState& state, c
     const std::filesystem::path path = *state.file_path;
     const bool markdown = is_markdown_path(path);
     const Document& current = open_document(state);
-
-    SaveTarget target = SaveTarget::Wp51;
-    if (markdown) {
-        target = state.document.file.major_version == 2 ? SaveTarget::Wp60 : SaveTarget::Wp51;
-    } else if (state.save_format == 2) {
-        target = state.source_is_wp6 ? SaveTarget::Wp60 : SaveTarget::Wp51;
-    } else {
-        target = state.save_format == 1 ? SaveTarget::Wp60 : SaveTarget::Wp51;
-    }
-    const SavePolicy policy =
-        markdown || state.unicode_saves ? SavePolicy::UnicodeAndOriginals : SavePolicy::NativeOnly;
+    const SaveTarget target = save_target(state, markdown);
+    const SavePolicy policy = save_policy(state, markdown);
 
     // The user waits for this encode: its pages are faulted in ahead.
     auto saved = [&] {
@@ -157,16 +181,8 @@ std::expected<SaveDurability, std::string> save_as_it_goes(EditorState& state, c
 
     // What the editor then expects on disk, made before the write: the
     // encoded file's own stretches, not joined, where they make the file.
-    std::optional<DiskBytes> written;
     std::string left_out;
-    if (markdown) {
-        left_out = markdown_left_out_parts(current);
-        const std::string text = export_markdown(current);
-        written.emplace(Bytes(text.begin(), text.end()));
-    } else {
-        written = wp_file_disk_bytes(*parsed);
-        if (!written) written.emplace(wp_file_bytes(*parsed));
-    }
+    std::optional<DiskBytes> written = bytes_to_write(current, *parsed, markdown, left_out);
 
     // A snapshot still being written must not bring the file back once it
     // is saved; one that is being written now ends before the save writes.
@@ -184,7 +200,7 @@ std::expected<SaveDurability, std::string> save_as_it_goes(EditorState& state, c
     // A worker of the save's that could not start, said after the outcome.
     std::string worker_note;
     auto result = save_with_backup(path, new_bytes, expected ? std::optional<Stretches>(*expected) : std::nullopt,
-                                   &replaced_file, &details);
+                                   &replaced_file, &details, waiting_for_lock(state, path));
     // A file in place whose folder was not synced holds what was written:
     // the editor takes it over as saved, and the status says what failed.
     if (!result && !details.folder_not_synced) {
@@ -242,10 +258,12 @@ std::expected<SaveDurability, std::string> save_as_it_goes(EditorState& state, c
         // it off the status line.
         state.status = fmt::format("Saved {}; {}{}", display_safe(path.string()), kMarkdownLeftOut, left_out);
     }
-    // A backup away from the document is named, so that the user finds it.
+    // A backup away from the document is named, so that the user finds it;
+    // one that could not be kept, with why.
     if (details.backup_elsewhere && *result) {
         state.status += fmt::format("; backup in {}", display_safe(result->value().native()));
     }
+    if (!details.no_backup.empty()) state.status += fmt::format("{}{}", kNoBackupKept, details.no_backup);
     state.status += worker_note;
     return SaveDurability::Synced;
 }

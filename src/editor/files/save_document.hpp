@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "document/files/document_lock.hpp"
+#include "document/wp5/encode/encode_for_save.hpp"
+#include "document/wp5/file/disk_bytes.hpp"
 #include "editor/layout/screen_layout.hpp"
 #include "export/open/loaded_document.hpp"
 
@@ -23,6 +26,28 @@ inline constexpr std::string_view kNoFilename = "No filename";
 inline constexpr std::string_view kSaveOutOfMemory = "not enough memory to save; the document is still open";
 inline constexpr std::string_view kMarkdownSaveSuffix =
     " (Markdown: lossy; native formatting retained in this session)";
+
+// After "Saved ...", where no private place could be had for the backup:
+// why (a save by a rename goes ahead without one).
+inline constexpr std::string_view kNoBackupKept = "; no backup kept: ";
+// The status while a save waits for another program's lock on the file.
+inline constexpr std::string_view kWaitingForLock =
+    "Waiting: another program holds {} (a lock on it); F1 gives up";
+
+// The format a save to a path of that kind (Markdown or not) writes the
+// open document in: Markdown alongside the document's own WP form, else the
+// one chosen in Save As, or the document's origin; and what it may hold.
+SaveTarget save_target(const EditorState& state, bool markdown);
+SavePolicy save_policy(const EditorState& state, bool markdown);
+// The bytes a save writes: the Markdown of the document (what it leaves
+// out named in `left_out`), or the encoded file's own stretches.
+DiskBytes bytes_to_write(const Document& document, const WpFile& encoded, bool markdown, std::string& left_out);
+// " (WP 5.1)", " (WP 6.0)" or the Markdown caveat, as "Saved" ends.
+std::string_view saved_format_suffix(bool markdown, SaveTarget target);
+
+// The save's wait for another program's lock (document_lock.hpp): the
+// state's, with the status naming the file; none outside a run.
+LockWait waiting_for_lock(EditorState& state, const std::filesystem::path& path);
 
 // How a save that is on disk went: in full, or with the new file in place
 // but its folder's sync refused (a crash could still bring back the old

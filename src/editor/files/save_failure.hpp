@@ -21,6 +21,8 @@ struct EditorState;
 
 inline constexpr std::string_view kSaveFailedPrefix = "Save failed: ";
 inline constexpr std::string_view kSnapshotFailedPrefix = "Recovery snapshot failed: ";
+// Where the document's snapshots have no place, after the prefix.
+inline constexpr std::string_view kSnapshotsOffText = "snapshots are off here: ";
 inline constexpr std::string_view kSnapshotFailedAfterSave = "; recovery snapshot failed: ";
 inline constexpr std::string_view kSnapshotIncompletePrefix = "Recovery snapshot incomplete: ";
 inline constexpr std::string_view kSnapshotIncompleteAfterSave = "; recovery snapshot incomplete: ";

@@ -51,6 +51,9 @@ struct SaveAs {
     LineEditor name;
     // The name holds a file the save would go over: "Replace {name}? Y/N".
     bool asking_replace = false;
+    // Save Copy: a copy under the name, never over a file, the document's
+    // own name kept.
+    bool copy = false;
     friend bool operator==(const SaveAs&, const SaveAs&) = default;
 };
 // The Exit question; while `left_out` is not empty, the question after a

@@ -3,6 +3,7 @@
 // taken only as the user's own file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,54 @@ TEST(SaveRecord, AWriteKilledInPlaceLeavesARecordOfItsBackup) {
         // A save that writes the document whole clears the record.
         ASSERT_TRUE(save_with_backup(doc, ByteView(new_version()), ByteView(test::read_file(doc))));
         EXPECT_TRUE(find_interrupted_saves(doc).found.empty());
+        EXPECT_TRUE(records_in(dir.path()).empty());
+    }
+}
+
+// After the killed write, someone wrote the document whole: a copy over
+// it (the same file), or a change dated well after the write's last step
+// (a fix where the write stopped, saved in place). The record is past:
+// never offered, and its removal takes its writer's notices with it.
+TEST(SaveRecord, ADocumentWrittenSinceIsNoLongerTheWritesLeftover) {
+    struct Case {
+        const char* what;
+        Bytes on_disk;
+        long seconds_later;  // the document's date after the write's last step
+        bool since;
+    };
+    Bytes fixed = test::part_written(old_version(), new_version(), 100'000);
+    fixed[100'001] = 'F';
+    const Case cases[] = {
+        {"left as the write left it", test::part_written(old_version(), new_version(), 100'000), 0, false},
+        {"a small file copied over it", test::ascii("a 106-byte letter"), 0, true},
+        {"fixed where the write stopped a minute later", fixed, 60, true},
+        {"fixed where the write stopped, dated within the margin", fixed, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string doc = dir.file("doc.wp");
+        test::write_file(doc, old_version());
+        ASSERT_TRUE(test::kill_save_in_place(doc, old_version(), new_version()));
+        const auto record = records_in(dir.path());
+        ASSERT_EQ(record.size(), 1u);
+        struct stat written {};
+        ASSERT_EQ(::stat(dir.file(record[0]).c_str(), &written), 0);
+        // Written over the same file, as cp does.
+        const int fd = ::open(doc.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, c.on_disk.data(), c.on_disk.size()), static_cast<ssize_t>(c.on_disk.size()));
+        const timespec dated{written.st_mtim.tv_sec + c.seconds_later, written.st_mtim.tv_nsec};
+        const timespec times[2] = {dated, dated};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+        const InterruptedSaves saves = find_interrupted_saves(doc);
+        ASSERT_EQ(saves.found.size(), 1u);
+        const InterruptedSave& save = saves.found[0];
+        EXPECT_FALSE(save.document_whole);
+        EXPECT_EQ(save.written_since.has_value(), c.since);
+        EXPECT_EQ(save.mixed(), !c.since);
+        remove_past_record(save);
         EXPECT_TRUE(records_in(dir.path()).empty());
     }
 }

@@ -122,7 +122,7 @@ TEST(WriteInPlace, AFailedWriteLeavesTheOldBytesOrSaysWhatItLeft) {
 }
 
 // Another writer at the same time: one of this program holding its lock is
-// waited for, and what it wrote refuses the save before a byte is written;
+// waited for, and what it wrote refuses the save before anything is made;
 // a program that appends, or writes a byte, while the document is written
 // leaves the save failing as "file changed while saving", its bytes in the
 // file as they are, the backup and the record of the save kept.
@@ -176,17 +176,19 @@ TEST(WriteInPlace, AnotherWriterIsWaitedForOrSeen) {
         auto saved = save_with_backup(doc, view_of(new_text), std::optional<ByteView>(view_of(old_text)));
         if (holder.joinable()) holder.join();
         ASSERT_FALSE(saved.has_value());
+        if (other == Other::HoldsTheLock) {
+            // Compared once the other let go: its change refuses the save
+            // before anything is made.
+            EXPECT_EQ(saved.error(), IoError::already_exists(kFileChangedOnDisk));
+            EXPECT_TRUE(folder_entries(dir.file(".doc.wp.ru51-backups")).empty());
+            EXPECT_EQ(read_text(doc), "theirs" + old_text.substr(6));
+            continue;
+        }
         const std::vector<std::string> kept = folder_entries(dir.file(".doc.wp.ru51-backups"));
         ASSERT_EQ(kept.size(), 1u);
         const std::string backup = dir.file(".doc.wp.ru51-backups/" + kept[0]);
         EXPECT_EQ(read_text(backup), old_text);
         const std::string text = read_text(doc);
-        if (other == Other::HoldsTheLock) {
-            EXPECT_EQ(saved.error().message,
-                      std::string(kDocumentUnchanged) + ": " + doc + ": " + kFileChangedWhileSaving);
-            EXPECT_EQ(text, "theirs" + old_text.substr(6));
-            continue;
-        }
         EXPECT_EQ(saved.error().message,
                   doc + ": " + kFileChangedWhileSavingText + "; the version before this save is in " + backup);
         if (other == Other::Appends) {
@@ -200,6 +202,63 @@ TEST(WriteInPlace, AnotherWriterIsWaitedForOrSeen) {
         EXPECT_TRUE(std::ranges::any_of(names, [](const std::string& name) {
             return name.starts_with(".doc.wp.ru51-saving-") && name.find(".ru51-tmp-") == std::string::npos;
         })) << names.size();
+    }
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A reader's shared lock on the document: a save by a rename goes ahead
+// (it keeps a reader out of nothing), a save in place waits for it, asking
+// its caller while it does, and gives up when told, the document and
+// everything beside it as they were. A writer's exclusive lock holds up
+// both.
+TEST(WriteInPlace, AnotherProgramsLockIsWaitedForAsTheCallerSays) {
+    struct Case {
+        const char* what;
+        short held;
+        bool in_place;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a reader's lock, a save by a rename", F_RDLCK, false, true},
+        {"a reader's lock, a save in place", F_RDLCK, true, false},
+        {"a writer's lock, a save by a rename", F_WRLCK, false, false},
+        {"a writer's lock, a save in place", F_WRLCK, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string doc = dir.file("doc.wp");
+        write_text(doc, "as loaded");
+        const int holder = ::open(doc.c_str(), c.held == F_RDLCK ? O_RDONLY : O_WRONLY);
+        ASSERT_GE(holder, 0);
+        struct flock lock {};
+        lock.l_type = c.held;
+        ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+        ScopedFileStepHook hook([&](FileStep step, const std::filesystem::path& path) {
+            const bool own = path.filename().string().starts_with(".doc.wp.ru51-tmp-");
+            return c.in_place && step == FileStep::CreateTemporary && own ? EACCES : 0;
+        });
+        int asked = 0;
+        const LockWait wait = [&asked] { return ++asked < 3; };
+        auto saved = save_with_backup(doc, view_of("the new text"), std::optional<ByteView>(view_of("as loaded")),
+                                      nullptr, nullptr, wait);
+        ::close(holder);
+        EXPECT_EQ(saved.has_value(), c.saved) << (saved ? "" : saved.error().message);
+        if (c.saved) {
+            EXPECT_EQ(asked, 0);
+            EXPECT_EQ(read_text(doc), "the new text");
+            continue;
+        }
+        EXPECT_EQ(asked, 3);
+        EXPECT_EQ(saved.error().message, std::string(kDocumentUnchanged) + ": " + doc + ": " + std::string(kHeldByAnotherText));
+        EXPECT_EQ(read_text(doc), "as loaded");
+        EXPECT_TRUE(folder_entries(dir.file(".doc.wp.ru51-backups")).empty());
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"doc.wp"});
     }
 }
 

@@ -331,6 +331,71 @@ TEST(FileDialogs, SaveAsOntoAnExistingFileAsksAndKeepsABackup) {
     EXPECT_EQ(read_file(only_file_in(dir.file(".letter.wp.ru51-backups"))), first);
 }
 
+// Save Copy (Ctrl-Shift-S) writes the copy and leaves the document as it
+// was: its name, its format, its modified state (F7 still asks), and the
+// next Ctrl-S goes to its own file. A name that holds a file is refused
+// without a Replace question and the file stays.
+TEST(FileDialogs, SaveCopyLeavesTheDocumentAndNeverReplacesAFile) {
+    struct Case {
+        const char* what;
+        std::string copy_name;
+        bool taken;
+        std::string status_start;
+    };
+    TempDir dir;
+    const Case cases[] = {
+        {"a WP copy", "copy.wp", false, "Copy saved as "},
+        {"a Markdown copy", "copy.md", false, "Copy saved as "},
+        {"a name that holds a file", "taken.wp", true, "Save Copy failed: "},
+        {"the document's own name", "doc.wp", true, "Save Copy failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("doc.wp");
+        const Bytes original = read_file(data_path(kCorpusFile));
+        write_file(path, original);
+        const std::string copy = dir.file(c.copy_name);
+        if (c.taken && c.copy_name != "doc.wp") write_file(copy, ascii("keep"));
+        const Bytes copy_before = c.taken ? read_file(copy) : Bytes{};
+        EditorRun run("", on_file(path));
+        run.keys("Typed<Ctrl-Shift-s>");
+        (void)run.run();
+        ASSERT_TRUE(in_mode<mode::SaveAs>(run));
+        EXPECT_NE(screen_text(run).find("Save Copy"), std::string::npos) << screen_text(run);
+        run.keys(copy + "<Enter>");
+        (void)run.run();
+        EXPECT_TRUE(run.state().status.starts_with(c.status_start)) << run.state().status;
+        EXPECT_EQ(run.state().file_path, std::filesystem::path(path));
+        EXPECT_TRUE(run.state().document.document.modified);
+        EXPECT_EQ(read_file(path), original);
+        if (c.taken) {
+            // Still asking for a name, the file as it was.
+            EXPECT_TRUE(in_mode<mode::SaveAs>(run));
+            EXPECT_EQ(screen_text(run).find("Replace"), std::string::npos) << screen_text(run);
+            EXPECT_EQ(read_file(copy), copy_before);
+            run.keys("<Esc>");
+            (void)run.run();
+        } else {
+            EXPECT_TRUE(in_mode<mode::Normal>(run));
+            EXPECT_NE(run.state().status.find("still editing doc.wp"), std::string::npos) << run.state().status;
+            const std::string text = c.copy_name.ends_with(".md") ? [&] {
+                const Bytes bytes = read_file(copy);
+                return std::string(bytes.begin(), bytes.end());
+            }() : saved_text(copy);
+            EXPECT_NE(text.find("Typed"), std::string::npos);
+        }
+        // F7 still asks; the next Ctrl-S saves the document's own file.
+        run.keys("<F7>");
+        (void)run.run();
+        EXPECT_TRUE(in_mode<mode::ExitPrompt>(run));
+        run.keys("c<Ctrl-s>");
+        (void)run.run();
+        EXPECT_TRUE(run.state().status.starts_with("Saved " + path + " (WP 5.1)")) << run.state().status;
+        EXPECT_NE(saved_text(path).find("Typed"), std::string::npos);
+        std::filesystem::remove(copy);
+    }
+}
+
 TEST(FileDialogs, ALossySaveNamesWhatItLeftOutAndSavesAsWpToKeepIt) {
     TempDir dir;
     const std::string markdown = dir.file("x.md");

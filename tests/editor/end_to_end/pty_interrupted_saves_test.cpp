@@ -329,8 +329,10 @@ TEST(PtyInterruptedSaves, ADocumentThatCannotBeOpenedIsStillOfferedItsBackup) {
         TempDir home;
         const std::string doc = dir.file("doc.wp");
         write_file(doc, old_bytes);
-        ASSERT_TRUE(kill_save_in_place(doc, old_bytes, ascii(std::string(old_bytes.size(), 'z'))));
-        const Bytes damaged = ascii("not a document at all");
+        const Bytes new_bytes = ascii(std::string(old_bytes.size(), 'z'));
+        ASSERT_TRUE(kill_save_in_place(doc, old_bytes, new_bytes));
+        // Cut short after its first bytes, the header among them.
+        const Bytes damaged = part_written(old_bytes, new_bytes, 100);
         write_file(doc, damaged);
         PtyOptions options;
         options.args = {"edit", "doc.wp"};

@@ -144,8 +144,9 @@ TEST(PtySaveFailures, AFullDiskUnderAnInPlaceSaveLeavesTheDocumentAsItWas) {
 }
 
 // A writable document in a folder its user may not write, for a user whose
-// home takes nothing either (nobody): the save names both places the backup
-// could not go to before anything is written. A document on a read-only
+// home takes nothing either (nobody): the save, which could only write over
+// the file, names both places the backup could not go to before anything
+// is written, and asks for a new name. A document on a read-only
 // file system is refused as such.
 TEST(PtySaveFailures, ASaveWithNowhereToGoSaysWhatRefused) {
     ASSERT_EQ(::geteuid(), 0u) << "the files are made, and the disk mounted, as root";
@@ -169,8 +170,10 @@ TEST(PtySaveFailures, ASaveWithNowhereToGoSaysWhatRefused) {
         PtySession session(options);
         ASSERT_TRUE(session.wait_for_text("Equation rendering")) << session.screen_text() << session.standard_error();
         session.keys("x<Ctrl-s>");
-        const std::string refused = "Save failed: no place for the backup (./.doc.wp.ru51-backups: " + denied + "; " +
-                                    own + ": " + denied + "); nothing was written";
+        const std::string refused =
+            "Save failed: document unchanged: doc.wp: no place for the backup, which a write over the file needs; "
+            "save under a new name (./.doc.wp.ru51-backups: " +
+            denied + "; " + own + ": " + denied + ")";
         ASSERT_TRUE(session.wait_for(status_shows(refused))) << session.screen_text() << session.standard_error();
         session.keys("<F7>n");
         EXPECT_EQ(session.wait_exit().status, 0) << session.screen_text();

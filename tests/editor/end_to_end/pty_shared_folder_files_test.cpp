@@ -23,6 +23,7 @@
 #include "document/files/file_identity.hpp"
 #include "editor/harness/pty_session.hpp"
 #include "support/kill_on_change.hpp"
+#include "support/markdown_paragraphs.hpp"
 #include "support/team_users.hpp"
 #include "support/test_support.hpp"
 #include "support/waits.hpp"
@@ -90,13 +91,6 @@ std::vector<std::string> companions(const std::string& folder) {
 }
 
 
-Bytes big_markdown(std::size_t size, std::string_view word) {
-    std::string text;
-    for (int i = 0; text.size() < size; ++i) {
-        text += std::string(word) + " paragraph " + std::to_string(i) + ", with words enough to fill a line.\n\n";
-    }
-    return Bytes(text.begin(), text.end());
-}
 
 // A colleague's plants under the names of alice's records and snapshots:
 // a record of alice's (one name, hers) that names her private file as the

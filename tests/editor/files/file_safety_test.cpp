@@ -114,11 +114,6 @@ TEST(FileSafety, AFailedSaveStaysOnTheStatusLineAfterTheSnapshotFails) {
     }
     cases.push_back({"<Ctrl-s>", FileStep::ResolveLink, EIO, true});
     cases.push_back({"<Ctrl-s>", FileStep::WriteData, ENOSPC});
-    // A folder this user may not write, by each way to save (the user's own
-    // backup folder refuses too).
-    for (const char* keys : {"<Ctrl-s>", "<F10><Enter>", "<F7>y"}) {
-        cases.push_back({keys, FileStep::CreateBackupFolder, EACCES});
-    }
     const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.keys << " " << file_step_name(c.step) << " " << c.error);
@@ -135,14 +130,7 @@ TEST(FileSafety, AFailedSaveStaysOnTheStatusLineAfterTheSnapshotFails) {
         EditorRun run("", settings);
         run.state().recovery_file = dir.file("missing/snapshot.wp");
         ScopedFileStepHook hook([&c](FileStep step, const fs::path&) { return step == c.step ? c.error : 0; });
-        std::string failed = "Save failed: " + path + ": " + IoError::from_errno(c.error).message;
-        // Refused beside the document and in the user's own folder alike,
-        // the backup has no place: the status names both.
-        if (c.step == FileStep::CreateBackupFolder && c.error == EACCES) {
-            const std::string denied = IoError::from_errno(EACCES).message;
-            failed = "Save failed: no place for the backup (" + dir.file(".doc.wp.ru51-backups") + ": " + denied +
-                     "; " + own_backup_folder(path)->string() + ": " + denied + "); nothing was written";
-        }
+        const std::string failed = "Save failed: " + path + ": " + IoError::from_errno(c.error).message;
         run.keys(std::string("x") + c.keys);
         // The snapshot's outcome may be taken in the same pass.
         run.terminal().then([&] { EXPECT_TRUE(run.state().status.starts_with(failed)) << run.state().status; });
@@ -155,6 +143,36 @@ TEST(FileSafety, AFailedSaveStaysOnTheStatusLineAfterTheSnapshotFails) {
         EXPECT_EQ(run.state().file_path, fs::path(path));
         EXPECT_TRUE(run.state().document.document.modified);
         EXPECT_NE(run.screen().back().find(both), std::string::npos) << screen_text(run);
+    }
+}
+
+// Refused beside the document and in the user's own folder alike, the
+// backup has no place: a save by a rename still goes through, by each way
+// to save, and its status names both places and says that no backup was
+// kept.
+TEST(FileSafety, ASaveByRenameWithNoPlaceForItsBackupGoesAheadAndSaysSo) {
+    const Bytes original = read_file(data_path("corpus/testWordPerfect_51_52.doc"));
+    for (const char* keys : {"<Ctrl-s>", "<F10><Enter>", "<F7>y"}) {
+        SCOPED_TRACE(keys);
+        TempDir dir;
+        const std::string path = dir.file("doc.wp");
+        write_file(path, original);
+        RunSettings settings = loaded(path);
+        settings.grid = {400, 24};
+        EditorRun run("", settings);
+        ScopedFileStepHook hook([](FileStep step, const fs::path&) {
+            return step == FileStep::CreateBackupFolder ? EACCES : 0;
+        });
+        run.keys(std::string("x") + keys);
+        (void)run.run();
+        const std::string denied = IoError::from_errno(EACCES).message;
+        EXPECT_EQ(run.state().status, "Saved " + path + " (WP 5.1); no backup kept: " +
+                                          dir.file(".doc.wp.ru51-backups") + ": " + denied + "; " +
+                                          own_backup_folder(path)->string() + ": " + denied);
+        EXPECT_NE(read_file(path), original);
+        EXPECT_FALSE(run.state().document.document.modified);
+        EXPECT_EQ(run.state().quit, std::string_view(keys) == "<F7>y");
+        EXPECT_FALSE(fs::exists(dir.file(".doc.wp.ru51-backups")));
     }
 }
 

@@ -162,6 +162,40 @@ TEST(RecoverySnapshot, AFailureReachesTheStatusLine) {
     EXPECT_FALSE(poll_recovery_snapshot(state));
 }
 
+// Where the document's snapshots have no place (recovery_file empty), none
+// is written and the status says so the first time one would be; a failure
+// that repeats is shown once too.
+TEST(RecoverySnapshot, SnapshotsWithoutAPlaceAndRepeatedFailuresAreSaidOnce) {
+    TempDir dir;
+    {
+        SCOPED_TRACE("no place");
+        EditorRun run("abc", at(dir.file("doc.wp")));
+        EditorState& state = run.state();
+        state.recovery_file.clear();
+        edit(state, 0, "A");
+        start_recovery_snapshot(state);
+        EXPECT_EQ(state.status,
+                  "Recovery snapshot failed: snapshots are off here: other users may write its folder; "
+                  "state folder: neither XDG_STATE_HOME nor HOME is set, and the password database names no home "
+                  "folder");
+        state.status = "typing";
+        start_recovery_snapshot(state);
+        write_recovery_snapshot(state);
+        EXPECT_EQ(state.status, "typing");
+    }
+    SCOPED_TRACE("the same failure twice");
+    EditorRun run("abc", at(dir.file("doc.wp")));
+    EditorState& state = run.state();
+    state.recovery_file = dir.file("missing/.doc.wp.ru51-recovery-1-1.wp");
+    edit(state, 0, "A");
+    write_recovery_snapshot(state);
+    EXPECT_TRUE(state.status.starts_with("Recovery snapshot failed: ")) << state.status;
+    state.status = "typing";
+    edit(state, 0, "B");
+    write_recovery_snapshot(state);
+    EXPECT_EQ(state.status, "typing");
+}
+
 TEST(RecoverySnapshot, ASaveRemovesItEvenWhileOneIsWritten) {
     TempDir dir;
     const std::string path = dir.file("doc.wp");
