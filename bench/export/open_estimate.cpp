@@ -220,45 +220,18 @@ Bytes read_file(const fs::path& path) {
     return bytes;
 }
 
-struct Run {
-    int status = -1;
-    long peak_kib = 0;
-    std::string last_line;
-};
-
 // One run in `folder`, under the address-space limit when it is not 0. The
 // peak is GNU time's report of the command (a child of its own, so that
 // none of this bench's memory counts in it, as a child's peak taken after a
 // fork of this bench would count what the bench held).
-Run run(const std::vector<std::string>& arguments, std::uint64_t cap, const fs::path& folder) {
-    const fs::path errors = folder / "stderr.txt";
+vt::bench::LimitedRun run(const std::vector<std::string>& arguments, std::uint64_t cap, const fs::path& folder) {
     const fs::path peak = folder / "peak.txt";
     std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peak.string()};
     timed.insert(timed.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv = vt::bench::exec_argv(timed);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (cap > 0) {
-            const struct rlimit limit { cap, cap };
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        const int null = ::open("/dev/null", O_RDWR);
-        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(err, 2);
-        ::chdir(folder.c_str());
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Run outcome;
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    vt::bench::LimitedRun outcome = vt::bench::run_limited(timed, cap, folder);
+    outcome.peak_kib = 0;
     std::ifstream peak_in(peak);
     for (std::string line; std::getline(peak_in, line);) outcome.peak_kib = std::atol(line.c_str());
-    std::ifstream in(errors);
-    for (std::string line; std::getline(in, line);) outcome.last_line = line;
     return outcome;
 }
 
@@ -388,7 +361,7 @@ int main(int argc, char** argv) {
             fs::remove(folder / "copy.wp");
             for (const auto& command : {std::vector<std::string>{options.program, "inspect", path},
                                         std::vector<std::string>{options.program, "save-copy", path, "copy.wp"}}) {
-                const Run capped = run(command, cap, folder);
+                const vt::bench::LimitedRun capped = run(command, cap, folder);
                 std::printf("  %d %s", capped.status, capped.status == 0 ? "" : capped.last_line.c_str());
             }
         }
