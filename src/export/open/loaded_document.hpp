@@ -18,7 +18,7 @@ struct LoadedDocument {
     // shared with the document: what the file on disk holds as far as the
     // open knows, for a caller that checks it before writing over it.
     // Empty for a document that was not read from a file.
-    FileBytes source;
+    FileBytes source{};
 };
 
 }  // namespace vt
