@@ -67,7 +67,7 @@ TEST(ExportLatexCommand, LoadFailuresAndOtherOutputs) {
     // The output does not exist: only the lexical test applies, then the load fails.
     const auto missing = run_program({"export-latex", dir.file("none.wp"), dir.file("out.tex")});
     EXPECT_NE(missing.exit_status, 0);
-    EXPECT_EQ(missing.err, "velloc-tessaron: No such file or directory (os error 2)\n");
+    EXPECT_EQ(missing.err, "velloc-tessaron: " + dir.file("none.wp") + ": No such file or directory (os error 2)\n");
     EXPECT_FALSE(fs::exists(dir.file("out.tex")));
     // An existing output that is not the input is replaced.
     test::write_file(dir.file("doc.wp"), test::read_file(test::data_path("corpus/testWordPerfect_50.doc")));
