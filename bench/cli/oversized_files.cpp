@@ -50,42 +50,6 @@ struct Options {
     std::string program;
 };
 
-struct Outcome {
-    int status = -1;  // exit status, or 128 + signal
-    double wall_s = 0;
-    long peak_kib = 0;
-    std::string last_line;
-};
-
-Outcome run_limited(const std::vector<std::string>& arguments, std::uint64_t limit, const fs::path& folder) {
-    const fs::path errors = folder / "stderr.txt";
-    std::vector<char*> argv = vt::bench::exec_argv(arguments);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const struct rlimit cap {limit, limit};
-        ::setrlimit(RLIMIT_AS, &cap);
-        const int null = ::open("/dev/null", O_RDWR);
-        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(err, 2);
-        ::chdir(folder.c_str());
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    Outcome outcome;
-    outcome.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.peak_kib = usage.ru_maxrss;
-    std::ifstream in(errors);
-    for (std::string line; std::getline(in, line);) outcome.last_line = line;
-    return outcome;
-}
-
 void write_sparse(const fs::path& path, std::string_view start, std::uintmax_t size) {
     std::ofstream(path, std::ios::binary).write(start.data(), static_cast<std::streamsize>(start.size()));
     fs::resize_file(path, size);
@@ -142,8 +106,8 @@ int main(int argc, char** argv) {
         fs::remove(folder / "copy.md");
         std::vector<std::string> arguments = {options.program};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const Outcome outcome =
-            run_limited(arguments, c.limit_gib > 0 ? gib(c.limit_gib) : RLIM_INFINITY, folder);
+        const vt::bench::LimitedRun outcome =
+            vt::bench::run_limited(arguments, c.limit_gib > 0 ? gib(c.limit_gib) : RLIM_INFINITY, folder);
         std::ostringstream command;
         for (const std::string& a : c.arguments) command << a << ' ';
         char limit[32];

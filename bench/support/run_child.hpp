@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,48 @@ inline ChildUsage run_child(const std::vector<std::string>& arguments, ChildErro
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
     return ChildUsage{usage.ru_maxrss, ms(usage.ru_utime) + ms(usage.ru_stime), wall_ms};
+}
+
+// A run in `folder` under an address-space limit (none when 0): standard
+// input and output empty, standard error kept in the folder's
+// "stderr.txt", whatever the exit status.
+struct LimitedRun {
+    int status = -1;  // the exit status, or 128 and the signal
+    double wall_s = 0;
+    long peak_kib = 0;
+    std::string last_line;  // of standard error
+};
+
+inline LimitedRun run_limited(const std::vector<std::string>& arguments, std::uint64_t limit,
+                              const std::filesystem::path& folder) {
+    const std::filesystem::path errors = folder / "stderr.txt";
+    std::vector<char*> argv = exec_argv(arguments);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (limit > 0) {
+            const struct rlimit cap {limit, limit};
+            ::setrlimit(RLIMIT_AS, &cap);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    LimitedRun outcome;
+    outcome.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.peak_kib = usage.ru_maxrss;
+    std::ifstream in(errors);
+    for (std::string line; std::getline(in, line);) outcome.last_line = line;
+    return outcome;
 }
 
 // The medians of a command's figures over whole runs of it.

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file) return 0;
     auto document = decode_document(*file);
     if (!document) return 0;
-    const LoadedDocument loaded{*file, std::move(*document)};
+    const LoadedDocument loaded{*file, std::move(*document), {}};
     if (auto lines = inspect_report("fuzz", loaded)) {
         for (const std::string& line : *lines) {
             for (std::size_t i = 0; i < line.size(); ++i) {

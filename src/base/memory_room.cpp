@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/decimal.hpp"
+#include "base/memory_group.hpp"
 
 namespace vt {
 
@@ -65,8 +66,11 @@ std::optional<std::uint64_t> memory_room() {
         limit = static_cast<std::uint64_t>(address_space.rlim_cur);
     }
     const long page = ::sysconf(_SC_PAGESIZE);
-    return memory_room_from(read_small_file("/proc/meminfo"), read_small_file("/proc/self/statm"), limit,
-                            page > 0 ? static_cast<std::uint64_t>(page) : 4096);
+    const auto room = memory_room_from(read_small_file("/proc/meminfo"), read_small_file("/proc/self/statm"), limit,
+                                       page > 0 ? static_cast<std::uint64_t>(page) : 4096);
+    const auto group = memory_group_room();
+    if (!group) return room;
+    return room ? std::min(*room, *group) : *group;
 }
 
 }  // namespace vt

@@ -10,8 +10,9 @@
 namespace vt {
 
 // The least of the room left under the process's address-space limit
-// (RLIMIT_AS, less the address space already mapped) and the memory the
-// system reports available (MemAvailable). None when neither is known.
+// (RLIMIT_AS, less the address space already mapped), the memory the
+// system reports available (MemAvailable) and the room of the memory groups
+// the process is in (base/memory_group). None when none is known.
 std::optional<std::uint64_t> memory_room();
 
 // The same from the texts of /proc/meminfo and /proc/self/statm (whose

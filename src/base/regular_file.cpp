@@ -1,4 +1,5 @@
 #include "base/regular_file.hpp"
+#include "base/watched_read.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,6 +75,10 @@ IoResult<Bytes> read_regular_file(const std::filesystem::path& path, const FileR
 }
 
 IoResult<Bytes> read_open_regular_file(int fd, std::size_t max_bytes) { return read_watched(fd, max_bytes, {}); }
+
+IoResult<Bytes> read_open_regular_file(int fd, const FileReadWatch& watch) {
+    return read_watched(fd, std::numeric_limits<std::size_t>::max(), watch);
+}
 
 bool is_regular_file_path(const std::filesystem::path& path) {
     struct stat info {};

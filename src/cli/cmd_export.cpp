@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -15,9 +15,11 @@
 #include "base/stream_text.hpp"
 #include "base/would_replace.hpp"
 #include "cli/load_input_document.hpp"
+#include "cli/markdown_note.hpp"
 #include "cli/path_text.hpp"
 #include "export/latex/export_assets.hpp"
 #include "export/latex/export_caveats.hpp"
+#include "export/open/markdown_path.hpp"
 #include "export/process/font_cache_step.hpp"
 #include "export/process/output_place.hpp"
 #include "export/process/typeset_pdf.hpp"
@@ -104,6 +106,7 @@ CommandOutcome cmd_export(const std::filesystem::path& input, const std::filesys
     } else if (auto written = export_assets(document, output); !written) {
         return command_error(written.error().message);
     }
+    if (is_markdown_path(input)) print_markdown_loss_note();
     put_text(stdout, fmt::format("wrote {}\n", path_text(output)));
     return {};
 }

@@ -5,7 +5,9 @@
 #include "base/stream_text.hpp"
 #include "cli/inspect_report.hpp"
 #include "cli/load_input_document.hpp"
+#include "cli/markdown_note.hpp"
 #include "cli/path_text.hpp"
+#include "export/open/markdown_path.hpp"
 
 namespace vt {
 
@@ -15,6 +17,7 @@ CommandOutcome cmd_inspect(const std::filesystem::path& file) {
     // Built whole before anything is printed, so a failure prints nothing.
     auto lines = inspect_report(path_text(file), *loaded);
     if (!lines) return command_error(std::move(lines.error()));
+    if (is_markdown_path(file)) print_markdown_loss_note();
     for (const std::string& line : *lines) put_text(stdout, line + "\n");
     return {};
 }

@@ -20,12 +20,10 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
     if (!loaded) return command_error(std::move(loaded.error()));
 
     Bytes bytes;
-    if (is_markdown_path(output)) {
-        print_markdown_loss_note();
-        if (const std::string left_out = markdown_left_out(loaded->document); !left_out.empty()) {
-            put_text(stderr, left_out + "\n");
-            std::fflush(stderr);
-        }
+    std::string left_out;
+    const bool markdown_output = is_markdown_path(output);
+    if (markdown_output) {
+        left_out = markdown_left_out(loaded->document);
         const std::string markdown = export_markdown(loaded->document);
         bytes.assign(markdown.begin(), markdown.end());
     } else {
@@ -38,9 +36,19 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
         bytes = wp_file_bytes(std::move(*saved));
     }
 
-    // No expected bytes: the output name must be free.
+    // No expected bytes: the output name must be free. Its failures are
+    // the output's, and say so.
     if (auto written = save_with_backup(output, bytes, std::nullopt); !written) {
-        return command_error(written.error().message);
+        return command_error(with_path(output, written.error().message));
+    }
+    // Markdown read and Markdown written each have their note.
+    if (is_markdown_path(input)) print_markdown_loss_note();
+    if (markdown_output) {
+        print_markdown_loss_note();
+        if (!left_out.empty()) {
+            put_text(stderr, left_out + "\n");
+            std::fflush(stderr);
+        }
     }
     put_text(stdout, fmt::format("saved {}\n", path_text(output)));
     return {};

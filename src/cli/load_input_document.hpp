@@ -1,5 +1,4 @@
-// How the command line opens an input document: by path, with the Markdown
-// caveat for a Markdown name.
+// How the command line opens an input document: by path.
 #pragma once
 
 #include <expected>
@@ -10,8 +9,11 @@
 
 namespace vt {
 
-// Writes the Markdown note first for a Markdown name (also when the open
-// then fails), then the warning of an interrupted save of the document. A failure is the open error's text alone, without the path.
+// Writes the warning of an interrupted save of the document, then opens it.
+// A failure of the system's (a missing file, one that cannot be read) names
+// the path, "{path}: {error}"; the refusals of its contents are their texts
+// alone. The Markdown note is the command's to write, once its work is
+// done (print_markdown_loss_note).
 std::expected<LoadedDocument, std::string> load_input_document(const std::filesystem::path& path);
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 
 #include "base/abandoned_work.hpp"
 #include "base/fatal_error.hpp"
+#include "base/memory_cap.hpp"
 #include "cli/cli_main.hpp"
 #include "cli/standard_output.hpp"
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     // write failure, instead of ending the process without a word.
     std::signal(SIGPIPE, SIG_IGN);
     vt::hold_closed_standard_descriptors();
+    // Running out of memory inside a memory group becomes a failure the
+    // program answers, not the kernel ending it without a word.
+    (void)vt::cap_address_space_to_memory_group();
     try {
         const int status = vt::cli_main(argc, argv);
         // A load cut short by a signal may still be running: the static

@@ -1,4 +1,5 @@
-// The caveat shown whenever the command line reads or writes Markdown.
+// The caveat shown when the command line has read or written Markdown:
+// after the command's work is done, never before a refusal.
 #pragma once
 
 namespace vt {

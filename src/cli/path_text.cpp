@@ -6,4 +6,10 @@ namespace vt {
 
 std::string path_text(const std::filesystem::path& path) { return display_safe(path.native()); }
 
+std::string with_path(const std::filesystem::path& path, std::string_view message) {
+    std::string named = path_text(path) + ": ";
+    if (message.starts_with(named)) return std::string(message);
+    return named.append(message);
+}
+
 }  // namespace vt

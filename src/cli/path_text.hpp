@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vt {
 
@@ -11,5 +12,9 @@ namespace vt {
 // U+FFFD (DEL, C1), so that no file name can reach the terminal as a
 // control sequence.
 std::string path_text(const std::filesystem::path& path);
+
+// The message of a failure that concerns the path, naming it first:
+// "{path}: {message}", or the message as it is when it begins so already.
+std::string with_path(const std::filesystem::path& path, std::string_view message);
 
 }  // namespace vt

@@ -92,8 +92,8 @@ const FailureCase kFailures[] = {
     {{"equation-latex"}, "usage: velloc-tessaron equation-latex SOURCE"},
     // Missing inputs.
     {{"make-probes", ""}, "No such file or directory (os error 2)"},
-    {{"export-latex", "no-such-input.wp", "a.tex"}, "No such file or directory (os error 2)"},
-    {{"export-pdf", "no-such-input.wp", "a.pdf"}, "No such file or directory (os error 2)"},
+    {{"export-latex", "no-such-input.wp", "a.tex"}, "no-such-input.wp: No such file or directory (os error 2)"},
+    {{"export-pdf", "no-such-input.wp", "a.pdf"}, "no-such-input.wp: No such file or directory (os error 2)"},
     {{"check-theme", "t.theme"}, "t.theme: No such file or directory (os error 2)"},
 };
 

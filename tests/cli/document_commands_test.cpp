@@ -123,25 +123,25 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          {"save-copy", "in.wp", "out.wp"},
          1,
          "",
-         failure("No such file or directory (os error 2)")},
+         failure("in.wp: No such file or directory (os error 2)")},
         {"save-copy of a missing input with an invalid UTF-8 name",
          {},
          {"save-copy", "\xff.wp", "out.wp"},
          1,
          "",
-         failure("No such file or directory (os error 2)")},
+         failure("\xef\xbf\xbd.wp: No such file or directory (os error 2)")},
         {"save-copy onto an existing output",
          {{"in.wp", doc}, {"out.wp", text_bytes("keep")}},
          {"save-copy", "in.wp", "out.wp"},
          1,
          "",
-         failure("file changed on disk or destination already exists; save under a new name")},
+         failure("out.wp: file changed on disk or destination already exists; save under a new name")},
         {"save-copy onto itself",
          {{"in.wp", doc}},
          {"save-copy", "in.wp", "in.wp"},
          1,
          "",
-         failure("file changed on disk or destination already exists; save under a new name")},
+         failure("in.wp: file changed on disk or destination already exists; save under a new name")},
         {"save-copy of a file that is not WP",
          {{"in.txt", text_bytes("plain text file, long enough")}},
          {"save-copy", "in.txt", "out.wp"},
@@ -165,7 +165,7 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          {"save-copy", "in.md", "out.wp"},
          1,
          "",
-         kNote + failure("invalid utf-8 sequence of 1 bytes from index 2")},
+         failure("invalid utf-8 sequence of 1 bytes from index 2")},
         {"save-copy of a WP 6.0 file",
          {{"in.wpd", test::read_file(test::data_path("corpus/TOPOPREC.WPD"))}},
          {"save-copy", "in.wpd", "out.wpd"},
@@ -177,8 +177,8 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          {"inspect", "gone.wp"},
          1,
          "",
-         failure("No such file or directory (os error 2)")},
-        {"inspect of a folder", {}, {"inspect", "."}, 1, "", failure("Is a directory (os error 21)")},
+         failure("gone.wp: No such file or directory (os error 2)")},
+        {"inspect of a folder", {}, {"inspect", "."}, 1, "", failure(".: Is a directory (os error 21)")},
         {"inspect of a WP 4.2 file",
          {{"old.doc", test::read_file(test::data_path("corpus/testWordPerfect_42.doc"))}},
          {"inspect", "old.doc"},
@@ -196,13 +196,13 @@ TEST(DocumentCommands, RefusalsNameTheirCause) {
          {"inspect", "n.md"},
          1,
          "",
-         kNote + failure("invalid utf-8 sequence of 1 bytes from index 0")},
+         failure("invalid utf-8 sequence of 1 bytes from index 0")},
         {"inspect of a missing Markdown file",
          {},
          {"inspect", "n.md"},
          1,
          "",
-         kNote + failure("No such file or directory (os error 2)")},
+         failure("n.md: No such file or directory (os error 2)")},
         {"verify-roundtrip of a missing file",
          {},
          {"verify-roundtrip", "gone.wp"},
@@ -299,6 +299,17 @@ TEST(DocumentCommands, VerifyRoundtripAcceptsOddButReadableHeaders) {
         EXPECT_EQ(r.exit_status, 0) << hex_lower(file) << ": " << r.err;
         EXPECT_EQ(r.out, "byte-identical full no-op round trip: " + std::to_string(file.size()) + " bytes\n");
     }
+}
+
+// save-copy onto a dangling link names the output, not the input.
+TEST(DocumentCommands, SaveCopyOntoADanglingLinkNamesTheOutput) {
+    test::TempDir dir;
+    test::write_file(dir.file("good.wp"), blank_with_area(text_bytes("Hello\n")));
+    ASSERT_EQ(::symlink("nowhere/target.wp", dir.file("link.wp").c_str()), 0);
+    auto r = run_program({"save-copy", "good.wp", "link.wp"}, {}, dir.path());
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, failure("link.wp: No such file or directory (os error 2)"));
 }
 
 TEST(DocumentCommands, NewNeverFollowsADanglingLink) {

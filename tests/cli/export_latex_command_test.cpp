@@ -67,7 +67,7 @@ TEST(ExportLatexCommand, LoadFailuresAndOtherOutputs) {
     // The output does not exist: only the lexical test applies, then the load fails.
     const auto missing = run_program({"export-latex", dir.file("none.wp"), dir.file("out.tex")});
     EXPECT_NE(missing.exit_status, 0);
-    EXPECT_EQ(missing.err, "velloc-tessaron: No such file or directory (os error 2)\n");
+    EXPECT_EQ(missing.err, "velloc-tessaron: " + dir.file("none.wp") + ": No such file or directory (os error 2)\n");
     EXPECT_FALSE(fs::exists(dir.file("out.tex")));
     // An existing output that is not the input is replaced.
     test::write_file(dir.file("doc.wp"), test::read_file(test::data_path("corpus/testWordPerfect_50.doc")));
@@ -77,13 +77,13 @@ TEST(ExportLatexCommand, LoadFailuresAndOtherOutputs) {
     EXPECT_GT(test::read_file(dir.file("out.tex")).size(), 100u);
 }
 
-TEST(ExportLatexCommand, MarkdownInputPrintsTheNoteFirst) {
+TEST(ExportLatexCommand, MarkdownInputPrintsTheNoteOnceWritten) {
     test::TempDir dir;
     const std::string markdown = "Plus one *two* [three] $x^2$\n";
     test::write_file(dir.file("in.md"), Bytes(markdown.begin(), markdown.end()));
     const auto r = run_program({"export-latex", dir.file("in.md"), dir.file("out.tex")});
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_EQ(r.err.rfind(std::string(MARKDOWN_LOSS_NOTE) + "\n", 0), 0u) << r.err;
+    EXPECT_TRUE(r.err.ends_with(std::string(MARKDOWN_LOSS_NOTE) + "\n")) << r.err;
     EXPECT_EQ(r.out, "wrote " + dir.file("out.tex") + "\n");
     const Bytes tex = test::read_file(dir.file("out.tex"));
     const std::string text(tex.begin(), tex.end());

@@ -105,7 +105,7 @@ TEST_F(ExportPdfWithStub, GuardLoadAndMarkdown) {
     EXPECT_EQ(test::read_file(dir.file("doc.wp")), original);
     // A new output name with a missing input: the load fails.
     const auto missing = run(dir.file("none.wp"), dir.file("out.pdf"));
-    EXPECT_EQ(missing.err, "velloc-tessaron: No such file or directory (os error 2)\n");
+    EXPECT_EQ(missing.err, "velloc-tessaron: " + dir.file("none.wp") + ": No such file or directory (os error 2)\n");
     // Success replaces an existing output.
     test::write_file(dir.file("out.pdf"), Bytes{'o', 'l', 'd'});
     const auto done = run(dir.file("doc.wp"), dir.file("out.pdf"));
@@ -114,11 +114,11 @@ TEST_F(ExportPdfWithStub, GuardLoadAndMarkdown) {
     const Bytes pdf = test::read_file(dir.file("out.pdf"));
     EXPECT_EQ(std::string(pdf.begin(), pdf.end()), "%PDF-1.4 stub");
     EXPECT_TRUE(fs::is_empty(temporary.path()));
-    // Markdown input prints the note first.
+    // Markdown input prints the note once the PDF is written.
     const std::string markdown = "Plus one *two*\n";
     test::write_file(dir.file("in.md"), Bytes(markdown.begin(), markdown.end()));
     const auto md = run(dir.file("in.md"), dir.file("md.pdf"));
-    EXPECT_EQ(md.err.rfind(std::string(MARKDOWN_LOSS_NOTE) + "\n", 0), 0u) << md.err;
+    EXPECT_TRUE(md.err.ends_with(std::string(MARKDOWN_LOSS_NOTE) + "\n")) << md.err;
     EXPECT_EQ(md.exit_status, 0) << md.err;
     EXPECT_EQ(md.out, "wrote " + dir.file("md.pdf") + "\n");
 }
@@ -193,9 +193,9 @@ TEST_F(ExportPdfWithStub, AKilledFirstExportLeavesNoLualatexBehind) {
         }
         // The next export removes what the killed one left.
         stubs.add("lualatex", "printf '%%PDF-1.4 stub' > \"$5/document.pdf\"");
-        const auto next = run_program({"export-pdf", dir.file("doc.wp"), dir.file("out.pdf")},
-                                      {"PATH=" + stubs.path_value(), "TMPDIR=" + temporary.path(),
-                                       "XDG_CACHE_HOME=" + cache.path()});
+        const auto next =
+            run_program({"export-pdf", dir.file("doc.wp"), dir.file("out.pdf")},
+                        {"PATH=" + stubs.path_value(), "TMPDIR=" + temporary.path(), "XDG_CACHE_HOME=" + cache.path()});
         EXPECT_EQ(next.exit_status, 0) << next.err;
         EXPECT_TRUE(fs::is_empty(temporary.path()));
     }

@@ -166,7 +166,7 @@ TEST(HostilePaths, NothingHangsAbortsOrDamages) {
          failure("zero-link: not a regular file"),
          ""},
         {"save-copy onto a FIFO", {"save-copy", "doc.wp", "fifo"}, 1, failure("fifo: not a regular file"), ""},
-        {"save-copy onto a file", {"save-copy", "doc.wp", "taken.wp"}, 1, failure(kExists), ""},
+        {"save-copy onto a file", {"save-copy", "doc.wp", "taken.wp"}, 1, failure("taken.wp: " + kExists), ""},
         {"new onto a FIFO", {"new", "fifo"}, 1, failure("fifo: File exists (os error 17)"), ""},
         {"create-demo onto a link's name",
          {"create-demo", "zero-link"},

@@ -2,6 +2,7 @@
 // they read back, README.TXT, and its refusals.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -371,6 +372,35 @@ TEST(MakeProbes, ExistingFolderOrMissingParentIsRefusedWithoutWriting) {
     auto taken = run_program({"make-probes", probes.parent.file("taken")});
     EXPECT_EQ(taken.err, "velloc-tessaron: File exists (os error 17)\n");
     EXPECT_EQ(test::read_file(probes.parent.file("taken")), Bytes{'x'});
+}
+
+// A run that fails on a full disk takes away what it made, so that it can
+// be made again once there is room: on a tmpfs too small for the probes,
+// then grown.
+TEST(MakeProbes, AFullDiskLeavesNothingThatRefusesTheNextRun) {
+    test::TempDir parent;
+    const std::string disk = parent.file("disk");
+    std::filesystem::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
+        GTEST_SKIP() << "this machine refuses to mount a tmpfs: the full disk is not tried";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { (void)::umount(path.c_str()); }
+    } unmount{disk};
+    const std::string probes = disk + "/probes";
+
+    auto full = run_program({"make-probes", probes});
+    EXPECT_EQ(full.exit_status, 1);
+    EXPECT_EQ(full.out, "");
+    EXPECT_EQ(full.err, "velloc-tessaron: No space left on device (os error 28)\n");
+    EXPECT_FALSE(std::filesystem::exists(probes));
+    EXPECT_TRUE(std::filesystem::is_empty(disk));
+
+    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT, "size=1m"), 0);
+    auto again = run_program({"make-probes", probes});
+    EXPECT_EQ(again.exit_status, 0) << again.err;
+    EXPECT_EQ(folder_contents(probes).size(), 11u);
 }
 
 }  // namespace

@@ -65,14 +65,14 @@ TEST(MarkdownCommands, SaveCopyBetweenWpAndMarkdown) {
     auto demo = run_program({"create-demo", "demo.wp"}, {}, dir.path());
     ASSERT_EQ(demo.exit_status, 0) << demo.err;
 
-    // WP to Markdown: the note once, before writing.
+    // WP to Markdown: the note once, once written.
     auto to_markdown = run_program({"save-copy", "demo.wp", "demo.md"}, {}, dir.path());
     EXPECT_EQ(to_markdown.exit_status, 0) << to_markdown.err;
     EXPECT_EQ(to_markdown.out, "saved demo.md\n");
     EXPECT_EQ(to_markdown.err, kNote);
     EXPECT_EQ(text_of(test::read_file(dir.file("demo.md"))), kDemoMarkdown);
 
-    // Markdown to WP: the note once, before reading; the copy is a WP 5.1
+    // Markdown to WP: the note once, for what was read; the copy is a WP 5.1
     // file that opens as the same text with one equation.
     auto to_wp = run_program({"save-copy", "demo.md", "back.wp"}, {}, dir.path());
     EXPECT_EQ(to_wp.exit_status, 0) << to_wp.err;
@@ -98,13 +98,14 @@ TEST(MarkdownCommands, SaveCopyBetweenWpAndMarkdown) {
     EXPECT_EQ(twice.err, kNote + kNote);
     EXPECT_EQ(text_of(test::read_file(dir.file("copy.MD"))), kDemoMarkdown);
 
-    // A Markdown output that exists is refused after the notes and kept.
+    // A Markdown output that exists is refused, without a note (nothing
+    // was written), and kept.
     auto exists = run_program({"save-copy", "demo.wp", "copy.MD"}, {}, dir.path());
     EXPECT_EQ(exists.exit_status, 1);
     EXPECT_EQ(exists.out, "");
-    EXPECT_EQ(exists.err, kNote +
-                              "velloc-tessaron: file changed on disk or destination already exists; save under a "
-                              "new name\n");
+    EXPECT_EQ(exists.err,
+              "velloc-tessaron: copy.MD: file changed on disk or destination already exists; save under a "
+              "new name\n");
     EXPECT_EQ(text_of(test::read_file(dir.file("copy.MD"))), kDemoMarkdown);
 }
 
@@ -131,7 +132,7 @@ TEST(MarkdownCommands, InspectReportsAMarkdownFileOnTheBlankFile) {
     EXPECT_NE(r.out.find("equations: 1\n"), std::string::npos) << r.out;
 }
 
-TEST(MarkdownCommands, MarkdownThatIsNotUtf8IsRefusedAfterTheNote) {
+TEST(MarkdownCommands, MarkdownThatIsNotUtf8IsRefusedWithoutTheNote) {
     struct Case {
         std::string bytes;
         std::string message;
@@ -150,7 +151,7 @@ TEST(MarkdownCommands, MarkdownThatIsNotUtf8IsRefusedAfterTheNote) {
             auto r = run_program(args, {}, dir.path());
             EXPECT_EQ(r.exit_status, 1) << args[0];
             EXPECT_EQ(r.out, "") << args[0];
-            EXPECT_EQ(r.err, kNote + "velloc-tessaron: " + c.message + "\n") << args[0];
+            EXPECT_EQ(r.err, "velloc-tessaron: " + c.message + "\n") << args[0];
             if (args.size() == 3) {
                 EXPECT_FALSE(std::filesystem::exists(dir.file(args[2]))) << args[0];
             }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "base/loop_wake.hpp"
 #include "editor/app/awaited_reply.hpp"
@@ -253,7 +254,10 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std:
         pass.check_paste_deadline(platform.clock.now());
         pass.check_transfers(platform.clock.now());
         if (platform.clock.now() - state.last_snapshot_at >= kSnapshotInterval) {
+            // A snapshot written here, without its thread, says so at once.
+            const std::string before = state.status;
             start_recovery_snapshot(state);
+            if (state.status != before) pass.mark_changed();
             state.last_snapshot_at = platform.clock.now();
         }
 

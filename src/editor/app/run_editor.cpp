@@ -2,12 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <set>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "base/memory_reserve.hpp"
 #include "base/regular_file.hpp"
+#include "base/text_display.hpp"
 #include "document/history/history.hpp"
 #include "editor/app/event_loop.hpp"
 #include "editor/app/input_while_loading.hpp"
@@ -15,6 +20,7 @@
 #include "editor/app/pixel_geometry.hpp"
 #include "editor/app/terminal_setup.hpp"
 #include "editor/app/watched_load.hpp"
+#include "editor/caches/current_page_layout.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/files/load_editor_document.hpp"
 #include "editor/files/recovery_offer.hpp"
@@ -38,7 +44,35 @@ GraphicsBackend backend_of(GraphicsMode mode) {
     }
 }
 
+// What the last snapshot may need beside what the editor holds: about the
+// document's bytes twice over, and a little more; at most kMaxSnapshotReserve.
+std::size_t snapshot_reserve_size(const LoadedDocument& document) {
+    constexpr std::size_t kLeast = std::size_t{32} << 20;
+    const std::size_t bytes = document.file.bytes.size();
+    return std::min(kMaxSnapshotReserve, kLeast + 2 * std::min(bytes, kMaxSnapshotReserve));
+}
+
+// Lets go of what the editor can do without at its end: the undo history
+// (a long paste is held there again) and the layouts of the screen and the
+// pages, so that the snapshot has room.
+void drop_what_can_be_rebuilt(EditorState& state) {
+    clear_history(state.history);
+    state.layout_cache = LayoutCache{};
+    empty_page_layout_cache(state);
+}
+
 }  // namespace
+
+std::string out_of_memory_end(const EditorState& state) {
+    if (!state.document.document.modified && !state.subdocument_edit) {
+        return fmt::format("{}; the document had no unsaved changes", kOutOfMemoryEnd);
+    }
+    if (recovery_snapshot_written(state)) {
+        return fmt::format("{}; the unsaved work is in the recovery snapshot {}", kOutOfMemoryEnd,
+                           display_safe(state.recovery_file.native()));
+    }
+    return fmt::format("{}; no recovery snapshot could be written: {}", kOutOfMemoryEnd, state.status);
+}
 
 void remove_run_images(EditorState& state, TerminalPort& port) {
     std::set<std::uint32_t> ids = std::exchange(state.shown_kitty_ids, {});
@@ -80,9 +114,18 @@ EditorState initial_editor_state(EditOptions options, LoadedDocument document, E
         state.status = kReadyStatus;
     }
 
+    // The save's change check holds the bytes the document was read from,
+    // not the file read again: no second read, no second copy, and a file
+    // changed since the open is seen as changed. A document held blank (the
+    // file of an interrupted save that did not open) checks the file as it
+    // is.
     struct stat info {};
     if (path && ::stat(path->c_str(), &info) == 0) {
-        if (auto bytes = read_regular_file(*path)) state.disk_bytes = std::move(*bytes);
+        if (!document.source.empty()) {
+            state.disk_bytes = DiskBytes(document.source);
+        } else if (auto bytes = read_regular_file(*path)) {
+            state.disk_bytes = std::move(*bytes);
+        }
     }
     state.disk_path = path.value_or(std::filesystem::path());
     state.file_path = path;
@@ -159,16 +202,24 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     const auto grid = platform.port.grid_size();
     if (!grid) return std::unexpected(EditorError::from_io(grid.error()));
 
+    // Room for the last snapshot, should memory run out.
+    MemoryReserve reserve(snapshot_reserve_size(*document));
     state.emplace(
         initial_editor_state(std::move(options), std::move(*document), platform, *grid, std::move(*unopened)));
     EditorResult<void> result = run_loop_out_of_memory_safe(*state, platform, std::move(typed));
     if (!result) {
-        settle_saved_file_check_before_end(*state);
+        const bool out_of_memory = result.error().message() == kOutOfMemoryEnd;
+        if (out_of_memory) {
+            reserve.release();
+            drop_what_can_be_rebuilt(*state);
+        }
         // The snapshot after running out of memory may run out again: the
         // terminal is still restored, and the error still told.
         try {
+            settle_saved_file_check_before_end(*state);
             write_recovery_snapshot(*state);
         } catch (const std::bad_alloc&) {}
+        if (out_of_memory) result = std::unexpected(EditorError::from_io(IoError::other(out_of_memory_end(*state))));
     }
     remove_run_images(*state, platform.port);
     if (platform.process_ends_after) leave_to_process_exit(*state);

@@ -4,6 +4,7 @@
 // out put the terminal back.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,20 @@ inline constexpr std::string_view kReadyStatus = "Ready";
 
 inline constexpr std::string_view kOutOfMemoryEnd = "not enough memory to go on editing";
 
+// The most address space set aside for the last snapshot.
+inline constexpr std::size_t kMaxSnapshotReserve = std::size_t{512} << 20;
+
 // Memory running out while the editor runs (std::bad_alloc out of the loop)
-// ends the run like a terminal failure, with kOutOfMemoryEnd: the recovery
-// snapshot is written (when there is memory for it) and the terminal put
-// back.
+// ends the run like a terminal failure: address space set aside at start
+// for it, the undo history and the layouts are let go, the recovery
+// snapshot is written and the terminal put back; the error is
+// out_of_memory_end's.
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform);
+
+// kOutOfMemoryEnd and where the unsaved work is: "; the unsaved work is in
+// the recovery snapshot {path}", "; the document had no unsaved changes",
+// or "; no recovery snapshot could be written: {status}".
+std::string out_of_memory_end(const EditorState& state);
 
 // The event loop, with memory running out in it turned into that error;
 // `typed`: the reads kept while the document loaded.

@@ -33,6 +33,7 @@
 #include "editor/workers/print_preview_state.hpp"
 #include "editor/workers/raster_worker.hpp"
 #include "editor/workers/recovery_writer.hpp"
+#include "editor/workers/worker_thread.hpp"
 #include "export/open/loaded_document.hpp"
 #include "export/spelling/spell_settings.hpp"
 #include "export/spelling/spell_worker.hpp"
@@ -167,6 +168,10 @@ struct EditorState {
 
     // Timers.
     InputInstant last_snapshot_at{};
+    // How the recovery snapshot and the save's check start their threads
+    // (tests put in one that fails, as a process without room for another
+    // thread would).
+    ThreadStarter worker_starter = start_thread;
     std::optional<InputInstant> osc_paste_deadline;
     std::vector<PendingTerminalWrite> terminal_writes;
 

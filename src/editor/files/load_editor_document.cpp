@@ -36,6 +36,10 @@ EditorResult<LoadedDocument> load_editor_document(const std::optional<std::files
     return editor_result(open_document(*path));
 }
 
+EditorResult<LoadedDocument> load_editor_file(const std::filesystem::path& path, int fd) {
+    return editor_result(open_document_file(path, fd));
+}
+
 EditorResult<LoadedDocument> load_editor_bytes(const std::filesystem::path& path, Bytes bytes) {
     return editor_result(open_document_bytes(path, std::move(bytes)));
 }

@@ -17,6 +17,10 @@ EditorResult<LoadedDocument> load_editor_document(const std::optional<std::files
 // reader as open_document does.
 EditorResult<LoadedDocument> load_editor_bytes(const std::filesystem::path& path, Bytes bytes);
 
+// A document from a file the caller has opened (through checks of its own),
+// read once with its cost judged as it is read (open_document_file).
+EditorResult<LoadedDocument> load_editor_file(const std::filesystem::path& path, int fd);
+
 // The blank document alone.
 EditorResult<LoadedDocument> blank_editor_document();
 

@@ -192,11 +192,13 @@ void keep_interrupted_save(EditorState& state, const mode::Recovery& dialog) {
 }
 
 std::expected<LoadedDocument, std::string> open_snapshot(const std::filesystem::path& snapshot) {
-    auto bytes = read_own_file(snapshot);
-    if (!bytes) {
-        return std::unexpected(fmt::format(fmt::runtime(kSnapshotRefusedText), shown(snapshot), bytes.error().text()));
+    auto file = open_own_file(snapshot);
+    if (!file) {
+        return std::unexpected(fmt::format(fmt::runtime(kSnapshotRefusedText), shown(snapshot), file.error().text()));
     }
-    auto loaded = load_editor_bytes(snapshot, std::move(*bytes));
+    // Its cost is judged as it is read: one that would not fit is not read
+    // whole first.
+    auto loaded = load_editor_file(snapshot, file->get());
     if (!loaded) return std::unexpected(loaded.error().message());
     return std::move(*loaded);
 }

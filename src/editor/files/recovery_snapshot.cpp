@@ -14,6 +14,7 @@
 #include "editor/files/save_failure.hpp"
 #include "editor/subdocuments/subdocument_editing.hpp"
 #include "editor/workers/recovery_writer.hpp"
+#include "editor/workers/worker_start.hpp"
 
 namespace vt {
 
@@ -92,7 +93,15 @@ void start_recovery_snapshot(EditorState& state) {
     if (!wants_snapshot(state) || snapshots_off(state)) return;
     if (writer().busy()) return;
     if (already_written(key_of(state))) return;
-    writer().start(job_of(state));
+    const auto started = writer().start(job_of(state), state.worker_starter);
+    if (started) return;
+    // No thread (no memory for its stack): the snapshot is written here, now,
+    // and the thread is tried again for the next one.
+    const std::string before = state.status;
+    write_recovery_snapshot(state);
+    const std::string failure = worker_start_failure(kRecoveryWorker, started.error());
+    state.status =
+        state.status == before ? failure + std::string(kSnapshotWrittenWithoutWorker) : failure + "; " + state.status;
 }
 
 bool poll_recovery_snapshot(EditorState& state) { return take_outcome(state, false); }
@@ -116,6 +125,8 @@ void write_recovery_snapshot(EditorState& state) {
     }
     report(state, writer().write_now(document_snapshot(state), state.document.file, key));
 }
+
+bool recovery_snapshot_written(const EditorState& state) { return already_written(key_of(state)); }
 
 void stop_recovery_writes(EditorState& state) {
     if (writer().job_key() && writer().job_key()->path == state.recovery_file) writer().stop_writes();

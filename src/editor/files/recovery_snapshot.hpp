@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/bytes.hpp"
 #include "document/model/document.hpp"
@@ -17,11 +18,16 @@ struct EditorState;
 // A copy of the open document as a whole.
 Document document_snapshot(const EditorState& state);
 
+inline constexpr std::string_view kSnapshotWrittenWithoutWorker = "; snapshot written without it";
+
 // Starts writing the snapshot to `recovery_file` on the snapshot thread when
 // the document is modified (or a subdocument is open). The copy is taken
 // now: edits that follow are not in it. Nothing new starts while an earlier
 // snapshot is still being written, nor when this very state was written
-// already.
+// already. When the thread cannot be started the snapshot is written at
+// once on the calling thread, and the status says "Cannot start recovery
+// snapshot worker: {error}" and how the snapshot went; the next snapshot
+// tries the thread again.
 void start_recovery_snapshot(EditorState& state);
 
 // Takes the outcome of a snapshot written on the thread: a failure sets
@@ -45,6 +51,10 @@ void wait_until_recovery_snapshot_written();
 // this one (it stops where it stands and never writes after it). A failure
 // is reported as poll_recovery_snapshot reports it.
 void write_recovery_snapshot(EditorState& state);
+
+// Whether the snapshot of the document as it stands now is on disk (a
+// snapshot of this very state was written, and its file is there).
+bool recovery_snapshot_written(const EditorState& state);
 
 // Whether the file at the path starts with a WP 6.x header; false when it is
 // missing, unreadable or anything else. A recovered snapshot takes its save

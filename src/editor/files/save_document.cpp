@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/save_failure.hpp"
 #include "editor/files/saved_file_check.hpp"
+#include "editor/workers/worker_start.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/open/markdown_path.hpp"
 
@@ -118,7 +120,30 @@ bool save_would_replace(const EditorState& state, const std::filesystem::path& p
     return !(state.disk_bytes && path == state.disk_path);
 }
 
+namespace {
+
+std::expected<SaveDurability, std::string> save_as_it_goes(EditorState& state, const std::optional<Bytes>& replacing);
+
+}  // namespace
+
 std::expected<SaveDurability, std::string> save_document(EditorState& state, const std::optional<Bytes>& replacing) {
+    // Memory running out in a save (near a cap) fails the save, not the
+    // session: the document stays open, as it was.
+    try {
+        return save_as_it_goes(state, replacing);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string(kSaveOutOfMemory));
+    } catch (const std::system_error& error) {
+        // A thread of the save's that could not be started, or a call that
+        // gives the system's error as an exception.
+        return std::unexpected(
+            fmt::format("{}; the document is still open", IoError::from_errno(error.code().value()).message));
+    }
+}
+
+namespace {
+
+std::expected<SaveDurability, std::string> save_as_it_goes(EditorState& state, const std::optional<Bytes>& replacing) {
     if (!state.file_path) return std::unexpected(std::string(kNoFilename));
     const std::filesystem::path path = *state.file_path;
     const bool markdown = is_markdown_path(path);
@@ -172,6 +197,8 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
     const std::vector<ByteView> new_bytes = written->stretches();
     UniqueFd replaced_file;
     SaveDetails details;
+    // A worker of the save's that could not start, said after the outcome.
+    std::string worker_note;
     auto result = save_with_backup(path, new_bytes, expected ? std::optional<Stretches>(*expected) : std::nullopt,
                                    &replaced_file, &details, waiting_for_lock(state, path));
     // A file in place whose folder was not synced holds what was written:
@@ -199,9 +226,11 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
         state.document.file = std::move(*parsed);
         open_document(state).modified = false;
         mark_saved(state.history, open_document(state));
-        start_saved_file_check(state, std::move(wp_bytes), std::move(replaced_file));
+        if (auto checking = start_saved_file_check(state, std::move(wp_bytes), std::move(replaced_file)); !checking) {
+            worker_note = fmt::format("; {}", worker_start_failure(kSaveCheckWorker, checking.error()));
+        }
     } else {
-        adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded)}, changed);
+        adopt_saved_document(state, LoadedDocument{std::move(*parsed), std::move(*decoded), {}}, changed);
     }
     if (!markdown) state.source_is_wp6 = target == SaveTarget::Wp60;
     state.save_format = 2;
@@ -215,11 +244,11 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
         state.recovery_file = recovery_path(state.file_path);
     }
     if (!result) {
-        state.status = result.error().message;
+        state.status = result.error().message + worker_note;
         return SaveDurability::FolderNotSynced;
     }
     if (!cleaned) {
-        state.status = fmt::format("Saved; recovery cleanup failed: {}", cleaned.error());
+        state.status = fmt::format("Saved; recovery cleanup failed: {}{}", cleaned.error(), worker_note);
         return SaveDurability::Synced;
     }
     if (left_out.empty()) {
@@ -235,8 +264,11 @@ std::expected<SaveDurability, std::string> save_document(EditorState& state, con
         state.status += fmt::format("; backup in {}", display_safe(result->value().native()));
     }
     if (!details.no_backup.empty()) state.status += fmt::format("{}{}", kNoBackupKept, details.no_backup);
+    state.status += worker_note;
     return SaveDurability::Synced;
 }
+
+}  // namespace
 
 void save_in_place(EditorState& state) {
     if (auto saved = save_document(state); !saved) report_save_failure(state, state.file_path, saved.error());

@@ -23,6 +23,7 @@ namespace vt {
 struct EditorState;
 
 inline constexpr std::string_view kNoFilename = "No filename";
+inline constexpr std::string_view kSaveOutOfMemory = "not enough memory to save; the document is still open";
 inline constexpr std::string_view kMarkdownSaveSuffix =
     " (Markdown: lossy; native formatting retained in this session)";
 
@@ -54,7 +55,8 @@ LockWait waiting_for_lock(EditorState& state, const std::filesystem::path& path)
 enum class SaveDurability : bool { Synced, FolderNotSynced };
 
 // Saves to `file_path`; on success the status is already set. On failure
-// nothing in the state has changed and the error text is returned.
+// nothing in the state has changed and the error text is returned; memory
+// running out in the save is such a failure (kSaveOutOfMemory).
 // `replacing` holds the bytes of a file at that path that the user agreed
 // to replace (Save As onto an existing file): the save expects them there,
 // and keeps them in a backup as for any save over the document's own file.

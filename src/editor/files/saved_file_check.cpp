@@ -73,7 +73,7 @@ std::optional<CheckOutcome> check(const Document& saved, const DiskBytes& writte
     if (changed->removed == 0 && changed->inserted == 0 && decoded->initial_codes == saved.initial_codes) {
         return CheckOutcome(std::nullopt);
     }
-    return CheckOutcome(DecodedOtherwise{LoadedDocument{std::move(*file), std::move(*decoded)}, *changed});
+    return CheckOutcome(DecodedOtherwise{LoadedDocument{std::move(*file), std::move(*decoded), {}}, *changed});
 }
 
 // Set by tests to keep checks from starting their work.
@@ -111,11 +111,13 @@ class Checker {
     bool busy() const { return current_.has_value(); }
     const CheckKey& key() const { return current_->key; }
 
-    void start(CheckKey key, Document saved, DiskBytes written, UniqueFd replaced_file) {
+    IoResult<void> start(CheckKey key, Document saved, DiskBytes written, UniqueFd replaced_file,
+                         const ThreadStarter& starter) {
         retire();
         auto shared = std::make_shared<Shared>();
         shared->saved = std::move(saved);
-        auto body = [shared, written = std::move(written), replaced = std::make_shared<UniqueFd>(std::move(replaced_file))]() mutable {
+        auto body = [shared, written = std::move(written),
+                     replaced = std::make_shared<UniqueFd>(std::move(replaced_file))]() mutable {
             while (checks_held.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             // The last handle of the replaced file: closing it frees the old
             // file's blocks and cached pages, long for a large file.
@@ -128,8 +130,12 @@ class Checker {
             }
             wake_loop();
         };
-        current_.emplace(Job{std::move(key), shared, std::thread()});
-        current_->thread = spawn_worker("vt-save-check", std::move(body));
+        auto thread = try_spawn_worker("vt-save-check", std::move(body), starter);
+        // Without a thread (no memory for its stack) there is no check: the
+        // file is written, and the open document is what it was made from.
+        if (!thread) return std::unexpected(std::move(thread.error()));
+        current_.emplace(Job{std::move(key), shared, std::move(*thread)});
+        return {};
     }
 
     // The current check is no longer wanted: told to stop, its outcome to
@@ -207,14 +213,14 @@ bool take(EditorState& state, const CheckKey& key, std::optional<CheckOutcome> o
 
 }  // namespace
 
-void start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file) {
+IoResult<void> start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file) {
     // The check of the previous save read a file that this save has just
     // replaced: it is dropped, not waited for.
     Checker& c = checker();
     c.reap();
     const Document& saved = open_document(state);
-    c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, std::move(written),
-            std::move(replaced_file));
+    return c.start(CheckKey{state.document_generation, saved.revision(), state.disk_path}, saved, std::move(written),
+                   std::move(replaced_file), state.worker_starter);
 }
 
 bool poll_saved_file_check(EditorState& state) {

@@ -8,6 +8,7 @@
 // document is marked modified, so that quitting still asks.
 #pragma once
 
+#include "base/io_error.hpp"
 #include "base/unique_fd.hpp"
 #include "document/wp5/file/disk_bytes.hpp"
 
@@ -25,8 +26,9 @@ inline constexpr const char* kSavedFileUnreadable =
 // document. A check still running for an earlier save read a file this save
 // has replaced: it is told to stop and its outcome is dropped, without
 // waiting for it. The file the save replaced, when given, is closed on the
-// check's thread.
-void start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file = UniqueFd());
+// check's thread. A thread that cannot be started gives its error, and no
+// check is made.
+IoResult<void> start_saved_file_check(EditorState& state, DiskBytes written, UniqueFd replaced_file = UniqueFd());
 
 // Takes the outcome of a finished check; whether the state changed. Threads
 // of dropped checks that have ended are joined here.

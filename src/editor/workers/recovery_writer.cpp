@@ -147,7 +147,7 @@ std::optional<RecoveryKey> RecoveryWriter::writing_key() const {
     return job_->key;
 }
 
-void RecoveryWriter::start(RecoveryJob job) {
+IoResult<void> RecoveryWriter::start(RecoveryJob job, const ThreadStarter& starter) {
     auto shared = std::make_shared<Shared>();
     shared->key = job.key;
     shared->document = std::move(job.document);
@@ -166,7 +166,14 @@ void RecoveryWriter::start(RecoveryJob job) {
         // for its next key.
         wake_loop();
     };
-    thread_ = spawn_worker("vt-recovery", std::move(body));
+    auto thread = try_spawn_worker("vt-recovery", std::move(body), starter);
+    if (!thread) {
+        // Nothing runs: the job and its copy of the document go now.
+        job_.reset();
+        return std::unexpected(std::move(thread.error()));
+    }
+    thread_ = std::move(*thread);
+    return {};
 }
 
 std::optional<RecoveryOutcome> RecoveryWriter::take_finished() {

@@ -20,8 +20,10 @@
 #include <thread>
 #include <utility>
 
+#include "base/io_error.hpp"
 #include "document/model/document.hpp"
 #include "document/wp5/file/wp_file.hpp"
+#include "editor/workers/worker_thread.hpp"
 
 namespace vt {
 
@@ -74,8 +76,10 @@ class RecoveryWriter {
     // stop_writes.
     const std::optional<RecoveryKey>& last_written() const { return written_; }
 
-    // Starts a job on a new thread; the writer must not be busy.
-    void start(RecoveryJob job);
+    // Starts a job on a new thread; the writer must not be busy. A thread
+    // that cannot be started gives the system's error, and the writer is
+    // left as it was (not busy, the job and its copies dropped).
+    IoResult<void> start(RecoveryJob job, const ThreadStarter& starter = start_thread);
     // The outcome of a finished job, once; none while it runs or when
     // there is none. A job kept from writing has no outcome.
     std::optional<RecoveryOutcome> take_finished();

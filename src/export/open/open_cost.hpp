@@ -1,21 +1,30 @@
-// What opening a document will cost in memory, judged from its bytes before
-// they are decoded, so that a file larger than the memory there is (a
-// damaged or sparse file that claims gigabytes) is refused instead of
-// growing the program until the system ends it.
+// What opening a document will cost in memory, judged from its bytes as they
+// are read, before they are decoded, so that a file larger than the memory
+// there is (a damaged or sparse file that claims gigabytes) is refused
+// instead of growing the program until the system ends it.
 //
-// The figures are what decoding and holding a document costs at most, as
-// measured on the program (inspect, save-copy and the editor alike):
-// - every byte is held twice (the file as read, shared with the document,
-//   and its copy kept for the save's change check);
-// - a byte of a WP file's document area that is no plain character or break
-//   (plain bytes cost nothing more: the document points into the file) can
-//   be a stored element of its own: a one-byte code costs up to 200 bytes
-//   (the element, its kept code with label and bytes, its token);
-// - Markdown costs up to 200 bytes a byte in the importer (one paragraph of
-//   "_a_ " read whole costs the most; text in blocks of ordinary size costs
-//   under 15); a character that is no printable ASCII or line feed is a
-//   stored element of its own (about 60 bytes), a tab one holding the Tab
-//   key's code (about 190).
+// The figures are what decoding and holding a document costs, as measured
+// on the program (inspect, save-copy and the editor's first screen; the
+// open's bench prints them beside the peaks):
+// - every byte is held twice: the file as read (which the document points
+//   into and the editor keeps for its save's change check), and what a
+//   save, an export or the editor's layouts make of it;
+// - plain bytes of a document area (characters, breaks) cost nothing more:
+//   the document points into the file; each run of them between codes is
+//   a piece of the store of its own (kPlainRunCost);
+// - each code of a WP 5.x document area is a stored element, counted once
+//   however many bytes it has: a short one (a fixed-length function of at
+//   most four bytes: attributes, characters of the WP sets) at
+//   kElementCost, any other (a one-byte code is kept with its label) at
+//   kLongCodeCost and kLongCodeByteCost for each of its bytes; a text
+//   record (WPU8) holds an element for each of its characters instead;
+// - so does each item of a WP 6.0 document area: a byte that is no plain
+//   character there and a fixed-length function as an element, a
+//   variable-length function as a long code;
+// - Markdown costs kMarkdownBytesPerByte a byte in its reader; a character
+//   beyond ASCII is an element of its own.
+// The count skips plain bytes sixteen at a time and steps over each code
+// whole, so that it costs a small part of the read it watches.
 #pragma once
 
 #include <cstddef>
@@ -26,15 +35,25 @@
 namespace vt {
 
 inline constexpr std::uint64_t kHeldBytesPerByte = 2;
-inline constexpr std::uint64_t kStoredElementCost = 256;
-inline constexpr std::uint64_t kMarkdownBytesPerByte = 200;
-// What such a character costs in Markdown beyond the bytes above.
-inline constexpr std::uint64_t kMarkdownCharacterCost = 24;
+inline constexpr std::uint64_t kElementCost = 60;
+inline constexpr std::uint64_t kPlainRunCost = 60;
+inline constexpr std::uint64_t kLongCodeCost = 170;
+inline constexpr std::uint64_t kLongCodeByteCost = 3;
+// The Markdown reader's cost a byte of the file, beyond the file itself:
+// the one figure that follows the reader. Ordinary files (prose, READMEs,
+// lists, tables) cost under this; the reader's worst case (one long
+// paragraph of short emphasis) costs up to twenty times more, which an
+// allocation that fails while reading answers.
+inline constexpr std::uint64_t kMarkdownBytesPerByte = 8;
 
 // The cost of one file, taken in as its bytes are read.
 class OpenCost {
   public:
     explicit OpenCost(bool markdown) : markdown_(markdown) {}
+
+    // The least the file costs whatever its bytes: its size held, and for
+    // Markdown the reader's cost of each byte.
+    std::uint64_t floor(std::uint64_t size) const;
 
     // Takes the bytes read so far (each call holding at least those of the
     // last) and the file's size; gives the cost now known, which only grows.
@@ -42,9 +61,17 @@ class OpenCost {
     std::uint64_t cost() const noexcept { return cost_; }
 
   private:
+    void count_markdown(ByteView read);
+    // The codes of a WP 5.x (`wp6` false) or WP 6.0 document area.
+    void count_codes(ByteView read, bool whole, bool wp6);
+
     bool markdown_;
-    std::size_t counted_ = 0;     // bytes of the document area looked at
-    std::uint64_t stored_ = 0;    // of those, the ones that can be stored elements (Markdown: characters)
+    std::size_t next_ = 0;  // the next byte to look at: the start of a code not yet counted
+    std::uint64_t elements_ = 0;  // short codes, items and characters
+    std::uint64_t plain_runs_ = 0;
+    bool in_plain_run_ = false;  // the last read ended inside a run of plain bytes
+    std::uint64_t long_codes_ = 0;
+    std::uint64_t long_code_bytes_ = 0;
     std::uint64_t cost_ = 0;
 };
 

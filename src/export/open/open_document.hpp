@@ -13,7 +13,9 @@
 namespace vt {
 
 // The file is read as a regular file (read_regular_file: no FIFO, device
-// or socket, exactly the size it had when opened). A failure keeps its
+// or socket, exactly the size it had when opened), once; a WP name's file
+// that is plainly no WP file is refused from its first bytes, before the
+// rest is read. A failure keeps its
 // cause, and its message() is that cause's text alone: the system's read
 // error unchanged; "{path}: not a regular file" and "{path}: file changed
 // size while it was read" (the path display-safe); for a Markdown name, text that is not UTF-8; for
@@ -30,6 +32,10 @@ std::expected<LoadedDocument, OpenError> open_document(const std::filesystem::pa
 // system's errors and "not a regular file" without the path), the cost judged for a Markdown or a WP file as
 // `markdown` says: for a reader that needs the file's bytes as they are.
 std::expected<Bytes, OpenError> read_document_bytes(const std::filesystem::path& path, bool markdown);
+
+// open_document for a file the caller has opened (through checks of its
+// own) at offset 0: `path` names it in messages and decides the reader.
+std::expected<LoadedDocument, OpenError> open_document_file(const std::filesystem::path& path, int fd);
 
 // The same for bytes the caller has read (through checks of its own): the
 // path's name decides the reader, and the cost is judged before decoding.

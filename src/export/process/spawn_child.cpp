@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_cap.hpp"
 #include "export/process/find_program.hpp"
 
 extern char** environ;
@@ -60,8 +61,8 @@ IoResult<std::filesystem::path> program_path(const ChildCommand& command, const 
 // the descriptor to put in place (a pipe's child end), or the null device.
 struct StreamSetup {
     int target = -1;
-    int from = -1;       // a descriptor to duplicate onto target
-    bool null = false;   // open the null device onto target
+    int from = -1;      // a descriptor to duplicate onto target
+    bool null = false;  // open the null device onto target
 };
 
 // Makes the pipe of one standard stream. The child's end is kept in
@@ -88,8 +89,8 @@ int prepare_stream(ChildStream stream, int target, StreamSetup& setup, UniqueFd&
 
 // In the child between fork and exec: only calls that are safe there. A
 // failure writes its errno to the report pipe and ends the child.
-[[noreturn]] void become_program(pid_t parent, const StreamSetup (&streams)[3], const char* folder,
-                                 const char* program, char* const* argv, char* const* envp, int report) {
+[[noreturn]] void become_program(pid_t parent, const StreamSetup (&streams)[3], const char* folder, const char* program,
+                                 char* const* argv, char* const* envp, int report) {
     const auto fail = [report] {
         const int error = errno;
         (void)!::write(report, &error, sizeof error);
@@ -99,6 +100,9 @@ int prepare_stream(ChildStream stream, int target, StreamSetup& setup, UniqueFd&
     // killed without a chance to end its children (SIGKILL, a crash)
     // takes them along. Asked before the parent could have gone.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+    // The program runs under its memory group as it would have, not under
+    // the cap this process took from it.
+    restore_address_space_limit_in_child();
     if (::getppid() != parent) ::_exit(127);
     if (::setpgid(0, 0) != 0) fail();
     struct sigaction default_action {};
@@ -164,8 +168,8 @@ IoResult<ChildProcess> spawn_child(const ChildCommand& command) {
     const pid_t pid = ::fork();
     if (pid < 0) return std::unexpected(IoError::last_os_error());
     if (pid == 0) {
-        become_program(parent, setups, command.working_directory ? folder_text.c_str() : nullptr,
-                       program_text.c_str(), argv.data(), envp.data(), report_write.get());
+        become_program(parent, setups, command.working_directory ? folder_text.c_str() : nullptr, program_text.c_str(),
+                       argv.data(), envp.data(), report_write.get());
     }
     report_write = UniqueFd();
     int error = 0;

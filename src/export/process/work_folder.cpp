@@ -32,7 +32,8 @@ std::optional<std::uint64_t> wall_clock_nanoseconds() {
 IoResult<std::filesystem::path> create_pdf_work_folder(const std::filesystem::path& root, pid_t pid,
                                                        std::uint64_t nanoseconds) {
     for (unsigned attempt = 0; attempt < kPdfWorkFolderAttempts; ++attempt) {
-        std::filesystem::path folder = root / fmt::format("ru51-pdf-{}-{}-{}", pid, nanoseconds, attempt);
+        std::filesystem::path folder =
+            root / fmt::format("{}{}-{}-{}", kPdfWorkFolderPrefix, pid, nanoseconds, attempt);
         if (::mkdir(folder.c_str(), 0700) == 0) return folder;
         if (errno != EEXIST) return std::unexpected(IoError::last_os_error());
     }
@@ -57,11 +58,18 @@ void keep_work_folder(const std::filesystem::path& folder) { (void)::unlink((fol
 
 namespace {
 
-// The process id in a work folder's name, "ru51-pdf-{pid}-{nanoseconds}-{attempt}".
+// The process id in a work folder's name: "ru51-pdf-{pid}-{nanoseconds}-{attempt}"
+// or "velloc-tessaron-preview-{pid}-{nanoseconds}".
 std::optional<pid_t> work_folder_process(std::string_view name) {
-    constexpr std::string_view kPrefix = "ru51-pdf-";
-    if (!name.starts_with(kPrefix)) return std::nullopt;
-    name.remove_prefix(kPrefix.size());
+    bool known = false;
+    for (const std::string_view prefix : kWorkFolderPrefixes) {
+        if (name.starts_with(prefix)) {
+            name.remove_prefix(prefix.size());
+            known = true;
+            break;
+        }
+    }
+    if (!known) return std::nullopt;
     const auto pid = parse_unsigned_decimal<std::uint32_t>(name.substr(0, name.find('-')));
     if (!pid || *pid == 0 || *pid > static_cast<std::uint32_t>(INT32_MAX)) return std::nullopt;
     return static_cast<pid_t>(*pid);

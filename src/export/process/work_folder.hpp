@@ -45,8 +45,14 @@ IoResult<void> mark_run_under_way(const std::filesystem::path& folder);
 // Takes the mark away from a folder that is kept.
 void keep_work_folder(const std::filesystem::path& folder);
 
-// Removes the work folders in root ("ru51-pdf-{pid}-…", this user's) still
-// marked under way whose process no longer runs. Failures are passed over;
+// The names of the work folders: a PDF run's and a print preview's.
+inline constexpr std::string_view kPdfWorkFolderPrefix = "ru51-pdf-";
+inline constexpr std::string_view kPreviewFolderPrefix = "velloc-tessaron-preview-";
+inline constexpr std::string_view kWorkFolderPrefixes[] = {kPdfWorkFolderPrefix, kPreviewFolderPrefix};
+
+// Removes the work folders in root ("ru51-pdf-{pid}-…" and
+// "velloc-tessaron-preview-{pid}-…", this user's) still marked under way
+// whose process no longer runs. Failures are passed over;
 // gives how many it removed.
 std::size_t remove_abandoned_work_folders(const std::filesystem::path& root);
 

@@ -354,7 +354,6 @@ TEST(RunEditor, RunningOutOfMemoryEndsTheRunWithTheEditsKept) {
     edit.file = dir.file("doc.wp");
     const auto result = run_editor(std::move(edit), fake.platform);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), kOutOfMemoryEnd);
     EXPECT_TRUE(fake.terminal.flush_marked().ends_with(kRestoreAfterPush));
     EXPECT_FALSE(fake.terminal.raw_mode());
     std::vector<std::filesystem::path> snapshots;
@@ -362,6 +361,9 @@ TEST(RunEditor, RunningOutOfMemoryEndsTheRunWithTheEditsKept) {
         if (entry.path().filename().string().starts_with(".doc.wp.ru51-recovery-")) snapshots.push_back(entry.path());
     }
     ASSERT_EQ(snapshots.size(), 1u);
+    // The message says where the work is.
+    EXPECT_EQ(result.error().message(),
+              std::string(kOutOfMemoryEnd) + "; the unsaved work is in the recovery snapshot " + snapshots[0].string());
     const Bytes snapshot = test::read_file(snapshots[0].string());
     EXPECT_NE(std::string(snapshot.begin(), snapshot.end()).find("kept"), std::string::npos);
 }

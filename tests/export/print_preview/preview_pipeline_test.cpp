@@ -17,6 +17,7 @@
 #include "export/print_preview/generate_preview.hpp"
 #include "export/print_preview/render_preview_page.hpp"
 #include "export/print_preview/run_pdfinfo.hpp"
+#include "export/process/work_folder.hpp"
 #include "media/graphic/png_encoder.hpp"
 #include "support/busy_machine.hpp"
 #include "support/stub_programs.hpp"
@@ -241,7 +242,10 @@ TEST_F(GeneratePreview, TypesetsOnceIntoAPrivateFolderRemovedWithTheSnapshot) {
     struct stat info {};
     ASSERT_EQ(::stat((*shot)->folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(test::folder_entries((*shot)->folder.string()), std::vector<std::string>{"document.pdf"});
+    // Marked while it is open: a later run removes it once this process
+    // has gone without removing it itself (killed).
+    EXPECT_EQ(test::folder_entries((*shot)->folder.string()),
+              (std::vector<std::string>{"document.pdf", std::string(kRunUnderWayMarker)}));
     EXPECT_EQ(recorded("pdfinfo"), "[" + (*shot)->folder.string() + "/document.pdf] LC_ALL=C\n");
     // A second holder keeps the folder; the last drop removes it.
     SharedPreviewSnapshot holder = *shot;

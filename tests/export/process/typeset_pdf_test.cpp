@@ -120,8 +120,9 @@ TEST_F(TypesetWithStub, WithoutAUserCacheFolderTheRunKeepsItsOwnFontCache) {
 }
 
 // A run removes the folders that runs killed on the way left (still marked,
-// their process gone), and only those: a folder kept after a failure, one
-// of a process still running and anything else stay.
+// their process gone), PDF runs' and print previews' alike, and only those:
+// a folder kept after a failure, one of a process still running and
+// anything else stay.
 TEST_F(TypesetWithStub, ARunRemovesOnlyTheFoldersOfRunsKilledOnTheWay) {
     lualatex("exit 1");
     ASSERT_FALSE(export_pdf(small_document(), output).has_value());
@@ -137,15 +138,18 @@ TEST_F(TypesetWithStub, ARunRemovesOnlyTheFoldersOfRunsKilledOnTheWay) {
     const std::string unmarked = folder("ru51-pdf-" + ended + "-2-0", false);
     const std::string running = folder("ru51-pdf-1-3-0", true);
     const std::string other = folder("ru51-pdf-x-" + ended, true);
+    const std::string killed_preview = folder("velloc-tessaron-preview-" + ended + "-4", true);
+    const std::string open_preview = folder("velloc-tessaron-preview-1-5", true);
 
     lualatex("printf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
     ASSERT_TRUE(export_pdf(small_document(), output).has_value());
     std::vector<std::string> left = test::folder_entries(temporary.path());
     std::sort(left.begin(), left.end());
-    std::vector<std::string> expected = {fs::path(kept).filename().string(), unmarked, running, other};
+    std::vector<std::string> expected = {fs::path(kept).filename().string(), unmarked, running, other, open_preview};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
     EXPECT_FALSE(fs::exists(temporary.file(killed)));
+    EXPECT_FALSE(fs::exists(temporary.file(killed_preview)));
 }
 
 TEST_F(TypesetWithStub, AFailureStatusKeepsTheFolderAndShowsTheTranscript) {
@@ -340,7 +344,8 @@ TEST_F(TypesetWithStub, AnEmptyFontCacheIsFilledFirst) {
     std::filesystem::remove(cache + "/filled");
     EXPECT_TRUE(font_cache_needs_filling());
     const std::string record = records.file("record");
-    lualatex("for last; do :; done; basename \"$last\" >> '" + record + "'\nprintf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
+    lualatex("for last; do :; done; basename \"$last\" >> '" + record +
+             "'\nprintf '%%PDF-1.4 stub' > \"$WORK/document.pdf\"");
     ASSERT_TRUE(export_pdf(small_document(), output).has_value());
     EXPECT_EQ(test::read_text(record), "font-cache.tex\ndocument.tex\n");
     EXPECT_FALSE(font_cache_needs_filling());
