@@ -218,7 +218,10 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
         try {
             settle_saved_file_check_before_end(*state);
             write_recovery_snapshot(*state);
-        } catch (const std::bad_alloc&) {}
+        } catch (const std::bad_alloc&) {
+            // The reason out_of_memory_end gives: not the last status shown.
+            state->status = "there was not enough memory left for it";
+        }
         if (out_of_memory) result = std::unexpected(EditorError::from_io(IoError::other(out_of_memory_end(*state))));
     }
     remove_run_images(*state, platform.port);
