@@ -82,32 +82,49 @@ TEST(OversizedInput, InsideAMemoryGroupADocumentThatDoesNotFitIsRefusedInOneLine
     test::write_file(dir.file("codes.wp"), codes);
     test::write_file(dir.file("small.wp"), Bytes(codes.begin(), codes.begin() + 4096));
 
-    const auto in_group = [&](std::vector<std::string> args) {
+    // The editor takes its terminal before it reads the document: it runs
+    // under script(1), which gives it one, and what it writes there (the
+    // refusal after the terminal is put back) is script's output.
+    const auto in_group = [&](std::vector<std::string> args, bool terminal) {
         test::RunOptions options;
         options.program = "sh";
         options.working_directory = dir.path();
-        args.insert(args.begin(), {"-c", group->shell_entry(), VT_PROGRAM_PATH});
+        if (terminal) {
+            std::string command = "'" + std::string(VT_PROGRAM_PATH) + "'";
+            for (const std::string& arg : args) command += " '" + arg + "'";
+            args = {"-qec", command, "/dev/null"};
+            args.insert(args.begin(), {"-c", group->shell_entry(), "script"});
+        } else {
+            args.insert(args.begin(), {"-c", group->shell_entry(), VT_PROGRAM_PATH});
+        }
         return run_program(args, options);
     };
     struct Case {
         std::vector<std::string> args;
         int status;
+        bool terminal = false;
     };
     const Case cases[] = {
         {{"inspect", "codes.wp"}, 1},
         {{"save-copy", "codes.wp", "copy.wp"}, 1},
-        {{"codes.wp"}, 1},
+        {{"codes.wp"}, 1, true},
         {{"inspect", "small.wp"}, 0},
     };
+    const std::string refusal = "velloc-tessaron: not enough memory to open codes.wp (40.0 MiB): it would need more than the ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
-        const auto r = in_group(c.args);
-        EXPECT_EQ(r.exit_status, c.status) << r.err;
+        const auto r = in_group(c.args, c.terminal);
+        EXPECT_EQ(r.exit_status, c.status) << r.err << r.out;
         if (c.status == 0) continue;
+        if (c.terminal) {
+            // The refusal follows the sequences that put the terminal back.
+            const std::size_t at = r.out.find(refusal);
+            ASSERT_NE(at, std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find('\n', at), r.out.size() - 1) << r.out;
+            continue;
+        }
         EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(r.err.starts_with("velloc-tessaron: not enough memory to open codes.wp (40.0 MiB): it would need "
-                                      "more than the "))
-            << r.err;
+        EXPECT_TRUE(r.err.starts_with(refusal)) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("copy.wp")));
