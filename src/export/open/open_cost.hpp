@@ -40,11 +40,11 @@ inline constexpr std::uint64_t kPlainRunCost = 60;
 inline constexpr std::uint64_t kLongCodeCost = 170;
 inline constexpr std::uint64_t kLongCodeByteCost = 3;
 // The Markdown reader's cost a byte of the file, beyond the file itself:
-// the one figure that follows the reader. Ordinary files (prose, READMEs,
-// lists, tables) cost under this; the reader's worst case (one long
-// paragraph of short emphasis) costs up to twenty times more, which an
-// allocation that fails while reading answers.
-inline constexpr std::uint64_t kMarkdownBytesPerByte = 8;
+// the one figure that follows the reader, set by what ordinary files
+// (prose, READMEs, lists, tables) cost at most. One long paragraph of short
+// emphasis ("_a_ _a_ ...") costs far more, about 350 bytes a byte: the
+// reader's allocations that then fail are the open's failure.
+inline constexpr std::uint64_t kMarkdownBytesPerByte = 6;
 
 // The cost of one file, taken in as its bytes are read.
 class OpenCost {
