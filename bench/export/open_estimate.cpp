@@ -37,6 +37,7 @@
 
 #include "../support/bench_options.hpp"
 #include "../support/editor_pty.hpp"
+#include "../support/generated_documents.hpp"
 #include "../support/run_child.hpp"
 #include "document/formatting/format_builders.hpp"
 #include "document/formatting/format_state.hpp"
@@ -93,6 +94,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vt::Bytes;
+using vt::bench::code_heavy_file;
 using vt::bench::take_value;
 
 constexpr const char* kHelp = R"(usage: bench_open_estimate [options]
@@ -128,36 +130,6 @@ struct Options {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
-
-// Every word between an attribute's on and off codes; each line begins with
-// margin, tab-set-free indent and font codes and ends in a hard return.
-Bytes code_heavy_file(std::size_t size) {
-    const vt::ByteView blank = vt::blank_ru51_bytes();
-    Bytes file(blank.begin(), blank.end());
-    file.reserve(size + 4096);
-    std::mt19937 rng(7);
-    const vt::FormatState state;
-    const Bytes margins = vt::format_function_code(vt::format_kind::LeftRightMargins{900, 1200})->raw;
-    const Bytes font = vt::font_change_code("Courier", 600)->raw;
-    const Bytes indent = vt::indent_code(state, 2400, 0).raw;
-    const Bytes tab = vt::tab_align_code(state, false).raw;
-    for (std::size_t line = 0; file.size() < size; ++line) {
-        append(file, margins);
-        if (line % 4 == 0) append(file, font);
-        append(file, indent);
-        for (int word = 0; word < 10; ++word) {
-            const auto attribute = static_cast<std::uint8_t>(rng() % 16);
-            file.insert(file.end(), {0xC3, attribute, 0xC3});
-            const int length = 2 + static_cast<int>(rng() % 7);
-            for (int i = 0; i < length; ++i) file.push_back(static_cast<std::uint8_t>('a' + rng() % 26));
-            file.insert(file.end(), {0xC4, attribute, 0xC4});
-            if (word == 5) append(file, tab);
-            file.push_back(' ');
-        }
-        file.push_back(0x0A);
-    }
-    return file;
-}
 
 // Paragraphs of words with a bold pair and a hard return; a margin code
 // every fourth.

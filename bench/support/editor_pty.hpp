@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ struct PtySettings {
     fs::path program;
     int columns = 100;
     int rows = 30;
+    // Run in the child before the program starts (entering a memory group).
+    std::function<void()> in_child = nullptr;
 };
 
 // A session's own folder under /tmp (named from `stem`) with an empty home
@@ -133,6 +136,7 @@ class EditorPty {
             ::unsetenv("TMUX");
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
+            if (options.in_child) options.in_child();
             ::execl(options.program.c_str(), options.program.c_str(), file.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -153,7 +157,7 @@ class EditorPty {
             const ssize_t n = ::write(master_, bytes.data(), bytes.size());
             if (n > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(n));
-            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || ended_) {
                 return;
             } else {
                 // As a terminal does: the rest goes as soon as the
@@ -218,11 +222,12 @@ class EditorPty {
         return true;
     }
 
-    // Whether a frame that ended since the last call showed `text`.
-    bool frame_showed(std::string_view text) {
+    // Whether a frame that ended since the last call showed `text`; with
+    // `keep`, the frames are kept for the next call.
+    bool frame_showed(std::string_view text, bool keep = false) {
         const bool seen = std::any_of(frames_.begin(), frames_.end(),
                                       [&](const Frame& f) { return f.text.find(text) != std::string::npos; });
-        frames_.clear();
+        if (!keep) frames_.clear();
         return seen;
     }
 
@@ -239,6 +244,28 @@ class EditorPty {
         while (!ended_ && Clock::now() < last_output_ + quiet) {
             read_for(static_cast<int>(std::max<double>(1, ms_between(Clock::now(), last_output_ + quiet))));
         }
+    }
+
+    // The last of the editor's output as it came, escape sequences and all
+    // (what it writes once the screen is put back is at its end).
+    const std::string& output_tail() const { return output_tail_; }
+
+    // Reads until the editor has ended, for up to `limit`; gives its exit
+    // status (128 + the signal that ended it), none while it still runs.
+    std::optional<int> wait_exit(std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            if (!ended_) read_for(50);
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                while (!ended_) read_for(50);
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (ended_) ::usleep(50'000);
+        }
+        return std::nullopt;
     }
 
     // Ends the editor; gives its peak memory over the session.
@@ -273,6 +300,8 @@ class EditorPty {
                 return;
             }
             last_output_ = Clock::now();
+            output_tail_.append(buffer, static_cast<std::size_t>(n));
+            if (output_tail_.size() > kOutputTail) output_tail_.erase(0, output_tail_.size() - kOutputTail);
             scan(std::string_view(buffer, static_cast<std::size_t>(n)));
         }
     }
@@ -355,6 +384,8 @@ class EditorPty {
     bool ended_ = false;
     std::string clipboard_;
     std::string answers_;
+    std::string output_tail_;
+    static constexpr std::size_t kOutputTail = 1 << 16;
     static constexpr std::string_view kClipboardQuery = "\x1b]52;c;?\x1b\\";
 };
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ inline ChildUsage run_child(const std::vector<std::string>& arguments, ChildErro
 
 // A run in `folder` under an address-space limit (none when 0): standard
 // input and output empty, standard error kept in the folder's
-// "stderr.txt", whatever the exit status.
+// "stderr.txt", whatever the exit status. `in_child` runs in the child
+// before the program starts (entering a memory group).
 struct LimitedRun {
     int status = -1;  // the exit status, or 128 and the signal
     double wall_s = 0;
@@ -75,7 +77,7 @@ struct LimitedRun {
 };
 
 inline LimitedRun run_limited(const std::vector<std::string>& arguments, std::uint64_t limit,
-                              const std::filesystem::path& folder) {
+                              const std::filesystem::path& folder, const std::function<void()>& in_child = {}) {
     const std::filesystem::path errors = folder / "stderr.txt";
     std::vector<char*> argv = exec_argv(arguments);
     const auto start = std::chrono::steady_clock::now();
@@ -85,6 +87,7 @@ inline LimitedRun run_limited(const std::vector<std::string>& arguments, std::ui
             const struct rlimit cap {limit, limit};
             ::setrlimit(RLIMIT_AS, &cap);
         }
+        if (in_child) in_child();
         const int null = ::open("/dev/null", O_RDWR);
         const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(null, 0);

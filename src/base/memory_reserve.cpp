@@ -18,6 +18,19 @@ MemoryReserve::MemoryReserve(std::size_t bytes) {
     }
 }
 
+bool MemoryReserve::grow_to(std::size_t bytes) noexcept {
+    if (bytes <= size_) return true;
+    // Only what is added counts against the address-space limit; the room
+    // held stays as it was when the rest cannot be had.
+    void* start = start_ == nullptr
+                      ? ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                      : ::mremap(start_, size_, bytes, MREMAP_MAYMOVE);
+    if (start == MAP_FAILED) return false;
+    start_ = start;
+    size_ = bytes;
+    return true;
+}
+
 MemoryReserve::MemoryReserve(MemoryReserve&& other) noexcept
     : start_(std::exchange(other.start_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 

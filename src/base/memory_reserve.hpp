@@ -19,6 +19,9 @@ class MemoryReserve {
     ~MemoryReserve();
 
     std::size_t size() const { return size_; }
+    // Grows the room set aside to `bytes` when it holds less; the room held
+    // is kept when no more can be had. Gives whether `bytes` are set aside.
+    bool grow_to(std::size_t bytes) noexcept;
     // Gives the room back.
     void release() noexcept;
 

@@ -107,6 +107,10 @@ std::optional<std::uint64_t> TestMemoryGroup::peak() const {
     return number_at(folder_ + (version2_ ? "/memory.peak" : "/memory.max_usage_in_bytes"));
 }
 
+std::optional<std::uint64_t> TestMemoryGroup::usage() const {
+    return number_at(folder_ + (version2_ ? "/memory.current" : "/memory.usage_in_bytes"));
+}
+
 std::uint64_t TestMemoryGroup::kills() const {
     if (version2_) return number_at(folder_ + "/memory.events", "oom_kill").value_or(0);
     return number_at(folder_ + "/memory.oom_control", "oom_kill").value_or(0);

@@ -30,6 +30,8 @@ class TestMemoryGroup {
     // The most memory the group's processes held at once (version 1's
     // max_usage_in_bytes, version 2's memory.peak where the kernel has it).
     std::optional<std::uint64_t> peak() const;
+    // The memory its processes hold now.
+    std::optional<std::uint64_t> usage() const;
     // How often the kernel ended a process of the group for memory.
     std::uint64_t kills() const;
 

@@ -24,6 +24,7 @@
 #include "editor/files/export_from_editor.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/saved_file_check.hpp"
+#include "editor/files/snapshot_reserve.hpp"
 #include "editor/fonts/font_service_client.hpp"
 #include "editor/objects/kitty_housekeeping.hpp"
 #include "editor/objects/kitty_replies.hpp"
@@ -277,6 +278,8 @@ EditorResult<void> event_loop(EditorState& state, EditorPlatform& platform, std:
             for (const TerminalInput& item : held) pass.handle(item, now);
         }
         pass.send_terminal_writes(platform.clock.now());
+        // The room for the last snapshot follows the document as it grows.
+        if (keep_snapshot_reserve(state)) pass.mark_changed();
 
         if (poll_spelling(state)) pass.mark_changed();
         if (poll_recovery_snapshot(state)) pass.mark_changed();

@@ -26,6 +26,7 @@
 #include "editor/files/recovery_offer.hpp"
 #include "editor/files/recovery_snapshot.hpp"
 #include "editor/files/saved_file_check.hpp"
+#include "editor/files/snapshot_reserve.hpp"
 #include "export/open/markdown_path.hpp"
 #include "terminal/capabilities/locale_check.hpp"
 #include "terminal/image_transport/kitty_commands.hpp"
@@ -42,14 +43,6 @@ GraphicsBackend backend_of(GraphicsMode mode) {
         case GraphicsMode::Braille: return GraphicsBackend::Braille;
         default: return GraphicsBackend::Text;
     }
-}
-
-// What the last snapshot may need beside what the editor holds: about the
-// document's bytes twice over, and a little more; at most kMaxSnapshotReserve.
-std::size_t snapshot_reserve_size(const LoadedDocument& document) {
-    constexpr std::size_t kLeast = std::size_t{32} << 20;
-    const std::size_t bytes = document.file.bytes.size();
-    return std::min(kMaxSnapshotReserve, kLeast + 2 * std::min(bytes, kMaxSnapshotReserve));
 }
 
 // Lets go of what the editor can do without at its end: the undo history
@@ -203,14 +196,18 @@ EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform) {
     if (!grid) return std::unexpected(EditorError::from_io(grid.error()));
 
     // Room for the last snapshot, should memory run out.
-    MemoryReserve reserve(snapshot_reserve_size(*document));
+    MemoryReserve reserve(snapshot_reserve_size(document->file.bytes.size(), document->document.elements.size()));
     state.emplace(
         initial_editor_state(std::move(options), std::move(*document), platform, *grid, std::move(*unopened)));
+    state->snapshot_reserve = std::move(reserve);
     EditorResult<void> result = run_loop_out_of_memory_safe(*state, platform, std::move(typed));
     if (!result) {
         const bool out_of_memory = result.error().message() == kOutOfMemoryEnd;
         if (out_of_memory) {
-            reserve.release();
+            state->snapshot_reserve.release();
+            // A snapshot being encoded on its thread holds a buffer as
+            // large as the one the last snapshot needs: it ends first.
+            wait_until_recovery_snapshot_written();
             drop_what_can_be_rebuilt(*state);
         }
         // The snapshot after running out of memory may run out again: the

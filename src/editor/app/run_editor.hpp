@@ -25,13 +25,11 @@ inline constexpr std::string_view kReadyStatus = "Ready";
 
 inline constexpr std::string_view kOutOfMemoryEnd = "not enough memory to go on editing";
 
-// The most address space set aside for the last snapshot.
-inline constexpr std::size_t kMaxSnapshotReserve = std::size_t{512} << 20;
-
 // Memory running out while the editor runs (std::bad_alloc out of the loop)
-// ends the run like a terminal failure: address space set aside at start
-// for it, the undo history and the layouts are let go, the recovery
-// snapshot is written and the terminal put back; the error is
+// ends the run like a terminal failure: the address space set aside for it
+// (grown with the document, snapshot_reserve.hpp), a snapshot still being
+// written on its thread, the undo history and the layouts are let go, the
+// recovery snapshot is written and the terminal put back; the error is
 // out_of_memory_end's.
 EditorResult<void> run_editor(EditOptions options, EditorPlatform& platform);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/bytes.hpp"
+#include "base/memory_reserve.hpp"
 #include "document/files/document_lock.hpp"
 #include "document/history/history.hpp"
 #include "document/model/document.hpp"
@@ -172,6 +173,16 @@ struct EditorState {
     // (tests put in one that fails, as a process without room for another
     // thread would).
     ThreadStarter worker_starter = start_thread;
+    // Address space set aside for the recovery snapshot written when memory
+    // runs out, kept in step with the document (snapshot_reserve.hpp), and
+    // whether the status said that it could not grow.
+    MemoryReserve snapshot_reserve;
+    bool snapshot_reserve_short_told = false;
+    // How that room grows (tests put in one that gets none, as a process
+    // at its limit would).
+    bool (*grow_reserve)(MemoryReserve& reserve, std::size_t bytes) = [](MemoryReserve& reserve, std::size_t bytes) {
+        return reserve.grow_to(bytes);
+    };
     std::optional<InputInstant> osc_paste_deadline;
     std::vector<PendingTerminalWrite> terminal_writes;
 

@@ -75,7 +75,12 @@ bool take_outcome(EditorState& state, bool wait) {
     const std::optional<RecoveryKey> key = w.job_key();
     if (!key) return false;
     const auto outcome = wait ? w.wait() : w.take_finished();
-    if (!outcome || (*outcome && (*outcome)->empty()) || key->path != state.recovery_file) return false;
+    if (!outcome || key->path != state.recovery_file) return false;
+    if (*outcome && (*outcome)->empty()) {
+        // A failure after this success is a new one, told again.
+        state.snapshot_failure_shown.clear();
+        return false;
+    }
     report(state, *outcome);
     return true;
 }
@@ -115,7 +120,9 @@ void write_recovery_snapshot(EditorState& state) {
     const RecoveryKey key = key_of(state);
     if (writer().writing_key() == key) {
         wait_for_recovery_snapshot(state);
-        return;
+        // A job that ran out of memory, or failed otherwise, is followed
+        // by a write here: the end must not rest on it.
+        if (already_written(key)) return;
     }
     if (already_written(key)) return;
     // Encoded straight from the open document and file, not from copies.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <utility>
 #include <variant>
@@ -156,7 +157,15 @@ IoResult<void> RecoveryWriter::start(RecoveryJob job, const ThreadStarter& start
         // `stopped` is read under the write lock only: once it is set there,
         // this job's file can no longer take the place of a later one.
         const YieldingWrite yield{*write_lock, shared->stopped};
-        auto outcome = encode_and_write(shared->document, file, shared->key.path, &yield);
+        // Memory running out here is this snapshot's failure, told like
+        // any other: the job still ends with an outcome, and the next
+        // snapshot is tried as usual.
+        RecoveryOutcome outcome;
+        try {
+            outcome = encode_and_write(shared->document, file, shared->key.path, &yield);
+        } catch (const std::bad_alloc&) {
+            outcome = std::unexpected(std::string(kSnapshotOutOfMemory));
+        }
         {
             std::lock_guard guard(shared->lock);
             shared->outcome = std::move(outcome);

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -44,6 +45,9 @@ struct RecoveryJob {
 // What the written snapshot lacks (empty when it holds everything), or the
 // error text of the encoding or the write.
 using RecoveryOutcome = std::expected<std::string, std::string>;
+
+// The failure of a snapshot job that ran out of memory.
+inline constexpr std::string_view kSnapshotOutOfMemory = "not enough memory to write it";
 
 // The bytes of a snapshot: the document in the format of its file. What a
 // WP 6.0 file has no form for (notes, headers, equations) it keeps in its

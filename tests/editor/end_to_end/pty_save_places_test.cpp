@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -27,6 +28,7 @@
 #include "support/markdown_paragraphs.hpp"
 #include "support/team_users.hpp"
 #include "support/test_support.hpp"
+#include "test_paths.hpp"
 
 namespace vt::test {
 namespace {
@@ -338,7 +340,8 @@ TEST(PtySavePlaces, AColleaguesKilledSaveIsShownToTheOwnerAndALaterSaveIsNeverUn
 
 // Bob's save of alice's document in a team folder is killed during its
 // sync: the document is whole, and his next open drops the record without
-// a word and takes away the notice it left beside the document.
+// a word and takes away the notice it left beside the document. The sync is
+// held until the kill, so the kill cannot come after the save is done.
 TEST(PtySavePlaces, ARecordDroppedAsWholeTakesItsNoticeAway) {
     ASSERT_EQ(::geteuid(), 0u) << "the users' files are made as root";
     require_programs({"setpriv", "sh"});
@@ -348,7 +351,13 @@ TEST(PtySavePlaces, ARecordDroppedAsWholeTakesItsNoticeAway) {
     const PtyOptions bob = place.edit(kBobIds, "big.md", place.home(kBob));
     place.share(0, kTeam, 02775);
     {
-        PtySession session(bob);
+        PtyOptions held = bob;
+        const char* given = std::getenv("ASAN_OPTIONS");
+        const std::string asan = given && *given ? std::string(given) + ":" : std::string();
+        held.env.push_back("LD_PRELOAD=" VT_HOLD_SYNC);
+        held.env.push_back("ASAN_OPTIONS=" + asan + "verify_asan_link_order=0");
+        held.env.push_back("VT_HOLD_SYNC=big.md");
+        PtySession session(held);
         ASSERT_TRUE(session.wait_for(on_status_line("Markdown (lossy"))) << session.screen_text();
         session.keys("<Delete>");
         ASSERT_TRUE(session.wait_for([](const ScreenModel& screen) { return screen.rows().front().starts_with("eport"); }))

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <thread>
 
 #include "document/files/file_step_hook.hpp"
 #include "editor/core/document_edits.hpp"
 #include "editor/harness/editor_run.hpp"
 #include "editor/harness/fixture_notation.hpp"
+#include "editor/workers/recovery_writer.hpp"
 #include "export/open/open_document.hpp"
 #include "support/busy_machine.hpp"
 #include "support/test_support.hpp"
@@ -51,6 +55,16 @@ ino_t inode_of(const std::filesystem::path& path) {
 void edit(EditorState& state, std::size_t at, std::string_view text) {
     edit_insert_text(state, at, text);
     open_document(state).modified = true;
+}
+
+// Polls until the snapshot's thread has reported, or the wait runs out.
+bool snapshot_reported(EditorState& state) {
+    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (poll_recovery_snapshot(state)) return true;
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 TEST(RecoverySnapshot, HoldsTheDocumentAsItWasWhenStarted) {
@@ -150,16 +164,59 @@ TEST(RecoverySnapshot, AFailureReachesTheStatusLine) {
     state.recovery_file = dir.file("missing/.doc.wp.ru51-recovery-1-1.wp");
     edit(state, 0, "A");
     start_recovery_snapshot(state);
-    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
-    bool reported = false;
-    while (!reported && std::chrono::steady_clock::now() < deadline) {
-        reported = poll_recovery_snapshot(state);
-        if (!reported) std::this_thread::yield();
-    }
-    ASSERT_TRUE(reported);
+    ASSERT_TRUE(snapshot_reported(state));
     EXPECT_TRUE(state.status.starts_with("Recovery snapshot failed: ")) << state.status;
     // Taken once.
     EXPECT_FALSE(poll_recovery_snapshot(state));
+}
+
+// A snapshot whose thread runs out of memory is a failure like any other:
+// told, and the next one written; the end of the editor, meeting such a
+// job for the very state it must keep, writes that state itself.
+TEST(RecoverySnapshot, ASnapshotThatRunsOutOfMemoryLosesNothing) {
+    TempDir dir;
+    EditorRun run("abc", at(dir.file("doc.wp")));
+    EditorState& state = run.state();
+    // Memory runs out in the snapshot's own thread only.
+    std::atomic<bool> short_of_memory{true};
+    state.worker_starter = [&short_of_memory](std::function<void()> body) {
+        return std::thread([&short_of_memory, body = std::move(body)] {
+            ScopedFileStepHook hook([&short_of_memory](FileStep step, const std::filesystem::path&) {
+                if (short_of_memory && step == FileStep::WriteData) throw std::bad_alloc();
+                return 0;
+            });
+            body();
+        });
+    };
+    const std::string failed = "Recovery snapshot failed: " + std::string(kSnapshotOutOfMemory);
+    {
+        SCOPED_TRACE("the timer's snapshot");
+        edit(state, 0, "A");
+        start_recovery_snapshot(state);
+        ASSERT_TRUE(snapshot_reported(state));
+        EXPECT_EQ(state.status, failed);
+        EXPECT_FALSE(std::filesystem::exists(state.recovery_file));
+        short_of_memory = false;
+        edit(state, 0, "B");
+        start_recovery_snapshot(state);
+        wait_for_recovery_snapshot(state);
+        EXPECT_EQ(snapshot_text(state.recovery_file), "BAabc");
+    }
+    SCOPED_TRACE("the end");
+    short_of_memory = true;
+    state.status = "typing";
+    edit(state, 0, "C");
+    start_recovery_snapshot(state);
+    write_recovery_snapshot(state);
+    EXPECT_EQ(state.status, failed);
+    EXPECT_TRUE(recovery_snapshot_written(state));
+    EXPECT_EQ(snapshot_text(state.recovery_file), "CBAabc");
+    // Nothing of the failed writes is left beside it.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(state.recovery_file.parent_path())) {
+        if (entry.path().filename().string().find("ru51-recovery") != std::string::npos) ++files;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 // Where the document's snapshots have no place (recovery_file empty), none
