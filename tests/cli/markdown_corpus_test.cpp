@@ -221,8 +221,9 @@ TEST(MarkdownCorpus, RowsStartingWithAnEmptyCellKeepIt) {
 TEST(MarkdownCorpus, TabsComeBackAsTabs) {
     test::TempDir dir;
     test::write_file(dir.file("t.md"), Bytes{'\t', 'a', 'b', 'c', '\t', 'd', 'e', 'f', '\n', 'x', '\t', 'y', '\n'});
-    // A tab first on a line as its character reference, no reader's code.
-    const std::string kept = "&#9;abc\tdef\\\nx\ty\n";
+    // A tab first on a line as its character reference, no reader's code;
+    // the line after the code stays a block of its own.
+    const std::string kept = "&#9;abc\tdef\n\nx\ty\n";
     for (const auto& [from, to] : {std::pair<const char*, const char*>{"t.md", "t1.md"},
                                    {"t.md", "t.wp"},
                                    {"t.wp", "t2.md"},
@@ -236,7 +237,7 @@ TEST(MarkdownCorpus, TabsComeBackAsTabs) {
     // starts the first as the first line's indent, in both WP files.
     for (const char* name : {"t.wp", "t2.wp"}) {
         const Bytes wp = test::read_file(dir.file(name));
-        EXPECT_EQ(test::wpd2text_of(wp), "abc\tdef\nx\ty\n") << name;
+        EXPECT_EQ(test::wpd2text_of(wp), "abc\tdef\n\nx\ty\n") << name;
         const std::string html = test::wpd2html_of(wp);
         EXPECT_NE(html.find("text-indent:0.5000in"), std::string::npos) << name;
     }

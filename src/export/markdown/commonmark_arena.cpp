@@ -57,9 +57,27 @@ Header& header_of(void* block) { return *reinterpret_cast<Header*>(static_cast<s
 
 }  // namespace
 
-CommonMarkArena::CommonMarkArena() = default;
+std::unique_ptr<std::byte[]> CommonMarkSlabs::take() {
+    if (spare_.empty()) return std::make_unique_for_overwrite<std::byte[]>(kSlabBytes);
+    std::unique_ptr<std::byte[]> slab = std::move(spare_.back());
+    spare_.pop_back();
+    return slab;
+}
+
+void CommonMarkSlabs::keep(std::unique_ptr<std::byte[]> slab) noexcept {
+    try {
+        spare_.push_back(std::move(slab));
+    } catch (const std::bad_alloc&) {
+        // No room to list it: the slab goes back to the system.
+    }
+}
+
+CommonMarkArena::CommonMarkArena(CommonMarkSlabs* spare) : spare_(spare) {}
 
 CommonMarkArena::~CommonMarkArena() {
+    if (spare_) {
+        for (auto& slab : slabs_) spare_->keep(std::move(slab));
+    }
     while (large_) {
         Large* next = large_->next;
         std::free(large_);
@@ -73,7 +91,7 @@ void* CommonMarkArena::allocate(std::size_t size) {
     if (size >= kLargeFrom) return allocate_large(size);
     const std::size_t need = kHeaderBytes + round_up(size);
     if (need > left_) {
-        auto slab = std::make_unique_for_overwrite<std::byte[]>(kSlabBytes);
+        auto slab = spare_ ? spare_->take() : std::make_unique_for_overwrite<std::byte[]>(kSlabBytes);
         free_ = slab.get();
         left_ = kSlabBytes;
         slabs_.push_back(std::move(slab));

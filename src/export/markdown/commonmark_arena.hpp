@@ -6,6 +6,11 @@
 // into the arena. Memory running out throws std::bad_alloc out of the
 // library's call; the arena then still frees everything.
 //
+// Parsing text in pieces, one arena after another, an arena hands its slabs
+// to the spare slabs it was given as it ends, and the next takes them from
+// there: the memory stays the process's own, instead of going back to the
+// system and being faulted in afresh for every piece.
+//
 // The library's allocator has no context of its own, so it reaches the arena
 // through the thread: while an ArenaScope lives, this thread's library calls
 // that allocate use its arena. Scopes nest as the stack does.
@@ -19,9 +24,26 @@ struct cmark_mem;
 
 namespace vt {
 
+// Slabs an arena left, for the next to take; dropped with this store.
+class CommonMarkSlabs {
+  public:
+    CommonMarkSlabs() = default;
+    CommonMarkSlabs(const CommonMarkSlabs&) = delete;
+    CommonMarkSlabs& operator=(const CommonMarkSlabs&) = delete;
+
+    std::unique_ptr<std::byte[]> take();
+    void keep(std::unique_ptr<std::byte[]> slab) noexcept;
+    std::size_t count() const noexcept { return spare_.size(); }
+
+  private:
+    std::vector<std::unique_ptr<std::byte[]>> spare_;
+};
+
 class CommonMarkArena {
   public:
-    CommonMarkArena();
+    // `spare`, when given, outlives the arena: its slabs come from there
+    // first and go back there when the arena ends.
+    explicit CommonMarkArena(CommonMarkSlabs* spare = nullptr);
     CommonMarkArena(const CommonMarkArena&) = delete;
     CommonMarkArena& operator=(const CommonMarkArena&) = delete;
     ~CommonMarkArena();
@@ -40,6 +62,7 @@ class CommonMarkArena {
     struct Large;
     void* allocate_large(std::size_t size);
 
+    CommonMarkSlabs* spare_;
     std::vector<std::unique_ptr<std::byte[]>> slabs_;
     std::byte* free_ = nullptr;  // the unused rest of the newest slab
     std::size_t left_ = 0;

@@ -35,7 +35,8 @@ const ExtensionTypes& extension_types() {
     return types;
 }
 
-CommonMarkDocument::CommonMarkDocument(std::string_view text) : scope_(arena_) {
+CommonMarkDocument::CommonMarkDocument(std::string_view text, CommonMarkSlabs* spare)
+    : arena_(spare), scope_(arena_) {
     extension_types();
     const std::lock_guard lock(g_parse_lock);
     reset_markdown_math();

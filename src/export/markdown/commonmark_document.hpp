@@ -25,8 +25,9 @@ const ExtensionTypes& extension_types();
 class CommonMarkDocument {
   public:
     // Parses the text (UTF-8 but for bytes 0xFF, which stand for U+0000);
-    // memory running out throws std::bad_alloc.
-    explicit CommonMarkDocument(std::string_view text);
+    // memory running out throws std::bad_alloc. The arena's slabs come from
+    // and go back to `spare` when given (it must outlive the document).
+    explicit CommonMarkDocument(std::string_view text, CommonMarkSlabs* spare = nullptr);
     CommonMarkDocument(const CommonMarkDocument&) = delete;
     CommonMarkDocument& operator=(const CommonMarkDocument&) = delete;
 

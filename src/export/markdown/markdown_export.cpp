@@ -130,8 +130,8 @@ bool has_blank_line(std::string_view latex) {
 
 // What ends a word for a reader that links web addresses, as the export
 // writes it: a space, a tab or "<" (any other character, a carriage return
-// written as its reference too, goes on in the word).
-constexpr bool ends_word(char32_t c) { return c == 0 || c == U' ' || c == U'\t' || c == U'<'; }
+// written as its reference and U+0000 too, goes on in the word).
+constexpr bool ends_word(char32_t c) { return c == U' ' || c == U'\t' || c == U'<'; }
 
 // A format code that may be written as nothing: any but a tab, an indent
 // and a table's row and cell codes, which part the words around them.
@@ -340,9 +340,10 @@ class MarkdownWriter {
         std::u32string address;
         const auto read_until = [&](std::ptrdiff_t end) {
             for (auto k = static_cast<std::ptrdiff_t>(address.size()); k < end; ++k) {
-                const char32_t c = char_at(k);
-                if (ends_word(c)) return;
-                address += c;
+                const ElementKind* kind = kind_at(k);
+                const auto* c = kind ? std::get_if<element_kind::Char>(kind) : nullptr;
+                if (!c || ends_word(c->scalar)) return;
+                address += c->scalar;
             }
         };
         read_until(9);
@@ -445,8 +446,8 @@ class MarkdownWriter {
     }
 
     // "$", the LaTeX and "$", written so that readers take it for math: no
-    // white space just inside the dollars (a space that a backslash keeps
-    // is followed by "{}"), its line feeds as spaces (unless a "%" comment
+    // white space just inside the dollars (a space that a backslash keeps,
+    // or a dollar of the LaTeX last, is followed by "{}"), its line feeds as spaces (unless a "%" comment
     // needs them), and "{}" for nothing. LaTeX holding a line of nothing
     // but white space, which would end the paragraph, is a "latex" fence
     // where it stands alone on its line, else written without that line.
@@ -478,6 +479,12 @@ class MarkdownWriter {
         while (backslashes < trimmed.size() && trimmed[trimmed.size() - 1 - backslashes] == '\\') ++backslashes;
         const bool kept_space = backslashes % 2 == 1 && trimmed.size() < body.size();
         body = kept_space ? body.substr(0, trimmed.size() + 1) : trimmed;
+        // A dollar of its own last would close the dollars after it early.
+        std::size_t before_dollar = 0;
+        while (body.ends_with('$') && before_dollar + 1 < body.size() && body[body.size() - 2 - before_dollar] == '\\') {
+            ++before_dollar;
+        }
+        const bool ends_in_dollar = body.ends_with('$') && before_dollar % 2 == 0;
         out_ += dollars;
         // Its line feeds (kept for "%" comments) stay as they stand.
         for (std::size_t from = 0; from <= body.size();) {
@@ -489,7 +496,7 @@ class MarkdownWriter {
             }
             from = feed + 1;
         }
-        if (kept_space || body.empty()) out_ += "{}";
+        if (kept_space || body.empty() || ends_in_dollar) out_ += "{}";
         out_ += dollars;
         equation_end_ = out_.size();
     }
@@ -769,9 +776,37 @@ class MarkdownWriter {
         constexpr std::size_t kReach = 2048;
         char32_t before = 0;
         bool before_nul = false;
+        // White space since `before`, which is written after the marker:
+        // its first character.
+        char32_t moved = 0;
+        bool has_moved = false;
+        // The markers inside this one, which close before it: whether one
+        // was among them at the last text.
+        std::vector<std::uint8_t> inside;
+        // The markers outside this one: one of them switched on again moves
+        // inside, which closes this one there.
+        std::vector<std::uint8_t> outside;
+        if (const auto at = std::ranges::find(wanted_, attribute); at != wanted_.end()) {
+            inside.assign(at + 1, wanted_.end());
+            outside.assign(wanted_.begin(), at);
+        }
+        bool tag_inside = false;
         for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
             const ElementKind& kind = elements_[k].kind;
             if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
+                if (!export_marker(a->attribute)) continue;
+                // Switched on while on, it goes inside the others (see
+                // write()): where that reorders the markers this one closes
+                // among them, and where its asterisks would close depends
+                // on what the others write; tags close wherever they are.
+                const bool moves = a->on && (a->attribute == attribute ? !inside.empty()
+                                                                       : std::ranges::find(outside, a->attribute) != outside.end());
+                if (moves) return false;
+                if (a->attribute != attribute) {
+                    std::erase(inside, a->attribute);
+                    std::erase(outside, a->attribute);
+                    if (a->on) inside.push_back(a->attribute);
+                }
                 if (a->attribute != attribute || a->on) continue;
                 // Switched on again before anything else: the run goes on.
                 bool again = false;
@@ -784,7 +819,12 @@ class MarkdownWriter {
                 if (again) continue;
                 // White space before the end goes after the marker; a
                 // U+0000 stays, and a reader takes it for white space.
+                if (tag_inside) {
+                    before = U'>';
+                    before_nul = false;
+                }
                 if (before_nul) return false;
+                if (has_moved) return stars_can_close(before, moved);
                 if (is_flanking_space(before)) return true;
                 if (j >= elements_.size()) return true;
                 // A marker opening right after it is what follows it.
@@ -800,15 +840,37 @@ class MarkdownWriter {
                 return stars_can_close(before, next);
             }
             // An empty line closes every marker at the end of the line
-            // before it.
-            const bool line_end = std::holds_alternative<element_kind::Break>(kind);
-            if (line_end && k > index_ && std::holds_alternative<element_kind::Break>(elements_[k - 1].kind)) return true;
+            // before it: two line ends with nothing but soft returns
+            // between (a soft return last on a line is a space).
+            if (ends_line(kind) && k > index_) {
+                std::size_t back = k - 1;
+                while (back > index_ && is_soft_return(elements_[back].kind)) --back;
+                if (ends_line(elements_[back].kind)) return true;
+            }
+            if (const auto* c = std::get_if<element_kind::Char>(&kind); c && is_white_space(c->scalar) && c->scalar != U'\r') {
+                if (!has_moved) moved = c->scalar;
+                has_moved = true;
+                continue;
+            }
             if (const char32_t edge = written_edge(kind, false); edge != U'\uFFFF') {
+                has_moved = false;
+                // Asterisks inside may go out as tags too (where they
+                // could close), and either way punctuation stands last.
+                tag_inside = !inside.empty();
                 before = edge;
                 before_nul = edge == 0 && std::holds_alternative<element_kind::Char>(kind);
             }
         }
         return true;
+    }
+
+    static bool is_soft_return(const ElementKind& kind) {
+        const auto* b = std::get_if<element_kind::Break>(&kind);
+        return b && b->kind == BreakKind::SoftReturn;
+    }
+    // A break written as a line end.
+    static bool ends_line(const ElementKind& kind) {
+        return std::holds_alternative<element_kind::Break>(kind) && !is_soft_return(kind) && !is_soft_break(kind);
     }
 
     // The first (`first`) or last character an element is written with, as

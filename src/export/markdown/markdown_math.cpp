@@ -24,12 +24,6 @@ int byte_at(cmark_inline_parser* in, int at) {
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// A control character other than white space, or the stand-in byte of a
-// U+0000: LaTeX has no such characters, so a span holding one is no math.
-bool is_control_byte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && !is_space(byte)) || byte == 0x7F || byte == 0xFF;
-}
 
 // The last search of one kind: in which block, from where, and where the
 // first closer at or after it stands (kNone for none).
@@ -94,7 +88,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
     }
     std::string span;
     if (end != kNone) span = span_text(in, start, end);
-    if (end == kNone || std::ranges::any_of(span, is_control_byte) || math_span_latex(span).empty()) {
+    if (end == kNone || holds_control_character(span) || math_span_latex(span).empty()) {
         cmark_inline_parser_set_offset(in, start);
         return nullptr;
     }
@@ -116,6 +110,15 @@ cmark_syntax_extension* make_extension() {
 }
 
 }  // namespace
+
+// A control character other than white space, or the stand-in byte of a
+// U+0000.
+bool holds_control_character(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && !is_space(byte)) || byte == 0x7F || byte == 0xFF;
+    });
+}
 
 cmark_syntax_extension* markdown_math_extension() {
     static cmark_syntax_extension* const extension = make_extension();

@@ -29,6 +29,11 @@ bool is_math_span(cmark_node* node);
 // Forgets the searches of the last parse; to be called before each parse.
 void reset_markdown_math();
 
+// Whether text as the reader kept it holds a character LaTeX has none of (a
+// control character other than white space, U+0000 among them): such text
+// makes no math, between dollars or in a "latex" or "math" fence.
+bool holds_control_character(std::string_view text);
+
 // The LaTeX of a span as written: without its dollars, trimmed of white
 // space but for a space that a backslash keeps ("x^{2}\ ").
 std::string_view math_span_latex(std::string_view span);

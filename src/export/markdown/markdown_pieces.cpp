@@ -5,6 +5,8 @@
 #include <string>
 
 #include "export/markdown/commonmark_document.hpp"
+#include "export/markdown/line_marks.hpp"
+#include "export/markdown/paragraph_cut.hpp"
 #include "export/markdown/source_lines.hpp"
 
 namespace vt {
@@ -18,6 +20,8 @@ constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 // block of up to 16 Mi of weight is read whole.
 constexpr int kGrowths = 7;
 constexpr std::size_t kMostDefinitionBytes = std::size_t{64} << 10;
+// A piece weighs at least this many times the definitions read before it.
+constexpr std::size_t kDefinitionsShare = 4;
 
 constexpr std::array<std::uint8_t, 256> kWeights = [] {
     std::array<std::uint8_t, 256> weights{};
@@ -28,6 +32,12 @@ constexpr std::array<std::uint8_t, 256> kWeights = [] {
     }
     return weights;
 }();
+
+std::size_t weight_of(std::string_view text) {
+    std::size_t weight = 0;
+    for (const char c : text) weight += kWeights[static_cast<unsigned char>(c)];
+    return weight;
+}
 
 constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 constexpr bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -106,6 +116,60 @@ std::string fence_opening(cmark_node* block) {
     return line;
 }
 
+// The last item of a list that holds more than one, which a piece may end
+// before: the items before it are closed by its start, and read from that
+// line on it starts a list of the same kind whose lines read as they do
+// here (the document keeps each line's marks as typed and its text, not
+// whether the list is loose or where it starts counting).
+cmark_node* last_list_item(cmark_node* block) {
+    if (cmark_node_get_type(block) != CMARK_NODE_LIST) return nullptr;
+    cmark_node* item = cmark_node_last_child(block);
+    return item && item != cmark_node_first_child(block) ? item : nullptr;
+}
+
+std::size_t row_count(cmark_node* table) {
+    std::size_t rows = 0;
+    for (cmark_node* row = cmark_node_first_child(table); row; row = cmark_node_next(row)) ++rows;
+    return rows;
+}
+
+// The last row of a table with a header and more than one other row: a
+// row is one line, read the same after the header and delimiter rows
+// alone as after the rows before it.
+cmark_node* last_table_row(cmark_node* block) {
+    if (cmark_node_get_type(block) != extension_types().table || row_count(block) < 3) return nullptr;
+    return cmark_node_last_child(block);
+}
+
+// Whether a line is a quote's mark and text that goes on a paragraph
+// there and could start no other block.
+bool quoted_text(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && at < 3 && line[at] == ' ') ++at;
+    if (at >= line.size() || line[at] != '>') return false;
+    ++at;
+    if (at < line.size() && line[at] == ' ') ++at;
+    return starts_paragraph_text(line.substr(at));
+}
+
+// The line a top-level quote whose last block is a paragraph may be cut
+// before, or 0: the paragraph's second last line, for its last line shows
+// that the one before it is no table's header, when it goes on a line of
+// text that a soft break ends (no hard break) and starts with the quote's
+// one mark and text that could start no other block.
+std::size_t quote_cut_line(cmark_node* quote, const SourceLines& lines) {
+    if (cmark_node_get_type(quote) != CMARK_NODE_BLOCK_QUOTE) return 0;
+    cmark_node* paragraph = cmark_node_last_child(quote);
+    if (!paragraph || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH) return 0;
+    const int first = cmark_node_get_start_line(paragraph);
+    const int last = cmark_node_get_end_line(paragraph);
+    if (first <= 0 || last <= first + 1) return 0;
+    const std::size_t line = static_cast<std::size_t>(last) - 1;
+    const std::string_view before = lines.line(line - 1);
+    if (before.empty() || before.back() == '\\' || before.back() == '\t' || before.ends_with("  ")) return 0;
+    return quoted_text(lines.line(line)) ? line : 0;
+}
+
 class PieceReader {
   public:
     PieceReader(std::string_view text, MarkdownTreeReader& reader, std::size_t weight)
@@ -119,20 +183,23 @@ class PieceReader {
   private:
     // Reads from `at` and gives where the next piece starts.
     std::size_t read_from(std::size_t at) {
-        const std::string fence = std::move(fence_);
-        fence_.clear();
+        const std::string resume = std::move(resume_);
+        resume_.clear();
+        if (!definitions_read_ && piece_end(text_, at, weight_) < text_.size()) {
+            definitions_ = definitions_of(text_);
+            definitions_read_ = true;
+            // The definitions are read again before every piece: a piece
+            // is made heavy enough that they stay a small part of it.
+            weight_ = std::max(weight_, kDefinitionsShare * weight_of(definitions_));
+        }
         for (int growth = 0;; ++growth) {
             const std::size_t end = piece_end(text_, at, weight_ << growth);
-            if (end < text_.size() && definitions_.empty() && !definitions_read_) {
-                definitions_ = definitions_of(text_);
-                definitions_read_ = true;
-            }
-            std::string buffer = definitions_ + fence;
+            std::string buffer = definitions_ + resume;
             const std::size_t lead = buffer.size();
             buffer += text_.substr(at, end - at);
             std::replace(buffer.begin() + static_cast<std::ptrdiff_t>(lead), buffer.end(), '\0', '\xFF');
             const std::size_t lead_lines = line_count(std::string_view(buffer).substr(0, lead));
-            const CommonMarkDocument document(buffer);
+            const CommonMarkDocument document(buffer, &slabs_);
             const SourceLines lines(buffer);
             reader_.begin_piece(lines, lead_lines + 1);
             cmark_node* first = cmark_node_first_child(document.root());
@@ -151,14 +218,130 @@ class PieceReader {
                     return at + (start - lead);
                 }
             }
+            if (end < text_.size() && last && resume.empty()) {
+                // A list that fills the piece ends it before its last item.
+                if (cmark_node* item = last_list_item(last)) {
+                    const std::size_t line = reader_.first_line_of(item);
+                    const std::size_t start = lines.start(line);
+                    if (line > lead_lines + 1 && start > lead) {
+                        reader_.read_blocks(first, last);
+                        reader_.read_blocks(cmark_node_first_child(last), item);
+                        reader_.lines_before(line);
+                        return at + (start - lead);
+                    }
+                }
+            }
+            if (end < text_.size() && last) {
+                // A table that goes as lines ends the piece before its last
+                // row; the next piece reads its header again, which the
+                // reader leaves out there.
+                if (cmark_node* row = last_table_row(last); row && reader_.table_goes_as_lines(last)) {
+                    const std::size_t header = reader_.first_line_of(last);
+                    const std::size_t line = header + row_count(last);
+                    const std::size_t start = lines.start(line);
+                    if (line > lead_lines + 1 && start > lead) {
+                        reader_.read_blocks(first, last);
+                        reader_.read_table_until(last, row);
+                        reader_.lines_before(line);
+                        resume_ = std::string(lines.line(header)) + '\n' + std::string(lines.line(header + 1)) + '\n';
+                        return at + (start - lead);
+                    }
+                }
+            }
+            if (end < text_.size() && first == last && resume.empty()) {
+                // A quote's paragraph ends the piece before its second
+                // last line, the rest going on after a soft return.
+                if (const std::size_t line = quote_cut_line(last, lines);
+                    line > lead_lines + 1 && ends_as_paragraph(at + (lines.start(line) - lead))) {
+                    const std::size_t start = lines.start(line);
+                    const std::string_view head = std::string_view(buffer).substr(0, start);
+                    const CommonMarkDocument part(head, nullptr);
+                    cmark_node* quote = cmark_node_last_child(part.root());
+                    cmark_node* paragraph = quote ? cmark_node_last_child(quote) : nullptr;
+                    if (start > lead && paragraph && cmark_node_get_type(quote) == CMARK_NODE_BLOCK_QUOTE &&
+                        cmark_node_get_type(paragraph) == CMARK_NODE_PARAGRAPH && closes_everything(paragraph)) {
+                        const SourceLines head_lines(head);
+                        reader_.begin_piece(head_lines, lead_lines + 1);
+                        reader_.paragraph_goes_on();
+                        cmark_node* from = cmark_node_first_child(part.root());
+                        while (from && cmark_node_get_end_line(from) > 0 &&
+                               static_cast<std::size_t>(cmark_node_get_end_line(from)) <= lead_lines) {
+                            from = cmark_node_next(from);
+                        }
+                        reader_.read_blocks(from, nullptr);
+                        return at + (start - lead);
+                    }
+                }
+            }
+            if (end < text_.size() && first == last && resume.empty() &&
+                reader_.first_line_of(first) == lines.count() && cuts_line(at, end, first)) {
+                reader_.read_blocks(first, nullptr);
+                reader_.lines_before(lines.count() + 1);
+                reader_.space_at_cut();
+                cut_at_ = end;
+                return end;
+            }
             if (end < text_.size() && growth < kGrowths) continue;
             reader_.read_blocks(first, nullptr);
             reader_.lines_before(lines.count() + 1);
             if (end < text_.size() && last && cmark_node_get_type(last) == CMARK_NODE_CODE_BLOCK) {
-                fence_ = fence_opening(last);
+                resume_ = fence_opening(last);
             }
             return end;
         }
+    }
+
+    // Whether the piece [at, end), whose one block is a paragraph on its
+    // last line, may end there, inside that line, and the rest of the line
+    // be read as a paragraph of its own (paragraph_cut.hpp): the line starts
+    // in the piece, or the piece starts at such a cut, and the paragraph is
+    // that line alone (the next line is blank, or there is none: no
+    // underline makes it a heading, no delimiter row a table, no line goes
+    // on with it).
+    bool cuts_line(std::size_t at, std::size_t end, cmark_node* block) {
+        if (cmark_node_get_type(block) != CMARK_NODE_PARAGRAPH || !may_cut_line_at(text_, end)) return false;
+        const std::string_view piece = text_.substr(at, end - at);
+        const bool line_starts = piece.find_first_of("\r\n") != std::string_view::npos;
+        if (!line_starts && at != 0 && !is_line_end(text_[at - 1]) && at != cut_at_) return false;
+        if (end >= line_checked_) {
+            // The rest of the line and the next, looked at once for all its
+            // cuts.
+            std::size_t line_end = end;
+            while (line_end < text_.size() && !is_line_end(text_[line_end])) ++line_end;
+            std::size_t next = line_end;
+            if (next < text_.size()) {
+                const bool pair = next + 1 < text_.size() && text_[next] == '\r' && text_[next + 1] == '\n';
+                next += pair ? 2 : 1;
+            }
+            std::size_t next_end = next;
+            while (next_end < text_.size() && !is_line_end(text_[next_end])) ++next_end;
+            line_checked_ = line_end;
+            line_alone_ = is_blank(text_.substr(next, next_end - next));
+        }
+        return line_alone_ && closes_everything(block);
+    }
+
+    // Whether the quote's lines from `from` on go on its paragraph up to a
+    // blank line, a line of quote marks only or the end: no underline
+    // makes it a heading, no line of another kind goes on with it. A run
+    // of such lines is looked at once for all its cuts.
+    bool ends_as_paragraph(std::size_t from) {
+        if (from < run_checked_) return run_ends_;
+        std::size_t at = from;
+        while (at < text_.size()) {
+            std::size_t end = at;
+            while (end < text_.size() && !is_line_end(text_[end])) ++end;
+            const std::string_view line = text_.substr(at, end - at);
+            if (!quoted_text(line)) {
+                run_ends_ = is_blank(line) || is_quote_marks_only(line);
+                run_checked_ = at;
+                return run_ends_;
+            }
+            at = end + (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n' ? 2 : 1);
+        }
+        run_ends_ = true;
+        run_checked_ = text_.size();
+        return true;
     }
 
     std::string_view text_;
@@ -166,7 +349,16 @@ class PieceReader {
     std::size_t weight_;
     std::string definitions_;
     bool definitions_read_ = false;
-    std::string fence_;  // the fence the next piece goes on in
+    // What the next piece reads before its own text: the opening of the
+    // fence it goes on in, or the header and delimiter rows of its table.
+    std::string resume_;
+    std::size_t cut_at_ = 0;        // where the last piece ended inside a line
+    std::size_t line_checked_ = 0;  // the end of the line last looked at
+    bool line_alone_ = false;       // whether it is a paragraph alone
+    std::size_t run_checked_ = 0;   // the end of the quote's run of lines last looked at
+    bool run_ends_ = false;         // whether it ends its paragraph
+    // The slabs of the pieces' arenas, kept for the next piece.
+    CommonMarkSlabs slabs_;
 };
 
 }  // namespace

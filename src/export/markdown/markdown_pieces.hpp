@@ -4,7 +4,16 @@
 // the tree's nodes are made of) reaches a budget. A piece is read up to the
 // start of its last top-level block, which the next piece reads again with
 // what follows it: as a CommonMark reader reads blocks line after line, the
-// blocks before it are read as in the whole text. A single block heavier
+// blocks before it are read as in the whole text. A paragraph that is one
+// long line alone ends a piece inside that line where paragraph_cut.hpp
+// shows that the parts read as the whole line does; a list that fills a
+// piece ends it before its last item, and a table that goes as lines
+// before its last row (the next piece reads its header and delimiter rows
+// again, and the reader leaves that header out), and a quote's paragraph of
+// plain quoted lines, that ends as a paragraph, before its second last
+// line, after a soft return (the next piece's paragraph goes on with no
+// marks). The pieces' parses
+// reuse one another's arena slabs. A single block heavier
 // than a few budgets is read in pieces cut at line ends (within a line at a
 // space, or anywhere), its parts as blocks of their own; a fence cut so goes
 // on as a fence.
@@ -13,7 +22,7 @@
 // than one piece, the lines that define links (a bracketed label and a
 // colon first on a line that follows a blank line, another such line or the
 // start) go before every piece, up to 64 KiB of them, and are not read as
-// its text.
+// its text; a piece then weighs at least four times what they weigh.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/utf8.hpp"
 #include "document/formatting/format_builders.hpp"
@@ -98,6 +99,8 @@ MarkdownTreeReader::MarkdownTreeReader(DocumentAppender& out, std::size_t text_s
 void MarkdownTreeReader::begin_piece(const SourceLines& lines, std::size_t first_line) {
     lines_ = &lines;
     next_line_ = first_line;
+    first_line_ = first_line;
+    if (std::exchange(paragraph_goes_on_, false)) paragraph_went_on_ = true;
 }
 
 // Text as the reader resolved it: the stand-in for U+0000 is that again, and
@@ -166,14 +169,19 @@ void MarkdownTreeReader::lines_before(std::size_t line, bool before_table) {
 void MarkdownTreeReader::begin_line(std::size_t line, bool before_table) {
     lines_before(line, before_table);
     after_table_ = false;
-    if (left_out_ && wrote_text_ && !empty_since_text_) out().text("\n");
+    // A table stands apart on its own.
+    const bool part = parting_ && !before_table && !table_last_;
+    if ((left_out_ || part) && wrote_text_ && !empty_since_text_) out().text(part ? parting_marks_ + "\n" : "\n");
     left_out_ = false;
+    parting_ = false;
     empty_since_text_ = false;
 }
 
 void MarkdownTreeReader::end_line(std::size_t line) {
+    end_attributes();
     if (lines_->has_end(line)) out().text("\n");
     wrote_text_ = true;
+    table_last_ = false;
     next_line_ = std::max(next_line_, line + 1);
 }
 
@@ -314,7 +322,7 @@ void MarkdownTreeReader::paragraph(cmark_node* node, bool heading) {
     }
     begin_line(first);
     quotes_ = quotes_around(node);
-    marks(first, node);
+    if (!std::exchange(paragraph_went_on_, false) || first != first_line_) marks(first, node);
     line_ = first;
     const char* content = cmark_node_get_string_content(node);
     content_ = content ? content : "";
@@ -324,6 +332,13 @@ void MarkdownTreeReader::paragraph(cmark_node* node, bool heading) {
     inlines(node);
     close_tags(0);
     if (heading) attribute(kBold, false);
+    if (paragraph_goes_on_ && last == lines_->count()) {
+        out().soft_return();
+        wrote_text_ = true;
+        table_last_ = false;
+        next_line_ = std::max(next_line_, last + 1);
+        return;
+    }
     end_line(last);
 }
 
@@ -345,16 +360,17 @@ void MarkdownTreeReader::code_block(cmark_node* node) {
     const bool closed = fenced && closes_fence(lines_->line(after), c, length);
     const char* info_text = fenced ? cmark_node_get_fence_info(node) : nullptr;
     const std::string_view info = info_text ? trim_white_space(info_text) : std::string_view();
-    if (closed && (info == "latex" || info == "math")) {
+    if (closed && (info == "latex" || info == "math") && !holds_control_character(literal)) {
         begin_line(start);
         marks(start, node);
-        std::string latex(trim_white_space(literal));
-        std::replace(latex.begin(), latex.end(), kNulStandIn, '\0');
-        out().equation(latex_equation_source(latex));
+        out().equation(latex_equation_source(trim_white_space(literal)));
         end_line(after);
         return;
     }
+    // A list item's marks line may have taken the opening fence.
+    const bool opens_on_own_line = fenced && next_line_ <= start;
     lines_before(start);
+    if (opens_on_own_line) part_from_text(start, node);
     next_line_ = std::max(next_line_, first);
     std::size_t line = first;
     for (std::size_t from = 0; from < literal.size(); ++line) {
@@ -370,6 +386,32 @@ void MarkdownTreeReader::code_block(cmark_node* node) {
         end_line(line);
     }
     next_line_ = std::max(next_line_, closed ? after + 1 : after);
+    part_from_text(start, node);
+}
+
+// The code's lines are plain lines of the document: where text stands right
+// before or after them, a line of the block's quote marks parts them, so
+// that they stay a block of their own when written.
+void MarkdownTreeReader::part_from_text(std::size_t line, cmark_node* node) {
+    parting_ = true;
+    parting_marks_ = marks_text(trim_end(continuation_marks(lines_->line(line), quotes_around(node))), false);
+}
+
+std::size_t MarkdownTreeReader::table_codes_of(cmark_node* node) const {
+    const std::size_t columns =
+        std::clamp<std::size_t>(cmark_gfm_extensions_get_table_columns(node), 1, kMostColumns);
+    std::size_t rows = 0;
+    for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) ++rows;
+    return rows * (columns + 1) + 2 * (rows / kMostRows + 1);
+}
+
+bool MarkdownTreeReader::table_goes_as_lines(cmark_node* table) const {
+    // One whose header was read in a piece before went so there.
+    return first_line_of(table) < first_line_ || table_codes_of(table) > table_room_ / kTableCodeBytes;
+}
+
+void MarkdownTreeReader::read_table_until(cmark_node* table, cmark_node* stop) {
+    table_as_lines(table, first_line_of(table), stop);
 }
 
 void MarkdownTreeReader::table(cmark_node* node) {
@@ -377,10 +419,8 @@ void MarkdownTreeReader::table(cmark_node* node) {
     const std::size_t last = line_number(cmark_node_get_end_line(node));
     const std::size_t columns =
         std::clamp<std::size_t>(cmark_gfm_extensions_get_table_columns(node), 1, kMostColumns);
-    std::size_t rows = 0;
-    for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) ++rows;
-    const std::size_t codes = rows * (columns + 1) + 2 * (rows / kMostRows + 1);
-    if (codes > table_room_ / kTableCodeBytes) {
+    const std::size_t codes = table_codes_of(node);
+    if (table_goes_as_lines(node)) {
         table_as_lines(node, first);
         return;
     }
@@ -399,12 +439,18 @@ void MarkdownTreeReader::table(cmark_node* node) {
         ++in_table;
         out().element(format_kind_of(table_row_code(static_cast<std::uint8_t>(columns))));
         std::size_t column = 0;
+        bool last_cell_holds = false;  // something in the last cell of the row so far
         for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell), ++column) {
+            const bool holds = cmark_node_first_child(cell) != nullptr;
             if (column < columns) {
                 out().element(format_kind_of(table_cell_code(static_cast<std::uint8_t>(column))));
             } else {
-                out().text(" | ");
+                // Cells past the last go into it after a bar, with spaces
+                // only between the bar and text: the cell's text neither
+                // starts nor ends with white space, which a reader drops.
+                out().text(last_cell_holds ? (holds ? " | " : " |") : (holds ? "| " : "|"));
             }
+            last_cell_holds = (column >= columns && last_cell_holds) || holds;
             quotes_ = 0;
             inlines(cell);
             close_tags(0);
@@ -414,13 +460,19 @@ void MarkdownTreeReader::table(cmark_node* node) {
     wrote_text_ = true;
     next_line_ = std::max(next_line_, last + 1);
     after_table_ = true;
+    table_last_ = true;
 }
 
 // A table that would cost more than the text allows: each row a line, its
-// cells apart by tabs.
-void MarkdownTreeReader::table_as_lines(cmark_node* node, std::size_t first) {
+// cells apart by tabs. The header row of one read on from a piece before
+// is that piece's, not read again.
+void MarkdownTreeReader::table_as_lines(cmark_node* node, std::size_t first, cmark_node* stop) {
     std::size_t line = first;
-    for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row), ++line) {
+    for (cmark_node* row = cmark_node_first_child(node); row && row != stop; row = cmark_node_next(row), ++line) {
+        if (line < first_line_) {
+            if (line == first) ++line;
+            continue;
+        }
         begin_line(line);
         for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
             if (cell != cmark_node_first_child(row)) out().text("\t");
@@ -440,6 +492,12 @@ void MarkdownTreeReader::attribute(std::size_t which, bool on) {
     std::size_t& count = on_[which];
     if (on ? count++ > 0 : (count == 0 || --count > 0)) return;
     if (on) {
+        // Switched on again right where it ended: the run goes on, with
+        // what else switches on here inside it.
+        if (const auto found = std::ranges::find(ending_, which); found != ending_.end()) {
+            ending_.erase(found);
+            return;
+        }
         waiting_.push_back(which);
         return;
     }
@@ -447,15 +505,39 @@ void MarkdownTreeReader::attribute(std::size_t which, bool on) {
         waiting_.erase(found);
         return;
     }
-    const TextAttribute attribute = kAttributes[which];
-    out_.element(element_kind::Attribute{false, text_attribute_number(attribute), wp_attribute_number(attribute)});
+    ending_.push_back(which);
 }
 
-// The attributes switched on before what comes now.
+// Attributes switched on in the document end in the reverse order: one that
+// ends while others switched on after it are still on (a closing tag inside
+// emphasis it opened outside of) ends them first, and those switch on again
+// after it, before what comes next.
+void MarkdownTreeReader::end_attributes() {
+    if (ending_.empty()) return;
+    std::size_t keep = shown_.size();
+    for (const std::size_t which : ending_) {
+        const auto found = std::ranges::find(shown_, which);
+        if (found != shown_.end()) keep = std::min(keep, static_cast<std::size_t>(found - shown_.begin()));
+    }
+    std::vector<std::size_t> again;
+    while (shown_.size() > keep) {
+        const std::size_t which = shown_.back();
+        shown_.pop_back();
+        const TextAttribute attribute = kAttributes[which];
+        out_.element(element_kind::Attribute{false, text_attribute_number(attribute), wp_attribute_number(attribute)});
+        if (std::ranges::find(ending_, which) == ending_.end()) again.push_back(which);
+    }
+    ending_.clear();
+    waiting_.insert(waiting_.begin(), again.rbegin(), again.rend());
+}
+
+// The attributes switched off and on before what comes now.
 DocumentAppender& MarkdownTreeReader::out() {
+    end_attributes();
     for (const std::size_t which : waiting_) {
         const TextAttribute attribute = kAttributes[which];
         out_.element(element_kind::Attribute{true, text_attribute_number(attribute), wp_attribute_number(attribute)});
+        shown_.push_back(which);
     }
     waiting_.clear();
     return out_;

@@ -11,14 +11,15 @@
 //   text as line_marks.hpp keeps them (on a line after a hard line break,
 //   white space and quote marks only; none after a soft one);
 // - a code block is its lines as they stand (marks and indentation of the
-//   source line included), a closed fence whose info is exactly "latex" or
-//   "math" one equation on its line;
+//   source line included), parted from text right before or after it by a
+//   line of its quote marks, a closed fence whose info is exactly "latex"
+//   or "math" one equation on its line;
 // - a table is a table of the document (definition, row and cell codes,
 //   table end), a blank line before it and after it no empty line (the
 //   export writes them, so that the table stands alone); a table wider
-//   than 32 columns keeps the rest in its last cell, and tables whose codes
-//   would cost more memory than the text allows them are lines of cells
-//   apart by tabs;
+//   than 32 columns keeps the rest in its last cell, each after a bar, and
+//   tables whose codes would cost more memory than the text allows them are
+//   lines of cells apart by tabs;
 // - emphasis is italics, strong emphasis bold, and so are the HTML tags
 //   "<i>", "<em>", "<b>", "<strong>" to their closing tags; "<u>" to "</u>"
 //   underline (a tag's attribute ends with the emphasis or link it opened
@@ -62,14 +63,29 @@ class MarkdownTreeReader {
     void lines_before(std::size_t line, bool before_table = false);
     // The first line of a block.
     std::size_t first_line_of(cmark_node* node) const;
+    // The space a line was cut after, between two pieces of it, which the
+    // library leaves out of the end of the first.
+    void space_at_cut() { out().text(" "); }
+    // The last paragraph read ends on a soft return: the next piece goes on
+    // with its text, which starts with no marks (after a soft one none).
+    void paragraph_goes_on() { paragraph_goes_on_ = true; }
+    // Whether a table goes as lines of cells, its codes costing more than
+    // the text allows them (more rows cost more).
+    bool table_goes_as_lines(cmark_node* table) const;
+    // Reads a table that goes as lines up to its row `stop` (not
+    // included), the rest read in the next piece after its header and
+    // delimiter rows again.
+    void read_table_until(cmark_node* table, cmark_node* stop);
 
   private:
     void block(cmark_node* node);
     void container_line(cmark_node* node);
     void paragraph(cmark_node* node, bool heading);
     void code_block(cmark_node* node);
+    void part_from_text(std::size_t line, cmark_node* node);
     void table(cmark_node* node);
-    void table_as_lines(cmark_node* node, std::size_t first);
+    void table_as_lines(cmark_node* node, std::size_t first, cmark_node* stop = nullptr);
+    std::size_t table_codes_of(cmark_node* node) const;
     void left_out(cmark_node* node);
     std::size_t last_line_of(cmark_node* node) const;
 
@@ -82,6 +98,7 @@ class MarkdownTreeReader {
     void inline_enter(cmark_node* node, cmark_node_type type);
     void inline_exit(cmark_node_type type);
     void attribute(std::size_t which, bool on);
+    void end_attributes();
     DocumentAppender& out();
     void html_tag(std::string_view tag);
     void close_tags(std::size_t depth);
@@ -90,11 +107,17 @@ class MarkdownTreeReader {
     DocumentAppender& out_;
     std::size_t table_room_;  // what table codes may still cost
     const SourceLines* lines_ = nullptr;
+    std::size_t first_line_ = 1;      // the piece's own first line
+    bool paragraph_goes_on_ = false;  // the next paragraph's line goes on after a soft return
+    bool paragraph_went_on_ = false;  // the first paragraph of this piece does
     std::size_t next_line_ = 1;       // the first line no block has taken
     bool left_out_ = false;           // lines left out since the last line of text
+    bool parting_ = false;            // a code block's edge since the last line of text
+    std::string parting_marks_;       // the quote marks of the line that parts it from text
     bool empty_since_text_ = false;   // an empty line written since the last line of text
     bool wrote_text_ = false;         // a line of text written
     bool after_table_ = false;        // the next line is the first after a table
+    bool table_last_ = false;         // the last text written is a table
     // Inside a block: the source line its text is on, its quote marks, the
     // attributes on (bold, italics, underline: how many times), the open
     // inline containers and links.
@@ -107,6 +130,8 @@ class MarkdownTreeReader {
     std::string_view previous_content_;
     std::array<std::size_t, 3> on_{};
     std::vector<std::size_t> waiting_;  // attributes switched on that hold nothing yet
+    std::vector<std::size_t> ending_;   // attributes switched off, their ends not written yet
+    std::vector<std::size_t> shown_;    // attributes on in the document, the innermost last
     std::size_t depth_ = 0;
     // For each attribute switched on by an HTML tag, the depth it opened at
     // plus one; 0 when none is on.

@@ -1,8 +1,10 @@
 #include "export/markdown/web_addresses.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "base/utf8.hpp"
+#include "export/markdown/emphasis_flanking.hpp"
 
 namespace vt {
 
@@ -33,17 +35,30 @@ std::size_t prefix_length(std::u32string_view text) {
 
 }  // namespace
 
+// "www." may have lost its dot.
+bool address_has_scheme(std::u32string_view address) { return !address.starts_with(U"www"); }
+
 bool address_may_follow(char32_t previous, std::u32string_view address) {
     if (!address.starts_with(U"www.")) return !((previous >= U'a' && previous <= U'z') || (previous >= U'A' && previous <= U'Z'));
     return previous == 0 || previous == U' ' || previous == U'\t' || previous == U'*' || previous == U'_' ||
            previous == U'~' || previous == U'(';
 }
 
-bool address_has_scheme(std::u32string_view address) { return !address.starts_with(U"www."); }
+// A character a reader takes for one of a domain: any character but white
+// space and punctuation, ASCII control characters written as they are
+// among them. U+0000 is none (readers hold no such character), nor a
+// carriage return (written as a reference).
+bool is_host_char(char32_t c) {
+    return c != 0 && !is_flanking_space(c) && !is_flanking_punctuation(c);
+}
 
 std::size_t web_address_start(std::u32string_view text) {
     const std::size_t prefix = prefix_length(text);
-    return prefix > 0 && prefix < text.size() && is_alnum(text[prefix]) ? prefix + 1 : 0;
+    if (prefix == 0) return 0;
+    // After "www." anything will do, as its word ends or a "<": the address
+    // may end before it.
+    if (!address_has_scheme(text)) return std::min(prefix + 1, text.size());
+    return prefix < text.size() && is_host_char(text[prefix]) ? prefix + 1 : 0;
 }
 
 std::size_t web_address_length(std::u32string_view text) {
@@ -56,13 +71,16 @@ std::size_t web_address_length(std::u32string_view text) {
     }
     while (end < text.size() && text[end] != U' ' && text[end] != U'\t' && text[end] != U'<') ++end;
     // What readers leave out at the end.
+    // "www." may lose its dot; a scheme keeps the character after it.
+    const bool www = !address_has_scheme(text);
+    const std::size_t least = www ? 3 : prefix;
     std::size_t opened = 0;
     std::size_t closed = 0;
     for (std::size_t i = prefix; i < end; ++i) {
         opened += text[i] == U'(' ? 1u : 0u;
         closed += text[i] == U')' ? 1u : 0u;
     }
-    while (end > prefix) {
+    while (end > least) {
         const char32_t last = text[end - 1];
         if (last == U'?' || last == U'!' || last == U'.' || last == U',' || last == U':' || last == U'*' ||
             last == U'_' || last == U'~' || last == U'\'' || last == U'"') {
@@ -84,7 +102,7 @@ std::size_t web_address_length(std::u32string_view text) {
         }
         break;
     }
-    return end > prefix ? end : 0;
+    return end > prefix || www ? end : 0;
 }
 
 }  // namespace vt

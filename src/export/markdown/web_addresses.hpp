@@ -1,9 +1,12 @@
 // Web addresses in text as GitHub-style readers link them without markup:
 // "http://", "https://", "ftp://" (any letter case) after anything but a
-// letter, or "www." where a word starts (at the start, after a space or tab
-// or after "*", "_", "~" or "("), followed by a domain, running to a space,
-// a tab or "<"; from its end go "?", "!", ".", ",", ":", "*", "_", "~", quotes, a
-// ")" that has no "(" in it to match, and a trailing "&name;". Such a
+// letter, followed by a character of a domain (an ASCII letter or digit, or
+// any other character but white space and punctuation), or "www." where a
+// word starts (at the start, after a space or tab or after "*", "_", "~" or
+// "("), followed by any character, running to a space, a tab or "<"; from
+// its end go "?", "!", ".", ",", ":", "*", "_", "~", quotes, a ")" that has
+// no "(" in it to match, and a trailing "&name;" ("www." may lose its dot
+// to them). Such a
 // reader links the address exactly as it is written, backslashes included,
 // so the export writes an address without escapes where readers read its
 // characters as they are, and in angle brackets where one would need an
@@ -20,8 +23,9 @@ namespace vt {
 bool address_may_follow(char32_t previous, std::u32string_view address);
 
 // The length of the "http://", "https://", "ftp://" or "www." at the start
-// of the text and the first character of a domain after it, or 0: where an
-// address may start. Nine characters of the text are enough to tell.
+// of the text (of a word) and the character after it (after "www." none
+// may follow), or 0: where an address may start. Nine characters of the
+// text are enough to tell.
 std::size_t web_address_start(std::u32string_view text);
 
 // The length of the address at the start of the text, or 0.

@@ -41,9 +41,10 @@ inline constexpr std::uint64_t kLongCodeCost = 170;
 inline constexpr std::uint64_t kLongCodeByteCost = 3;
 // The Markdown reader's cost a byte of the file, beyond the file itself:
 // the one figure that follows the reader, set by what ordinary files
-// (prose, READMEs, lists, tables) cost at most. One long paragraph of short
-// emphasis ("_a_ _a_ ...") costs far more, about 350 bytes a byte: the
-// reader's allocations that then fail are the open's failure.
+// (prose, READMEs, lists, tables) cost at most. One block of hundreds of
+// thousands of short parts (a list's items, a table's rows) costs far more,
+// 100 to 270 bytes a byte, a line of short emphasis ("_a_ _a_ ...") about
+// 75: the reader's allocations that then fail are the open's failure.
 inline constexpr std::uint64_t kMarkdownBytesPerByte = 6;
 
 // The cost of one file, taken in as its bytes are read.

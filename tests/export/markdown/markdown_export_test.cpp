@@ -269,7 +269,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // are open, running into others) are HTML tags.
         {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(), "**a<i>b</i>**"},
         {"overlapping runs", DocBuilder().on(9).text("a").on(7).text("b").off(9).text("c").off(7).build(),
-         "**a<i>b</i>**<i>c</i>"},
+         "<b>a*b*</b>*c*"},
         {"spaces outside the markers",
          DocBuilder().on(9).text("BACKGROUND: ").off(9).text("Text ").on(7).text(" x ").off(7).text("y").build(),
          "**BACKGROUND:** Text  *x* y"},
@@ -278,6 +278,11 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
          DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**ab**"},
         {"a second on of the same attribute moves it last", DocBuilder().on(9).on(7).on(9).text("x").build(),
          "***x***"},
+        // Moved inside, bold closes after the underline, before a character
+        // that is no white space to a reader: as asterisks it would not
+        // close there.
+        {"a second on that closes a run among others",
+         DocBuilder().on(9).text("a").on(11).text("b,\x0b").on(9).text("c").build(), "<b>a<u>b,</u></b>\x0b<u>**c**</u>"},
         {"a run ended and begun again over a space",
          DocBuilder().on(11).text("a").off(11).text(" ").on(11).text("b").build(), "<u>a</u> <u>b</u>"},
         {"a run ended and begun again at once", DocBuilder().on(9).text("a").off(9).on(9).text("b").build(), "**ab**"},

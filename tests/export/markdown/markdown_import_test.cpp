@@ -50,7 +50,7 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"a lone CR ends a line", "a\rb\r", "a" + kSr + "b" + kBr},
         {"lone CRs end lines, blank ones too", "a\r\r\rb", "a" + kBr + kBr + kBr + "b"},
         {"CR, then LF, then CR LF", "a\r\nb\n\rc\r\n", "a" + kSr + "b" + kBr + kBr + "c" + kBr},
-        {"a lone CR ends a fence's line", "```\rcode\r```\rx", "code" + kBr + "x"},
+        {"a lone CR ends a fence's line", "```\rcode\r```\rx", "code" + kBr + kBr + "x"},
         {"empty text", "", ""},
         {"one line feed", "\n", kBr},
         {"blank lines are empty lines", "a\n\n\nb", "a" + kBr + kBr + kBr + "b"},
@@ -105,7 +105,7 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"hard line break before an indented line", "a\\\n \tb", "a" + kBr + " " + kTab + "b"},
         {"backslash before an empty line", "a\\\n\nb", "a\\" + kBr + kBr + "b"},
         {"backslash before the last line feed", "a\\\n", "a\\" + kBr},
-        {"backslash before a fence", "a\\\n```\nc\n```", "a\\" + kBr + "c"},
+        {"backslash before a fence", "a\\\n```\nc\n```", "a\\" + kBr + kBr + "c"},
         {"escaped backslash before a line feed", "a\\\\\nb", "a\\" + kSr + "b"},
         {"hard line break inside emphasis", "**a\\\nb**", bold("a" + kBr + "b")},
         {"a backslash in a code span is a character", "`a\\\nb`", "a\\ b"},
@@ -125,9 +125,9 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
 
         // Fences.
         {"four backticks are not closed by three", "````\ncode\n```\n````\nafter",
-         "code" + kBr + "```" + kBr + "after"},
+         "code" + kBr + "```" + kBr + kBr + "after"},
         {"a fence line with words does not close it", "```\ncode *x*\n``` and more\n ```  \nafter",
-         "code *x*" + kBr + "``` and more" + kBr + "after"},
+         "code *x*" + kBr + "``` and more" + kBr + kBr + "after"},
         {"tildes with words do not close", "~~~\na\n~~~ b\n~~~~\n", "a" + kBr + "~~~ b" + kBr},
         {"five backticks close four", "````\nc\n`````\n", "c" + kBr},
         {"tildes", "~~~ python\n  x = 1\n~~~\n", "  x = 1" + kBr},
@@ -147,8 +147,14 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"math that does not convert is kept", "```math\n\\unknowncommand{x}\n```",
          equation_dump("\\unknowncommand{x}")},
         {"text before a fence is read first", "*a*\n```\n*b*\n```\n*c*\n",
-         italics("a") + kBr + "*b*" + kBr + italics("c") + kBr},
-        {"an emphasis does not reach over a fence", "*a\n```\nb\n```\nc*", "*a" + kBr + "b" + kBr + "c*"},
+         italics("a") + kBr + kBr + "*b*" + kBr + kBr + italics("c") + kBr},
+        {"an emphasis does not reach over a fence", "*a\n```\nb\n```\nc*", "*a" + kBr + kBr + "b" + kBr + kBr + "c*"},
+        {"code right after a quote's text parted by a line of its marks", "> a\n> ```\n> b\n> ```\n> c",
+         ">" + kTab + "a" + kBr + ">" + kTab + kBr + ">" + kTab + "b" + kBr + ">" + kTab + kBr + ">" + kTab + "c"},
+        {"code opening a list item's line is no text before it", "- ```\n  b\n  ```\n- c",
+         "-" + kTab + kBr + "  b" + kBr + kBr + "-" + kTab + "c"},
+        {"text right after indented code parted", "    a\nb", "    a" + kBr + kBr + "b"},
+        {"a blank line already parts code from text", "a\n\n```\nb\n```\n\nc", "a" + kBr + kBr + "b" + kBr + kBr + "c"},
         {"an emphasis does not reach over a blank line", "a *b\n\nc* d", "a *b" + kBr + kBr + "c* d"},
         {"an emphasis does not reach into a list", "a *b\n- c* d", "a *b" + kBr + "-" + kTab + "c* d"},
         {"a closed code fence last loses its final hard return", "```\nx\n```", "x"},
@@ -277,6 +283,12 @@ TEST(MarkdownImport, TablesKeepEveryCell) {
     const std::string wide = dump_elements(import_markdown(header + "\n" + rule + "\n"));
     EXPECT_NE(wide.find("\u27E8Table 32\u27E9"), std::string::npos) << wide;
     EXPECT_NE(wide.find(cell(31) + "c31 | c32 | c33" + kOff), std::string::npos) << wide;
+    // Empty cells there add a bar but no white space at the cell's ends.
+    std::string row = "|";
+    for (int k = 0; k < 36; ++k) row += k == 33 ? " x |" : " |";
+    const std::string sparse =
+        dump_elements(import_markdown(header + " c34 | c35 |\n" + rule + "---|---|\n" + row + "\n"));
+    EXPECT_NE(sparse.find(cell(31) + "|| x | |" + kOff), std::string::npos) << sparse;
 }
 
 TEST(MarkdownImport, LineSplitsGiveThreeAndFourElements) {

@@ -7,8 +7,9 @@
 // after it), tabs, equations (as the Markdown that writes them), a picture
 // or a character without a Unicode form as the text written for it, and
 // tables as rows of cells (padded to the widest row, each cell's text on
-// one line without the white space around it), a line end before each.
-// Left out, as the Markdown Part says: other attributes, codes, formats,
+// one line without the white space around it, the cells past the 32nd in
+// it after bars), a line end before each.
+// Left out, as Markdown cannot hold them: other attributes, codes, formats,
 // notes and headers.
 //
 // Header-only: the round-trip fuzz target uses it too.
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,6 +34,8 @@ namespace kept_detail {
 inline const std::string kHardReturn = "\u23CE";
 inline const std::string kSoftReturn = "\u21B5";
 inline const std::string kTab = "\u21E5";
+
+constexpr std::size_t kMostColumns = 32;
 
 struct Token {
     std::string text;          // as compared
@@ -163,6 +167,40 @@ class Keeper {
         cell_ = SIZE_MAX;
     }
 
+    static void trim(std::vector<Token>& cell) {
+        while (!cell.empty() && cell.front().blank) cell.erase(cell.begin());
+        while (!cell.empty() && cell.back().blank) cell.pop_back();
+    }
+
+    // A cell's text as the reader gives it: without the ASCII white space
+    // that starts it, nor the spaces that end it.
+    static void trim_as_read(std::vector<Token>& cell) {
+        const auto ascii_space = [](const Token& t) {
+            return t.blank && t.text.size() == 1 && std::string_view(" \t\n\v\f\r").find(t.text[0]) != std::string_view::npos;
+        };
+        while (!cell.empty() && ascii_space(cell.front())) cell.erase(cell.begin());
+        while (!cell.empty() && cell.back().blank && cell.back().text == " ") cell.pop_back();
+    }
+
+    // The import keeps a table's first 32 columns: the cells past them go
+    // into the last after a bar, spaced from the text around it.
+    static void join_past_last_column(std::vector<std::vector<Token>>& row) {
+        if (row.size() <= kMostColumns) return;
+        std::vector<Token>& last = row[kMostColumns - 1];
+        trim_as_read(last);
+        const Token space{" ", false, false, true, ""};
+        bool holds = !last.empty();  // text in the last cell so far
+        for (std::size_t k = kMostColumns; k < row.size(); ++k) {
+            trim_as_read(row[k]);
+            if (holds) last.push_back(space);
+            last.push_back(Token{"|", false, false, false, "000"});
+            if (!row[k].empty()) last.push_back(space);
+            last.insert(last.end(), row[k].begin(), row[k].end());
+            holds = holds || !row[k].empty();
+        }
+        row.resize(kMostColumns);
+    }
+
     void end_table() {
         row_open_ = false;
         row_pending_ = false;
@@ -173,10 +211,10 @@ class Keeper {
             std::string table = "\u27E8Table";
             for (auto& row : rows_) {
                 row.resize(widest);
+                join_past_last_column(row);
                 table += "\u27E8Row";
                 for (auto& cell : row) {
-                    while (!cell.empty() && cell.front().blank) cell.erase(cell.begin());
-                    while (!cell.empty() && cell.back().blank) cell.pop_back();
+                    trim(cell);
                     table += "\u27E8Cell ";
                     for (const Token& token : cell) table += token.style + token.text;
                 }

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "export/markdown/markdown_export.hpp"
@@ -82,19 +83,102 @@ std::string random_markdown(std::mt19937& random, std::size_t most) {
     return text;
 }
 
+// Whether every attribute switched on is switched off again, the last one
+// on first.
+bool attributes_nest(const Document& document) {
+    std::vector<std::uint8_t> open;
+    for (std::size_t i = 0; i < document.elements.size(); ++i) {
+        const auto* a = std::get_if<element_kind::Attribute>(&document.elements[i].kind);
+        if (!a) continue;
+        if (a->on) {
+            open.push_back(a->attribute);
+        } else if (open.empty() || open.back() != a->attribute) {
+            return false;
+        } else {
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+// A Markdown text's document, written and read back, is the same document,
+// and its Markdown writes itself again byte for byte.
+testing::AssertionResult writes_itself(const std::string& text) {
+    const Document first = import_markdown(text);
+    if (!attributes_nest(first)) return testing::AssertionFailure() << "attributes not nested\n" << shown(text);
+    const std::string markdown = export_markdown(first);
+    const Document back = import_markdown(markdown);
+    const std::string kept = test::markdown_kept(first);
+    const std::string kept_back = test::markdown_kept(back);
+    if (kept_back != kept) {
+        return testing::AssertionFailure() << first_difference(kept, kept_back) << "\n"
+                                           << shown(text) << "\n--- written:\n" << shown(markdown);
+    }
+    if (export_markdown(back) != markdown) {
+        return testing::AssertionFailure() << "written again differently\n" << shown(text) << "\n---\n" << shown(markdown);
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(MarkdownProperty, ImportedTextsWriteThemselves) {
     std::mt19937 random(20240612);
     for (int round = 0; round < 4000; ++round) {
-        const std::string text = random_markdown(random, 24);
-        const Document first = import_markdown(text);
-        const std::string markdown = export_markdown(first);
-        const Document back = import_markdown(markdown);
-        const std::string kept = test::markdown_kept(first);
-        const std::string kept_back = test::markdown_kept(back);
-        ASSERT_EQ(kept_back, kept) << "round " << round << "\n" << first_difference(kept, kept_back) << "\n"
-                                   << shown(text) << "\n--- written:\n" << shown(markdown);
-        ASSERT_EQ(export_markdown(back), markdown) << "round " << round << "\n" << shown(text) << "\n---\n" << shown(markdown);
+        ASSERT_TRUE(writes_itself(random_markdown(random, 24))) << "round " << round;
     }
+}
+
+// Texts that once came back otherwise, each at its smallest.
+TEST(MarkdownProperty, TextsThatCameBackOtherwise) {
+    using namespace std::string_literals;
+    std::vector<std::string> texts = {
+        // U+0000 goes on in the word of a web address, so its escapes would
+        // go into the link.
+        "www.a\0`"s,
+        "www.a\0\\!"s,
+        // A scheme followed by a character of a domain that is no ASCII
+        // letter or digit starts an address.
+        "http://\uFFFD*x",
+        "a http://\u00A9x\\[",
+        // "www." starts an address whatever follows it.
+        "www.\\!",
+        "www.-\\*",
+        "www.<",
+        "www._\\*",
+        // A control character written as it stands is one of a domain.
+        "ftp://\x01}",
+        // White space that is no white space to a reader, written after
+        // the closing marker, and a tag closing before it, decide whether
+        // asterisks close there.
+        "*a(\x0b*b",
+        "**a(\x0b**b",
+        "*x <u>c*d",
+        // LaTeX read between "$$" may end in a dollar of its own.
+        "$$a$\n$$",
+        "$$a\\\\$\n$$ b",
+        // A closing tag inside emphasis opened after its own tag ends that
+        // emphasis too, which goes on after it.
+        "<u>a**b</u>c**",
+        "<u><b>x</u>y</b>",
+        // Italics switched off and on around bold opening go on as one run;
+        // bold closing inside italics may go out as a tag, before the
+        // italics' closer.
+        "*a*<b>*b*</b>c",
+        "*a**b***c",
+        // A "latex" fence holding U+0000 is no equation, as no span
+        // between dollars holding it is.
+        "~~~latex\na{\0x}\n~~~"s,
+    };
+    // The cells past a table's 32 columns, some empty, go into its last.
+    std::string header = "|";
+    std::string rule = "|";
+    std::string row = "|";
+    for (int k = 0; k < 36; ++k) {
+        header += " a |";
+        rule += "---|";
+        row += k == 33 ? " x |" : " |";
+    }
+    texts.push_back(header + "\n" + rule + "\n" + row + "\n");
+    for (const std::string& text : texts) EXPECT_TRUE(writes_itself(text));
 }
 
 }  // namespace

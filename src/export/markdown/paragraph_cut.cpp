@@ -1,0 +1,64 @@
+#include "export/markdown/paragraph_cut.hpp"
+
+namespace vt {
+
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_alphanumeric(char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); }
+
+std::size_t run_of(std::string_view text, char c) {
+    std::size_t run = 0;
+    while (run < text.size() && text[run] == c) ++run;
+    return run;
+}
+
+}  // namespace
+
+// Whether a line may start with `rest` and be a paragraph's text whatever
+// follows: a letter, a character beyond ASCII, a dollar, a backslash; a
+// run of an emphasis or list character right before a letter or digit (no
+// list marker, no rule); digits before anything but "." and ")" (no list
+// marker); fewer than three backticks or tildes (no fence).
+bool starts_paragraph_text(std::string_view rest) {
+    if (rest.empty()) return false;
+    const char c = rest[0];
+    if (is_ascii_letter(c) || static_cast<unsigned char>(c) >= 0x80 || c == '$' || c == '\\') return true;
+    if (c == '*' || c == '_' || c == '-' || c == '+') {
+        const std::size_t run = run_of(rest, c);
+        return run < rest.size() && is_ascii_alphanumeric(rest[run]);
+    }
+    if (c == '`' || c == '~') return run_of(rest, c) < 3;
+    if (c >= '0' && c <= '9') {
+        std::size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        return digits < rest.size() && rest[digits] != '.' && rest[digits] != ')';
+    }
+    return false;
+}
+
+bool closes_everything(cmark_node* paragraph) {
+    cmark_iter* iter = cmark_iter_new(paragraph);
+    bool closed = true;
+    for (cmark_event_type event; closed && (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        if (event != CMARK_EVENT_ENTER) continue;
+        cmark_node* node = cmark_iter_get_node(iter);
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (type == CMARK_NODE_HTML_INLINE) {
+            closed = false;
+        } else if (type == CMARK_NODE_TEXT) {
+            const char* literal = cmark_node_get_literal(node);
+            closed = !literal || std::string_view(literal).find_first_of("*_~[`<$") == std::string_view::npos;
+        }
+    }
+    cmark_iter_free(iter);
+    return closed;
+}
+
+bool may_cut_line_at(std::string_view text, std::size_t cut) {
+    if (cut < 2 || cut >= text.size()) return false;
+    const char before = text[cut - 2];
+    return text[cut - 1] == ' ' && before != ' ' && before != '\t' && starts_paragraph_text(text.substr(cut));
+}
+
+}  // namespace vt

@@ -1,0 +1,32 @@
+// Where a long one-line paragraph may be read in parts, each parsed on its
+// own, and give what the whole line parsed at once gives. A part ends after
+// a single space and the next starts with text no line could start a block
+// with; the library drops the space from the end of the part, so the reader
+// puts it back. A part's inline tree must leave nothing that text after it
+// could still change: no delimiter (`*`, `_`, `~`), bracket, backtick, `<` or
+// `$` left as plain text, for such a one could still open or close a span
+// with what follows, and no raw HTML, whose tags reach to their closing tags.
+// Everything else a part holds ended within it, and the spaces at the cut
+// read as the line's start and end do.
+#pragma once
+
+#include <cmark-gfm.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace vt {
+
+// Whether the paragraph's inlines leave nothing open for text after them.
+bool closes_everything(cmark_node* paragraph);
+
+// Whether a line may start with `rest` and be a paragraph's text whatever
+// follows: no list marker, rule, fence or other block may start there.
+bool starts_paragraph_text(std::string_view rest);
+
+// Whether `text` may be cut at `cut` (0 < cut < size) between two parts of
+// one line: a single space before the cut, after it text that starts a
+// paragraph and nothing else.
+bool may_cut_line_at(std::string_view text, std::size_t cut);
+
+}  // namespace vt

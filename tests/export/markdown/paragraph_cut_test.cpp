@@ -1,0 +1,189 @@
+// A long one-line paragraph read in parts: where a line may be cut, which
+// inline trees leave something open, and that reading in small pieces gives
+// the elements reading whole gives, whether the cuts are taken or refused.
+#include <gtest/gtest.h>
+
+#include <cmark-gfm.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/markdown/commonmark_document.hpp"
+#include "export/markdown/document_appender.hpp"
+#include "export/markdown/element_dump.hpp"
+#include "export/markdown/markdown_pieces.hpp"
+#include "export/markdown/markdown_tree.hpp"
+#include "export/markdown/paragraph_cut.hpp"
+
+namespace vt {
+namespace {
+
+TEST(ParagraphCut, ALineIsCutAfterOneSpaceBeforeParagraphText) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::size_t cut;
+        bool cut_allowed;
+    };
+    const std::vector<Case> cases = {
+        {"a letter", "ab cd", 3, true},
+        {"beyond ASCII", "ab \xC3\xA9t\xC3\xA9", 3, true},
+        {"emphasis before a letter", "ab _c_", 3, true},
+        {"strong before a letter", "ab **c**", 3, true},
+        {"strong before a space", "ab ** c", 3, false},
+        {"a run of dashes before a letter", "ab --c", 3, true},
+        {"a dash before a letter", "ab -c", 3, true},
+        {"a list marker", "ab - c", 3, false},
+        {"a plus list marker", "ab + c", 3, false},
+        {"a rule", "ab ***", 3, false},
+        {"digits", "ab 12 c", 3, true},
+        {"an ordered list marker", "ab 1. c", 3, false},
+        {"an ordered list marker with a parenthesis", "ab 7) c", 3, false},
+        {"digits to the end", "ab 12", 3, false},
+        {"a code span", "ab `c`", 3, true},
+        {"a backtick fence", "ab ```c", 3, false},
+        {"a tilde fence", "ab ~~~c", 3, false},
+        {"strikethrough", "ab ~~c~~", 3, true},
+        {"a heading", "ab # c", 3, false},
+        {"a quote", "ab > c", 3, false},
+        {"HTML", "ab <div>", 3, false},
+        {"a link definition", "ab [c]: d", 3, false},
+        {"a table row", "ab |c|", 3, false},
+        {"a dollar", "ab $c$", 3, true},
+        {"a backslash", "ab \\*c", 3, true},
+        {"two spaces: a hard break's start", "ab  cd", 4, false},
+        {"a tab before the space", "ab\t cd", 4, false},
+        {"no space", "abcd", 2, false},
+        {"a space after the cut", "ab  cd", 3, false},
+        {"at the end", "ab ", 3, false},
+        {"at the start", " ab", 1, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(may_cut_line_at(c.text, c.cut), c.cut_allowed) << c.name;
+}
+
+TEST(ParagraphCut, OnlyTreesWithEverythingClosedMayBeCut) {
+    struct Case {
+        const char* text;
+        bool closed;
+    };
+    const std::vector<Case> cases = {
+        {"plain words", true},
+        {"*a* _b_ **c** ~~d~~ `e` $f$ [g](h) ![i](j) <http://k.l> www.m.n o@p.qr &amp; \\!", true},
+        {"an opener *waiting", false},
+        {"a closer waiting*", false},
+        {"intra_word", false},
+        {"an escaped \\* star", false},
+        {"a [bracket", false},
+        {"a ]bracket", true},
+        {"a `backtick", false},
+        {"a $ dollar", false},
+        {"a < sign", false},
+        {"&lt; written as a reference", false},
+        {"raw <b>HTML</b>", false},
+        {"~ a tilde", false},
+    };
+    for (const Case& c : cases) {
+        const CommonMarkDocument document(c.text);
+        cmark_node* paragraph = cmark_node_first_child(document.root());
+        ASSERT_NE(paragraph, nullptr) << c.text;
+        EXPECT_EQ(closes_everything(paragraph), c.closed) << c.text;
+    }
+}
+
+std::string read_in_pieces(std::string_view text, std::size_t weight) {
+    Document document;
+    {
+        DocumentAppender out(document);
+        MarkdownTreeReader reader(out, text.size());
+        read_markdown_pieces(text, reader, weight);
+        out.flush();
+    }
+    return test::dump_elements(document);
+}
+
+// Lines longer than a piece reaches for a line end, of spans that close,
+// now and then a character that leaves something open, each line followed
+// by what decides whether it is a paragraph alone.
+std::string long_lines(unsigned seed) {
+    static const std::vector<std::string> closed = {
+        "foo", "*bar*", "_baz_", "`q`", "$x$", "**b**", "~~s~~", "[l](u)", "12", "-a", "+b", "www.a.b",
+        "http://x.y/z", "a@b.co", "![i](j)", "&amp;", "caf\u00e9", "\\!", "a*b*c", "(p)", "``c``", "__u__",
+        "***w***", "$$y$$", "<http://a.b>", "**a *b* c**", "[r]", "[l][r]", "*a `b` c*", "_a [b](c) d_"};
+    static const std::vector<std::string> open = {"*", "_", "`", "$", "[", "<i>", "</i>", "\\*", "~~", "<",
+                                                  "x_y", "$5", "**", "`x", "$y", "![", "]", "<b>x", "1."};
+    static const std::vector<std::string> after = {"\n\n", "\n\n", "\n===\n\n", "\n|a|\n|-|\n\n",
+                                                   "\nmore text\n\n", "\n", "\n- item\n\n"};
+    std::mt19937 random(seed);
+    std::string text = seed % 2 == 0 ? "[r]: http://r\n\n" : "";
+    std::uniform_int_distribution<std::size_t> pick_closed(0, closed.size() - 1);
+    std::uniform_int_distribution<std::size_t> pick_open(0, open.size() - 1);
+    std::uniform_int_distribution<std::size_t> pick_after(0, after.size() - 1);
+    std::uniform_int_distribution<int> chance(0, 99999);
+    const int open_in_100000 = static_cast<int>(seed % 3) * 4;
+    for (int line = 0; line < 2; ++line) {
+        for (int word = 0; word < 12000; ++word) {
+            if (word > 0) text += ' ';
+            text += chance(random) < open_in_100000 ? open[pick_open(random)] : closed[pick_closed(random)];
+        }
+        text += after[seed % 4 == 0 ? 0 : pick_after(random)];
+    }
+    return text;
+}
+
+TEST(ParagraphCut, LongLinesReadInSmallPiecesAsReadWhole) {
+    for (unsigned seed = 0; seed < 10; ++seed) {
+        const std::string text = long_lines(seed);
+        const std::string whole = read_in_pieces(text, text.size() * 16);
+        // Small enough for the lines to be cut, large enough for a
+        // paragraph of two such lines to be read whole.
+        EXPECT_TRUE(read_in_pieces(text, 16000) == whole) << "seed " << seed;
+    }
+}
+
+// A long list, quote or table made of lines drawn from a few, each shape
+// with what could make a part read differently from the whole: gaps,
+// lazy lines, nesting, markers that change, spans and fences across lines.
+TEST(ParagraphCut, LongBlocksReadInSmallPiecesAsReadWhole) {
+    struct Shape {
+        const char* name;
+        const char* head;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Shape> shapes = {
+        {"a tight list", "", {"- a"}},
+        {"a list with gaps", "", {"- a", "- b", ""}},
+        {"lazy lines", "", {"- a", "lazy", "  more", "- b"}},
+        {"nested items", "", {"- a", "  - b", "    - c", "- d"}},
+        {"bullets that change", "", {"- a", "* b", "+ c"}},
+        {"ordered items", "", {"1. a", "2) b", "10. c", "3. d"}},
+        {"fences in items", "", {"- ```", "  code", "  ```", "- a", "- ~~~", "- b"}},
+        {"empty items", "", {"-", "- a", "- ", "1."}},
+        {"breaks and underlines", "", {"- a\\", "  b", "- c  ", "d", "- e", "  ---", "==="}},
+        {"spans across lines", "", {"- *a", "  b*", "- `c", "  d`", "- <b>e", "</b>", "- [f", "  ](g)"}},
+        {"HTML in items", "", {"- <div>", "  x", "- </div>", "- <!--", "-->"}},
+        {"items among paragraphs", "", {"- a", "- a", "text", "", "# h"}},
+        {"a quote", "", {"> a"}},
+        {"a quote with gaps", "", {"> a", ">", "> b", ""}},
+        {"a quote with lazy lines", "", {"> a", "lazy", "> - b", "> > c"}},
+        {"a quote with breaks", "", {"> a  ", "> b\\", "> c", "> ---"}},
+        {"a table", "| a | b |\n|---|---|\n", {"| x | y |"}},
+        {"a table with cells of all kinds", "| a | b |\n|:-|-:|\n",
+         {"| x | y |", "x | y", "| *a* | `b` |", "| \\| | c | d |", "|", "| $x$ |"}},
+        {"a table that ends", "| a | b |\n|---|---|\n", {"| x | y |", "| x | y |", "text", "", "- a"}},
+    };
+    for (const Shape& shape : shapes) {
+        for (unsigned seed = 0; seed < 3; ++seed) {
+            std::mt19937 random(seed);
+            std::uniform_int_distribution<std::size_t> pick(0, shape.lines.size() - 1);
+            std::string text = shape.head;
+            for (int line = 0; line < 3000; ++line) text += shape.lines[line % 7 == 0 ? 0 : pick(random)] + "\n";
+            const std::string whole = read_in_pieces(text, text.size() * 16);
+            EXPECT_TRUE(read_in_pieces(text, 2000) == whole) << shape.name << ", seed " << seed;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vt
