@@ -23,14 +23,39 @@ bool is_flanking_punctuation(char32_t c) {
     }
 }
 
-bool stars_can_open(char32_t before, char32_t after) {
+namespace {
+
+bool opens(char32_t before, char32_t after) {
     if (is_flanking_space(after)) return false;
     return !is_flanking_punctuation(after) || is_flanking_space(before) || is_flanking_punctuation(before);
 }
 
-bool stars_can_close(char32_t before, char32_t after) {
+bool closes(char32_t before, char32_t after) {
     if (is_flanking_space(before)) return false;
     return !is_flanking_punctuation(before) || is_flanking_space(after) || is_flanking_punctuation(after);
 }
+
+// A "~" beside the run may be strikethrough's marker, which a GitHub-style
+// reader looks through to the character beyond it: that may be punctuation
+// or not.
+template <class Rule>
+bool for_either_tilde(char32_t before, char32_t after, Rule rule, bool all) {
+    const char32_t befores[2] = {before, before == U'~' ? U'a' : before};
+    const char32_t afters[2] = {after, after == U'~' ? U'a' : after};
+    for (const char32_t b : befores) {
+        for (const char32_t a : afters) {
+            if (rule(b, a) != all) return !all;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+bool stars_can_open(char32_t before, char32_t after) { return for_either_tilde(before, after, opens, true); }
+
+bool stars_can_close(char32_t before, char32_t after) { return for_either_tilde(before, after, closes, true); }
+
+bool stars_may_close(char32_t before, char32_t after) { return for_either_tilde(before, after, closes, false); }
 
 }  // namespace vt

@@ -374,7 +374,10 @@ class MarkdownWriter {
             ++trailing;
         }
         bool ends = trailing == index_ + word;
-        for (std::size_t k = trailing; ends && k < std::min(elements_.size(), trailing + kLookAhead); ++k) {
+        // Nothing written within the look-ahead: only the document's end
+        // is known to end it.
+        bool decided = !ends;
+        for (std::size_t k = trailing; !decided && k < std::min(elements_.size(), trailing + kLookAhead); ++k) {
             const ElementKind& kind = elements_[k].kind;
             if (std::holds_alternative<element_kind::Attribute>(kind) || std::holds_alternative<element_kind::Code>(kind) ||
                 std::holds_alternative<element_kind::Subdocument>(kind) ||
@@ -389,8 +392,9 @@ class MarkdownWriter {
                    !std::holds_alternative<element_kind::UnmappedChar>(kind) &&
                    !std::holds_alternative<element_kind::HardSpace>(kind) &&
                    !std::holds_alternative<element_kind::HardHyphen>(kind);
-            break;
+            decided = true;
         }
+        if (!decided && trailing + kLookAhead < elements_.size()) ends = false;
         if (plain && ends) {
             before_text(address.front());
             for (const char32_t c : address) append_utf8(out_, c);
@@ -630,6 +634,9 @@ class MarkdownWriter {
         cell_open_ = true;
     }
     void end_row() {
+        // White space after a row code with no cell after it is between
+        // rows, where it is nothing.
+        if (row_pending_ && !row_open_ && rows_ > 0) pending_.clear();
         row_pending_ = false;
         if (!row_open_) return;
         close_from(0);
@@ -758,7 +765,7 @@ class MarkdownWriter {
             const bool stars_open = std::ranges::any_of(written_, [](const OpenMarker& m) {
                 return !m.html && export_marker(m.attribute)->opening.starts_with('*');
             });
-            bool html = !stars_can_open(before, after) || (stars_open && stars_can_close(before, after)) ||
+            bool html = !stars_can_open(before, after) || (stars_open && stars_may_close(before, after)) ||
                         (before == U'*' && closed_stars_end_ == out_.size());
             for (std::size_t k = i; k < end && !html; ++k) html = !closes_as_stars(wanted_[k]);
             for (std::size_t k = i; k < end; ++k) {
@@ -791,6 +798,10 @@ class MarkdownWriter {
             outside.assign(wanted_.begin(), at);
         }
         bool tag_inside = false;
+        // Where the run ends after line ends with nothing written between,
+        // the markers may close at the first of them, before the white space
+        // there: they must close there too.
+        bool closes_at_line_end = true;
         for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
             const ElementKind& kind = elements_[k].kind;
             if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
@@ -823,7 +834,7 @@ class MarkdownWriter {
                     before = U'>';
                     before_nul = false;
                 }
-                if (before_nul) return false;
+                if (!closes_at_line_end || before_nul) return false;
                 if (has_moved) return stars_can_close(before, moved);
                 if (is_flanking_space(before)) return true;
                 if (j >= elements_.size()) return true;
@@ -845,7 +856,14 @@ class MarkdownWriter {
             if (ends_line(kind) && k > index_) {
                 std::size_t back = k - 1;
                 while (back > index_ && is_soft_return(elements_[back].kind)) --back;
-                if (ends_line(elements_[back].kind)) return true;
+                if (ends_line(elements_[back].kind)) return closes_at_line_end && closes_at_end(before, before_nul, moved, has_moved);
+                if (before != 0 || has_moved) closes_at_line_end = closes_at_end(before, before_nul, moved, has_moved);
+            }
+            // A soft return is written as a space or a line end.
+            if (is_soft_return(kind)) {
+                if (!has_moved) moved = U' ';
+                has_moved = true;
+                continue;
             }
             if (const auto* c = std::get_if<element_kind::Char>(&kind); c && is_white_space(c->scalar) && c->scalar != U'\r') {
                 if (!has_moved) moved = c->scalar;
@@ -853,6 +871,7 @@ class MarkdownWriter {
                 continue;
             }
             if (const char32_t edge = written_edge(kind, false); edge != U'\uFFFF') {
+                if (!std::holds_alternative<element_kind::Break>(kind)) closes_at_line_end = true;
                 has_moved = false;
                 // Asterisks inside may go out as tags too (where they
                 // could close), and either way punctuation stands last.
@@ -861,6 +880,20 @@ class MarkdownWriter {
                 before_nul = edge == 0 && std::holds_alternative<element_kind::Char>(kind);
             }
         }
+        // The document's end closes the run (a run reaching past the reach
+        // is taken to close as usual).
+        if (index_ + kReach >= elements_.size()) {
+            return closes_at_line_end && closes_at_end(before, before_nul, moved, has_moved);
+        }
+        return true;
+    }
+
+    // Whether asterisks close where every marker closes at a line's or the
+    // document's end: white space before it is written after them, and a
+    // U+0000 or white space that is not a reader's line end stays before.
+    static bool closes_at_end(char32_t before, bool before_nul, char32_t moved, bool has_moved) {
+        if (before_nul) return false;
+        if (has_moved) return stars_can_close(before, moved);
         return true;
     }
 
