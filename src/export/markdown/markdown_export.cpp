@@ -143,6 +143,16 @@ bool writes_nothing_between(const ElementKind& kind) {
            !std::holds_alternative<format_kind::TableRow>(code) && !std::holds_alternative<format_kind::TableCell>(code);
 }
 
+// A table's definition, row, cell or end code.
+bool is_table_code(const ElementKind& kind) {
+    const auto* format = std::get_if<element_kind::Format>(&kind);
+    if (!format) return false;
+    const FormatKind& code = format->code->kind;
+    return std::holds_alternative<format_kind::TableDefinition>(code) ||
+           std::holds_alternative<format_kind::TableRow>(code) || std::holds_alternative<format_kind::TableCell>(code) ||
+           std::holds_alternative<format_kind::TableOff>(code);
+}
+
 // Whether an element is the tab or indent a mark stands before.
 bool is_mark_tab(const ElementKind& kind) {
     if (const auto* c = std::get_if<element_kind::Char>(&kind)) return c->scalar == U'\t';
@@ -802,6 +812,7 @@ class MarkdownWriter {
         // the markers may close at the first of them, before the white space
         // there: they must close there too.
         bool closes_at_line_end = true;
+        const bool in_row = row_open_;
         for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
             const ElementKind& kind = elements_[k].kind;
             if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
@@ -849,6 +860,14 @@ class MarkdownWriter {
                 // Asterisks that close run into asterisks that open.
                 if (next == U'*') return false;
                 return stars_can_close(before, next);
+            }
+            // In a row every marker closes at the next table code, before
+            // the white space there, and a break is a space.
+            if (in_row && is_table_code(kind)) return closes_at_line_end && closes_at_end(before, before_nul, moved, has_moved);
+            if (in_row && std::holds_alternative<element_kind::Break>(kind)) {
+                if (!has_moved) moved = U' ';
+                has_moved = true;
+                continue;
             }
             // An empty line closes every marker at the end of the line
             // before it: two line ends with nothing but soft returns
