@@ -359,7 +359,10 @@ class MarkdownWriter {
         read_until(9);
         if (web_address_start(address) == 0) return false;
         const std::size_t before = index_ == 0 ? 0 : index_ - 1;
-        if (index_ > 0 && !address_may_follow(char_at(-1), address) &&
+        // Markers written before it stand between it and the character
+        // before: then it may start a link whatever that is.
+        const bool markers_between = common_prefix() != written_.size() || written_.size() != wanted_.size();
+        if (index_ > 0 && !markers_between && !address_may_follow(char_at(-1), address) &&
             std::holds_alternative<element_kind::Char>(elements_[before].kind)) {
             return false;
         }

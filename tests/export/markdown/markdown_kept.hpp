@@ -210,6 +210,8 @@ class Keeper {
             if (!tokens_.empty() && !tokens_.back().hard) tokens_.push_back(Token{kHardReturn, true, false, true, ""});
             std::string table = "\u27E8Table";
             for (auto& row : rows_) {
+                // White space that ends a row's last cell is not written.
+                while (!row.empty() && !row.back().empty() && row.back().back().blank) row.back().pop_back();
                 row.resize(widest);
                 join_past_last_column(row);
                 table += "\u27E8Row";
