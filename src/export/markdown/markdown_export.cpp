@@ -853,8 +853,9 @@ class MarkdownWriter {
                 if (is_flanking_space(before)) return true;
                 if (j >= elements_.size()) return true;
                 // A marker opening right after it is what follows it.
+                // (White space goes before markers that open.)
                 char32_t next = written_edge(elements_[j].kind, true);
-                for (std::size_t m = k + 1; m < j; ++m) {
+                for (std::size_t m = k + 1; m < j && !is_flanking_space(next); ++m) {
                     const auto& other = std::get<element_kind::Attribute>(elements_[m].kind);
                     if (!other.on || !export_marker(other.attribute)) continue;
                     next = static_cast<unsigned char>(export_marker(other.attribute)->opening.front());

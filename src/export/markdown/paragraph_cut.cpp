@@ -19,11 +19,19 @@ std::size_t run_of(std::string_view text, char c) {
 // follows: a letter, a character beyond ASCII, a dollar, a backslash; a
 // run of an emphasis or list character right before a letter or digit (no
 // list marker, no rule); digits before anything but "." and ")" (no list
-// marker); fewer than three backticks or tildes (no fence).
+// marker); fewer than three backticks or tildes (no fence); "!" and "(";
+// "[" where its label's "]" comes before any other bracket or backslash and
+// no ":" follows it (no link reference definition).
 bool starts_paragraph_text(std::string_view rest) {
     if (rest.empty()) return false;
     const char c = rest[0];
-    if (is_ascii_letter(c) || static_cast<unsigned char>(c) >= 0x80 || c == '$' || c == '\\') return true;
+    if (is_ascii_letter(c) || static_cast<unsigned char>(c) >= 0x80 || c == '$' || c == '\\' || c == '!' || c == '(') {
+        return true;
+    }
+    if (c == '[') {
+        const std::size_t end = rest.find_first_of("[]\\", 1);
+        return end != std::string_view::npos && rest[end] == ']' && end + 1 < rest.size() && rest[end + 1] != ':';
+    }
     if (c == '*' || c == '_' || c == '-' || c == '+') {
         const std::size_t run = run_of(rest, c);
         return run < rest.size() && is_ascii_alphanumeric(rest[run]);
