@@ -317,8 +317,20 @@ class PieceReader {
             while (next_end < text_.size() && !is_line_end(text_[next_end])) ++next_end;
             line_checked_ = line_end;
             line_alone_ = is_blank(text_.substr(next, next_end - next));
+            // Where each closer stands last on the line.
+            last_closer_.fill(0);
+            for (std::size_t k = end; k < line_end; ++k) {
+                const std::size_t which = kOpenableClosers.find(text_[k]);
+                if (which != std::string_view::npos && !underscore_inside_word(text_, k)) last_closer_[which] = k + 1;
+            }
         }
-        return line_alone_ && closes_everything(block);
+        if (!line_alone_) return false;
+        // The closers the rest of the line holds.
+        std::string closers;
+        for (std::size_t which = 0; which < kOpenableClosers.size(); ++which) {
+            if (last_closer_[which] > end) closers += kOpenableClosers[which];
+        }
+        return closes_everything(block, closers);
     }
 
     // Whether the quote's lines from `from` on go on its paragraph up to a
@@ -355,6 +367,9 @@ class PieceReader {
     std::size_t cut_at_ = 0;        // where the last piece ended inside a line
     std::size_t line_checked_ = 0;  // the end of the line last looked at
     bool line_alone_ = false;       // whether it is a paragraph alone
+    // One past where each of kOpenableClosers stands last on that line
+    // (0: not after the first cut looked at).
+    std::array<std::size_t, kOpenableClosers.size()> last_closer_{};
     std::size_t run_checked_ = 0;   // the end of the quote's run of lines last looked at
     bool run_ends_ = false;         // whether it ends its paragraph
     // The slabs of the pieces' arenas, kept for the next piece.

@@ -15,6 +15,11 @@ std::size_t run_of(std::string_view text, char c) {
 
 }  // namespace
 
+bool underscore_inside_word(std::string_view text, std::size_t at) {
+    return text[at] == '_' && at > 0 && at + 1 < text.size() && is_ascii_alphanumeric(text[at - 1]) &&
+           is_ascii_alphanumeric(text[at + 1]);
+}
+
 // Whether a line may start with `rest` and be a paragraph's text whatever
 // follows: a letter, a character beyond ASCII, a dollar, a backslash; a
 // run of an emphasis or list character right before a letter or digit (no
@@ -29,6 +34,8 @@ bool starts_paragraph_text(std::string_view rest) {
         return true;
     }
     if (c == '[') {
+        // A label that never ends is no definition's either.
+        if (rest.find(']') == std::string_view::npos) return true;
         const std::size_t end = rest.find_first_of("[]\\", 1);
         return end != std::string_view::npos && rest[end] == ']' && end + 1 < rest.size() && rest[end + 1] != ':';
     }
@@ -45,7 +52,24 @@ bool starts_paragraph_text(std::string_view rest) {
     return false;
 }
 
-bool closes_everything(cmark_node* paragraph) {
+namespace {
+
+// Whether plain text leaves something open that one of the closers could
+// close.
+bool leaves_open(std::string_view text, std::string_view closers_after) {
+    static constexpr std::string_view kOpeners = "*_~[`<$";
+    for (std::size_t at = text.find_first_of(kOpeners); at != std::string_view::npos;
+         at = text.find_first_of(kOpeners, at + 1)) {
+        if (underscore_inside_word(text, at)) continue;
+        const char closer = kOpenableClosers[kOpeners.find(text[at])];
+        if (closers_after.find(closer) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool closes_everything(cmark_node* paragraph, std::string_view closers_after) {
     cmark_iter* iter = cmark_iter_new(paragraph);
     bool closed = true;
     for (cmark_event_type event; closed && (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
@@ -56,7 +80,7 @@ bool closes_everything(cmark_node* paragraph) {
             closed = false;
         } else if (type == CMARK_NODE_TEXT) {
             const char* literal = cmark_node_get_literal(node);
-            closed = !literal || std::string_view(literal).find_first_of("*_~[`<$") == std::string_view::npos;
+            closed = !literal || !leaves_open(literal, closers_after);
         }
     }
     cmark_iter_free(iter);

@@ -17,8 +17,20 @@
 
 namespace vt {
 
-// Whether the paragraph's inlines leave nothing open for text after them.
-bool closes_everything(cmark_node* paragraph);
+// The characters that may close what a character left as plain text
+// opens: "*", "_" and "~" themselves, "]" for "[", a backtick for a
+// backtick, ">" for "<", "$" for "$".
+inline constexpr std::string_view kOpenableClosers = "*_~]`>$";
+
+// Whether the paragraph's inlines leave nothing open for text after them,
+// where that text holds only the closers named in `closers_after` (those
+// of `kOpenableClosers` it holds): a character left as plain text whose
+// closer the text after lacks opens nothing.
+bool closes_everything(cmark_node* paragraph, std::string_view closers_after = kOpenableClosers);
+
+// Whether the character at `at` is an underscore between two ASCII letters
+// or digits, which neither opens nor closes emphasis.
+bool underscore_inside_word(std::string_view text, std::size_t at);
 
 // Whether a line may start with `rest` and be a paragraph's text whatever
 // follows: no list marker, rule, fence or other block may start there.

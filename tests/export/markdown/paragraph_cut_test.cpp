@@ -56,7 +56,8 @@ TEST(ParagraphCut, ALineIsCutAfterOneSpaceBeforeParagraphText) {
         {"a label ending the text", "ab [c]", 3, false},
         {"a label with a bracket inside", "ab [c[d]](e)", 3, false},
         {"a label with an escape", "ab [c\\]: d]", 3, false},
-        {"an unclosed label", "ab [cd", 3, false},
+        {"an unclosed label", "ab [cd [e", 3, true},
+        {"an unclosed label before a later bracket", "ab [cd [e] f", 3, false},
         {"an image", "ab ![c](d)", 3, true},
         {"a parenthesis", "ab (c)", 3, true},
         {"a table row", "ab |c|", 3, false},
@@ -82,7 +83,9 @@ TEST(ParagraphCut, OnlyTreesWithEverythingClosedMayBeCut) {
         {"*a* _b_ **c** ~~d~~ `e` $f$ [g](h) ![i](j) <http://k.l> www.m.n o@p.qr &amp; \\!", true},
         {"an opener *waiting", false},
         {"a closer waiting*", false},
-        {"intra_word", false},
+        {"intra_word", true},
+        {"an _opener", false},
+        {"a closer_ waiting", false},
         {"an escaped \\* star", false},
         {"a [bracket", false},
         {"a ]bracket", true},
@@ -98,6 +101,38 @@ TEST(ParagraphCut, OnlyTreesWithEverythingClosedMayBeCut) {
         cmark_node* paragraph = cmark_node_first_child(document.root());
         ASSERT_NE(paragraph, nullptr) << c.text;
         EXPECT_EQ(closes_everything(paragraph), c.closed) << c.text;
+    }
+}
+
+TEST(ParagraphCut, TextLeftOpenIsClosedWhereNothingAfterCouldCloseIt) {
+    struct Case {
+        const char* text;
+        std::string_view closers_after;
+        bool closed;
+    };
+    const std::vector<Case> cases = {
+        {"an opener *waiting", "_]`>$~", true},
+        {"an opener *waiting", "*", false},
+        {"intra_word", "*", true},
+        {"intra_word", "_", true},
+        {"an _opener", "_", false},
+        {"a [bracket", "[*_", true},
+        {"a [bracket", "]", false},
+        {"a `backtick", "$", true},
+        {"a `backtick", "`", false},
+        {"a < sign", "]", true},
+        {"a < sign", ">", false},
+        {"a $ dollar", "", true},
+        {"a $ dollar", "$", false},
+        {"~ a tilde", "*", true},
+        {"~ a tilde", "~", false},
+        {"raw <b>HTML</b>", "", false},
+    };
+    for (const Case& c : cases) {
+        const CommonMarkDocument document(c.text);
+        cmark_node* paragraph = cmark_node_first_child(document.root());
+        ASSERT_NE(paragraph, nullptr) << c.text;
+        EXPECT_EQ(closes_everything(paragraph, c.closers_after), c.closed) << c.text << " / " << c.closers_after;
     }
 }
 
@@ -148,6 +183,49 @@ TEST(ParagraphCut, LongLinesReadInSmallPiecesAsReadWhole) {
         // Small enough for the lines to be cut, large enough for a
         // paragraph of two such lines to be read whole.
         EXPECT_TRUE(read_in_pieces(text, 16000) == whole) << "seed " << seed;
+    }
+}
+
+// Lines longer than a piece reaches for a line end, where something is left
+// open early and, later on the line,
+// either what closes it or a closer of something else: words without any
+// closer in between and after.
+TEST(ParagraphCut, LinesLeftOpenReadInSmallPiecesAsReadWhole) {
+    static const std::vector<std::string> plain = {"foo", "12", "-a", "+b", "caf\u00e9", "(p)", "\\!", "&amp;",
+                                                   "www.a.b", "a@b.co", "http://x.y/z"};
+    struct Pair {
+        const char* open;
+        const char* close;
+    };
+    static const std::vector<Pair> pairs = {{"*a", "a*"},  {"_a", "a_"},       {"`x", "y`"},   {"$y", "z$"},
+                                            {"[a", "b](u)"}, {"<b", "c>"},     {"~~a", "b~~"}, {"**a", "b**"},
+                                            {"*", "x*"},   {"[", "]"},         {"x_y", "z_"},  {"![a", "b](c)"},
+                                            {"~a", "b~"},  {"<i>", "</i>"}};
+    for (unsigned seed = 0; seed < 28; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::size_t> pick_plain(0, plain.size() - 1);
+        const Pair& pair = pairs[seed % pairs.size()];
+        // Every other line closes something else.
+        const Pair& other = pairs[(seed / pairs.size() + seed + 1) % pairs.size()];
+        std::string text = "[r]: http://r\n\n";
+        for (int line = 0; line < 2; ++line) {
+            const std::size_t words = 24000;
+            const std::size_t opens_at = random() % 2000;
+            const std::size_t closes_at = opens_at + 1 + random() % (words - opens_at - 1);
+            for (std::size_t word = 0; word < words; ++word) {
+                if (word > 0) text += ' ';
+                if (word == opens_at) {
+                    text += pair.open;
+                } else if (word == closes_at) {
+                    text += (seed + static_cast<unsigned>(line)) % 2 == 0 ? pair.close : other.close;
+                } else {
+                    text += plain[pick_plain(random)];
+                }
+            }
+            text += "\n\n";
+        }
+        const std::string whole = read_in_pieces(text, text.size() * 16);
+        EXPECT_TRUE(read_in_pieces(text, 16000) == whole) << "seed " << seed << " " << pair.open;
     }
 }
 
