@@ -815,7 +815,23 @@ class MarkdownWriter {
         // the markers may close at the first of them, before the white space
         // there: they must close there too.
         bool closes_at_line_end = true;
+        // Where a table code may close the run (after text, a table code
+        // closes every marker before the next text): it must close there.
+        bool closes_at_table = true;
         const bool in_row = row_open_;
+        // Whether the word before the end may be a web address written in
+        // angle brackets, which then ends in ">": a scheme's ":" or "www."
+        // in it.
+        bool address = false;
+        std::size_t word_length = 0;
+        bool www = true;
+        const auto closes = [&](char32_t after) {
+            return closes_at_table && stars_can_close(before, after) && (!address || stars_can_close(U'>', after));
+        };
+        const auto closes_at_end = [&] {
+            if (!closes_at_table || before_nul) return false;
+            return !has_moved || closes(moved);
+        };
         for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
             const ElementKind& kind = elements_[k].kind;
             if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
@@ -841,15 +857,25 @@ class MarkdownWriter {
                     if (!other) break;
                     again = again || (other->attribute == attribute && other->on);
                 }
-                if (again) continue;
+                if (again) {
+                    // Over white space it closes before it and opens again
+                    // after it.
+                    const ElementKind* after = j < elements_.size() ? &elements_[j].kind : nullptr;
+                    const auto* c = after ? std::get_if<element_kind::Char>(after) : nullptr;
+                    const bool space_after = after && (is_soft_return(*after) || (c && is_white_space(c->scalar) && c->scalar != U'\r'));
+                    if (!has_moved && !space_after) continue;
+                    if (tag_inside) before = U'>';
+                    if (!closes_at_line_end || (before_nul && !tag_inside)) return false;
+                    return closes(has_moved ? moved : c ? c->scalar : U' ');
+                }
                 // White space before the end goes after the marker; a
                 // U+0000 stays, and a reader takes it for white space.
                 if (tag_inside) {
                     before = U'>';
                     before_nul = false;
                 }
-                if (!closes_at_line_end || before_nul) return false;
-                if (has_moved) return stars_can_close(before, moved);
+                if (!closes_at_line_end || !closes_at_table || before_nul) return false;
+                if (has_moved) return closes(moved);
                 if (is_flanking_space(before)) return true;
                 if (j >= elements_.size()) return true;
                 // A marker opening right after it is what follows it.
@@ -863,11 +889,12 @@ class MarkdownWriter {
                 }
                 // Asterisks that close run into asterisks that open.
                 if (next == U'*') return false;
-                return stars_can_close(before, next);
+                return closes(next);
             }
             // In a row every marker closes at the next table code, before
             // the white space there, and a break is a space.
-            if (in_row && is_table_code(kind)) return closes_at_line_end && closes_at_end(before, before_nul, moved, has_moved);
+            if (in_row && is_table_code(kind)) return closes_at_line_end && closes_at_end();
+            if (is_table_code(kind)) closes_at_table = closes_at_table && closes_at_line_end && closes_at_end();
             if (in_row && std::holds_alternative<element_kind::Break>(kind)) {
                 if (!has_moved) moved = U' ';
                 has_moved = true;
@@ -879,8 +906,8 @@ class MarkdownWriter {
             if (ends_line(kind) && k > index_) {
                 std::size_t back = k - 1;
                 while (back > index_ && is_soft_return(elements_[back].kind)) --back;
-                if (ends_line(elements_[back].kind)) return closes_at_line_end && closes_at_end(before, before_nul, moved, has_moved);
-                if (before != 0 || has_moved) closes_at_line_end = closes_at_end(before, before_nul, moved, has_moved);
+                if (ends_line(elements_[back].kind)) return closes_at_line_end && closes_at_end();
+                if (before != 0 || has_moved) closes_at_line_end = closes_at_end();
             }
             // A soft return is written as a space or a line end.
             if (is_soft_return(kind)) {
@@ -891,7 +918,15 @@ class MarkdownWriter {
             if (const auto* c = std::get_if<element_kind::Char>(&kind); c && is_white_space(c->scalar) && c->scalar != U'\r') {
                 if (!has_moved) moved = c->scalar;
                 has_moved = true;
+                address = false;
+                word_length = 0;
+                www = true;
                 continue;
+            }
+            if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
+                if (word_length < 4) www = www && (c->scalar == U"www."[word_length] || c->scalar == U"WWW."[word_length]);
+                ++word_length;
+                address = address || c->scalar == U':' || (www && word_length == 4);
             }
             if (const char32_t edge = written_edge(kind, false); edge != U'\uFFFF') {
                 if (!std::holds_alternative<element_kind::Break>(kind)) closes_at_line_end = true;
@@ -905,19 +940,11 @@ class MarkdownWriter {
         }
         // The document's end closes the run (a run reaching past the reach
         // is taken to close as usual).
-        if (index_ + kReach >= elements_.size()) {
-            return closes_at_line_end && closes_at_end(before, before_nul, moved, has_moved);
-        }
-        return true;
-    }
-
-    // Whether asterisks close where every marker closes at a line's or the
-    // document's end: white space before it is written after them, and a
-    // U+0000 or white space that is not a reader's line end stays before.
-    static bool closes_at_end(char32_t before, bool before_nul, char32_t moved, bool has_moved) {
-        if (before_nul) return false;
-        if (has_moved) return stars_can_close(before, moved);
-        return true;
+        // (Every marker closes at a line's or the document's end: white
+        // space before it is written after the asterisks, and a U+0000
+        // stays before them.)
+        if (index_ + kReach >= elements_.size()) return closes_at_line_end && closes_at_end();
+        return closes_at_table;
     }
 
     static bool is_soft_return(const ElementKind& kind) {
