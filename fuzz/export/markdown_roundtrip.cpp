@@ -49,11 +49,7 @@ bool known_marker(const element_kind::Attribute& a) {
 
 bool is_table_code(const ElementKind& kind) {
     const auto* format = std::get_if<element_kind::Format>(&kind);
-    if (!format) return false;
-    const FormatKind& code = format->code->kind;
-    return std::holds_alternative<format_kind::TableDefinition>(code) ||
-           std::holds_alternative<format_kind::TableRow>(code) || std::holds_alternative<format_kind::TableCell>(code) ||
-           std::holds_alternative<format_kind::TableOff>(code);
+    return format && is_table_format(format->code->kind);
 }
 
 // Checks the shape of an imported document.

@@ -183,6 +183,12 @@ static_assert(std::variant_size_v<FormatKind> == 23);
 
 inline std::size_t format_kind_number(const FormatKind& kind) { return kind.index(); }
 
+// A table's definition, row, cell or end code.
+inline bool is_table_format(const FormatKind& kind) {
+    return std::holds_alternative<format_kind::TableDefinition>(kind) || std::holds_alternative<format_kind::TableRow>(kind) ||
+           std::holds_alternative<format_kind::TableCell>(kind) || std::holds_alternative<format_kind::TableOff>(kind);
+}
+
 struct FormatCode {
     Bytes raw;
     FormatKind kind;

@@ -146,11 +146,7 @@ bool writes_nothing_between(const ElementKind& kind) {
 // A table's definition, row, cell or end code.
 bool is_table_code(const ElementKind& kind) {
     const auto* format = std::get_if<element_kind::Format>(&kind);
-    if (!format) return false;
-    const FormatKind& code = format->code->kind;
-    return std::holds_alternative<format_kind::TableDefinition>(code) ||
-           std::holds_alternative<format_kind::TableRow>(code) || std::holds_alternative<format_kind::TableCell>(code) ||
-           std::holds_alternative<format_kind::TableOff>(code);
+    return format && is_table_format(format->code->kind);
 }
 
 // Whether an element is the tab or indent a mark stands before.
