@@ -1,6 +1,7 @@
 #include "editor/app/terminal_setup.hpp"
 
 #include <array>
+#include <span>
 
 #include "terminal/tmux/tmux_passthrough.hpp"
 
@@ -60,9 +61,15 @@ IoResult<void> set_up_terminal(TerminalPort& port) {
 void restore_terminal(TerminalPort& port, bool keyboard) {
     (void)port.write(tmux_wrap(kObjectModesOff));
     if (keyboard) (void)write_step(port, kKeyboardModesOff, true);
-    for (const Item& item : kRestoreItems) (void)write_step(port, item.bytes, item.flush);
+    // The main screen comes back last, after line mode: what is typed once
+    // it shows goes to the shell as typed (a carriage return ending its
+    // line), not into the raw queue the program has stopped reading.
+    for (const Item& item : std::span(kRestoreItems).first(kRestoreItems.size() - 1)) {
+        (void)write_step(port, item.bytes, item.flush);
+    }
     (void)port.flush();
     port.leave_raw_mode();
+    (void)write_step(port, kRestoreItems.back().bytes, true);
 }
 
 std::string restore_bytes(bool keyboard) {

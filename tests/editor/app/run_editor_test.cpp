@@ -34,14 +34,15 @@ using test::ProbeProfile;
 using test::RunSettings;
 
 const std::string kSetUp = "\x1b[?1049h|\x1b[?7l|\x1b[?2004h|" + std::string(kMouseModesOn) + "\x1b[?25l|";
-// Both keyboard modes turned off, whichever the probe chose.
+// Both keyboard modes turned off, whichever the probe chose; the main
+// screen back last, once the terminal is in line mode again.
 const std::string kRestoreAfterPush =
     "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[<1u\x1b[>4m|\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|"
     "\x1b[?7h|"
-    "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h|\x1b[?1049l||";
+    "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h||\x1b[?1049l|";
 const std::string kRestoreWithoutPush =
     "\x1b[?5522l\x1b]72;t=A\x1b\\\x1b[?2004l|\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1002l\x1b[?1000l|\x1b[?7h|"
-    "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h|\x1b[?1049l||";
+    "\x1b[0m|\x1b[0m|\x1b[75m\x1b[2J|\x1b[1;1H|\x1b[?25h||\x1b[?1049l|";
 
 EditOptions options(GraphicsMode graphics = GraphicsMode::None) {
     EditOptions out;
@@ -71,6 +72,7 @@ TEST(RunEditor, SetsUpAndRestoresTheTerminalInOrder) {
     EXPECT_TRUE(marked.ends_with(kRestoreAfterPush)) << testing::PrintToString(marked.substr(marked.size() - 200));
     EXPECT_EQ(fake.terminal.raw_mode_entries(), 1);
     EXPECT_FALSE(fake.terminal.raw_mode());
+    EXPECT_EQ(fake.terminal.output_after_raw_mode(), "\x1b[?1049l");
     EXPECT_FALSE(fake.terminal.input_open());
     // The interrupt and suspend keys send their signals while the document
     // loads, and are keys afterwards.

@@ -151,6 +151,8 @@ class FakeTerminal final : public TerminalPort {
     std::string flush_marked() const { return marked_; }
     bool raw_mode() const { return raw_; }
     int raw_mode_entries() const { return raw_entries_; }
+    // What was written since raw mode was last left.
+    std::string output_after_raw_mode() const { return output_.substr(std::min(left_raw_at_, output_.size())); }
     // Each keep_signal_keys so far, in order.
     const std::vector<bool>& signal_keys() const { return signal_keys_; }
     bool input_open() const { return input_open_; }
@@ -164,7 +166,10 @@ class FakeTerminal final : public TerminalPort {
     IoResult<GridSize> grid_size() override;
     IoResult<WindowPixels> window_pixels() override;
     IoResult<void> enter_raw_mode() override;
-    void leave_raw_mode() override { raw_ = false; }
+    void leave_raw_mode() override {
+        if (raw_) left_raw_at_ = output_.size();
+        raw_ = false;
+    }
     IoResult<void> keep_signal_keys(bool keep) override {
         signal_keys_.push_back(keep);
         return {};
@@ -202,6 +207,7 @@ class FakeTerminal final : public TerminalPort {
     std::string kitty_refusal_;
     bool raw_ = false;
     int raw_entries_ = 0;
+    std::size_t left_raw_at_ = SIZE_MAX;
     std::vector<bool> signal_keys_;
     bool input_open_ = false;
 };
