@@ -117,7 +117,11 @@ std::size_t last_address(std::string_view line, std::size_t& word_start) {
     word_start = line.size();
     while (word_start > 0 && !ends_word(line[word_start - 1])) --word_start;
     if (const std::size_t open = line.rfind('<'); open != kNone && open >= word_start) {
-        const std::size_t close = line.find('>', open);
+        // An escaped "<" opens no angle brackets: a ">" after it ends
+        // nothing, and an address after it runs on through it.
+        std::size_t backslashes = 0;
+        while (backslashes < open && line[open - 1 - backslashes] == '\\') ++backslashes;
+        const std::size_t close = backslashes % 2 == 1 ? kNone : line.find('>', open);
         word_start = close == kNone ? open + 1 : close + 1;
     }
     std::string word;
@@ -217,18 +221,27 @@ class Layout {
         bool chosen = false;
         // White space alone after the marks would be no text to a reader.
         const bool blank_text = !body.empty() && body.find_first_not_of(" \t") == kNone;
-        if (before_ != FeedKind::Soft && !marks.tab && !blank_text) {
-            written = bare_marks(marks.text, !body.empty()) + body;
+        const auto try_marks = [&](const std::string& after_marks) {
+            written = bare_marks(marks.text, !after_marks.empty()) + after_marks;
             reading = blocks_.read(written);
             chosen = reading != LineReading::Code && (!marks.item || reading == LineReading::Starts) &&
-                     (reading != LineReading::Blank || (marks.mark && body.empty()));
+                     (reading != LineReading::Blank || (marks.mark && after_marks.empty()));
             if (chosen && soft_next) {
                 WrittenBlocks after = blocks_;
                 after.take(written);
                 chosen = after.paragraph_open();
             }
             // White space after the last mark with nothing after it would go.
-            if (chosen && body.empty() && !ends_in_mark(marks.text)) chosen = false;
+            if (chosen && after_marks.empty() && !ends_in_mark(marks.text)) chosen = false;
+        };
+        if (before_ != FeedKind::Soft && !marks.tab && !blank_text) {
+            try_marks(body);
+            // Text after marks that starts with white space (a code line in
+            // a quote or an item): its first character as a reference, so
+            // that the marks stay marks and the white space text.
+            if (!chosen && marks.mark && !body.empty() && is_space_or_tab(body[0])) {
+                try_marks(std::string(reference_of(body[0])) + body.substr(1));
+            }
         }
         if (!chosen) {
             written = as_text(std::string(marks.text) + body);

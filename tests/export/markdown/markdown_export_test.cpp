@@ -338,6 +338,11 @@ TEST(MarkdownExport, LinesStartingBlocks) {
                                    .format(tab).text("c").build(),
          "> a\nb\\\n> c"},
         {"quote-like text", DocBuilder().text("> a").hard_return().text("b > c").build(), "\\> a\\\nb \\> c"},
+        // Four spaces after a mark would start code in it: the first is a
+        // reference, and the mark stays a mark.
+        {"a code line in a quote", DocBuilder().text(">").format(tab).text("    x = 1").hard_return().text(">").format(tab)
+                                       .text("\ty").build(),
+         "> &#32;   x = 1\\\n> \ty"},
         {"marks after a soft return are text", DocBuilder().text("a").soft_return().text("-").format(tab).text("b").build(),
          "a\n\\-\tb"},
         {"underlines and rules show as typed",
@@ -415,6 +420,9 @@ TEST(MarkdownExport, WebAddresses) {
         {"a hard line break after one",
          DocBuilder().text("http://x.com/a").hard_return().text("(www.x.org).").hard_return().text("<http://y.com>").build(),
          "http://x.com/a  \n(www.x.org).  \n\\<http://y.com>"},
+        // After an escaped "<" an address runs on through a ">".
+        {"a hard line break after one in escaped angle brackets",
+         DocBuilder().text("Inc. <http://fsf.org/>").hard_return().text("x").build(), "Inc. \\<http://fsf.org/>  \nx"},
         {"white space after one last on its line", DocBuilder().text("http://x.com/a ").build(), "http\\://x.com/a&#32;"},
         {"inside a word it is text", DocBuilder().text("xhttp://x.com/a_b*").build(), "xhttp://x.com/a_b\\*"},
     };
