@@ -149,6 +149,13 @@ bool is_table_code(const ElementKind& kind) {
     return format && is_table_format(format->code->kind);
 }
 
+// An element written as nothing at all: a kept code, a note's text (not
+// written), a soft hyphen, a format code that parts nothing.
+bool writes_nothing(const ElementKind& kind) {
+    return std::holds_alternative<element_kind::Code>(kind) || std::holds_alternative<element_kind::Subdocument>(kind) ||
+           std::holds_alternative<element_kind::SoftHyphen>(kind) || (writes_nothing_between(kind) && !is_table_code(kind));
+}
+
 // Whether an element is the tab or indent a mark stands before.
 bool is_mark_tab(const ElementKind& kind) {
     if (const auto* c = std::get_if<element_kind::Char>(&kind)) return c->scalar == U'\t';
@@ -216,6 +223,41 @@ class MarkdownWriter {
         const auto* c = kind ? std::get_if<element_kind::Char>(kind) : nullptr;
         return c ? c->scalar : 0;
     }
+    // The character next to the current element on one side (-1 or 1), past
+    // elements that write nothing; 0 for any other element or none, and a
+    // letter past a long run of silent ones (as if a word went on).
+    char32_t neighbour(std::ptrdiff_t side, std::ptrdiff_t from = 0) const {
+        constexpr std::ptrdiff_t kMostSilent = 64;
+        for (std::ptrdiff_t k = 1; k <= kMostSilent; ++k) {
+            const ElementKind* kind = kind_at(from + side * k);
+            if (!kind) return 0;
+            if (const auto* c = std::get_if<element_kind::Char>(kind)) return c->scalar;
+            if (!writes_nothing(*kind)) return 0;
+        }
+        return U'a';
+    }
+    // The offset of that neighbour (past the silent elements).
+    std::ptrdiff_t neighbour_offset(std::ptrdiff_t side, std::ptrdiff_t from = 0) const {
+        std::ptrdiff_t k = 1;
+        while (k < 64) {
+            const ElementKind* kind = kind_at(from + side * k);
+            if (!kind || !writes_nothing(*kind)) break;
+            ++k;
+        }
+        return from + side * k;
+    }
+    // White space beside a single tilde that a reader takes as white space
+    // there: a space or tab written as it stands (first or last on its line
+    // it may be written as a reference, which is punctuation to a reader),
+    // other white space written as itself, or the document's edge. Another
+    // element may write punctuation there (a break's backslash, a "$").
+    bool spaced_for_tilde(std::ptrdiff_t side) const {
+        const char32_t c = neighbour(side);
+        if (c == 0) return kind_at(neighbour_offset(side)) == nullptr;
+        if (c == U'\r' || c == U'\v' || c == U'\f') return false;
+        if (c == U' ' || c == U'\t') return neighbour(side, neighbour_offset(side)) != 0;
+        return is_white_space(c);
+    }
     // Before and after the current element: white space, another element or
     // none.
     bool spaced(char32_t c) const { return c == 0 || is_white_space(c); }
@@ -261,7 +303,7 @@ class MarkdownWriter {
             case U'~':
                 return std::ranges::any_of(written_, [](const OpenMarker& m) { return !m.html; }) ||
                        std::ranges::any_of(wanted_, [](std::uint8_t a) { return export_marker(a)->opening.starts_with('*'); }) ||
-                       (char_at(-1) != U'~' && char_at(1) != U'~' && !(spaced(char_at(-1)) && spaced(char_at(1))));
+                       (neighbour(-1) != U'~' && neighbour(1) != U'~' && !(spaced_for_tilde(-1) && spaced_for_tilde(1)));
             // A bar in a table cell would end it.
             case U'|': return row_open_;
             // An ampersand that starts a character reference would read as
@@ -354,12 +396,17 @@ class MarkdownWriter {
         };
         read_until(9);
         if (web_address_start(address) == 0) return false;
-        const std::size_t before = index_ == 0 ? 0 : index_ - 1;
-        // Markers written before it stand between it and the character
-        // before: then it may start a link whatever that is.
-        const bool markers_between = common_prefix() != written_.size() || written_.size() != wanted_.size();
-        if (index_ > 0 && !markers_between && !address_may_follow(char_at(-1), address) &&
-            std::holds_alternative<element_kind::Char>(elements_[before].kind)) {
+        // Markers written right before it stand between it and the character
+        // before: then it may start a link whatever that is. Those that
+        // open do (as before_text keeps, closes and opens them), and those
+        // that close where no white space waits to follow them.
+        std::size_t keep = common_prefix();
+        if (!pending_.empty()) keep = std::min(keep, kept_since_text_);
+        if (paragraph_break_pending()) keep = 0;
+        const bool markers_between = keep < wanted_.size() || (keep < written_.size() && pending_.empty());
+        // After another element (a cell's start among them) it may too.
+        if (index_ > 0 && !markers_between && std::holds_alternative<element_kind::Char>(elements_[index_ - 1].kind) &&
+            !address_may_follow(written_before(), address)) {
             return false;
         }
         read_until(PTRDIFF_MAX);
@@ -738,6 +785,19 @@ class MarkdownWriter {
         flush_pending(true);
         open_markers(keep, next);
         marks_may_stand_ = false;
+    }
+
+    // What a reader finds before the text written next: the white space
+    // waiting to be written, else the character last written on the line;
+    // 0 at a line's start.
+    char32_t written_before() const {
+        if (pending_.empty()) return last_written();
+        const char last = pending_.back();
+        if (last == '\n' || last == kSoftFeed) return 0;
+        std::size_t at = pending_.size() - 1;
+        while (at > 0 && (static_cast<unsigned char>(pending_[at]) & 0xC0) == 0x80) --at;
+        const auto decoded = decode_utf8_at(pending_, at);
+        return decoded ? decoded->scalar : U'\uFFFD';
     }
 
     // The character last written on the line; 0 at its start.

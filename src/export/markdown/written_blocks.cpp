@@ -201,8 +201,15 @@ Opened open_from(std::string_view line, std::size_t at, std::size_t column) {
             }
             continue;
         }
+        // A rule, heading, fence or HTML after the marks is no text of
+        // theirs: the reader keeps none of it as written.
+        if (is_foreign_block(text)) {
+            opened.code = true;
+            opened.text = true;
+            return opened;
+        }
         const Marker marker = marker_at(text, indent.column);
-        if (marker.length == 0 || is_thematic_break(text)) {
+        if (marker.length == 0) {
             opened.text = true;
             return opened;
         }
