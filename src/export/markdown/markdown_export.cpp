@@ -152,6 +152,7 @@ bool is_table_code(const ElementKind& kind) {
 // An element written as nothing at all: a kept code, a note's text (not
 // written), a soft hyphen, a format code that parts nothing.
 bool writes_nothing(const ElementKind& kind) {
+    if (acts_as_hard_return(kind) || is_soft_break(kind)) return false;
     return std::holds_alternative<element_kind::Code>(kind) || std::holds_alternative<element_kind::Subdocument>(kind) ||
            std::holds_alternative<element_kind::SoftHyphen>(kind) || (writes_nothing_between(kind) && !is_table_code(kind));
 }
@@ -884,9 +885,12 @@ class MarkdownWriter {
         const auto closes = [&](char32_t after) {
             return closes_at_table && stars_can_close(before, after) && (!address || stars_can_close(U'>', after));
         };
+        // Markers inside that close as tags close before it: a ">" then
+        // stands before its asterisks.
         const auto closes_at_end = [&] {
-            if (!closes_at_table || before_nul) return false;
-            return !has_moved || closes(moved);
+            if (!closes_at_table || (before_nul && !tag_inside)) return false;
+            const char32_t last = tag_inside ? U'>' : before;
+            return !has_moved || (stars_can_close(last, moved) && (!address || stars_can_close(U'>', moved)));
         };
         for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
             const ElementKind& kind = elements_[k].kind;
@@ -961,14 +965,28 @@ class MarkdownWriter {
             // between (a soft return last on a line is a space).
             if (ends_line(kind) && k > index_) {
                 std::size_t back = k - 1;
-                while (back > index_ && is_soft_return(elements_[back].kind)) --back;
+                while (back > index_ && waits_as_white_space(elements_[back].kind)) --back;
                 if (ends_line(elements_[back].kind)) return closes_at_line_end && closes_at_end();
                 if (before != 0 || has_moved) closes_at_line_end = closes_at_end();
             }
-            // A soft return is written as a space or a line end.
-            if (is_soft_return(kind)) {
+            // A soft return is written as a space or a line end, a soft
+            // page break as a space.
+            if (is_soft_return(kind) || is_soft_break(kind)) {
                 if (!has_moved) moved = U' ';
                 has_moved = true;
+                continue;
+            }
+            // Hard spaces, tabs and indents wait as white space too.
+            const auto* format = std::get_if<element_kind::Format>(&kind);
+            const bool spacing = std::holds_alternative<element_kind::HardSpace>(kind) ||
+                                 (format && (std::holds_alternative<format_kind::TabAlign>(format->code->kind) ||
+                                             std::holds_alternative<format_kind::Indent>(format->code->kind)));
+            if (spacing) {
+                if (!has_moved) moved = written_edge(kind, true);
+                has_moved = true;
+                address = false;
+                word_length = 0;
+                www = true;
                 continue;
             }
             if (const auto* c = std::get_if<element_kind::Char>(&kind); c && is_white_space(c->scalar) && c->scalar != U'\r') {
@@ -1003,6 +1021,17 @@ class MarkdownWriter {
         return closes_at_table;
     }
 
+    // An element that only adds white space to what waits to be written
+    // (or changes markers, or writes nothing): two line ends with nothing
+    // else between end the paragraph as the writer writes it.
+    static bool waits_as_white_space(const ElementKind& kind) {
+        if (is_soft_return(kind) || is_soft_break(kind) || writes_nothing(kind)) return true;
+        if (std::holds_alternative<element_kind::HardSpace>(kind) || std::holds_alternative<element_kind::Attribute>(kind)) {
+            return true;
+        }
+        const auto* c = std::get_if<element_kind::Char>(&kind);
+        return c && is_white_space(c->scalar) && c->scalar != U'\r';
+    }
     static bool is_soft_return(const ElementKind& kind) {
         const auto* b = std::get_if<element_kind::Break>(&kind);
         return b && b->kind == BreakKind::SoftReturn;

@@ -1,5 +1,6 @@
 #include "export/markdown/markdown_lines.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "export/markdown/line_marks.hpp"
@@ -233,6 +234,12 @@ class Layout {
             }
             // White space after the last mark with nothing after it would go.
             if (chosen && after_marks.empty() && !ends_in_mark(marks.text)) chosen = false;
+            // Quote marks on a line that goes on in a paragraph are marks
+            // only where they go on in its quotes; else they are its text.
+            if (chosen && reading == LineReading::Continues &&
+                blocks_.quotes_held(written) < static_cast<std::size_t>(std::ranges::count(marks.text, '>'))) {
+                chosen = false;
+            }
         };
         if (before_ != FeedKind::Soft && !marks.tab && !blank_text) {
             try_marks(body);

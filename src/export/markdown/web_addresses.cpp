@@ -40,8 +40,10 @@ bool address_has_scheme(std::u32string_view address) { return !address.starts_wi
 
 bool address_may_follow(char32_t previous, std::u32string_view address) {
     if (!address.starts_with(U"www.")) return !((previous >= U'a' && previous <= U'z') || (previous >= U'A' && previous <= U'Z'));
-    return previous == 0 || previous == U' ' || previous == U'\t' || previous == U'*' || previous == U'_' ||
-           previous == U'~' || previous == U'(';
+    // After vertical tabs and form feeds too: a table's reader trims them
+    // from the start of a cell, where the address then starts.
+    return previous == 0 || previous == U' ' || previous == U'\t' || previous == U'\v' || previous == U'\f' ||
+           previous == U'*' || previous == U'_' || previous == U'~' || previous == U'(';
 }
 
 // A character a reader takes for one of a domain: any character but white

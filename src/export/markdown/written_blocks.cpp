@@ -59,13 +59,15 @@ bool is_atx_heading(std::string_view text) {
 }
 
 // The rule under a table's header: bars, dashes and colons, a dash at
-// least (a reader takes "-:" under a line of text for one).
+// least (a reader takes "-:" under a line of text for one), with white
+// space among them (vertical tabs and form feeds too, for the table
+// reader).
 bool is_table_rule(std::string_view text) {
     bool dash = false;
     for (const char c : text) {
         if (c == '-') {
             dash = true;
-        } else if (c != '|' && c != ':' && !is_space_or_tab(c)) {
+        } else if (c != '|' && c != ':' && !is_space_or_tab(c) && c != '\v' && c != '\f') {
             return false;
         }
     }
@@ -132,9 +134,9 @@ std::size_t block_start_escape_at(std::string_view text) {
     const std::size_t start = indent_from(text, 0, 0).at;
     const std::string_view rest = text.substr(start);
     if (rest.empty()) return kNone;
-    if (is_underline(rest) || is_thematic_break(rest) || is_table_rule(rest) || is_fence(rest) || rest[0] == '>') {
-        return start;
-    }
+    if (is_underline(rest) || is_thematic_break(rest) || is_fence(rest) || rest[0] == '>') return start;
+    // A backslash before a vertical tab or form feed would stand as it is.
+    if (is_table_rule(rest)) return start + rest.find_first_not_of(" \t\v\f");
     const std::size_t marker = list_marker_length(rest);
     if (marker == 0) return kNone;
     return start + (rest[0] >= '0' && rest[0] <= '9' ? marker - 1 : 0);
@@ -254,6 +256,12 @@ LineReading WrittenBlocks::read(std::string_view line) const {
         return LineReading::Code;
     }
     return open_from(line, found.at, found.column).code ? LineReading::Code : LineReading::Starts;
+}
+
+std::size_t WrittenBlocks::quotes_held(std::string_view line) const {
+    const std::size_t matched = match(line).matched;
+    return static_cast<std::size_t>(
+        std::count_if(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(matched), [](const Container& c) { return c.quote; }));
 }
 
 void WrittenBlocks::block_written(std::string_view line) {

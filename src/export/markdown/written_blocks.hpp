@@ -32,6 +32,9 @@ class WrittenBlocks {
     // A line of a block of its own (a table's, a fence's) was written: the
     // containers it does not go on in end, and no paragraph is open.
     void block_written(std::string_view line);
+    // How many of the open quotes the line's marks go on in (its other
+    // quote marks being text, or opening quotes of their own).
+    std::size_t quotes_held(std::string_view line) const;
     // Whether a paragraph is open after the lines taken.
     bool paragraph_open() const { return paragraph_; }
 
