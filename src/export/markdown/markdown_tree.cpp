@@ -22,6 +22,9 @@ namespace {
 // table codes may cost for each byte of the text.
 constexpr std::size_t kTableCodeBytes = 256;
 constexpr std::size_t kTableBytesPerByte = 16;
+// Whatever the text's size, tables may cost this much: a small file that
+// is one ordinary table (a hundred rows of short cells) keeps it.
+constexpr std::size_t kLeastTableRoom = std::size_t{4} << 20;
 // The most columns and rows of one table of the document.
 constexpr std::size_t kMostColumns = 32;
 constexpr std::size_t kMostRows = 32767;
@@ -94,7 +97,9 @@ bool shows_its_address(cmark_node* link, std::string_view url) {
 }  // namespace
 
 MarkdownTreeReader::MarkdownTreeReader(DocumentAppender& out, std::size_t text_size)
-    : out_(out), table_room_(std::max<std::size_t>(text_size, 4096) * kTableBytesPerByte) {}
+    : out_(out),
+      table_room_(std::max(text_size > SIZE_MAX / kTableBytesPerByte ? SIZE_MAX : text_size * kTableBytesPerByte,
+                           kLeastTableRoom)) {}
 
 void MarkdownTreeReader::begin_piece(const SourceLines& lines, std::size_t first_line) {
     lines_ = &lines;

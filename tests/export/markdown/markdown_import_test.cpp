@@ -1,5 +1,6 @@
 // Markdown import: lines and blocks, lists, quotes, fences, tables and the
 // inlines, each case with its exact elements.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,6 +290,14 @@ TEST(MarkdownImport, TablesKeepEveryCell) {
     const std::string sparse =
         dump_elements(import_markdown(header + " c34 | c35 |\n" + rule + "---|---|\n" + row + "\n"));
     EXPECT_NE(sparse.find(cell(31) + "|| x | |" + kOff), std::string::npos) << sparse;
+
+    // A small file that is one ordinary table keeps it whole: a hundred
+    // rows of five short cells.
+    std::string numbers = "| a | b | c | d | e |\n|---|---|---|---|---|\n";
+    for (int k = 0; k < 100; ++k) numbers += fmt::format("| {} | {} | {} | {} | {} |\n", k, k + 1, k + 2, k + 3, k + 4);
+    const std::string table = dump_elements(import_markdown(numbers));
+    EXPECT_TRUE(table.starts_with("\u27E8Table 5\u27E9")) << table.substr(0, 200);
+    EXPECT_NE(table.find(cell(4) + "103" + kOff), std::string::npos) << table.substr(table.size() - 200);
 }
 
 TEST(MarkdownImport, LineSplitsGiveThreeAndFourElements) {
