@@ -228,19 +228,16 @@ class MarkdownWriter {
     // elements that write nothing; 0 for any other element or none, and a
     // letter past a long run of silent ones (as if a word went on).
     char32_t neighbour(std::ptrdiff_t side, std::ptrdiff_t from = 0) const {
-        constexpr std::ptrdiff_t kMostSilent = 64;
-        for (std::ptrdiff_t k = 1; k <= kMostSilent; ++k) {
-            const ElementKind* kind = kind_at(from + side * k);
-            if (!kind) return 0;
-            if (const auto* c = std::get_if<element_kind::Char>(kind)) return c->scalar;
-            if (!writes_nothing(*kind)) return 0;
-        }
-        return U'a';
+        const ElementKind* kind = kind_at(neighbour_offset(side, from));
+        if (!kind) return 0;
+        if (const auto* c = std::get_if<element_kind::Char>(kind)) return c->scalar;
+        return writes_nothing(*kind) ? U'a' : 0;
     }
-    // The offset of that neighbour (past the silent elements).
+    // The offset of that neighbour (past at most 63 silent elements).
     std::ptrdiff_t neighbour_offset(std::ptrdiff_t side, std::ptrdiff_t from = 0) const {
+        constexpr std::ptrdiff_t kMostSilent = 64;
         std::ptrdiff_t k = 1;
-        while (k < 64) {
+        while (k < kMostSilent) {
             const ElementKind* kind = kind_at(from + side * k);
             if (!kind || !writes_nothing(*kind)) break;
             ++k;
@@ -401,9 +398,7 @@ class MarkdownWriter {
         // before: then it may start a link whatever that is. Those that
         // open do (as before_text keeps, closes and opens them), and those
         // that close where no white space waits to follow them.
-        std::size_t keep = common_prefix();
-        if (!pending_.empty()) keep = std::min(keep, kept_since_text_);
-        if (paragraph_break_pending()) keep = 0;
+        const std::size_t keep = markers_kept();
         const bool markers_between = keep < wanted_.size() || (keep < written_.size() && pending_.empty());
         // After another element (a cell's start among them) it may too.
         if (index_ > 0 && !markers_between && std::holds_alternative<element_kind::Char>(elements_[index_ - 1].kind) &&
@@ -773,14 +768,21 @@ class MarkdownWriter {
     // Brings the open markers to the wanted ones around the white space
     // waiting before the next text, whose first written character is
     // `next`: markers that end close before it, new ones open after it.
-    void before_text(char32_t next) {
-        gap_after_table_ = false;
-        if (in_table_) enter_cell();
+    // How many of the markers written stay open for the text written next
+    // (the rest close before it, and the wanted ones after them open).
+    std::size_t markers_kept() const {
         std::size_t keep = common_prefix();
         // A run that ended and began again over white space closes around
         // it: the space was not in the run.
         if (!pending_.empty()) keep = std::min(keep, kept_since_text_);
         if (paragraph_break_pending()) keep = 0;
+        return keep;
+    }
+
+    void before_text(char32_t next) {
+        gap_after_table_ = false;
+        if (in_table_) enter_cell();
+        const std::size_t keep = markers_kept();
         kept_since_text_ = SIZE_MAX;
         close_from(keep);
         flush_pending(true);
