@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "base/utf8.hpp"
 #include "document/model/line_breaks.hpp"
 #include "document/model/subdocument_counts.hpp"
+#include "export/markdown/emphasis_check.hpp"
 #include "export/markdown/emphasis_flanking.hpp"
 #include "export/markdown/html_entities.hpp"
 #include "export/markdown/line_marks.hpp"
@@ -178,7 +181,13 @@ bool is_mark_tab(const ElementKind& kind) {
 // line feed is.
 class MarkdownWriter {
   public:
-    explicit MarkdownWriter(const ElementStore& elements) : elements_(elements) {}
+    // `as_tags`: the elements (sorted) where bold and italics that open are
+    // written as HTML tags.
+    MarkdownWriter(const ElementStore& elements, std::span<const std::size_t> as_tags)
+        : elements_(elements), as_tags_(as_tags) {}
+
+    // The runs of asterisks written, in order.
+    const std::vector<WrittenStars>& stars() const { return stars_; }
 
     std::string finish() {
         // White space after a row code with no cell after it is between
@@ -190,6 +199,7 @@ class MarkdownWriter {
         if (gap_after_table_ && pending_ == "\n") pending_.clear();
         close_from(0);
         flush_pending(false);
+        for (WrittenStars& run : stars_) run.plain = plain_stars(out_, run.at, run.bold ? 2 : 1, run.opens);
         draft_.text = std::move(out_);
         return lay_out_lines(draft_);
     }
@@ -211,6 +221,14 @@ class MarkdownWriter {
     }
 
   private:
+    // A marker open in `out_`: its attribute, whether it is an HTML tag,
+    // and the element where it opened.
+    struct OpenMarker {
+        std::uint8_t attribute;
+        bool html;
+        std::size_t opened_at;
+    };
+
     // The element at an offset from the current one; nullptr past the ends.
     const ElementKind* kind_at(std::ptrdiff_t offset) const {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(index_) + offset;
@@ -285,7 +303,12 @@ class MarkdownWriter {
             return;
         }
         if (escaped) out_ += '\\';
+        if (escaped && c.scalar == U'~') tilde_escaped_at_ = index_;
         append_utf8(out_, c.scalar);
+        // The punctuation after a web address that readers leave out of it.
+        if (index_ + 1 == bare_until_ && address_end_ == std::string::npos && address_text_end_ != std::string::npos) {
+            address_end_ = out_.size();
+        }
     }
 
     bool needs_escape(char32_t c) const {
@@ -298,8 +321,11 @@ class MarkdownWriter {
             // in GitHub-style readers (which give it back as two); inside
             // emphasis, tildes that could strike keep the emphasis from
             // closing.
+            // (A run of tildes is escaped whole: a bare one left in it
+            // could strike through to another.)
             case U'~':
-                return std::ranges::any_of(written_, [](const OpenMarker& m) { return !m.html; }) ||
+                return (index_ > 0 && tilde_escaped_at_ == index_ - 1 && char_at(-1) == U'~') ||
+                       std::ranges::any_of(written_, [](const OpenMarker& m) { return !m.html; }) ||
                        std::ranges::any_of(wanted_, [](std::uint8_t a) { return export_marker(a)->opening.starts_with('*'); }) ||
                        (neighbour(-1) != U'~' && neighbour(1) != U'~' && !(spaced_for_tilde(-1) && spaced_for_tilde(1)));
             // A bar in a table cell would end it.
@@ -406,12 +432,14 @@ class MarkdownWriter {
             return false;
         }
         read_until(PTRDIFF_MAX);
+        // A row begun by its code opens with the text.
+        const bool in_row = row_open_ || row_pending_;
         const std::size_t word = address.size();
         address.resize(web_address_length(address));
         if (address.empty()) return false;
         bool plain = true;
         for (std::size_t i = 0; i < address.size() && plain; ++i) {
-            plain = plain_in_address(address, i) && !(address[i] == U'|' && row_open_) &&
+            plain = plain_in_address(address, i) && !(address[i] == U'|' && in_row) &&
                     !(address[i] == U'&' && character_reference(utf8_of(address.substr(i, 33))));
         }
         // What is written next must end the address where it ends here: the
@@ -447,18 +475,22 @@ class MarkdownWriter {
             decided = true;
         }
         if (!decided && trailing + kLookAhead < elements_.size()) ends = false;
-        if (plain && ends) {
-            before_text(address.front());
-            for (const char32_t c : address) append_utf8(out_, c);
-            bare_until_ = trailing;
-            skip_until_ = next;
-            return true;
-        }
         // In angle brackets a reader still reads character references.
-        bool fits = address_has_scheme(address) && !(row_open_ && address.find(U'|') != std::u32string::npos) &&
+        bool fits = address_has_scheme(address) && !(in_row && address.find(U'|') != std::u32string::npos) &&
                     std::ranges::none_of(address, [](char32_t c) { return c < 0x20 || c == U'>' || c == 0x7F; });
         for (std::size_t i = 0; i < address.size() && fits; ++i) {
             fits = !(address[i] == U'&' && character_reference(utf8_of(address.substr(i, 33))));
+        }
+        if (plain && ends) {
+            before_text(address.front());
+            address_start_ = out_.size();
+            for (const char32_t c : address) append_utf8(out_, c);
+            address_text_end_ = out_.size();
+            address_end_ = trailing == next ? out_.size() : std::string::npos;
+            address_fits_ = fits;
+            bare_until_ = trailing;
+            skip_until_ = next;
+            return true;
         }
         if (fits) {
             before_text(U'<');
@@ -661,6 +693,8 @@ class MarkdownWriter {
         if (!row_open_) start_row();
         close_from(0);
         if (cell_open_) {
+            // A reader trims the spaces and tabs last in a cell.
+            while (!pending_.empty() && (pending_.back() == ' ' || pending_.back() == '\t')) pending_.pop_back();
             flush_pending(true);
             close_cell();
         }
@@ -674,6 +708,7 @@ class MarkdownWriter {
         cells_ += std::max<std::size_t>(cell.column_span, 1);
         out_ += ' ';
         cell_open_ = true;
+        cell_start_ = out_.size();
     }
     // The bar after a cell's text, after an empty cell's space.
     void close_cell() { out_ += out_.back() == ' ' ? "|" : " |"; }
@@ -684,6 +719,7 @@ class MarkdownWriter {
         out_ += ' ';
         cells_ = 1;
         cell_open_ = true;
+        cell_start_ = out_.size();
     }
     void end_row() {
         // White space after a row code with no cell after it is between
@@ -731,9 +767,16 @@ class MarkdownWriter {
             line->start += header.size();
             line->end += header.size();
         }
-        const auto feed_at = std::ranges::find_if(draft_.feeds, [&](const DraftFeed& f) { return f.at > header_end_; });
+        // The runs of asterisks after the header move a line down.
+        const auto feed_at = std::ranges::upper_bound(draft_.feeds, header_end_, {}, &DraftFeed::at);
+        const auto header_line = static_cast<std::uint32_t>(feed_at - draft_.feeds.begin());
+        for (auto star = stars_.rbegin(); star != stars_.rend() && star->line > header_line; ++star) {
+            ++star->line;
+            star->at += static_cast<std::uint32_t>(header.size());
+        }
+        if (stars_end_ > header_end_) stars_end_ += header.size();
         draft_.feeds.insert(feed_at, DraftFeed{rule_at - 1, FeedKind::Raw});
-        const auto raw_at = std::ranges::find_if(draft_.raw, [&](const RawLine& r) { return r.start > header_end_; });
+        const auto raw_at = std::ranges::upper_bound(draft_.raw, header_end_, {}, &RawLine::start);
         draft_.raw.insert(raw_at, RawLine{rule_at, RawKind::Table});
         header_end_ = std::string::npos;
     }
@@ -780,14 +823,38 @@ class MarkdownWriter {
     }
 
     void before_text(char32_t next) {
+        // Anything written right after a web address written as it stands
+        // (the elements after it writing nothing, against what was foreseen)
+        // would go into its link: it goes in angle brackets, or is unlinked.
+        if (index_ >= bare_until_) {
+            if (address_end_ == out_.size() && pending_.empty()) end_address();
+            address_end_ = std::string::npos;
+            address_text_end_ = std::string::npos;
+        }
         gap_after_table_ = false;
         if (in_table_) enter_cell();
+        // A reader trims the white space first in a cell.
+        if (cell_open_ && out_.size() == cell_start_) {
+            const std::size_t first = pending_.find_first_not_of(" \t\v\f");
+            pending_.erase(0, first == std::string::npos ? pending_.size() : first);
+        }
         const std::size_t keep = markers_kept();
         kept_since_text_ = SIZE_MAX;
         close_from(keep);
         flush_pending(true);
         open_markers(keep, next);
         marks_may_stand_ = false;
+    }
+
+    void end_address() {
+        if (address_fits_) {
+            out_.insert(address_text_end_, 1, '>');
+            out_.insert(address_start_, 1, '<');
+            return;
+        }
+        const std::string_view address = std::string_view(out_).substr(address_start_, address_text_end_ - address_start_);
+        const std::size_t colon = address.find("://");
+        out_.insert(address_start_ + (colon != std::string_view::npos ? colon : 3), 1, '\\');
     }
 
     // What a reader finds before the text written next: the white space
@@ -823,7 +890,7 @@ class MarkdownWriter {
         for (std::size_t i = keep; i < wanted_.size();) {
             if (!is_star(wanted_[i])) {
                 out_ += export_marker(wanted_[i])->opening;
-                written_.push_back({wanted_[i], false});
+                written_.push_back({wanted_[i], false, index_});
                 ++i;
                 continue;
             }
@@ -838,11 +905,14 @@ class MarkdownWriter {
                 return !m.html && export_marker(m.attribute)->opening.starts_with('*');
             });
             bool html = !stars_can_open(before, after) || (stars_open && stars_may_close(before, after)) ||
-                        (before == U'*' && closed_stars_end_ == out_.size());
+                        (before == U'*' && closed_stars_end_ == out_.size()) ||
+                        std::ranges::binary_search(as_tags_, index_);
             for (std::size_t k = i; k < end && !html; ++k) html = !closes_as_stars(wanted_[k]);
             for (std::size_t k = i; k < end; ++k) {
+                const std::size_t start = out_.size();
                 out_ += html ? html_marker(wanted_[k])->opening : export_marker(wanted_[k])->opening;
-                written_.push_back({wanted_[k], html});
+                written_.push_back({wanted_[k], html, index_});
+                if (!html) note_stars(written_.back(), true, start);
             }
             i = end;
         }
@@ -1081,10 +1151,24 @@ class MarkdownWriter {
         while (written_.size() > keep) {
             const OpenMarker marker = written_.back();
             const MarkerText text = marker.html ? *html_marker(marker.attribute) : *export_marker(marker.attribute);
+            const std::size_t start = out_.size();
             out_ += text.closing;
             written_.pop_back();
-            if (text.closing.starts_with('*')) closed_stars_end_ = out_.size();
+            if (text.closing.starts_with('*')) {
+                closed_stars_end_ = out_.size();
+                note_stars(marker, false, start);
+            }
         }
+    }
+
+    // Notes a run of asterisks written from `start`, for the check.
+    void note_stars(const OpenMarker& marker, bool opens, std::size_t start) {
+        // (A text past 4 GiB goes unchecked.)
+        if (marker.opened_at > UINT32_MAX || out_.size() > UINT32_MAX / 2) return;
+        stars_.push_back({static_cast<std::uint32_t>(draft_.feeds.size()), static_cast<std::uint32_t>(marker.opened_at),
+                          static_cast<std::uint32_t>(start), text_attribute(marker.attribute) == TextAttribute::Bold,
+                          opens, stars_.empty() || start > stars_end_, false});
+        stars_end_ = out_.size();
     }
 
     void newline(FeedKind kind) {
@@ -1130,20 +1214,27 @@ class MarkdownWriter {
     }
 
     const ElementStore& elements_;
+    std::span<const std::size_t> as_tags_;
+    std::vector<WrittenStars> stars_;
+    std::size_t stars_end_ = 0;  // where the last run of asterisks ends
     std::size_t index_ = 0;       // of the element being written
     std::size_t skip_until_ = 0;  // the elements before it are written
     std::size_t bare_until_ = 0;  // the elements before it are written as they stand (after a web address)
     std::size_t unlink_at_ = SIZE_MAX;  // the element escaped so that no reader links an address
+    std::size_t tilde_escaped_at_ = SIZE_MAX;  // the last tilde written escaped
+    // The last web address written as it stands: where it starts and ends
+    // in `out_`, where what readers leave out of it after it ends (npos
+    // once anything else was written), and whether it fits in angle
+    // brackets.
+    std::size_t address_start_ = 0;
+    std::size_t address_text_end_ = std::string::npos;
+    std::size_t address_end_ = std::string::npos;
+    bool address_fits_ = false;
     std::string out_;
     DraftLines draft_;
     std::size_t equation_end_ = std::string::npos;  // where the last equation ends
     std::string pending_;                     // white space not written yet (kSoftFeed: a soft return)
     std::vector<std::uint8_t> wanted_;        // the attributes on, oldest first
-    // A marker open in `out_`: its attribute, and whether it is an HTML tag.
-    struct OpenMarker {
-        std::uint8_t attribute;
-        bool html;
-    };
     std::vector<OpenMarker> written_;         // the markers open in `out_`, oldest first
     std::size_t closed_stars_end_ = std::string::npos;  // where the last asterisks that close end
     std::size_t kept_since_text_ = SIZE_MAX;  // the fewest open markers still wanted since the last text
@@ -1154,6 +1245,7 @@ class MarkdownWriter {
     bool row_pending_ = false;
     bool row_open_ = false;
     bool cell_open_ = false;
+    std::size_t cell_start_ = 0;  // where the open cell's text starts
     std::size_t rows_ = 0;
     std::size_t cells_ = 0;
     std::size_t columns_ = 0;  // of the table's definition, 0 without one
@@ -1178,11 +1270,27 @@ std::string markdown_left_out(const Document& document) {
     return parts.empty() ? std::string() : std::string(kMarkdownLeftOut) + parts;
 }
 
+// The asterisks written are checked against how the reader takes them; a
+// block it reads otherwise is written again with those markers as HTML
+// tags (which may change how it reads asterisks still in it, checked in
+// turn, a few times at most).
 std::string export_markdown(const Document& document) {
-    MarkdownWriter writer(document.elements);
-    const std::size_t count = document.elements.size();
-    for (std::size_t i = 0; i < count; ++i) writer.element(i);
-    return writer.finish();
+    constexpr int kMostWritings = 4;
+    std::vector<std::size_t> as_tags;
+    for (int writing = 1;; ++writing) {
+        MarkdownWriter writer(document.elements, as_tags);
+        const std::size_t count = document.elements.size();
+        for (std::size_t i = 0; i < count; ++i) writer.element(i);
+        std::string markdown = writer.finish();
+        if (writing == kMostWritings || writer.stars().empty()) return markdown;
+        std::vector<std::size_t> misread = misread_stars(markdown, writer.stars());
+        std::erase_if(misread, [&](std::size_t at) { return std::ranges::binary_search(as_tags, at); });
+        if (misread.empty()) return markdown;
+        std::vector<std::size_t> merged;
+        merged.reserve(as_tags.size() + misread.size());
+        std::ranges::merge(as_tags, misread, std::back_inserter(merged));
+        as_tags = std::move(merged);
+    }
 }
 
 }  // namespace vt

@@ -623,6 +623,9 @@ void MarkdownTreeReader::inline_enter(cmark_node* node, cmark_node_type type) {
             } else {
                 std::string latex(math_span_latex(literal_of(node)));
                 std::replace(latex.begin(), latex.end(), kNulStandIn, '\0');
+                // Its line ends are spaces to LaTeX (as written back),
+                // but for a comment's.
+                if (latex.find('%') == std::string::npos) std::ranges::replace(latex, '\n', ' ');
                 out().equation(latex_equation_source(latex));
             }
             return;
