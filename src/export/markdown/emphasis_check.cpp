@@ -139,6 +139,7 @@ void check_part(std::string_view part, std::size_t first_line, std::span<const W
 }  // namespace
 
 bool plain_stars(std::string_view text, std::size_t at, std::size_t length, bool opens) {
+    if (at >= text.size()) return false;
     const auto printable = [](char c) { return c > ' ' && c < '\x7F' && c != '*'; };
     if (opens) {
         const char before = at == 0 ? '\n' : text[at - 1];

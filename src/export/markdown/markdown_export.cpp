@@ -326,7 +326,7 @@ class MarkdownWriter {
             case U'~':
                 return (index_ > 0 && tilde_escaped_at_ == index_ - 1 && char_at(-1) == U'~') ||
                        std::ranges::any_of(written_, [](const OpenMarker& m) { return !m.html; }) ||
-                       std::ranges::any_of(wanted_, [](std::uint8_t a) { return export_marker(a)->opening.starts_with('*'); }) ||
+                       std::ranges::any_of(wanted_, [](std::uint8_t a) { return export_marker(a).has_value(); }) ||
                        (neighbour(-1) != U'~' && neighbour(1) != U'~' && !(spaced_for_tilde(-1) && spaced_for_tilde(1)));
             // A bar in a table cell would end it.
             case U'|': return row_open_;
@@ -573,6 +573,16 @@ class MarkdownWriter {
             ++before_dollar;
         }
         const bool ends_in_dollar = body.ends_with('$') && before_dollar % 2 == 0;
+        // In a row a bar would end the cell: the reader takes the
+        // backslash before it away again before it reads the LaTeX.
+        std::string in_row;
+        if ((row_open_ || in_table_) && body.find('|') != std::string_view::npos) {
+            for (const char c : body) {
+                if (c == '|') in_row += '\\';
+                in_row += c;
+            }
+            body = in_row;
+        }
         out_ += dollars;
         // Its line feeds (kept for "%" comments) stay as they stand.
         for (std::size_t from = 0; from <= body.size();) {
@@ -682,6 +692,7 @@ class MarkdownWriter {
         // the header would go on in a list item or quote above.
         if (rows_ == 0 && !out_.empty()) newline(FeedKind::Raw);
         draft_.raw.push_back({out_.size(), RawKind::Table});
+        row_start_ = out_.size();
         out_ += "|";
         row_open_ = true;
         row_pending_ = false;
@@ -734,18 +745,61 @@ class MarkdownWriter {
         } else {
             out_ += " |";
         }
-        const std::size_t cells = std::max(cells_, std::size_t{1});
+        if (cells_ > kMostColumns) merge_last_cells();
+        const std::size_t cells = std::clamp(cells_, std::size_t{1}, kMostColumns);
         if (rows_ == 0) {
             header_end_ = out_.size();
             header_cells_ = cells;
         }
-        widest_ = std::max({widest_, cells, columns_});
+        widest_ = std::max({widest_, cells, std::min(columns_, kMostColumns)});
         newline(FeedKind::Raw);
         ++rows_;
         row_open_ = false;
         cell_open_ = false;
         marks_may_stand_ = false;
     }
+    // A reader keeps a row's cells past the last column it holds in that
+    // cell, after bars (" | " between text, "|" next to an empty cell):
+    // they are written so.
+    void merge_last_cells() {
+        std::vector<std::string_view> cells;
+        const std::string row = out_.substr(row_start_);
+        std::size_t from = 1;
+        for (std::size_t at = 1; at < row.size(); ++at) {
+            if (row[at] == '\\') {
+                ++at;
+            } else if (row[at] == '|') {
+                cells.push_back(std::string_view(row).substr(from, at - from));
+                from = at + 1;
+            }
+        }
+        if (cells.size() <= kMostColumns) return;
+        const auto trimmed = [](std::string_view cell) {
+            const std::size_t first = cell.find_first_not_of(" \t\v\f");
+            if (first == std::string_view::npos) return std::string_view();
+            cell.remove_prefix(first);
+            return cell.substr(0, cell.find_last_not_of(" \t") + 1);
+        };
+        std::string merged(trimmed(cells[kMostColumns - 1]));
+        bool holds = !merged.empty();
+        for (std::size_t k = kMostColumns; k < cells.size(); ++k) {
+            const std::string_view text = trimmed(cells[k]);
+            merged += holds ? (text.empty() ? " \\|" : " \\| ") : (text.empty() ? "\\|" : "\\| ");
+            merged += text;
+            holds = holds || !text.empty();
+        }
+        out_.resize(row_start_);
+        out_ += '|';
+        for (std::size_t k = 0; k + 1 < kMostColumns; ++k) {
+            out_ += cells[k];
+            out_ += '|';
+        }
+        out_ += merged.empty() ? " |" : " " + merged + " |";
+        // The asterisks of the row are checked whatever stands around them.
+        for (auto star = stars_.rbegin(); star != stars_.rend() && star->at >= row_start_; ++star) star->at = UINT32_MAX;
+        cells_ = kMostColumns;
+    }
+
     // The header row and the rule under it get as many cells as the widest
     // row: a reader drops the cells of a row past the header's.
     void finish_header() {
@@ -1244,6 +1298,7 @@ class MarkdownWriter {
     bool in_table_ = false;
     bool row_pending_ = false;
     bool row_open_ = false;
+    std::size_t row_start_ = 0;  // where the open row's line starts
     bool cell_open_ = false;
     std::size_t cell_start_ = 0;  // where the open cell's text starts
     std::size_t rows_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,10 @@ inline constexpr std::string_view kTabReference = "&#9;";
 inline constexpr std::string_view kSpaceReference = "&#32;";
 // A carriage return in the text: bare, it would end the line.
 inline constexpr std::string_view kCarriageReturnReference = "&#13;";
+
+// The most columns a table is read with (and so written with): the cells of
+// a row past them are kept in the last.
+inline constexpr std::size_t kMostColumns = 32;
 
 // What export writes around text with an attribute on.
 struct MarkerText {

@@ -11,6 +11,7 @@
 #include "document/model/text_attribute.hpp"
 #include "export/markdown/commonmark_document.hpp"
 #include "export/markdown/line_marks.hpp"
+#include "export/markdown/markdown_markers.hpp"
 #include "export/markdown/markdown_math.hpp"
 #include "media/equation/latex/latex_reader.hpp"
 
@@ -25,8 +26,7 @@ constexpr std::size_t kTableBytesPerByte = 16;
 // Whatever the text's size, tables may cost this much: a small file that
 // is one ordinary table (a hundred rows of short cells) keeps it.
 constexpr std::size_t kLeastTableRoom = std::size_t{4} << 20;
-// The most columns and rows of one table of the document.
-constexpr std::size_t kMostColumns = 32;
+// The most rows of one table of the document (its columns: kMostColumns).
 constexpr std::size_t kMostRows = 32767;
 
 constexpr std::array<TextAttribute, 3> kAttributes = {TextAttribute::Bold, TextAttribute::Italics,

@@ -6,9 +6,9 @@
 // a line), soft returns (a space where nothing stands on its line before or
 // after it), tabs, equations (as the Markdown that writes them), a picture
 // or a character without a Unicode form as the text written for it, and
-// tables as rows of cells (padded to the widest row, each cell's text on
-// one line without the white space around it, the cells past the 32nd in
-// it after bars), a line end before each.
+// tables as rows of cells (padded to the widest row but at most 32 cells,
+// each cell's text on one line without the white space around it, the
+// cells past the 32nd in it after bars), a line end before each.
 // Left out, as Markdown cannot hold them: other attributes, codes, formats,
 // notes and headers.
 //
@@ -212,8 +212,11 @@ class Keeper {
             for (auto& row : rows_) {
                 // White space that ends a row's last cell is not written.
                 while (!row.empty() && !row.back().empty() && row.back().back().blank) row.back().pop_back();
-                row.resize(widest);
+                // The export writes no more columns than the import keeps:
+                // a row's cells past them join the last, and the reader
+                // pads the shorter rows.
                 join_past_last_column(row);
+                row.resize(std::min(widest, kMostColumns));
                 table += "\u27E8Row";
                 for (auto& cell : row) {
                     trim(cell);

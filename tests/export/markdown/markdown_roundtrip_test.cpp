@@ -13,6 +13,7 @@
 #include "export/latex/latex_fixtures.hpp"
 #include "export/markdown/markdown_export.hpp"
 #include "export/markdown/markdown_import.hpp"
+#include "export/markdown/markdown_kept.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 #include "media/equation/latexhex.hpp"
 
@@ -218,6 +219,99 @@ TEST(MarkdownRoundTrip, MarkdownReadBackWritesTheSameMarkdown) {
     const std::string markdown = export_markdown(joined);
     EXPECT_EQ(markdown, "\\\\\\\n1\\) &#32;\nx");
     EXPECT_EQ(export_markdown(import_markdown(markdown)), markdown);
+}
+
+// Where the export's reckoning of the reader goes wrong, what it wrote is
+// read back through the reader before it is given: asterisks the reader
+// would take for text go out as tags, an address that text would run on
+// into goes in angle brackets. Each document comes back the same (as far
+// as Markdown keeps it), and the Markdown of what came back writes itself
+// again.
+TEST(MarkdownRoundTrip, WhatTheReaderWouldMisreadIsWrittenOtherwise) {
+    struct Case {
+        std::string title;
+        Document document;
+        std::string holds;  // in the Markdown written
+    };
+    const Case cases[] = {
+        // A U+0000 last in italics that close at an empty line: white space
+        // to the reader, so the asterisks there would not close.
+        {"italics ending in U+0000 before an empty line",
+         DocBuilder().on(7).text(std::string("/\0", 2)).hard_return().hard_return().text("x").off(7).build(), "<i>/"},
+        // After a tag, asterisks before a vertical tab do not close.
+        {"italics closing after a tag, before a vertical tab",
+         DocBuilder().on(7).text("0").on(9).text("a,").off(9).off(7).text("\v").hard_return().text("y").build(),
+         "<i>0"},
+        {"bold around an address, then a code and a hard space",
+         DocBuilder()
+             .on(9)
+             .text("ftp://f.org/x.")
+             .format(format_kind::TableDefinition{{1200}})
+             .off(9)
+             .text("\u00a0 z")
+             .build(),
+         ""},
+        // The codes after the address write nothing: the "!" would go into
+        // its link.
+        {"an address, codes that write nothing, then text",
+         DocBuilder()
+             .text("ftp://f.org/x.")
+             .format(format_kind::TableRow{})
+             .format(format_kind::TableDefinition{{1200}})
+             .text("!")
+             .build(),
+         "<ftp://f.org/x>.\\!"},
+        {"a bar in an address in a row begun by its code",
+         DocBuilder().format(format_kind::TableRow{}).text("ftp://f.org/x.|").build(), "\\|"},
+        // Plain asterisks stay asterisks.
+        {"ordinary emphasis", DocBuilder().text("a ").on(9).text("b").off(9).text(" ").on(7).text("c.").off(7).text(" d").build(),
+         "a **b** *c.* d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string markdown = export_markdown(c.document);
+        EXPECT_NE(markdown.find(c.holds), std::string::npos) << markdown;
+        const Document back = import_markdown(markdown);
+        EXPECT_EQ(test::markdown_kept(back), test::markdown_kept(c.document)) << markdown;
+        const std::string again = export_markdown(back);
+        EXPECT_EQ(export_markdown(import_markdown(again)), again);
+    }
+}
+
+// A table of `columns` columns whose second row has text in its last.
+std::string wide_table(std::size_t columns) {
+    std::string header = "|";
+    std::string rule = "|";
+    std::string row = "|";
+    for (std::size_t k = 1; k <= columns; ++k) {
+        header += " h" + std::to_string(k) + " |";
+        rule += "---|";
+        row += k == columns ? " x |" : " |";
+    }
+    return header + "\n" + rule + "\n" + row + "\n";
+}
+
+// Markdown read and written twice gives what it gave the first time.
+TEST(MarkdownRoundTrip, MarkdownWrittenTwiceIsTheSame) {
+    const std::string inputs[] = {
+        // A cell's white space at its edges, which the reader trims.
+        "\u00a0\n|-\n&#10;;\n",
+        // Inline math over two lines: its line end a space.
+        "$\\\na f$\n",
+        // Tildes after italics: none left bare to strike through.
+        "*,*~~>*,*~~\n",
+        // Bars in an equation in a cell, which would end it.
+        "| a | b |\n|---|---|\n| $\\|x\\|$ | c |\n",
+        // Rows with more cells than the reader keeps: the rest in the last.
+        wide_table(34),
+    };
+    for (const std::string& input : inputs) {
+        const Document document = import_markdown(input);
+        const std::string once = export_markdown(document);
+        const Document back = import_markdown(once);
+        EXPECT_EQ(test::markdown_kept(back), test::markdown_kept(document)) << once;
+        EXPECT_EQ(export_markdown(back), once) << input;
+    }
 }
 
 }  // namespace
