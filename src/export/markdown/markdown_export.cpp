@@ -515,10 +515,16 @@ class MarkdownWriter {
     void write(const element_kind::HardSpace&) { space(U'\u00A0'); }
     void write(const element_kind::HardHyphen&) { text("\u2010"); }
     void write(const element_kind::SoftHyphen&) {}
+    // An attribute switched on nests inside those on; switched on while
+    // on, it stays where it is (the text is as it was).
     void write(const element_kind::Attribute& attribute) {
         if (!export_marker(attribute.attribute)) return;
-        std::erase(wanted_, attribute.attribute);
-        if (attribute.on) wanted_.push_back(attribute.attribute);
+        const bool on = std::ranges::find(wanted_, attribute.attribute) != wanted_.end();
+        if (!attribute.on) {
+            std::erase(wanted_, attribute.attribute);
+        } else if (!on) {
+            wanted_.push_back(attribute.attribute);
+        }
         kept_since_text_ = std::min(kept_since_text_, common_prefix());
     }
 
@@ -986,8 +992,7 @@ class MarkdownWriter {
         // The markers inside this one, which close before it: whether one
         // was among them at the last text.
         std::vector<std::uint8_t> inside;
-        // The markers outside this one: one of them switched on again moves
-        // inside, which closes this one there.
+        // The markers outside this one.
         std::vector<std::uint8_t> outside;
         if (const auto at = std::ranges::find(wanted_, attribute); at != wanted_.end()) {
             inside.assign(at + 1, wanted_.end());
@@ -1022,17 +1027,16 @@ class MarkdownWriter {
             const ElementKind& kind = elements_[k].kind;
             if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
                 if (!export_marker(a->attribute)) continue;
-                // Switched on while on, it goes inside the others (see
-                // write()): where that reorders the markers this one closes
-                // among them, and where its asterisks would close depends
-                // on what the others write; tags close wherever they are.
-                const bool moves = a->on && (a->attribute == attribute ? !inside.empty()
-                                                                       : std::ranges::find(outside, a->attribute) != outside.end());
-                if (moves) return false;
+                // (Switched on while on, a marker stays where it is.)
                 if (a->attribute != attribute) {
-                    std::erase(inside, a->attribute);
-                    std::erase(outside, a->attribute);
-                    if (a->on) inside.push_back(a->attribute);
+                    const bool on = std::ranges::find(inside, a->attribute) != inside.end() ||
+                                    std::ranges::find(outside, a->attribute) != outside.end();
+                    if (!a->on) {
+                        std::erase(inside, a->attribute);
+                        std::erase(outside, a->attribute);
+                    } else if (!on) {
+                        inside.push_back(a->attribute);
+                    }
                 }
                 if (a->attribute != attribute || a->on) continue;
                 // Switched on again before anything else: the run goes on.

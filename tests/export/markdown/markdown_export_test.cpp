@@ -276,13 +276,11 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"what is open at the end is closed", DocBuilder().on(11).on(9).text("x").build(), "<u>**x**</u>"},
         {"an attribute off that is not on changes nothing",
          DocBuilder().on(9).text("a").off(7).text("b").off(9).build(), "**ab**"},
-        {"a second on of the same attribute moves it last", DocBuilder().on(9).on(7).on(9).text("x").build(),
-         "***x***"},
-        // Moved inside, bold closes after the underline, before a character
-        // that is no white space to a reader: as asterisks it would not
-        // close there.
-        {"a second on that closes a run among others",
-         DocBuilder().on(9).text("a").on(11).text("b,\x0b").on(9).text("c").build(), "<b>a<u>b,</u></b>\x0b<u>**c**</u>"},
+        // Switched on while on, an attribute stays where it is among the
+        // others: the text is as it was, and nothing closes.
+        {"a second on of the same attribute", DocBuilder().on(9).on(7).on(9).text("x").build(), "***x***"},
+        {"a second on among others",
+         DocBuilder().on(9).text("a").on(11).text("b,\x0b").on(9).text("c").build(), "**a<u>b,\x0b" "c</u>**"},
         {"a run ended and begun again over a space",
          DocBuilder().on(11).text("a").off(11).text(" ").on(11).text("b").build(), "<u>a</u> <u>b</u>"},
         {"a run ended and begun again at once", DocBuilder().on(9).text("a").off(9).on(9).text("b").build(), "**ab**"},
