@@ -251,7 +251,14 @@ class Layout {
             }
         }
         if (!chosen) {
-            written = as_text(std::string(marks.text) + body);
+            // Asterisks among the marks, as text, could open or close
+            // emphasis with what the line holds: each is escaped.
+            std::string marks_text;
+            for (const char c : marks.text) {
+                if (c == '*') marks_text += '\\';
+                marks_text += c;
+            }
+            written = as_text(marks_text + body);
             reading = blocks_.read(written);
         }
         write(written, reading);
