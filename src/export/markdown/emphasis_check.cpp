@@ -150,7 +150,8 @@ bool plain_stars(std::string_view text, std::size_t at, std::size_t length, bool
     return at > 0 && printable(text[at - 1]) && text[at - 1] != '\\' && (after == '\n' || after == ' ');
 }
 
-std::vector<std::size_t> misread_stars(std::string_view markdown, std::span<const WrittenStars> stars) {
+std::vector<std::size_t> misread_stars(std::string_view markdown, std::span<const WrittenStars> stars,
+                                       std::span<const std::uint32_t> bare_lines) {
     std::vector<std::size_t> misread;
     std::size_t line = 0;        // of the line at `at`
     std::size_t part_start = 0;  // where the part being gathered starts
@@ -158,11 +159,18 @@ std::vector<std::size_t> misread_stars(std::string_view markdown, std::span<cons
     std::size_t s = 0;           // the first run of the part
     bool fenced = false;
     bool after_blank = false;
+    std::size_t bare = 0;  // the first of `bare_lines` not behind the part
     const auto end_part = [&](std::size_t at) {
         std::size_t end = s;
         while (end < stars.size() && stars[end].line < line) ++end;
-        if (std::any_of(stars.begin() + static_cast<std::ptrdiff_t>(s), stars.begin() + static_cast<std::ptrdiff_t>(end),
-                        [](const WrittenStars& run) { return !run.plain; })) {
+        bool bare_inside = false;
+        while (bare < bare_lines.size() && bare_lines[bare] < line) {
+            bare_inside = bare_inside || bare_lines[bare] >= part_line;
+            ++bare;
+        }
+        if (end > s && (bare_inside || std::any_of(stars.begin() + static_cast<std::ptrdiff_t>(s),
+                                                   stars.begin() + static_cast<std::ptrdiff_t>(end),
+                                                   [](const WrittenStars& run) { return !run.plain; }))) {
             check_part(markdown.substr(part_start, at - part_start), part_line, stars.subspan(s, end - s), misread);
         }
         s = end;

@@ -34,8 +34,11 @@ bool plain_stars(std::string_view text, std::size_t at, std::size_t length, bool
 
 // The elements (`opened_at`) of the markers written in a block that the
 // reader reads with other emphasis, sorted, each once. `stars` are in the
-// order written; the text is read only around runs that are not plain
-// (a block whose runs are all plain is taken to read as written).
-std::vector<std::size_t> misread_stars(std::string_view markdown, std::span<const WrittenStars> stars);
+// order written; the text is read only around runs that are not plain and
+// around `bare_lines` (lines with asterisks or underscores the writer left
+// unescaped, in order): elsewhere a block whose runs are all plain is
+// taken to read as written.
+std::vector<std::size_t> misread_stars(std::string_view markdown, std::span<const WrittenStars> stars,
+                                       std::span<const std::uint32_t> bare_lines = {});
 
 }  // namespace vt

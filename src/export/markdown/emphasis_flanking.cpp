@@ -54,8 +54,6 @@ bool for_either_tilde(char32_t before, char32_t after, Rule rule, bool all) {
 
 bool stars_can_open(char32_t before, char32_t after) { return for_either_tilde(before, after, opens, true); }
 
-bool stars_can_close(char32_t before, char32_t after) { return for_either_tilde(before, after, closes, true); }
-
 bool stars_may_close(char32_t before, char32_t after) { return for_either_tilde(before, after, closes, false); }
 
 }  // namespace vt

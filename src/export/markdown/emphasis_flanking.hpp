@@ -13,11 +13,10 @@ bool is_flanking_space(char32_t c);
 // ASCII punctuation and Unicode's punctuation classes.
 bool is_flanking_punctuation(char32_t c);
 
-// Whether the run surely opens or closes (a "~" beside it, which may be
+// Whether the run surely opens (a "~" beside it, which may be
 // strikethrough's marker, counted both as punctuation and as a letter), and
 // whether it may close.
 bool stars_can_open(char32_t before, char32_t after);
-bool stars_can_close(char32_t before, char32_t after);
 bool stars_may_close(char32_t before, char32_t after);
 
 }  // namespace vt

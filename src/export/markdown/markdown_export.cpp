@@ -188,6 +188,9 @@ class MarkdownWriter {
 
     // The runs of asterisks written, in order.
     const std::vector<WrittenStars>& stars() const { return stars_; }
+    // The lines holding asterisks or underscores that are not escaped (in a
+    // web address written as it stands), in order.
+    const std::vector<std::uint32_t>& bare_delimiter_lines() const { return bare_delimiter_lines_; }
 
     std::string finish() {
         // White space after a row code with no cell after it is between
@@ -485,6 +488,11 @@ class MarkdownWriter {
             before_text(address.front());
             address_start_ = out_.size();
             for (const char32_t c : address) append_utf8(out_, c);
+            const auto line = static_cast<std::uint32_t>(std::min<std::size_t>(draft_.feeds.size(), UINT32_MAX));
+            if (address.find_first_of(U"*_") != std::u32string::npos &&
+                (bare_delimiter_lines_.empty() || bare_delimiter_lines_.back() != line)) {
+                bare_delimiter_lines_.push_back(line);
+            }
             address_text_end_ = out_.size();
             address_end_ = trailing == next ? out_.size() : std::string::npos;
             address_fits_ = fits;
@@ -941,10 +949,10 @@ class MarkdownWriter {
 
     // Opens the wanted markers from `keep` on. Asterisks open emphasis only
     // where a reader takes them for it: where their run would not open, or
-    // could close asterisks open before it, or their closing run later would
-    // not close (punctuation and a letter around it), or they would run into
-    // asterisks that close or open, bold and italics open and close as HTML
-    // tags instead.
+    // could close asterisks open before it, or they would run into asterisks
+    // that close, bold and italics open and close as HTML tags instead; so
+    // do they in a block the reader was found to read otherwise (where their
+    // run would not close, among others: see export_markdown).
     void open_markers(std::size_t keep, char32_t next) {
         const auto is_star = [](std::uint8_t attribute) { return export_marker(attribute)->opening.starts_with('*'); };
         for (std::size_t i = keep; i < wanted_.size();) {
@@ -967,7 +975,6 @@ class MarkdownWriter {
             bool html = !stars_can_open(before, after) || (stars_open && stars_may_close(before, after)) ||
                         (before == U'*' && closed_stars_end_ == out_.size()) ||
                         std::ranges::binary_search(as_tags_, index_);
-            for (std::size_t k = i; k < end && !html; ++k) html = !closes_as_stars(wanted_[k]);
             for (std::size_t k = i; k < end; ++k) {
                 const std::size_t start = out_.size();
                 out_ += html ? html_marker(wanted_[k])->opening : export_marker(wanted_[k])->opening;
@@ -976,224 +983,6 @@ class MarkdownWriter {
             }
             i = end;
         }
-    }
-
-    // The characters a reader sees around where the run of the attribute
-    // switched on here ends (looked for not too far ahead): whether its
-    // asterisks close there.
-    bool closes_as_stars(std::uint8_t attribute) const {
-        constexpr std::size_t kReach = 2048;
-        char32_t before = 0;
-        bool before_nul = false;
-        // White space since `before`, which is written after the marker:
-        // its first character.
-        char32_t moved = 0;
-        bool has_moved = false;
-        // The markers inside this one, which close before it: whether one
-        // was among them at the last text.
-        std::vector<std::uint8_t> inside;
-        // The markers outside this one.
-        std::vector<std::uint8_t> outside;
-        if (const auto at = std::ranges::find(wanted_, attribute); at != wanted_.end()) {
-            inside.assign(at + 1, wanted_.end());
-            outside.assign(wanted_.begin(), at);
-        }
-        bool tag_inside = false;
-        // Where the run ends after line ends with nothing written between,
-        // the markers may close at the first of them, before the white space
-        // there: they must close there too.
-        bool closes_at_line_end = true;
-        // Where a table code may close the run (after text, a table code
-        // closes every marker before the next text): it must close there.
-        bool closes_at_table = true;
-        const bool in_row = row_open_;
-        // Whether the word before the end may be a web address written in
-        // angle brackets, which then ends in ">": a scheme's ":" or "www."
-        // in it.
-        bool address = false;
-        std::size_t word_length = 0;
-        bool www = true;
-        const auto closes = [&](char32_t after) {
-            return closes_at_table && stars_can_close(before, after) && (!address || stars_can_close(U'>', after));
-        };
-        // Markers inside that close as tags close before it: a ">" then
-        // stands before its asterisks.
-        const auto closes_at_end = [&] {
-            if (!closes_at_table || (before_nul && !tag_inside)) return false;
-            const char32_t last = tag_inside ? U'>' : before;
-            return !has_moved || (stars_can_close(last, moved) && (!address || stars_can_close(U'>', moved)));
-        };
-        for (std::size_t k = index_; k < std::min(elements_.size(), index_ + kReach); ++k) {
-            const ElementKind& kind = elements_[k].kind;
-            if (const auto* a = std::get_if<element_kind::Attribute>(&kind)) {
-                if (!export_marker(a->attribute)) continue;
-                // (Switched on while on, a marker stays where it is.)
-                if (a->attribute != attribute) {
-                    const bool on = std::ranges::find(inside, a->attribute) != inside.end() ||
-                                    std::ranges::find(outside, a->attribute) != outside.end();
-                    if (!a->on) {
-                        std::erase(inside, a->attribute);
-                        std::erase(outside, a->attribute);
-                    } else if (!on) {
-                        inside.push_back(a->attribute);
-                    }
-                }
-                if (a->attribute != attribute || a->on) continue;
-                // Switched on again before anything else: the run goes on.
-                bool again = false;
-                std::size_t j = k + 1;
-                for (; j < std::min(elements_.size(), k + kReach); ++j) {
-                    const auto* other = std::get_if<element_kind::Attribute>(&elements_[j].kind);
-                    if (!other) break;
-                    again = again || (other->attribute == attribute && other->on);
-                }
-                if (again) {
-                    // Over white space it closes before it and opens again
-                    // after it.
-                    const ElementKind* after = j < elements_.size() ? &elements_[j].kind : nullptr;
-                    const auto* c = after ? std::get_if<element_kind::Char>(after) : nullptr;
-                    const bool space_after = after && (is_soft_return(*after) || (c && is_white_space(c->scalar) && c->scalar != U'\r'));
-                    if (!has_moved && !space_after) continue;
-                    if (tag_inside) before = U'>';
-                    if (!closes_at_line_end || (before_nul && !tag_inside)) return false;
-                    return closes(has_moved ? moved : c ? c->scalar : U' ');
-                }
-                // White space before the end goes after the marker; a
-                // U+0000 stays, and a reader takes it for white space.
-                if (tag_inside) {
-                    before = U'>';
-                    before_nul = false;
-                }
-                if (!closes_at_line_end || !closes_at_table || before_nul) return false;
-                if (has_moved) return closes(moved);
-                if (is_flanking_space(before)) return true;
-                if (j >= elements_.size()) return true;
-                // A marker opening right after it is what follows it.
-                // (White space goes before markers that open.)
-                char32_t next = written_edge(elements_[j].kind, true);
-                for (std::size_t m = k + 1; m < j && !is_flanking_space(next); ++m) {
-                    const auto& other = std::get<element_kind::Attribute>(elements_[m].kind);
-                    if (!other.on || !export_marker(other.attribute)) continue;
-                    next = static_cast<unsigned char>(export_marker(other.attribute)->opening.front());
-                    break;
-                }
-                // Asterisks that close run into asterisks that open.
-                if (next == U'*') return false;
-                return closes(next);
-            }
-            // In a row every marker closes at the next table code, before
-            // the white space there, and a break is a space.
-            if (in_row && is_table_code(kind)) return closes_at_line_end && closes_at_end();
-            if (is_table_code(kind)) closes_at_table = closes_at_table && closes_at_line_end && closes_at_end();
-            if (in_row && std::holds_alternative<element_kind::Break>(kind)) {
-                if (!has_moved) moved = U' ';
-                has_moved = true;
-                continue;
-            }
-            // An empty line closes every marker at the end of the line
-            // before it: two line ends with nothing but soft returns
-            // between (a soft return last on a line is a space).
-            if (ends_line(kind) && k > index_) {
-                std::size_t back = k - 1;
-                while (back > index_ && waits_as_white_space(elements_[back].kind)) --back;
-                if (ends_line(elements_[back].kind)) return closes_at_line_end && closes_at_end();
-                if (before != 0 || has_moved) closes_at_line_end = closes_at_end();
-            }
-            // A soft return is written as a space or a line end, a soft
-            // page break as a space.
-            if (is_soft_return(kind) || is_soft_break(kind)) {
-                if (!has_moved) moved = U' ';
-                has_moved = true;
-                continue;
-            }
-            // Hard spaces, tabs and indents wait as white space too.
-            const auto* format = std::get_if<element_kind::Format>(&kind);
-            const bool spacing = std::holds_alternative<element_kind::HardSpace>(kind) ||
-                                 (format && (std::holds_alternative<format_kind::TabAlign>(format->code->kind) ||
-                                             std::holds_alternative<format_kind::Indent>(format->code->kind)));
-            if (spacing) {
-                if (!has_moved) moved = written_edge(kind, true);
-                has_moved = true;
-                address = false;
-                word_length = 0;
-                www = true;
-                continue;
-            }
-            if (const auto* c = std::get_if<element_kind::Char>(&kind); c && is_white_space(c->scalar) && c->scalar != U'\r') {
-                if (!has_moved) moved = c->scalar;
-                has_moved = true;
-                address = false;
-                word_length = 0;
-                www = true;
-                continue;
-            }
-            if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
-                if (word_length < 4) www = www && (c->scalar == U"www."[word_length] || c->scalar == U"WWW."[word_length]);
-                ++word_length;
-                address = address || c->scalar == U':' || (www && word_length == 4);
-            }
-            if (const char32_t edge = written_edge(kind, false); edge != U'\uFFFF') {
-                if (!std::holds_alternative<element_kind::Break>(kind)) closes_at_line_end = true;
-                has_moved = false;
-                // Asterisks inside may go out as tags too (where they
-                // could close), and either way punctuation stands last.
-                tag_inside = !inside.empty();
-                before = edge;
-                before_nul = edge == 0 && std::holds_alternative<element_kind::Char>(kind);
-            }
-        }
-        // The document's end closes the run (a run reaching past the reach
-        // is taken to close as usual).
-        // (Every marker closes at a line's or the document's end: white
-        // space before it is written after the asterisks, and a U+0000
-        // stays before them.)
-        if (index_ + kReach >= elements_.size()) return closes_at_line_end && closes_at_end();
-        return closes_at_table;
-    }
-
-    // An element that only adds white space to what waits to be written
-    // (or changes markers, or writes nothing): two line ends with nothing
-    // else between end the paragraph as the writer writes it.
-    static bool waits_as_white_space(const ElementKind& kind) {
-        if (is_soft_return(kind) || is_soft_break(kind) || writes_nothing(kind)) return true;
-        if (std::holds_alternative<element_kind::HardSpace>(kind) || std::holds_alternative<element_kind::Attribute>(kind)) {
-            return true;
-        }
-        const auto* c = std::get_if<element_kind::Char>(&kind);
-        return c && is_white_space(c->scalar) && c->scalar != U'\r';
-    }
-    static bool is_soft_return(const ElementKind& kind) {
-        const auto* b = std::get_if<element_kind::Break>(&kind);
-        return b && b->kind == BreakKind::SoftReturn;
-    }
-    // A break written as a line end.
-    static bool ends_line(const ElementKind& kind) {
-        return std::holds_alternative<element_kind::Break>(kind) && !is_soft_return(kind) && !is_soft_break(kind);
-    }
-
-    // The first (`first`) or last character an element is written with, as
-    // near as it matters around a marker; U+FFFF for nothing written.
-    static char32_t written_edge(const ElementKind& kind, bool first) {
-        if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
-            if (c->scalar == U'\r') return first ? U'&' : U';';
-            if (first && (needs_backslash(c->scalar) || c->scalar == U'_' || c->scalar == U'~' || c->scalar == U'&')) {
-                return U'\\';
-            }
-            return c->scalar;
-        }
-        if (std::holds_alternative<element_kind::Equation>(kind)) return U'$';
-        if (std::holds_alternative<element_kind::HardHyphen>(kind)) return U'\u2010';
-        if (std::holds_alternative<element_kind::HardSpace>(kind)) return U'\u00A0';
-        if (std::holds_alternative<element_kind::UnmappedChar>(kind)) return first ? U'\\' : U']';
-        if (std::holds_alternative<element_kind::Graphic>(kind)) return first ? U'[' : U']';
-        if (std::holds_alternative<element_kind::Break>(kind)) return 0;
-        if (const auto* format = std::get_if<element_kind::Format>(&kind)) {
-            return std::holds_alternative<format_kind::TabAlign>(format->code->kind) ||
-                           std::holds_alternative<format_kind::Indent>(format->code->kind)
-                       ? U' '
-                       : first ? U' ' : U'\uFFFF';
-        }
-        return U'\uFFFF';
     }
 
     // How many of the open markers, oldest first, are still wanted.
@@ -1274,6 +1063,7 @@ class MarkdownWriter {
     const ElementStore& elements_;
     std::span<const std::size_t> as_tags_;
     std::vector<WrittenStars> stars_;
+    std::vector<std::uint32_t> bare_delimiter_lines_;
     std::size_t stars_end_ = 0;  // where the last run of asterisks ends
     std::size_t index_ = 0;       // of the element being written
     std::size_t skip_until_ = 0;  // the elements before it are written
@@ -1342,7 +1132,7 @@ std::string export_markdown(const Document& document) {
         for (std::size_t i = 0; i < count; ++i) writer.element(i);
         std::string markdown = writer.finish();
         if (writing == kMostWritings || writer.stars().empty()) return markdown;
-        std::vector<std::size_t> misread = misread_stars(markdown, writer.stars());
+        std::vector<std::size_t> misread = misread_stars(markdown, writer.stars(), writer.bare_delimiter_lines());
         std::erase_if(misread, [&](std::size_t at) { return std::ranges::binary_search(as_tags, at); });
         if (misread.empty()) return markdown;
         std::vector<std::size_t> merged;

@@ -259,7 +259,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         {"subdocument left out", with_subdocument(), "ab"},
         {"bold, italics, underline",
          DocBuilder().on(9).text("b").off(9).on(7).text("i").off(7).on(11).text("u").off(11).build(),
-         "<b>b</b>*i*<u>u</u>"},
+         "**b**<i>i</i><u>u</u>"},
         {"double underline as underline", DocBuilder().on(8).text("d").off(8).build(), "<u>d</u>"},
         {"other attributes left out", DocBuilder().on(14).on(10).text("r").off(10).off(14).build(), "r"},
         // Markers nest, open just before their text and close just after
@@ -269,7 +269,7 @@ TEST(MarkdownExport, EveryElementGivesItsText) {
         // are open, running into others) are HTML tags.
         {"italics inside bold at once", DocBuilder().on(9).text("a").on(7).text("b").off(7).off(9).build(), "**a<i>b</i>**"},
         {"overlapping runs", DocBuilder().on(9).text("a").on(7).text("b").off(9).text("c").off(7).build(),
-         "<b>a*b*</b>*c*"},
+         "**a<i>b</i>**<i>c</i>"},
         {"spaces outside the markers",
          DocBuilder().on(9).text("BACKGROUND: ").off(9).text("Text ").on(7).text(" x ").off(7).text("y").build(),
          "**BACKGROUND:** Text  *x* y"},
