@@ -925,6 +925,24 @@ class MarkdownWriter {
         out_.insert(address_start_ + (colon != std::string_view::npos ? colon : 3), 1, '\\');
     }
 
+    // Where the run of an attribute on at the current element ends (it is
+    // switched off with no text before it is on again), looked for not too
+    // far ahead.
+    std::size_t run_end(std::uint8_t attribute) const {
+        constexpr std::size_t kReach = 4096;
+        const std::size_t last = std::min(elements_.size(), index_ + kReach);
+        bool off = false;
+        for (std::size_t k = index_; k < last; ++k) {
+            const auto* a = std::get_if<element_kind::Attribute>(&elements_[k].kind);
+            if (!a) {
+                if (off) return k;
+                continue;
+            }
+            if (a->attribute == attribute) off = !a->on;
+        }
+        return off ? last : SIZE_MAX;
+    }
+
     // What a reader finds before the text written next: the white space
     // waiting to be written, else the character last written on the line;
     // 0 at a line's start.
@@ -965,6 +983,13 @@ class MarkdownWriter {
             // A run of asterisks: the markers up to the next underline.
             std::size_t end = i;
             while (end < wanted_.size() && is_star(wanted_[end])) ++end;
+            // Opening together, the one that stays on longest goes
+            // outside, as a reader nests them when it reads them back.
+            if (end - i > 1) {
+                std::stable_sort(wanted_.begin() + static_cast<std::ptrdiff_t>(i),
+                                 wanted_.begin() + static_cast<std::ptrdiff_t>(end),
+                                 [this](std::uint8_t a, std::uint8_t b) { return run_end(a) > run_end(b); });
+            }
             const char32_t before = last_written();
             const char32_t after = end < wanted_.size() ? U'<' : next;
             // A run that could close too closes nothing where no asterisks
