@@ -70,8 +70,16 @@ bool plain_in_address(std::u32string_view address, std::size_t i) {
     switch (c) {
         case U'_': return i > 0 && i + 1 < address.size() && is_ascii_alnum(address[i - 1]) && is_ascii_alnum(address[i + 1]);
         case U'!': return i + 1 >= address.size() || address[i + 1] != U'[';
+        // A tilde that a reader may not take into the link (in its domain,
+        // where it ends the link, or after another) could strike text
+        // through: one in the path is linked.
+        case U'~': {
+            const std::size_t scheme = address.find(U"://");
+            const std::size_t path = address.find(U'/', scheme == std::u32string_view::npos ? 0 : scheme + 3);
+            return path != std::u32string_view::npos && i > path && address[i - 1] != U'~';
+        }
         case U'-': case U'.': case U'/': case U':': case U'?': case U'#': case U'@': case U'%': case U'=':
-        case U'+': case U',': case U';': case U'\'': case U'(': case U')': case U'~': case U'"': case U'{':
+        case U'+': case U',': case U';': case U'\'': case U'(': case U')': case U'"': case U'{':
         case U'}': case U'^': case U'>': case U'&': return true;
         default: return false;
     }
