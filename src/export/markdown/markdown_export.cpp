@@ -20,6 +20,8 @@
 #include "export/markdown/markdown_lines.hpp"
 #include "export/markdown/markdown_markers.hpp"
 #include "export/markdown/web_addresses.hpp"
+#include "media/equation/equation_preview.hpp"
+#include "media/equation/latex/latex_reader.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 #include "media/equation/latexhex.hpp"
 
@@ -143,6 +145,23 @@ bool has_blank_line(std::string_view latex) {
 // writes it: a space, a tab or "<" (any other character, a carriage return
 // written as its reference and U+0000 too, goes on in the word).
 constexpr bool ends_word(char32_t c) { return c == U' ' || c == U'\t' || c == U'<'; }
+
+// LaTeX whose scripts stand on a braced base with scripts of its own
+// ("{a_{b}}_{c}", written for a chain of three subscripts) is read back
+// nested otherwise, as a braced base goes on taking scripts: it is written
+// as it reads back, so that the next save writes the same.
+std::string as_read_back(std::string latex) {
+    for (int round = 0; round < 3 && (latex.find("}_{") != std::string::npos || latex.find("}^{") != std::string::npos);
+         ++round) {
+        const std::optional<std::string> source = convert_latex_to_source(latex);
+        if (!source) break;
+        std::string again;
+        write_equation_latex(equation_from_source(*source).root, again);
+        if (again == latex) break;
+        latex = std::move(again);
+    }
+    return latex;
+}
 
 // A format code that may be written as nothing: any but a tab, an indent
 // and a table's row and cell codes, which part the words around them.
@@ -567,6 +586,7 @@ class MarkdownWriter {
             latex = *retained;
         } else {
             write_equation_latex(equation.preview->root, latex);
+            latex = as_read_back(std::move(latex));
         }
         // A table's row is one line: there, LaTeX's comments go with its
         // line feeds.

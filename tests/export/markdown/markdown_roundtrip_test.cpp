@@ -300,6 +300,9 @@ TEST(MarkdownRoundTrip, MarkdownWrittenTwiceIsTheSame) {
         "$\\\na f$\n",
         // Tildes after italics: none left bare to strike through.
         "*,*~~>*,*~~\n",
+        // Three chained subscripts, whose braced base reads back nested
+        // the other way.
+        "$x_a_b_c$\n",
         // Bars in an equation in a cell, which would end it.
         "| a | b |\n|---|---|\n| $\\|x\\|$ | c |\n",
         // Rows with more cells than the reader keeps: the rest in the last.
