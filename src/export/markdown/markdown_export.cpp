@@ -449,7 +449,18 @@ class MarkdownWriter {
             }
         };
         read_until(9);
-        if (web_address_start(address) == 0) return false;
+        if (web_address_start(address) == 0) {
+            // A scheme that a code or a marker cuts from what follows: white
+            // space waiting before markers is written right after it, where
+            // a reader may take it into a link, so its ":" is escaped.
+            const ElementKind* after = kind_at(static_cast<std::ptrdiff_t>(address.size()));
+            if (after && !std::holds_alternative<element_kind::Char>(*after) && address_has_scheme(address) &&
+                address.ends_with(U"://") && web_address_start(address + U'a') != 0 &&
+                space_joins_after(index_ + address.size())) {
+                unlink_at_ = index_ + address.find(U':');
+            }
+            return false;
+        }
         // Markers written right before it stand between it and the character
         // before: then it may start a link whatever that is. Those that
         // open do (as before_text keeps, closes and opens them), and those
@@ -487,13 +498,10 @@ class MarkdownWriter {
         // Nothing written within the look-ahead: only the document's end
         // is known to end it.
         bool decided = !ends;
+        const bool runs_on = !decided && space_joins_after(trailing);
         for (std::size_t k = trailing; !decided && k < std::min(elements_.size(), trailing + kLookAhead); ++k) {
             const ElementKind& kind = elements_[k].kind;
-            if (std::holds_alternative<element_kind::Attribute>(kind) || std::holds_alternative<element_kind::Code>(kind) ||
-                std::holds_alternative<element_kind::Subdocument>(kind) ||
-                std::holds_alternative<element_kind::SoftHyphen>(kind) || writes_nothing_between(kind)) {
-                continue;
-            }
+            if (passed_over_after_address(kind)) continue;
             // A "<" after an address ends it, but its backslash would not.
             const auto* c = std::get_if<element_kind::Char>(&kind);
             ends = !c || (ends_word(c->scalar) && c->scalar != U'<');
@@ -506,7 +514,7 @@ class MarkdownWriter {
         }
         if (!decided && trailing + kLookAhead < elements_.size()) ends = false;
         // In angle brackets a reader still reads character references.
-        bool fits = address_has_scheme(address) && !(in_row && address.find(U'|') != std::u32string::npos) &&
+        bool fits = !runs_on && address_has_scheme(address) && !(in_row && address.find(U'|') != std::u32string::npos) &&
                     std::ranges::none_of(address, [](char32_t c) { return c < 0x20 || c == U'>' || c == 0x7F; });
         for (std::size_t i = 0; i < address.size() && fits; ++i) {
             fits = !(address[i] == U'&' && character_reference(utf8_of(address.substr(i, 33))));
@@ -539,6 +547,26 @@ class MarkdownWriter {
         const std::size_t colon = address.find(U':');
         unlink_at_ = index_ + (address_has_scheme(address) && colon != std::u32string::npos ? colon : 3);
         return false;
+    }
+
+    // Elements the look-ahead past an address passes over: they write
+    // markers or nothing.
+    static bool passed_over_after_address(const ElementKind& kind) {
+        return std::holds_alternative<element_kind::Attribute>(kind) || std::holds_alternative<element_kind::Code>(kind) ||
+               std::holds_alternative<element_kind::Subdocument>(kind) ||
+               std::holds_alternative<element_kind::SoftHyphen>(kind) || writes_nothing_between(kind);
+    }
+
+    // Whether, after such elements from `from` (one at least), white space
+    // that a reader takes into an address comes: it is written before the
+    // markers that open after it, so right after what precedes them.
+    bool space_joins_after(std::size_t from) const {
+        const std::size_t end = std::min(elements_.size(), from + kLookAhead);
+        std::size_t k = from;
+        while (k < end && passed_over_after_address(elements_[k].kind)) ++k;
+        if (k == from || k >= end) return false;
+        const auto* c = std::get_if<element_kind::Char>(&elements_[k].kind);
+        return c && is_white_space(c->scalar) && !ends_word(c->scalar);
     }
 
     static std::string utf8_of(std::u32string_view text) {

@@ -224,7 +224,9 @@ Opened open_from(std::string_view line, std::size_t at, std::size_t column) {
         opened.containers.push_back({false, indent.column - column + marker.length + spaces, marker.blank});
         at = indent.at + marker.length;
         column = indent.column + marker.length;
-        for (std::size_t k = 0; k < spaces && at < line.size(); ++k) {
+        // The spaces are columns: a tab may stand for several.
+        const std::size_t target = column + spaces;
+        while (column < target && at < line.size()) {
             column = line[at] == '\t' ? (column / 4 + 1) * 4 : column + 1;
             ++at;
         }

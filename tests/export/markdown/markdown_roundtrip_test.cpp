@@ -307,6 +307,13 @@ TEST(MarkdownRoundTrip, MarkdownWrittenTwiceIsTheSame) {
         "| a | b |\n|---|---|\n| $\\|x\\|$ | c |\n",
         // Rows with more cells than the reader keeps: the rest in the last.
         wide_table(34),
+        // An item whose text a tab indents, then a hard return: the next
+        // line must not go on in its paragraph.
+        "+ \ty\\\nabc\n",
+        // Italics of white space that a reader takes into an address
+        // (written before the markers, so right after the address).
+        "http://*\v/*\n",
+        "<http://y>*\v*\n",
     };
     for (const std::string& input : inputs) {
         const Document document = import_markdown(input);
