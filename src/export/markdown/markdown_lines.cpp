@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "export/markdown/line_marks.hpp"
 #include "export/markdown/markdown_markers.hpp"
@@ -139,6 +141,37 @@ bool ends_in_address(std::string_view line) {
     return last_address(line, word_start) != kNone;
 }
 
+// Whether the character at `at` has no backslash escaping it.
+bool unescaped_at(std::string_view line, std::size_t at) {
+    std::size_t backslashes = 0;
+    while (backslashes < at && line[at - 1 - backslashes] == '\\') ++backslashes;
+    return backslashes % 2 == 0;
+}
+
+// Where the line's equations' LaTeX stands, [first, last) each: between
+// dollars ("$" or "$$") no backslash escapes, as the export escapes every
+// dollar of text. A reader reads the LaTeX as it stands, an address in it
+// too.
+std::vector<std::pair<std::size_t, std::size_t>> math_spans(std::string_view line) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::size_t open = kNone;
+    std::size_t width = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != '$' || !unescaped_at(line, at)) continue;
+        std::size_t dollars = at + 1 < line.size() && line[at + 1] == '$' ? 2 : 1;
+        if (open == kNone) {
+            open = at + dollars;
+            width = dollars;
+        } else if (dollars >= width) {
+            spans.emplace_back(open, at);
+            open = kNone;
+            dollars = width;
+        }
+        at += dollars - 1;
+    }
+    return spans;
+}
+
 // White space last on a line that a plain line end follows kept: its last
 // character as a reference (before a backslash's line break a reader keeps
 // it as it stands). A web address right before it would take the
@@ -152,10 +185,17 @@ void keep_trailing_space(std::string& out, std::size_t from) {
     const std::string_view line = std::string_view(out).substr(from);
     const std::size_t address = line.empty() || ends_word(line.back()) ? kNone : last_address(line, word_start);
     if (address != kNone) {
-        // Every address of the word: the first would link the rest.
+        // Every address of the word: the first would link the rest. Those
+        // in an equation's LaTeX stay as they are, the LaTeX's own.
         std::string word;
         for (const char c : line.substr(word_start)) word += lower(c);
+        const auto spans = math_spans(line);
         for (std::size_t at = word.size(); at-- > 0;) {
+            if (std::ranges::any_of(spans, [&](const auto& span) {
+                    return word_start + at >= span.first && word_start + at < span.second;
+                })) {
+                continue;
+            }
             const std::string_view rest = std::string_view(word).substr(at);
             // One written as text already has its ":" escaped.
             if (rest.starts_with("://") && (at == 0 || word[at - 1] != '\\')) out.insert(from + word_start + at, 1, '\\');

@@ -314,6 +314,9 @@ TEST(MarkdownRoundTrip, MarkdownWrittenTwiceIsTheSame) {
         // (written before the markers, so right after the address).
         "http://*\v/*\n",
         "<http://y>*\v*\n",
+        // An address in an equation, white space last on the line: the
+        // LaTeX stays as it is where an address in text is escaped.
+        "$http://x$*\f\n",
     };
     for (const std::string& input : inputs) {
         const Document document = import_markdown(input);
