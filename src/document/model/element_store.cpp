@@ -4,10 +4,12 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <optional>
 #include <variant>
 
 #include "document/model/document.hpp"
 #include "document/model/edits.hpp"
+#include "document/model/text_attribute.hpp"
 
 namespace vt {
 
@@ -93,7 +95,7 @@ const PlainTable& plain_table() {
 const std::vector<Element>& plain_elements() {
     static const std::vector<Element> elements = [] {
         std::vector<Element> all = plain_table().elements;
-        all.reserve(768);
+        all.reserve(1024);
         for (unsigned b = 0; b < 256; ++b) {
             const auto byte = static_cast<std::uint8_t>(b);
             if (b >= 0x21 && b <= 0x7E) {
@@ -114,9 +116,44 @@ const std::vector<Element>& plain_elements() {
                 all.emplace_back(char_kind(static_cast<std::uint8_t>(b)));
             }
         }
+        for (unsigned b = 0; b < 256; ++b) {
+            if (b < 0x80) {
+                all.push_back(all[512 + b]);
+            } else if (b < 0xA0) {
+                const auto wp = static_cast<std::uint8_t>(b & 0x0F);
+                all.emplace_back(element_kind::Attribute{b < 0x90, text_attribute_of_wp(wp), wp});
+            } else {
+                all.emplace_back(char_kind(static_cast<std::uint8_t>(b)));
+            }
+        }
         return all;
     }();
     return elements;
+}
+
+// Coded stretches: built text this short before a coded element joins its
+// stretch (a word between attributes), and code blocks grow from the first
+// size to the last.
+constexpr std::size_t kJoinedTextBytes = 16;
+constexpr std::size_t kFirstCodeBlock = std::size_t{1} << 12;
+constexpr std::size_t kLastCodeBlock = std::size_t{1} << 20;
+
+// The coded byte that stands for an element, if any.
+std::optional<std::uint8_t> code_of(const Element& element) {
+    if (element.run_group || element.origin != 0 || element.source_bytes.has_value()) return std::nullopt;
+    std::optional<std::uint32_t> code;
+    if (const auto* c = std::get_if<element_kind::Char>(&element.kind)) {
+        code = c->scalar;
+    } else if (const auto* b = std::get_if<element_kind::Break>(&element.kind)) {
+        if (b->kind == BreakKind::HardReturn) code = '\n';
+        if (b->kind == BreakKind::SoftReturn) code = kBuiltSoftReturn;
+    } else if (const auto* a = std::get_if<element_kind::Attribute>(&element.kind)) {
+        if (a->wp_attribute < kWpAttributeCount) code = (a->on ? 0x80u : 0x90u) + a->wp_attribute;
+    }
+    if (!code || *code > 0xFF) return std::nullopt;
+    const auto byte = static_cast<std::uint8_t>(*code);
+    if (plain_element(byte, store_detail::kCodedOrigin) != element) return std::nullopt;
+    return byte;
 }
 
 }  // namespace
@@ -177,6 +214,7 @@ ElementStore::ElementStore(ElementStore&& other) noexcept
       tree_(std::move(other.tree_)),
       size_(other.size_),
       sources_(std::move(other.sources_)),
+      code_block_(std::move(other.code_block_)),
       revision_(other.revision_),
       tracking_(std::move(other.tracking_)) {
     other.leaves_.clear();
@@ -191,6 +229,7 @@ ElementStore& ElementStore::operator=(const ElementStore& other) {
         tree_ = other.tree_;
         size_ = other.size_;
         sources_ = other.sources_;
+        code_block_.reset();
         revision_ = other.revision_;
         tracking_.reset();
     }
@@ -203,6 +242,7 @@ ElementStore& ElementStore::operator=(ElementStore&& other) noexcept {
         tree_ = std::move(other.tree_);
         size_ = other.size_;
         sources_ = std::move(other.sources_);
+        code_block_ = std::move(other.code_block_);
         revision_ = other.revision_;
         tracking_ = std::move(other.tracking_);
         other.leaves_.clear();
@@ -331,6 +371,16 @@ bool ElementStore::visit_pieces(std::size_t from, PieceVisit visit, void* contex
             const Piece& p = leaf.pieces[piece];
             if (const auto* span = std::get_if<store_detail::PlainSpan>(&p.value)) {
                 const std::size_t skip = index < from ? from - index : 0;
+                if (span->origin == store_detail::kCodedOrigin) {
+                    for (std::size_t i = skip; i < span->length; ++i) {
+                        if (!visit(context, index + i, ByteView{}, 0,
+                                   &plain_element(span->data[i], store_detail::kCodedOrigin))) {
+                            return false;
+                        }
+                    }
+                    index += span->length;
+                    continue;
+                }
                 if (!visit(context, index + skip, ByteView(span->data + skip, span->length - skip), span->origin,
                            nullptr)) {
                     return false;
@@ -560,10 +610,59 @@ void ElementStore::append_piece(Piece piece) {
     edited();
 }
 
-void ElementStore::push_back(Element element) { append_piece(Piece{std::move(element)}); }
+void ElementStore::push_back(Element element) {
+    if (const auto code = code_of(element); code && append_coded(ByteView(&*code, 1))) return;
+    append_piece(Piece{std::move(element)});
+}
+
+bool ElementStore::append_coded(ByteView bytes) {
+    if (tracking_) return false;
+    store_detail::PlainSpan* last = nullptr;
+    if (!leaves_.empty() && leaves_.back().use_count() == 1 && !leaves_.back()->pieces.empty()) {
+        last = std::get_if<store_detail::PlainSpan>(&leaves_.back()->pieces.back().value);
+    }
+    const std::size_t room = code_block_ ? code_block_->capacity() - code_block_->size() : 0;
+    const bool continues = last && last->origin == store_detail::kCodedOrigin && room >= bytes.size() &&
+                           last->data + last->length == code_block_->data() + code_block_->size();
+    const bool joins = !continues && last && last->origin == kBuiltTextOrigin && last->length <= kJoinedTextBytes;
+    const std::size_t need = bytes.size() + (joins ? last->length : 0);
+    if (!continues && room < need) {
+        // Bytes already written never move: a full block gives way to a new
+        // one, which the stretches of this store keep alive.
+        const std::size_t grown = code_block_ ? std::min(kLastCodeBlock, 2 * code_block_->capacity()) : kFirstCodeBlock;
+        code_block_ = std::make_shared<Bytes>();
+        code_block_->reserve(std::max(need, grown));
+        add_source(code_block_);
+    }
+    Bytes& block = *code_block_;
+    const std::uint8_t* start = block.data() + block.size();
+    if (joins) block.insert(block.end(), last->data, last->data + last->length);
+    block.insert(block.end(), bytes.begin(), bytes.end());
+    if (!continues && !joins) {
+        append_piece(Piece{store_detail::PlainSpan{start, bytes.size(), store_detail::kCodedOrigin}});
+        return true;
+    }
+    if (joins) *last = store_detail::PlainSpan{start, last->length, store_detail::kCodedOrigin};
+    last->length += bytes.size();
+    leaves_.back()->count += bytes.size();
+    add_to_tree(leaves_.size() - 1, static_cast<std::ptrdiff_t>(bytes.size()));
+    size_ += bytes.size();
+    edited();
+    return true;
+}
 
 void ElementStore::append_plain(const PlainSource& source, ByteView bytes, std::uint8_t origin) {
     if (bytes.empty()) return;
+    // Short built text after a coded stretch goes on in it.
+    if (origin == kBuiltTextOrigin && bytes.size() <= kJoinedTextBytes && code_block_ && !tracking_ &&
+        !leaves_.empty() && leaves_.back().use_count() == 1 && !leaves_.back()->pieces.empty()) {
+        const auto* span = std::get_if<store_detail::PlainSpan>(&leaves_.back()->pieces.back().value);
+        if (span && span->origin == store_detail::kCodedOrigin &&
+            span->data + span->length == code_block_->data() + code_block_->size() &&
+            code_block_->capacity() - code_block_->size() >= bytes.size() && append_coded(bytes)) {
+            return;
+        }
+    }
     if (sources_.empty() || sources_.back() != source) add_source(source);
     if (!tracking_ && !leaves_.empty()) {
         Leaf& last = *leaves_.back();
@@ -644,6 +743,7 @@ void ElementStore::clear() {
     leaves_.clear();
     tree_.clear();
     sources_.clear();
+    code_block_.reset();
     size_ = 0;
     edited();
 }

@@ -43,8 +43,17 @@ namespace vt {
 
 namespace store_detail {
 // The plain elements of WP 5.x bytes (0..255), then of WP 6.0 bytes
-// (256..511), then of built text (512..767).
+// (256..511), then of built text (512..767), then of the store's own coded
+// bytes (768..1023).
 const Element* make_plain_elements();
+// The origin of a stretch the store codes itself, never shown as plain: a
+// byte below 0x80 is what it is in built text, 0x80 + n the attribute of
+// WP number n (below 16) switched on, 0x90 + n switched off, and 0xA0..0xFF the
+// character of that number; none keeps bytes. Short runs of small elements
+// appended one by one (attributes around a word) cost a byte each this way
+// instead of a piece each. Visits show them as the stored elements they
+// stand for.
+inline constexpr std::uint8_t kCodedOrigin = 3;
 // A plain stretch: bytes of a shared source, read from a file of this
 // element origin.
 struct PlainSpan {
@@ -89,7 +98,7 @@ constexpr bool is_wp5_byte_of_built_text(std::uint8_t byte) {
 // (never stored).
 inline const Element& plain_element(std::uint8_t byte, std::uint8_t origin = 0) {
     static const Element* const table = store_detail::make_plain_elements();
-    return table[(origin == 1 ? 256u : origin == kBuiltTextOrigin ? 512u : 0u) + byte];
+    return table[std::size_t{origin <= store_detail::kCodedOrigin ? origin : 0u} * 256u + byte];
 }
 
 // The bytes that plain stretches point into: shared, never changed.
@@ -245,6 +254,11 @@ class ElementStore {
     Leaf& unique_leaf(std::size_t leaf);
     void append_leaf(std::shared_ptr<Leaf> leaf);
     void append_piece(Piece piece);
+    // Appends coded bytes to the last piece when it is a coded stretch
+    // ending where the store's code block ends, else as a new coded stretch
+    // that takes in a short stretch of built text before it. Gives false
+    // when nothing was appended (while tracking).
+    bool append_coded(ByteView bytes);
     void rebuild_tree();
     void add_to_tree(std::size_t leaf, std::ptrdiff_t delta);
     void add_source(const PlainSource& source);
@@ -254,6 +268,9 @@ class ElementStore {
     std::vector<std::size_t> tree_;  // Fenwick tree over the leaves' sizes
     std::size_t size_ = 0;
     std::vector<PlainSource> sources_;
+    // Where this store writes its coded bytes, past those its stretches
+    // already hold; never shared with a copy, which starts its own.
+    std::shared_ptr<Bytes> code_block_;
     std::uint64_t revision_;
     std::unique_ptr<Tracking> tracking_;
 };
