@@ -390,6 +390,11 @@ TEST(MarkdownExport, AKeptCommentIsNamedAmongWhatIsLeftOut) {
     comment.origin = 1;
     document.elements.push_back(comment);
     EXPECT_EQ(markdown_left_out(document), "Left out of the Markdown: 1 comment");
+    // Counted among plain text and other parts too.
+    Document mixed = DocBuilder().text("plain text").note(SubdocumentKind::Footnote, 1, DocBuilder().text("n").build()).build();
+    mixed.elements.push_back(comment);
+    mixed.elements.insert(mixed.elements.size(), DocBuilder().text("more text").hard_return().build().elements);
+    EXPECT_EQ(markdown_left_out(mixed), "Left out of the Markdown: 1 footnote, 1 comment");
     const std::vector<std::string> caveats = export_caveats(document);
     EXPECT_NE(std::find(caveats.begin(), caveats.end(),
                         std::string(kCaveatLeftOut) + "1 comment" + std::string(kCaveatLeftOutEnd)),
