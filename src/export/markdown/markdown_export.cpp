@@ -1,6 +1,7 @@
 #include "export/markdown/markdown_export.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -197,6 +198,53 @@ bool is_mark_tab(const ElementKind& kind) {
            std::holds_alternative<format_kind::Indent>(format->code->kind);
 }
 
+// The kinds of the elements around the one being written, held as
+// pointers read in order through the store's iterator: the writer looks at
+// an element's neighbours several times for each element, and the store
+// finds an index by a search each time. Elements outside the window are
+// found in the store.
+class KindWindow {
+  public:
+    explicit KindWindow(const ElementStore& elements) : elements_(elements) {}
+
+    std::size_t size() const { return elements_.size(); }
+    const ElementKind& operator[](std::size_t index) const {
+        const std::size_t offset = index - first_;
+        return offset < kinds_.size() ? *kinds_[offset] : elements_[index].kind;
+    }
+    // Moves the window on to hold the elements a little behind `index`
+    // and well ahead of it (`index` never goes back).
+    void reach(std::size_t index) {
+        if (index < refill_at_) return;
+        const std::size_t first = index > kBehind ? index - kBehind : 0;
+        const std::size_t last = std::min(elements_.size(), first + kHeld);
+        const std::size_t held_end = first_ + kinds_.size();
+        std::size_t from = first;
+        if (first >= first_ && first <= held_end) {
+            kinds_.erase(kinds_.begin(), kinds_.begin() + static_cast<std::ptrdiff_t>(first - first_));
+            from = held_end;
+        } else {
+            kinds_.clear();
+        }
+        kinds_.reserve(kHeld);
+        for (auto it = elements_.begin() + static_cast<std::ptrdiff_t>(from); kinds_.size() < last - first; ++it) {
+            kinds_.push_back(&it->kind);
+        }
+        first_ = first;
+        refill_at_ = last == elements_.size() ? SIZE_MAX : last - kAhead;
+    }
+
+  private:
+    static constexpr std::size_t kHeld = 8192;
+    static constexpr std::size_t kBehind = 128;
+    static constexpr std::size_t kAhead = 1024;
+
+    const ElementStore& elements_;
+    std::vector<const ElementKind*> kinds_;
+    std::size_t first_ = 0;
+    std::size_t refill_at_ = 0;
+};
+
 // Writes the elements, keeping the emphasis markers readable when read back
 // here or by another Markdown reader: markers open just before the text they
 // hold and close just after it, so white space stays outside them ("**a:**
@@ -236,8 +284,14 @@ class MarkdownWriter {
 
     void element(std::size_t index) {
         index_ = index;
+        elements_.reach(index);
         if (skip_until_ > index) return;  // written with the web address or the mark it is in
-        const ElementKind& kind = elements_[index].kind;
+        const ElementKind& kind = elements_[index];
+        // Characters, most of the elements, are neither breaks nor codes.
+        if (const auto* c = std::get_if<element_kind::Char>(&kind)) {
+            write(*c);
+            return;
+        }
         if (const auto* b = std::get_if<element_kind::Break>(&kind); b && b->kind == BreakKind::SoftReturn) {
             // A line end inside a paragraph (a table cell's a space).
             pending_ += row_open_ ? ' ' : kSoftFeed;
@@ -263,7 +317,7 @@ class MarkdownWriter {
     const ElementKind* kind_at(std::ptrdiff_t offset) const {
         const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(index_) + offset;
         if (at < 0 || static_cast<std::size_t>(at) >= elements_.size()) return nullptr;
-        return &elements_[static_cast<std::size_t>(at)].kind;
+        return &elements_[static_cast<std::size_t>(at)];
     }
     // The character of the element at an offset from the current one; 0 for
     // any other element or none.
@@ -319,8 +373,8 @@ class MarkdownWriter {
             space(c.scalar);
             return;
         }
-        if (mark()) return;
-        if (web_address()) return;
+        if (mark(c.scalar)) return;
+        if (web_address(c.scalar)) return;
         // In a table the cell opens first: its bars are escaped.
         if (in_table_) enter_cell();
         const bool reference = c.scalar >= U'0' && c.scalar <= U'9' && equation_end_ == out_.size();
@@ -334,7 +388,11 @@ class MarkdownWriter {
         }
         if (escaped) out_ += '\\';
         if (escaped && c.scalar == U'~') tilde_escaped_at_ = index_;
-        append_utf8(out_, c.scalar);
+        if (c.scalar < 0x80) {
+            out_ += static_cast<char>(c.scalar);
+        } else {
+            append_utf8(out_, c.scalar);
+        }
         // The punctuation after a web address that readers leave out of it.
         if (index_ + 1 == bare_until_ && address_end_ == std::string::npos && address_text_end_ != std::string::npos) {
             address_end_ = out_.size();
@@ -393,8 +451,8 @@ class MarkdownWriter {
     // A quote mark or list marker followed by its tab or indent, first on a
     // line: written as a mark (the tab kept as the mark's), for
     // lay_out_lines to write as a mark or as text. Gives whether it was one.
-    bool mark() {
-        const char32_t first = char_at(0);
+    // `first`: the current element's character.
+    bool mark(char32_t first) {
         // Marks stand before the markers: text in bold is no mark.
         if (!marks_may_stand() || !wanted_.empty()) return false;
         std::size_t length = 0;
@@ -432,11 +490,37 @@ class MarkdownWriter {
     // character of it reads as itself and what follows ends it (punctuation
     // readers leave out of it then written as it stands too), else in angle
     // brackets where it has a scheme, else as text no reader links (its ":"
-    // or first "." escaped). Gives whether it was written here.
-    bool web_address() {
-        const char32_t first = char_at(0);
+    // or first "." escaped). Gives whether it was written here. `first`:
+    // the current element's character.
+    bool web_address(char32_t first) {
         if (first != U'h' && first != U'H' && first != U'f' && first != U'F' && first != U'w' && first != U'W') {
             return false;
+        }
+        // Most words so begun are no address: told from their first
+        // characters without building the word.
+        {
+            std::array<char32_t, 9> head{};
+            std::size_t length = 0;
+            while (length < head.size()) {
+                const ElementKind* kind = kind_at(static_cast<std::ptrdiff_t>(length));
+                const auto* c = kind ? std::get_if<element_kind::Char>(kind) : nullptr;
+                if (!c || ends_word(c->scalar)) break;
+                head[length++] = c->scalar;
+            }
+            const std::u32string_view start(head.data(), length);
+            if (web_address_start(start) == 0) {
+                // A scheme that a code or a marker cuts from what follows:
+                // white space waiting before markers is written right after
+                // it, where a reader may take it into a link, so its ":" is
+                // escaped.
+                const ElementKind* after = kind_at(static_cast<std::ptrdiff_t>(length));
+                if (after && !std::holds_alternative<element_kind::Char>(*after) && address_has_scheme(start) &&
+                    start.ends_with(U"://") && web_address_start(std::u32string(start) + U'a') != 0 &&
+                    space_joins_after(index_ + length)) {
+                    unlink_at_ = index_ + start.find(U':');
+                }
+                return false;
+            }
         }
         // The rest of the word is read only where an address starts.
         std::u32string address;
@@ -449,18 +533,6 @@ class MarkdownWriter {
             }
         };
         read_until(9);
-        if (web_address_start(address) == 0) {
-            // A scheme that a code or a marker cuts from what follows: white
-            // space waiting before markers is written right after it, where
-            // a reader may take it into a link, so its ":" is escaped.
-            const ElementKind* after = kind_at(static_cast<std::ptrdiff_t>(address.size()));
-            if (after && !std::holds_alternative<element_kind::Char>(*after) && address_has_scheme(address) &&
-                address.ends_with(U"://") && web_address_start(address + U'a') != 0 &&
-                space_joins_after(index_ + address.size())) {
-                unlink_at_ = index_ + address.find(U':');
-            }
-            return false;
-        }
         // Markers written right before it stand between it and the character
         // before: then it may start a link whatever that is. Those that
         // open do (as before_text keeps, closes and opens them), and those
@@ -468,7 +540,7 @@ class MarkdownWriter {
         const std::size_t keep = markers_kept();
         const bool markers_between = keep < wanted_.size() || (keep < written_.size() && pending_.empty());
         // After another element (a cell's start among them) it may too.
-        if (index_ > 0 && !markers_between && std::holds_alternative<element_kind::Char>(elements_[index_ - 1].kind) &&
+        if (index_ > 0 && !markers_between && std::holds_alternative<element_kind::Char>(elements_[index_ - 1]) &&
             !address_may_follow(written_before(), address)) {
             return false;
         }
@@ -500,7 +572,7 @@ class MarkdownWriter {
         bool decided = !ends;
         const bool runs_on = !decided && space_joins_after(trailing);
         for (std::size_t k = trailing; !decided && k < std::min(elements_.size(), trailing + kLookAhead); ++k) {
-            const ElementKind& kind = elements_[k].kind;
+            const ElementKind& kind = elements_[k];
             if (passed_over_after_address(kind)) continue;
             // A "<" after an address ends it, but its backslash would not.
             const auto* c = std::get_if<element_kind::Char>(&kind);
@@ -563,9 +635,9 @@ class MarkdownWriter {
     bool space_joins_after(std::size_t from) const {
         const std::size_t end = std::min(elements_.size(), from + kLookAhead);
         std::size_t k = from;
-        while (k < end && passed_over_after_address(elements_[k].kind)) ++k;
+        while (k < end && passed_over_after_address(elements_[k])) ++k;
         if (k == from || k >= end) return false;
-        const auto* c = std::get_if<element_kind::Char>(&elements_[k].kind);
+        const auto* c = std::get_if<element_kind::Char>(&elements_[k]);
         return c && is_white_space(c->scalar) && !ends_word(c->scalar);
     }
 
@@ -989,7 +1061,7 @@ class MarkdownWriter {
         const std::size_t last = std::min(elements_.size(), index_ + kReach);
         bool off = false;
         for (std::size_t k = index_; k < last; ++k) {
-            const auto* a = std::get_if<element_kind::Attribute>(&elements_[k].kind);
+            const auto* a = std::get_if<element_kind::Attribute>(&elements_[k]);
             if (!a) {
                 if (off) return k;
                 continue;
@@ -1121,6 +1193,7 @@ class MarkdownWriter {
     // or after it on its line is the space it stands for; every line end is
     // noted with what it is.
     void flush_pending(bool text_follows) {
+        if (pending_.empty() && text_follows) return;
         for (const char byte : pending_) {
             if (byte == '\n') {
                 if (ends_in_soft_feed()) soft_feed_as_space();
@@ -1141,7 +1214,7 @@ class MarkdownWriter {
         pending_.clear();
     }
 
-    const ElementStore& elements_;
+    KindWindow elements_;
     std::span<const std::size_t> as_tags_;
     std::vector<WrittenStars> stars_;
     std::vector<std::uint32_t> bare_delimiter_lines_;

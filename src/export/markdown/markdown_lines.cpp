@@ -253,17 +253,23 @@ class Layout {
             while (lead_end < text.size() && is_space_or_tab(text[lead_end])) ++lead_end;
         }
         const Marks marks = marks_of(text.substr(0, lead_end));
-        std::string body(text.substr(lead_end));
+        // (The line's text and what is written of it use buffers kept from
+        // line to line.)
+        std::string& body = body_;
+        body.assign(text.substr(lead_end));
         if (const std::size_t escape = block_start_escape_at(body); escape != kNone && !body.empty()) {
             body.insert(escape, 1, '\\');
         }
-        std::string written;
+        std::string& written = written_;
+        written.clear();
         LineReading reading = LineReading::Starts;
         bool chosen = false;
         // White space alone after the marks would be no text to a reader.
         const bool blank_text = !body.empty() && body.find_first_not_of(" \t") == kNone;
         const auto try_marks = [&](const std::string& after_marks) {
-            written = bare_marks(marks.text, !after_marks.empty()) + after_marks;
+            written.clear();
+            written += bare_marks(marks.text, !after_marks.empty());
+            written += after_marks;
             reading = blocks_.read(written);
             chosen = reading != LineReading::Code && (!marks.item || reading == LineReading::Starts) &&
                      (reading != LineReading::Blank || (marks.mark && after_marks.empty()));
@@ -334,6 +340,8 @@ class Layout {
     FeedKind before_ = FeedKind::Hard;  // the line feed before the line
     bool first_ = true;
     std::string previous_;  // the last line written
+    std::string body_;      // the text of the line being laid out, after its marks
+    std::string written_;   // and that line as it is written
     bool previous_empty_ = true;
     // Where the last line's white space last on it may start (npos: it has
     // none to keep, its line end decides how it is kept).

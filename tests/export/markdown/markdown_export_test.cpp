@@ -390,10 +390,55 @@ TEST(MarkdownExport, AKeptCommentIsNamedAmongWhatIsLeftOut) {
     comment.origin = 1;
     document.elements.push_back(comment);
     EXPECT_EQ(markdown_left_out(document), "Left out of the Markdown: 1 comment");
+    // Counted among plain text and other parts too.
+    Document mixed = DocBuilder().text("plain text").note(SubdocumentKind::Footnote, 1, DocBuilder().text("n").build()).build();
+    mixed.elements.push_back(comment);
+    mixed.elements.insert(mixed.elements.size(), DocBuilder().text("more text").hard_return().build().elements);
+    EXPECT_EQ(markdown_left_out(mixed), "Left out of the Markdown: 1 footnote, 1 comment");
     const std::vector<std::string> caveats = export_caveats(document);
     EXPECT_NE(std::find(caveats.begin(), caveats.end(),
                         std::string(kCaveatLeftOut) + "1 comment" + std::string(kCaveatLeftOutEnd)),
               caveats.end());
+}
+
+// A long document is written paragraph by paragraph as each is written
+// alone: what the writer looks at around an element (the characters beside
+// an underscore or a tilde, the rest of a word that may be an address, where
+// a run of bold ends) is the same wherever in the document it stands.
+TEST(MarkdownExport, ALongDocumentWritesEachParagraphAsAlone) {
+    const auto paragraph = [](DocBuilder& builder) -> DocBuilder& {
+        return builder.text("a_b _c x~y ~z~ http://x.org/a_b, www.y.org/~q and ")
+            .on(9)
+            .text("bold")
+            .on(8)
+            .text(" both")
+            .off(9)
+            .text(" italics")
+            .off(8)
+            .text(": 5 & 6 &amp;")
+            .soft_return()
+            .text("> - 1. not marks")
+            .hard_return()
+            .text("-")
+            .ch(U'\t')
+            .text("an item");
+    };
+    DocBuilder one;
+    const std::string alone = export_markdown(paragraph(one).build());
+    // Enough elements for the writer to move on through many stretches of
+    // the document.
+    constexpr int kParagraphs = 2000;
+    DocBuilder many;
+    std::string expected;
+    for (int k = 0; k < kParagraphs; ++k) {
+        if (k > 0) {
+            many.hard_return().hard_return();
+            expected += "\n\n";
+        }
+        paragraph(many);
+        expected += alone;
+    }
+    EXPECT_EQ(export_markdown(many.build()), expected);
 }
 
 // Web addresses as readers that link them read them: as they stand where
