@@ -4,7 +4,9 @@
 #include <array>
 #include <string>
 
+#include "base/utf8.hpp"
 #include "export/markdown/commonmark_document.hpp"
+#include "export/markdown/emphasis_flanking.hpp"
 #include "export/markdown/line_marks.hpp"
 #include "export/markdown/paragraph_cut.hpp"
 #include "export/markdown/source_lines.hpp"
@@ -284,6 +286,16 @@ class PieceReader {
             if (end < text_.size() && growth < kGrowths) continue;
             reader_.read_blocks(first, nullptr);
             reader_.lines_before(lines.count() + 1);
+            // A paragraph cut inside a line anyway: the white space before
+            // the cut, which the library leaves out of its end, is put back.
+            if (end < text_.size() && end > at && !is_line_end(text_[end - 1]) && last &&
+                cmark_node_get_type(last) == CMARK_NODE_PARAGRAPH) {
+                std::size_t space = end;
+                while (space > at && (text_[space - 1] == ' ' || text_[space - 1] == '\t')) --space;
+                if (space < end && space > at && !is_line_end(text_[space - 1])) {
+                    reader_.space_at_cut(text_.substr(space, end - space));
+                }
+            }
             if (end < text_.size() && last && cmark_node_get_type(last) == CMARK_NODE_CODE_BLOCK) {
                 resume_ = fence_opening(last);
             }
@@ -317,11 +329,26 @@ class PieceReader {
             while (next_end < text_.size() && !is_line_end(text_[next_end])) ++next_end;
             line_checked_ = line_end;
             line_alone_ = is_blank(text_.substr(next, next_end - next));
-            // Where each closer stands last on the line.
+            // Where each closer stands last on the line. A run of "*", "_"
+            // or "~" closes only where it is right-flanking: one that can
+            // only open (after white space, say) closes nothing left open.
             last_closer_.fill(0);
             for (std::size_t k = end; k < line_end; ++k) {
                 const std::size_t which = kOpenableClosers.find(text_[k]);
-                if (which != std::string_view::npos && !underscore_inside_word(text_, k)) last_closer_[which] = k + 1;
+                if (which == std::string_view::npos) continue;
+                const char c = text_[k];
+                if (c != '*' && c != '_' && c != '~') {
+                    last_closer_[which] = k + 1;
+                    continue;
+                }
+                std::size_t run_end = k;
+                while (run_end < line_end && text_[run_end] == c) ++run_end;
+                const char32_t before = scalar_before(k);
+                const char32_t after = run_end < line_end ? scalar_at(run_end) : 0;
+                if (stars_may_close(before, after) && !(run_end == k + 1 && underscore_inside_word(text_, k))) {
+                    last_closer_[which] = run_end;
+                }
+                k = run_end - 1;
             }
         }
         if (!line_alone_) return false;
@@ -331,6 +358,22 @@ class PieceReader {
             if (last_closer_[which] > end) closers += kOpenableClosers[which];
         }
         return closes_everything(block, closers);
+    }
+
+    // The character at `at`, or before it on its line (0 at the line's
+    // start), as a reader decodes it (U+FFFD for bytes that are not UTF-8,
+    // U+0000 as U+FFFD).
+    char32_t scalar_at(std::size_t at) const {
+        const auto decoded = decode_utf8_at(text_, at);
+        return decoded && decoded->scalar != 0 ? decoded->scalar : U'\uFFFD';
+    }
+    char32_t scalar_before(std::size_t at) const {
+        if (at == 0 || is_line_end(text_[at - 1])) return 0;
+        std::size_t start = at - 1;
+        while (start > 0 && at - start < 4 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
+        const auto decoded = decode_utf8_at(text_, start);
+        if (!decoded || start + decoded->length != at) return U'\uFFFD';
+        return decoded->scalar != 0 ? decoded->scalar : U'\uFFFD';
     }
 
     // Whether the quote's lines from `from` on go on its paragraph up to a

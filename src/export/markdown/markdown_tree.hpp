@@ -63,9 +63,9 @@ class MarkdownTreeReader {
     void lines_before(std::size_t line, bool before_table = false);
     // The first line of a block.
     std::size_t first_line_of(cmark_node* node) const;
-    // The space a line was cut after, between two pieces of it, which the
-    // library leaves out of the end of the first.
-    void space_at_cut() { out().text(" "); }
+    // The white space a line was cut after, between two pieces of it,
+    // which the library leaves out of the end of the first.
+    void space_at_cut(std::string_view space = " ") { out().text(space); }
     // The last paragraph read ends on a soft return: the next piece goes on
     // with its text, which starts with no marks (after a soft one none).
     void paragraph_goes_on() { paragraph_goes_on_ = true; }

@@ -186,6 +186,19 @@ TEST(ParagraphCut, LongLinesReadInSmallPiecesAsReadWhole) {
     }
 }
 
+// A line with no clean cut (the last asterisk may close any before it),
+// longer than a piece grows to, is cut at spaces anyway: its white space
+// stays, the library's trimming of each part's end put back.
+TEST(ParagraphCut, ALineCutAnywayKeepsItsWhiteSpace) {
+    std::string text;
+    for (int k = 0; k < 40000; ++k) text += k % 7 == 0 ? "*a \t " : "*a ";
+    text += "a*\n";
+    const std::string whole = read_in_pieces(text, text.size() * 16);
+    const std::string cut = read_in_pieces(text, 1000);
+    EXPECT_EQ(std::ranges::count(cut, ' '), std::ranges::count(whole, ' '));
+    EXPECT_EQ(std::ranges::count(cut, 'a'), std::ranges::count(whole, 'a'));
+}
+
 // Lines longer than a piece reaches for a line end, where something is left
 // open early and, later on the line,
 // either what closes it or a closer of something else: words without any
@@ -200,8 +213,12 @@ TEST(ParagraphCut, LinesLeftOpenReadInSmallPiecesAsReadWhole) {
     static const std::vector<Pair> pairs = {{"*a", "a*"},  {"_a", "a_"},       {"`x", "y`"},   {"$y", "z$"},
                                             {"[a", "b](u)"}, {"<b", "c>"},     {"~~a", "b~~"}, {"**a", "b**"},
                                             {"*", "x*"},   {"[", "]"},         {"x_y", "z_"},  {"![a", "b](c)"},
-                                            {"~a", "b~"},  {"<i>", "</i>"}};
-    for (unsigned seed = 0; seed < 28; ++seed) {
+                                            {"~a", "b~"},  {"<i>", "</i>"},
+                                            // Runs after that cannot close (they only open), and
+                                            // runs that close after punctuation or inside a word.
+                                            {"*a", "*b"}, {"_a", "_b"}, {"~~a", "~~b"}, {"*a", ".*"},
+                                            {"_a", "a_b_"}};
+    for (unsigned seed = 0; seed < 2 * pairs.size(); ++seed) {
         std::mt19937 random(seed);
         std::uniform_int_distribution<std::size_t> pick_plain(0, plain.size() - 1);
         const Pair& pair = pairs[seed % pairs.size()];
