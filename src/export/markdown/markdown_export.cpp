@@ -498,32 +498,29 @@ class MarkdownWriter {
         }
         // Most words so begun are no address: told from their first
         // characters without building the word.
-        {
-            std::array<char32_t, 9> head{};
-            std::size_t length = 0;
-            while (length < head.size()) {
-                const ElementKind* kind = kind_at(static_cast<std::ptrdiff_t>(length));
-                const auto* c = kind ? std::get_if<element_kind::Char>(kind) : nullptr;
-                if (!c || ends_word(c->scalar)) break;
-                head[length++] = c->scalar;
+        std::array<char32_t, 9> head{};
+        std::size_t length = 0;
+        while (length < head.size()) {
+            const ElementKind* kind = kind_at(static_cast<std::ptrdiff_t>(length));
+            const auto* c = kind ? std::get_if<element_kind::Char>(kind) : nullptr;
+            if (!c || ends_word(c->scalar)) break;
+            head[length++] = c->scalar;
+        }
+        const std::u32string_view start(head.data(), length);
+        if (web_address_start(start) == 0) {
+            // A scheme that a code or a marker cuts from what follows: white
+            // space waiting before markers is written right after it, where
+            // a reader may take it into a link, so its ":" is escaped.
+            const ElementKind* after = kind_at(static_cast<std::ptrdiff_t>(length));
+            if (after && !std::holds_alternative<element_kind::Char>(*after) && address_has_scheme(start) &&
+                start.ends_with(U"://") && web_address_start(std::u32string(start) + U'a') != 0 &&
+                space_joins_after(index_ + length)) {
+                unlink_at_ = index_ + start.find(U':');
             }
-            const std::u32string_view start(head.data(), length);
-            if (web_address_start(start) == 0) {
-                // A scheme that a code or a marker cuts from what follows:
-                // white space waiting before markers is written right after
-                // it, where a reader may take it into a link, so its ":" is
-                // escaped.
-                const ElementKind* after = kind_at(static_cast<std::ptrdiff_t>(length));
-                if (after && !std::holds_alternative<element_kind::Char>(*after) && address_has_scheme(start) &&
-                    start.ends_with(U"://") && web_address_start(std::u32string(start) + U'a') != 0 &&
-                    space_joins_after(index_ + length)) {
-                    unlink_at_ = index_ + start.find(U':');
-                }
-                return false;
-            }
+            return false;
         }
         // The rest of the word is read only where an address starts.
-        std::u32string address;
+        std::u32string address(start);
         const auto read_until = [&](std::ptrdiff_t end) {
             for (auto k = static_cast<std::ptrdiff_t>(address.size()); k < end; ++k) {
                 const ElementKind* kind = kind_at(k);
@@ -532,7 +529,6 @@ class MarkdownWriter {
                 address += c->scalar;
             }
         };
-        read_until(9);
         // Markers written right before it stand between it and the character
         // before: then it may start a link whatever that is. Those that
         // open do (as before_text keeps, closes and opens them), and those

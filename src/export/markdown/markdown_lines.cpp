@@ -113,6 +113,13 @@ std::string as_text(std::string_view line) {
 // What ends a word for a reader that links web addresses.
 constexpr bool ends_word(char c) { return c == ' ' || c == '\t'; }
 
+// Whether the character at `at` has no backslash escaping it.
+bool unescaped_at(std::string_view line, std::size_t at) {
+    std::size_t backslashes = 0;
+    while (backslashes < at && line[at - 1 - backslashes] == '\\') ++backslashes;
+    return backslashes % 2 == 0;
+}
+
 // Where the last web address of the line's last word starts in it, outside
 // angle brackets and after every "<" (where a linked address ends); npos
 // for none. `word_start` is where the part of the word looked at starts.
@@ -122,9 +129,7 @@ std::size_t last_address(std::string_view line, std::size_t& word_start) {
     if (const std::size_t open = line.rfind('<'); open != kNone && open >= word_start) {
         // An escaped "<" opens no angle brackets: a ">" after it ends
         // nothing, and an address after it runs on through it.
-        std::size_t backslashes = 0;
-        while (backslashes < open && line[open - 1 - backslashes] == '\\') ++backslashes;
-        const std::size_t close = backslashes % 2 == 1 ? kNone : line.find('>', open);
+        const std::size_t close = unescaped_at(line, open) ? line.find('>', open) : kNone;
         word_start = close == kNone ? open + 1 : close + 1;
     }
     std::string word;
@@ -139,13 +144,6 @@ std::size_t last_address(std::string_view line, std::size_t& word_start) {
 bool ends_in_address(std::string_view line) {
     std::size_t word_start = 0;
     return last_address(line, word_start) != kNone;
-}
-
-// Whether the character at `at` has no backslash escaping it.
-bool unescaped_at(std::string_view line, std::size_t at) {
-    std::size_t backslashes = 0;
-    while (backslashes < at && line[at - 1 - backslashes] == '\\') ++backslashes;
-    return backslashes % 2 == 0;
 }
 
 // Where the line's equations' LaTeX stands, [first, last) each: between
