@@ -469,7 +469,16 @@ class MarkdownWriter {
         } else {
             return false;
         }
-        const ElementKind* tab = kind_at(static_cast<std::ptrdiff_t>(length));
+        // Attributes switched and elements written as nothing between the
+        // mark and its tab: whatever is written of the mark reads back with
+        // them after the tab, so they go there.
+        constexpr std::size_t kMostBetween = 64;
+        std::size_t tab_at = length;
+        const ElementKind* tab = kind_at(static_cast<std::ptrdiff_t>(tab_at));
+        while (tab && !is_mark_tab(*tab) && tab_at < length + kMostBetween &&
+               (std::holds_alternative<element_kind::Attribute>(*tab) || writes_nothing(*tab))) {
+            tab = kind_at(static_cast<std::ptrdiff_t>(++tab_at));
+        }
         if (!tab || !is_mark_tab(*tab)) return false;
         // Markers close before the marks and open again after them.
         gap_after_table_ = false;
@@ -480,7 +489,10 @@ class MarkdownWriter {
         for (std::size_t k = 0; k < length; ++k) append_utf8(out_, char_at(static_cast<std::ptrdiff_t>(k)));
         out_ += '\t';
         draft_.marks.back().end = out_.size();
-        skip_until_ = index_ + length + 1;
+        for (std::size_t k = length; k < tab_at; ++k) {
+            if (const auto* a = std::get_if<element_kind::Attribute>(kind_at(static_cast<std::ptrdiff_t>(k)))) write(*a);
+        }
+        skip_until_ = index_ + tab_at + 1;
         marks_may_stand_ = true;
         return true;
     }

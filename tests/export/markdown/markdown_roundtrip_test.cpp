@@ -317,6 +317,9 @@ TEST(MarkdownRoundTrip, MarkdownWrittenTwiceIsTheSame) {
         // An address in an equation, white space last on the line: the
         // LaTeX stays as it is where an address in text is escaped.
         "$http://x$*\f\n",
+        // A star, italics switched on, then a tab: written as text, it
+        // reads back as a mark, so it is written as one.
+        "**&#9;*\n",
     };
     for (const std::string& input : inputs) {
         const Document document = import_markdown(input);
