@@ -5,19 +5,25 @@
 namespace vt {
 
 SourceLines::SourceLines(std::string_view text) : text_(text) {
+    // The next line feed is looked for again only once the lines have
+    // passed it: text whose lines end in carriage returns alone is read in
+    // one pass, not once a line.
+    std::size_t feed = 0;
+    bool feed_found = false;
     std::size_t at = 0;
     while (at < text.size()) {
         starts_.push_back(static_cast<std::uint32_t>(at));
-        // The next line end: memchr finds the line feeds, a carriage return
-        // alone is rare.
-        const void* feed = std::memchr(text.data() + at, '\n', text.size() - at);
-        const std::size_t limit = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
-        const void* ret = std::memchr(text.data() + at, '\r', limit - at);
+        if (!feed_found || feed < at) {
+            const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
+            feed = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+            feed_found = true;
+        }
+        const void* ret = std::memchr(text.data() + at, '\r', feed - at);
         if (ret) {
             at = static_cast<std::size_t>(static_cast<const char*>(ret) - text.data()) + 1;
             if (at < text.size() && text[at] == '\n') ++at;
         } else {
-            at = limit + (feed ? 1 : 0);
+            at = feed + 1;
         }
     }
 }
