@@ -9,15 +9,13 @@
 #include "export/markdown/emphasis_flanking.hpp"
 #include "export/markdown/line_marks.hpp"
 #include "export/markdown/paragraph_cut.hpp"
+#include "export/markdown/piece_end.hpp"
 #include "export/markdown/source_lines.hpp"
 
 namespace vt {
 
 namespace {
 
-constexpr std::size_t kHeavyByte = 16;
-// How far past its budget a piece looks for a line end, then for a space.
-constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 // How many times a piece whose one block fills it doubles its budget: a
 // block of up to 16 Mi of weight is read whole.
 constexpr int kGrowths = 7;
@@ -25,46 +23,7 @@ constexpr std::size_t kMostDefinitionBytes = std::size_t{64} << 10;
 // A piece weighs at least this many times the definitions read before it.
 constexpr std::size_t kDefinitionsShare = 4;
 
-constexpr std::array<std::uint8_t, 256> kWeights = [] {
-    std::array<std::uint8_t, 256> weights{};
-    for (unsigned b = 0; b < 256; ++b) {
-        const bool punctuation = (b >= 33 && b <= 47) || (b >= 58 && b <= 64) || (b >= 91 && b <= 96) ||
-                                 (b >= 123 && b <= 126);
-        weights[b] = punctuation || b == '\n' || b == '\r' ? kHeavyByte : 1;
-    }
-    return weights;
-}();
-
-std::size_t weight_of(std::string_view text) {
-    std::size_t weight = 0;
-    for (const char c : text) weight += kWeights[static_cast<unsigned char>(c)];
-    return weight;
-}
-
 constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-constexpr bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Where a piece from `at` of about `budget` weight ends: after a line end,
-// else after a space, else at a character's start.
-std::size_t piece_end(std::string_view text, std::size_t at, std::size_t budget) {
-    std::size_t weight = 0;
-    std::size_t end = at;
-    while (end < text.size() && weight < budget) weight += kWeights[static_cast<unsigned char>(text[end++])];
-    if (end >= text.size()) return text.size();
-    const std::size_t reach = std::min(text.size(), end + kLineEndReach);
-    for (std::size_t k = end; k < reach; ++k) {
-        if (is_line_end(text[k])) {
-            // A CR LF pair stays whole.
-            return k + 1 < text.size() && text[k] == '\r' && text[k + 1] == '\n' ? k + 2 : k + 1;
-        }
-    }
-    if (reach == text.size()) return text.size();
-    for (std::size_t k = reach; k > end; --k) {
-        if (text[k - 1] == ' ') return k;
-    }
-    while (end < text.size() && is_continuation_byte(text[end])) ++end;
-    return end;
-}
 
 // Whether a line defines a link: up to three spaces, "[", a label, "]:".
 bool defines_link(std::string_view line) {
@@ -192,7 +151,7 @@ class PieceReader {
             definitions_read_ = true;
             // The definitions are read again before every piece: a piece
             // is made heavy enough that they stay a small part of it.
-            weight_ = std::max(weight_, kDefinitionsShare * weight_of(definitions_));
+            weight_ = std::max(weight_, kDefinitionsShare * piece_weight_of(definitions_));
         }
         for (int growth = 0;; ++growth) {
             const std::size_t end = piece_end(text_, at, weight_ << growth);
