@@ -171,7 +171,12 @@ class PieceReader {
             }
             cmark_node* last = cmark_node_last_child(document.root());
             if (end < text_.size() && first && last != first) {
-                const std::size_t line = reader_.first_line_of(last);
+                // The blank lines before the last block go with it: the
+                // one right before a table stands it apart, and the next
+                // piece may find a table there that this one does not (its
+                // delimiter row past this piece's end).
+                std::size_t line = reader_.first_line_of(last);
+                while (line > lead_lines + 2 && is_blank(lines.line(line - 1))) --line;
                 const std::size_t start = lines.start(line);
                 if (line > lead_lines + 1 && start > lead) {
                     reader_.read_blocks(first, last);
