@@ -11,6 +11,7 @@
 #include "export/markdown/paragraph_cut.hpp"
 #include "export/markdown/piece_end.hpp"
 #include "export/markdown/source_lines.hpp"
+#include "export/markdown/table_pieces.hpp"
 
 namespace vt {
 
@@ -62,6 +63,10 @@ std::string definitions_of(std::string_view text) {
     return definitions;
 }
 
+std::size_t line_ends_in(std::string_view text) {
+    return static_cast<std::size_t>(std::ranges::count(text, '\n') + std::ranges::count(text, '\r'));
+}
+
 std::size_t line_count(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 // The opening line of a fence, for the piece that goes on inside it.
@@ -88,17 +93,10 @@ cmark_node* last_list_item(cmark_node* block) {
     return item && item != cmark_node_first_child(block) ? item : nullptr;
 }
 
-std::size_t row_count(cmark_node* table) {
-    std::size_t rows = 0;
-    for (cmark_node* row = cmark_node_first_child(table); row; row = cmark_node_next(row)) ++rows;
-    return rows;
-}
-
-// The last row of a table with a header and more than one other row: a
-// row is one line, read the same after the header and delimiter rows
-// alone as after the rows before it.
+// The last row of a table with a header and more than one other row,
+// which a piece may end before (table_pieces.hpp).
 cmark_node* last_table_row(cmark_node* block) {
-    if (cmark_node_get_type(block) != extension_types().table || row_count(block) < 3) return nullptr;
+    if (cmark_node_get_type(block) != extension_types().table || table_row_count(block) < 3) return nullptr;
     return cmark_node_last_child(block);
 }
 
@@ -169,6 +167,9 @@ class PieceReader {
                    static_cast<std::size_t>(cmark_node_get_end_line(first)) <= lead_lines) {
                 first = cmark_node_next(first);
             }
+            // A table read on from the piece before that this piece does
+            // not go on with ended there.
+            if (!first || reader_.first_line_of(first) > lead_lines) reader_.end_open_table();
             cmark_node* last = cmark_node_last_child(document.root());
             if (end < text_.size() && first && last != first) {
                 // The blank lines before the last block go with it: the
@@ -198,18 +199,22 @@ class PieceReader {
                 }
             }
             if (end < text_.size() && last) {
-                // A table that goes as lines ends the piece before its last
-                // row; the next piece reads its header again, which the
-                // reader leaves out there.
-                if (cmark_node* row = last_table_row(last); row && reader_.table_goes_as_lines(last)) {
+                // A top-level table that fills the piece ends it before its
+                // last row; the next piece reads on after its header and
+                // delimiter rows.
+                if (cmark_node* row = last_table_row(last)) {
                     const std::size_t header = reader_.first_line_of(last);
-                    const std::size_t line = header + row_count(last);
+                    const std::size_t line = header + table_row_count(last);
                     const std::size_t start = lines.start(line);
-                    if (line > lead_lines + 1 && start > lead) {
+                    const bool goes_on = header <= lead_lines;
+                    std::string lead_rows = goes_on ? resume : table_lead(last, lines, header);
+                    if (line > lead_lines + 1 && start > lead && !lead_rows.empty()) {
+                        const bool as_lines = !goes_on && table_goes_as_lines(last, table_row_count(last) - 1,
+                                                                              at + (start - lead), lead_rows);
                         reader_.read_blocks(first, last);
-                        reader_.read_table_until(last, row);
+                        reader_.read_table_until(last, row, as_lines);
                         reader_.lines_before(line);
-                        resume_ = std::string(lines.line(header)) + '\n' + std::string(lines.line(header + 1)) + '\n';
+                        resume_ = std::move(lead_rows);
                         return at + (start - lead);
                     }
                 }
@@ -265,6 +270,33 @@ class PieceReader {
             }
             return end;
         }
+    }
+
+    // Whether a table this piece starts goes as lines, as all its rows
+    // decide: `rows` of them come before the line at `from`, and the rest
+    // are counted from there on after its header and delimiter rows
+    // `lead`, unless the lines left are too few to change that.
+    bool table_goes_as_lines(cmark_node* table, std::size_t rows, std::size_t from, std::string_view lead) {
+        const std::size_t room = reader_.table_rows_room(table);
+        if (rows > room) return true;
+        if (rows + lines_from(from) <= room) return false;
+        return rows + table_rows_ahead(text_, from, lead, room - rows, weight_, weight_ << kGrowths, &slabs_) > room;
+    }
+
+    // How many lines the text has from `from` on, or more (a CR LF pair
+    // counts twice). The places asked for only move on.
+    std::size_t lines_from(std::size_t from) {
+        if (!line_ends_counted_) {
+            line_ends_ = line_ends_in(text_);
+            line_ends_counted_ = true;
+        }
+        if (from < line_ends_at_) {
+            line_ends_at_ = 0;
+            line_ends_before_ = 0;
+        }
+        line_ends_before_ += line_ends_in(text_.substr(line_ends_at_, from - line_ends_at_));
+        line_ends_at_ = from;
+        return line_ends_ - line_ends_before_ + 1;
     }
 
     // Whether the piece [at, end), whose one block is a paragraph on its
@@ -377,6 +409,11 @@ class PieceReader {
     // One past where each of kOpenableClosers stands last on that line
     // (0: not after the first cut looked at).
     std::array<std::size_t, kOpenableClosers.size()> last_closer_{};
+    // The line ends of the text, and of the text up to a place.
+    bool line_ends_counted_ = false;
+    std::size_t line_ends_ = 0;
+    std::size_t line_ends_at_ = 0;
+    std::size_t line_ends_before_ = 0;
     std::size_t run_checked_ = 0;   // the end of the quote's run of lines last looked at
     bool run_ends_ = false;         // whether it ends its paragraph
     // The slabs of the pieces' arenas, kept for the next piece.
