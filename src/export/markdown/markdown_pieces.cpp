@@ -93,11 +93,11 @@ cmark_node* last_list_item(cmark_node* block) {
     return item && item != cmark_node_first_child(block) ? item : nullptr;
 }
 
-// The last row of a table with a header and more than one other row,
-// which a piece may end before (table_pieces.hpp).
+// The last row of a table with a header and more than one other row, that
+// a block is or holds last (table_pieces.hpp), which a piece may end before.
 cmark_node* last_table_row(cmark_node* block) {
-    if (cmark_node_get_type(block) != extension_types().table || table_row_count(block) < 3) return nullptr;
-    return cmark_node_last_child(block);
+    cmark_node* table = last_table(block);
+    return table && table_row_count(table) >= 3 ? cmark_node_last_child(table) : nullptr;
 }
 
 // Whether a line is a quote's mark and text that goes on a paragraph
@@ -199,20 +199,21 @@ class PieceReader {
                 }
             }
             if (end < text_.size() && last) {
-                // A top-level table that fills the piece ends it before its
-                // last row; the next piece reads on after its header and
+                // A table that fills the piece ends it before its last
+                // row; the next piece reads on after its header and
                 // delimiter rows.
                 if (cmark_node* row = last_table_row(last)) {
-                    const std::size_t header = reader_.first_line_of(last);
-                    const std::size_t line = header + table_row_count(last);
+                    cmark_node* table = cmark_node_parent(row);
+                    const std::size_t header = reader_.first_line_of(table);
+                    const std::size_t line = header + table_row_count(table);
                     const std::size_t start = lines.start(line);
                     const bool goes_on = header <= lead_lines;
-                    std::string lead_rows = goes_on ? resume : table_lead(last, lines, header);
+                    std::string lead_rows = goes_on ? resume : table_lead(table, lines, header);
                     if (line > lead_lines + 1 && start > lead && !lead_rows.empty()) {
-                        const bool as_lines = !goes_on && table_goes_as_lines(last, table_row_count(last) - 1,
+                        const bool as_lines = !goes_on && table_goes_as_lines(table, table_row_count(table) - 1,
                                                                               at + (start - lead), lead_rows);
                         reader_.read_blocks(first, last);
-                        reader_.read_table_until(last, row, as_lines);
+                        reader_.read_table_until(last, table, row, as_lines);
                         reader_.lines_before(line);
                         resume_ = std::move(lead_rows);
                         return at + (start - lead);

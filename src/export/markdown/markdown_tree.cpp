@@ -431,7 +431,22 @@ std::size_t MarkdownTreeReader::table_rows_room(cmark_node* table) const {
     return fits;
 }
 
-void MarkdownTreeReader::read_table_until(cmark_node* table, cmark_node* stop, bool as_lines) {
+void MarkdownTreeReader::read_table_until(cmark_node* top, cmark_node* table, cmark_node* stop, bool as_lines) {
+    if (top != table) {
+        // The containers from the table's up to `top`, each the last
+        // block of the one around it.
+        std::vector<cmark_node*> containers;
+        for (cmark_node* up = cmark_node_parent(table); up; up = cmark_node_parent(up)) {
+            containers.push_back(up);
+            if (up == top) break;
+        }
+        for (std::size_t k = containers.size(); k-- > 0;) {
+            cmark_node* container = containers[k];
+            const cmark_node_type type = type_of(container);
+            if (type == CMARK_NODE_ITEM || type == CMARK_NODE_BLOCK_QUOTE) container_line(container);
+            read_blocks(cmark_node_first_child(container), k > 0 ? containers[k - 1] : table);
+        }
+    }
     if (!open_table_) start_table(table, as_lines);
     table_rows(table, stop);
 }

@@ -74,11 +74,13 @@ class MarkdownTreeReader {
     // a table of the document; one with more goes as lines of cells, its
     // codes costing more than the text allows them.
     std::size_t table_rows_room(cmark_node* table) const;
-    // Reads a top-level table up to its row `stop` (not included), the rest
-    // read in the next piece after its header and delimiter rows again,
-    // whose row is left out there. The piece that starts the table tells
-    // whether it goes as lines (as all its rows decide).
-    void read_table_until(cmark_node* table, cmark_node* stop, bool as_lines);
+    // Reads a table up to its row `stop` (not included), the rest read in
+    // the next piece after its header and delimiter rows again, whose row
+    // is left out there. The piece that starts the table tells whether it
+    // goes as lines (as all its rows decide). Inside the top-level block
+    // `top` (a quote or list holding it last), what comes before the table
+    // there is read first.
+    void read_table_until(cmark_node* top, cmark_node* table, cmark_node* stop, bool as_lines);
     // A table read on from a piece before ended with it: the next piece
     // holds none of its rows.
     void end_open_table() {

@@ -1,8 +1,9 @@
-// A long top-level table read in pieces: the header and delimiter rows a
-// piece reads on after, the rows counted ahead of a table to know how it
-// goes, and that reading in small pieces gives the elements reading whole
-// gives, for tables of the document and tables that go as lines, whatever
-// their rows hold and whatever ends them.
+// A long table read in pieces, at the top level or inside quotes and list
+// items: the header and delimiter rows a piece reads on after, the rows
+// counted ahead of a table to know how it goes, and that reading in small
+// pieces gives the elements reading whole gives, for tables of the
+// document and tables that go as lines, whatever their rows hold and
+// whatever ends them.
 #include <gtest/gtest.h>
 
 #include <cmark-gfm.h>
@@ -62,11 +63,15 @@ TEST(TablePieces, ALeadIsTheHeaderAndDelimiterRowsWhereAloneTheyReadAsTheTable) 
         {"escaped bars in the header", "| a \\| b | c |\n|-|-|\n| 1 | 2 |\n", 1, "| a \\| b | c |\n|-|-|\n"},
         // Alone, the header would start a list: no paragraph goes before it.
         {"a header that alone starts a list", "text\n2) a | b\n-|-\n1 | 2\n", 2, ""},
+        {"in a quote", "> text\n>\n> | a | b |\n>|-|-|\n> | 1 | 2 |\n", 3, "> | a | b |\n>|-|-|\n"},
+        {"in quotes in a list item", "- > | a |\n  > |-|\n  > | 1 |\n", 1, "- > | a |\n  > |-|\n"},
+        {"in a quote, a lazy header", "> text\n| a | b |\n> |-|-|\n> | 1 | 2 |\n", 2, ""},
+        {"in a list item that starts before it", "- text\n\n  | a |\n  |-|\n  | 1 |\n", 3, ""},
     };
     for (const Case& c : cases) {
         const CommonMarkDocument document(c.text);
-        cmark_node* table = cmark_node_last_child(document.root());
-        ASSERT_TRUE(table && cmark_node_get_type(table) == extension_types().table) << c.name;
+        cmark_node* table = last_table(cmark_node_last_child(document.root()));
+        ASSERT_TRUE(table) << c.name;
         const SourceLines lines(c.text);
         EXPECT_EQ(table_lead(table, lines, c.header), c.lead) << c.name;
     }
@@ -106,6 +111,11 @@ TEST(TablePieces, RowsAreCountedAheadUpToWhereTheTableEnds) {
     for (const Case& c : cases) {
         EXPECT_EQ(table_rows_ahead(c.text, 0, lead, c.most, 300, 300 << 7, nullptr), c.rows) << c.name;
     }
+    // Rows in a quote end where the quote does: a table takes no lazy line.
+    std::string quoted;
+    for (int k = 0; k < 300; ++k) quoted += "> | " + std::to_string(k) + " |\n";
+    EXPECT_EQ(table_rows_ahead(quoted + "text\n", 0, "> | a |\n> |-|\n", 1000, 300, 300 << 7, nullptr), 300u);
+    EXPECT_EQ(table_rows_ahead(quoted + "> text\n", 0, "> | a |\n> |-|\n", 1000, 300, 300 << 7, nullptr), 301u);
     // From a row inside the text.
     const std::string text = "before\n" + rows + "\n";
     EXPECT_EQ(table_rows_ahead(text, 7, lead, 1000, 300, 300 << 7, nullptr), 300u);
@@ -175,9 +185,24 @@ TEST(TablePieces, LongTablesReadInSmallPiecesAsReadWhole) {
         // Short tables, a piece ending right before one now and then.
         {"short tables apart by text", "", {"text\n\n| a | b |\n|-|-|\n| 1 | 2 |", "text\n\n| a |\n|-|\n\n"}, 1000,
          "", 1000},
+        // Inside quotes and list items, the last block of each.
+        {"a table in a quote", "> | x | y |\n> |---|---|\n", {"> | a | b |", ">| c | d |", ">   e | f"}, 5000, "", 1},
+        {"a table in a quote, more rows", "> | x | y |\n> |---|---|\n", {"> | a | b |"}, 6000, "", 0},
+        {"a table in a quote after a paragraph", "> text\n>\n> | x | y |\n> |---|---|\n", {"> | a | b |"}, 5000,
+         "> more\n\nafter\n", 1},
+        {"a table in a quote that ends", "> | x | y |\n> |---|---|\n", {"> | a | b |"}, 5000, "> # h\n> text\n", 1},
+        {"a table in quotes in quotes", "> > | x | y |\n> > |---|---|\n", {"> > | a | b |", ">> | c |"}, 5000,
+         "> text\n", 1},
+        {"a table in a list item", "- | x | y |\n  |---|---|\n", {"  | a | b |", "   | c | d |"}, 5000,
+         "- next\n", 1},
+        {"a table in an ordered item after others", "1. a\n2. b\n\n10) x\n3. | x | y |\n   |---|---|\n",
+         {"   | a | b |"}, 6000, "\ntext\n", 0},
+        {"a table in a list item in a quote", "> - | x | y |\n>   |---|---|\n", {">   | a | b |"}, 5000, "", 1},
         // Not cut: read whole, as long as one piece grows to hold them.
-        {"a table in a quote", "> | x | y |\n> |---|---|\n", {"> | a | b |"}, 1500, "", 1},
-        {"a table in a list item", "- | x | y |\n  |---|---|\n", {"  | a | b |"}, 1500, "", 1},
+        {"a table in a list item that starts before it", "- text\n\n  | x | y |\n  |---|---|\n",
+         {"  | a | b |"}, 1500, "", 1},
+        {"a table in a quote after a lazy header", "> text\n| x | y |\n> |---|---|\n", {"> | a | b |"}, 1500,
+         "", 1},
     };
     for (const Shape& shape : shapes) {
         for (unsigned seed = 0; seed < 2; ++seed) {
