@@ -9,15 +9,14 @@
 #include "export/markdown/emphasis_flanking.hpp"
 #include "export/markdown/line_marks.hpp"
 #include "export/markdown/paragraph_cut.hpp"
+#include "export/markdown/piece_end.hpp"
 #include "export/markdown/source_lines.hpp"
+#include "export/markdown/table_pieces.hpp"
 
 namespace vt {
 
 namespace {
 
-constexpr std::size_t kHeavyByte = 16;
-// How far past its budget a piece looks for a line end, then for a space.
-constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 // How many times a piece whose one block fills it doubles its budget: a
 // block of up to 16 Mi of weight is read whole.
 constexpr int kGrowths = 7;
@@ -25,46 +24,7 @@ constexpr std::size_t kMostDefinitionBytes = std::size_t{64} << 10;
 // A piece weighs at least this many times the definitions read before it.
 constexpr std::size_t kDefinitionsShare = 4;
 
-constexpr std::array<std::uint8_t, 256> kWeights = [] {
-    std::array<std::uint8_t, 256> weights{};
-    for (unsigned b = 0; b < 256; ++b) {
-        const bool punctuation = (b >= 33 && b <= 47) || (b >= 58 && b <= 64) || (b >= 91 && b <= 96) ||
-                                 (b >= 123 && b <= 126);
-        weights[b] = punctuation || b == '\n' || b == '\r' ? kHeavyByte : 1;
-    }
-    return weights;
-}();
-
-std::size_t weight_of(std::string_view text) {
-    std::size_t weight = 0;
-    for (const char c : text) weight += kWeights[static_cast<unsigned char>(c)];
-    return weight;
-}
-
 constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-constexpr bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Where a piece from `at` of about `budget` weight ends: after a line end,
-// else after a space, else at a character's start.
-std::size_t piece_end(std::string_view text, std::size_t at, std::size_t budget) {
-    std::size_t weight = 0;
-    std::size_t end = at;
-    while (end < text.size() && weight < budget) weight += kWeights[static_cast<unsigned char>(text[end++])];
-    if (end >= text.size()) return text.size();
-    const std::size_t reach = std::min(text.size(), end + kLineEndReach);
-    for (std::size_t k = end; k < reach; ++k) {
-        if (is_line_end(text[k])) {
-            // A CR LF pair stays whole.
-            return k + 1 < text.size() && text[k] == '\r' && text[k + 1] == '\n' ? k + 2 : k + 1;
-        }
-    }
-    if (reach == text.size()) return text.size();
-    for (std::size_t k = reach; k > end; --k) {
-        if (text[k - 1] == ' ') return k;
-    }
-    while (end < text.size() && is_continuation_byte(text[end])) ++end;
-    return end;
-}
 
 // Whether a line defines a link: up to three spaces, "[", a label, "]:".
 bool defines_link(std::string_view line) {
@@ -103,6 +63,10 @@ std::string definitions_of(std::string_view text) {
     return definitions;
 }
 
+std::size_t line_ends_in(std::string_view text) {
+    return static_cast<std::size_t>(std::ranges::count(text, '\n') + std::ranges::count(text, '\r'));
+}
+
 std::size_t line_count(std::string_view text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 // The opening line of a fence, for the piece that goes on inside it.
@@ -129,18 +93,11 @@ cmark_node* last_list_item(cmark_node* block) {
     return item && item != cmark_node_first_child(block) ? item : nullptr;
 }
 
-std::size_t row_count(cmark_node* table) {
-    std::size_t rows = 0;
-    for (cmark_node* row = cmark_node_first_child(table); row; row = cmark_node_next(row)) ++rows;
-    return rows;
-}
-
-// The last row of a table with a header and more than one other row: a
-// row is one line, read the same after the header and delimiter rows
-// alone as after the rows before it.
+// The last row of a table with a header and more than one other row, that
+// a block is or holds last (table_pieces.hpp), which a piece may end before.
 cmark_node* last_table_row(cmark_node* block) {
-    if (cmark_node_get_type(block) != extension_types().table || row_count(block) < 3) return nullptr;
-    return cmark_node_last_child(block);
+    cmark_node* table = last_table(block);
+    return table && table_row_count(table) >= 3 ? cmark_node_last_child(table) : nullptr;
 }
 
 // Whether a line is a quote's mark and text that goes on a paragraph
@@ -192,7 +149,7 @@ class PieceReader {
             definitions_read_ = true;
             // The definitions are read again before every piece: a piece
             // is made heavy enough that they stay a small part of it.
-            weight_ = std::max(weight_, kDefinitionsShare * weight_of(definitions_));
+            weight_ = std::max(weight_, kDefinitionsShare * piece_weight_of(definitions_));
         }
         for (int growth = 0;; ++growth) {
             const std::size_t end = piece_end(text_, at, weight_ << growth);
@@ -210,9 +167,17 @@ class PieceReader {
                    static_cast<std::size_t>(cmark_node_get_end_line(first)) <= lead_lines) {
                 first = cmark_node_next(first);
             }
+            // A table read on from the piece before that this piece does
+            // not go on with ended there.
+            if (!first || reader_.first_line_of(first) > lead_lines) reader_.end_open_table();
             cmark_node* last = cmark_node_last_child(document.root());
             if (end < text_.size() && first && last != first) {
-                const std::size_t line = reader_.first_line_of(last);
+                // The blank lines before the last block go with it: the
+                // one right before a table stands it apart, and the next
+                // piece may find a table there that this one does not (its
+                // delimiter row past this piece's end).
+                std::size_t line = reader_.first_line_of(last);
+                while (line > lead_lines + 2 && is_blank(lines.line(line - 1))) --line;
                 const std::size_t start = lines.start(line);
                 if (line > lead_lines + 1 && start > lead) {
                     reader_.read_blocks(first, last);
@@ -234,18 +199,23 @@ class PieceReader {
                 }
             }
             if (end < text_.size() && last) {
-                // A table that goes as lines ends the piece before its last
-                // row; the next piece reads its header again, which the
-                // reader leaves out there.
-                if (cmark_node* row = last_table_row(last); row && reader_.table_goes_as_lines(last)) {
-                    const std::size_t header = reader_.first_line_of(last);
-                    const std::size_t line = header + row_count(last);
+                // A table that fills the piece ends it before its last
+                // row; the next piece reads on after its header and
+                // delimiter rows.
+                if (cmark_node* row = last_table_row(last)) {
+                    cmark_node* table = cmark_node_parent(row);
+                    const std::size_t header = reader_.first_line_of(table);
+                    const std::size_t line = header + table_row_count(table);
                     const std::size_t start = lines.start(line);
-                    if (line > lead_lines + 1 && start > lead) {
+                    const bool goes_on = header <= lead_lines;
+                    std::string lead_rows = goes_on ? resume : table_lead(table, lines, header);
+                    if (line > lead_lines + 1 && start > lead && !lead_rows.empty()) {
+                        const bool as_lines = !goes_on && table_goes_as_lines(table, table_row_count(table) - 1,
+                                                                              at + (start - lead), lead_rows);
                         reader_.read_blocks(first, last);
-                        reader_.read_table_until(last, row);
+                        reader_.read_table_until(last, table, row, as_lines);
                         reader_.lines_before(line);
-                        resume_ = std::string(lines.line(header)) + '\n' + std::string(lines.line(header + 1)) + '\n';
+                        resume_ = std::move(lead_rows);
                         return at + (start - lead);
                     }
                 }
@@ -301,6 +271,33 @@ class PieceReader {
             }
             return end;
         }
+    }
+
+    // Whether a table this piece starts goes as lines, as all its rows
+    // decide: `rows` of them come before the line at `from`, and the rest
+    // are counted from there on after its header and delimiter rows
+    // `lead`, unless the lines left are too few to change that.
+    bool table_goes_as_lines(cmark_node* table, std::size_t rows, std::size_t from, std::string_view lead) {
+        const std::size_t room = reader_.table_rows_room(table);
+        if (rows > room) return true;
+        if (rows + lines_from(from) <= room) return false;
+        return rows + table_rows_ahead(text_, from, lead, room - rows, weight_, weight_ << kGrowths, &slabs_) > room;
+    }
+
+    // How many lines the text has from `from` on, or more (a CR LF pair
+    // counts twice). The places asked for only move on.
+    std::size_t lines_from(std::size_t from) {
+        if (!line_ends_counted_) {
+            line_ends_ = line_ends_in(text_);
+            line_ends_counted_ = true;
+        }
+        if (from < line_ends_at_) {
+            line_ends_at_ = 0;
+            line_ends_before_ = 0;
+        }
+        line_ends_before_ += line_ends_in(text_.substr(line_ends_at_, from - line_ends_at_));
+        line_ends_at_ = from;
+        return line_ends_ - line_ends_before_ + 1;
     }
 
     // Whether the piece [at, end), whose one block is a paragraph on its
@@ -413,6 +410,11 @@ class PieceReader {
     // One past where each of kOpenableClosers stands last on that line
     // (0: not after the first cut looked at).
     std::array<std::size_t, kOpenableClosers.size()> last_closer_{};
+    // The line ends of the text, and of the text up to a place.
+    bool line_ends_counted_ = false;
+    std::size_t line_ends_ = 0;
+    std::size_t line_ends_at_ = 0;
+    std::size_t line_ends_before_ = 0;
     std::size_t run_checked_ = 0;   // the end of the quote's run of lines last looked at
     bool run_ends_ = false;         // whether it ends its paragraph
     // The slabs of the pieces' arenas, kept for the next piece.

@@ -7,9 +7,10 @@
 // blocks before it are read as in the whole text. A paragraph that is one
 // long line alone ends a piece inside that line where paragraph_cut.hpp
 // shows that the parts read as the whole line does; a list that fills a
-// piece ends it before its last item, and a table that goes as lines
-// before its last row (the next piece reads its header and delimiter rows
-// again, and the reader leaves that header out), and a quote's paragraph of
+// piece ends it before its last item, and a table (top-level, or the last
+// block of quotes and list items) before its last row (table_pieces.hpp:
+// the next piece reads its header and delimiter rows again, and the
+// reader leaves that header out), and a quote's paragraph of
 // plain quoted lines, that ends as a paragraph, before its second last
 // line, after a soft return (the next piece's paragraph goes on with no
 // marks). The pieces' parses

@@ -78,6 +78,16 @@ bool closes_fence(std::string_view line, char c, int length) {
     return run >= static_cast<std::size_t>(std::max(length, 3)) && is_blank(line.substr(run));
 }
 
+std::size_t columns_of(cmark_node* table) {
+    return std::clamp<std::size_t>(cmark_gfm_extensions_get_table_columns(table), 1, kMostColumns);
+}
+
+// The codes of a table of the document: a definition and an end for each
+// part of up to kMostRows rows, a code for each row and each of its cells.
+std::size_t codes_of_table(std::size_t rows, std::size_t columns) {
+    return rows * (columns + 1) + 2 * (rows / kMostRows + 1);
+}
+
 // A link whose text is its address as the address is written ("<x>",
 // "www.x", "name@x") shows that text alone.
 bool shows_its_address(cmark_node* link, std::string_view url) {
@@ -403,92 +413,132 @@ void MarkdownTreeReader::part_from_text(std::size_t line, cmark_node* node) {
 }
 
 std::size_t MarkdownTreeReader::table_codes_of(cmark_node* node) const {
-    const std::size_t columns =
-        std::clamp<std::size_t>(cmark_gfm_extensions_get_table_columns(node), 1, kMostColumns);
     std::size_t rows = 0;
     for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) ++rows;
-    return rows * (columns + 1) + 2 * (rows / kMostRows + 1);
+    return codes_of_table(rows, columns_of(node));
 }
 
-bool MarkdownTreeReader::table_goes_as_lines(cmark_node* table) const {
-    // One whose header was read in a piece before went so there.
-    return first_line_of(table) < first_line_ || table_codes_of(table) > table_room_ / kTableCodeBytes;
+std::size_t MarkdownTreeReader::table_rows_room(cmark_node* table) const {
+    const std::size_t columns = columns_of(table);
+    const std::size_t room = table_room_ / kTableCodeBytes;
+    // A table of `rows` rows costs at least `rows` codes.
+    std::size_t fits = 0;
+    std::size_t too_many = room + 1;
+    while (fits + 1 < too_many) {
+        const std::size_t rows = fits + (too_many - fits) / 2;
+        (codes_of_table(rows, columns) <= room ? fits : too_many) = rows;
+    }
+    return fits;
 }
 
-void MarkdownTreeReader::read_table_until(cmark_node* table, cmark_node* stop) {
-    table_as_lines(table, first_line_of(table), stop);
+void MarkdownTreeReader::read_table_until(cmark_node* top, cmark_node* table, cmark_node* stop, bool as_lines) {
+    if (top != table) {
+        // The containers from the table's up to `top`, each the last
+        // block of the one around it.
+        std::vector<cmark_node*> containers;
+        for (cmark_node* up = cmark_node_parent(table); up; up = cmark_node_parent(up)) {
+            containers.push_back(up);
+            if (up == top) break;
+        }
+        for (std::size_t k = containers.size(); k-- > 0;) {
+            cmark_node* container = containers[k];
+            const cmark_node_type type = type_of(container);
+            if (type == CMARK_NODE_ITEM || type == CMARK_NODE_BLOCK_QUOTE) container_line(container);
+            read_blocks(cmark_node_first_child(container), k > 0 ? containers[k - 1] : table);
+        }
+    }
+    if (!open_table_) start_table(table, as_lines);
+    table_rows(table, stop);
 }
 
 void MarkdownTreeReader::table(cmark_node* node) {
+    if (!open_table_) start_table(node, table_codes_of(node) > table_room_ / kTableCodeBytes);
+    table_rows(node, nullptr);
+    end_table();
+}
+
+void MarkdownTreeReader::start_table(cmark_node* node, bool as_lines) {
+    open_table_ = OpenTable{as_lines, columns_of(node)};
+    if (!as_lines) begin_line(first_line_of(node), true);
+}
+
+// The table's rows up to `stop` (not included). The header row of one read
+// on from a piece before is that piece's, not read again.
+void MarkdownTreeReader::table_rows(cmark_node* node, cmark_node* stop) {
     const std::size_t first = first_line_of(node);
-    const std::size_t last = line_number(cmark_node_get_end_line(node));
-    const std::size_t columns =
-        std::clamp<std::size_t>(cmark_gfm_extensions_get_table_columns(node), 1, kMostColumns);
-    const std::size_t codes = table_codes_of(node);
-    if (table_goes_as_lines(node)) {
-        table_as_lines(node, first);
-        return;
-    }
-    table_room_ -= codes * kTableCodeBytes;
-    begin_line(first, true);
-    static const FormatState kState{};
-    std::size_t in_table = 0;
-    for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
-        if (in_table == kMostRows) {
-            out().element(format_kind_of(table_off_code(static_cast<std::uint16_t>(in_table), static_cast<std::uint8_t>(columns))));
-            in_table = 0;
-        }
-        if (in_table == 0) {
-            out().element(format_kind_of(std::move(table_codes(kState, static_cast<std::uint8_t>(columns), 1)->front())));
-        }
-        ++in_table;
-        out().element(format_kind_of(table_row_code(static_cast<std::uint8_t>(columns))));
-        std::size_t column = 0;
-        bool last_cell_holds = false;  // something in the last cell of the row so far
-        for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell), ++column) {
-            const bool holds = cmark_node_first_child(cell) != nullptr;
-            if (column < columns) {
-                out().element(format_kind_of(table_cell_code(static_cast<std::uint8_t>(column))));
-            } else {
-                // Cells past the last go into it after a bar, with spaces
-                // only between the bar and text: the cell's text neither
-                // starts nor ends with white space, which a reader drops.
-                out().text(last_cell_holds ? (holds ? " | " : " |") : (holds ? "| " : "|"));
-            }
-            last_cell_holds = (column >= columns && last_cell_holds) || holds;
-            quotes_ = 0;
-            inlines(cell);
-            close_tags(0);
+    std::size_t line = first;
+    for (cmark_node* row = cmark_node_first_child(node); row && row != stop; row = cmark_node_next(row)) {
+        const std::size_t at = line;
+        // The rule under the header row is a line of its own.
+        line += at == first ? 2 : 1;
+        if (at < first_line_) continue;
+        ++open_table_->rows;
+        if (open_table_->as_lines) {
+            row_as_line(row, at);
+        } else {
+            table_row(row);
         }
     }
-    out().element(format_kind_of(table_off_code(static_cast<std::uint16_t>(in_table), static_cast<std::uint8_t>(columns))));
-    wrote_text_ = true;
-    next_line_ = std::max(next_line_, last + 1);
-    after_table_ = true;
-    table_last_ = true;
+    next_line_ = std::max(next_line_, line);
+}
+
+void MarkdownTreeReader::table_row(cmark_node* row) {
+    OpenTable& table = *open_table_;
+    const auto columns = static_cast<std::uint8_t>(table.columns);
+    if (table.in_part == kMostRows) {
+        out().element(format_kind_of(table_off_code(static_cast<std::uint16_t>(table.in_part), columns)));
+        table.in_part = 0;
+    }
+    if (table.in_part == 0) {
+        static const FormatState kState{};
+        out().element(format_kind_of(std::move(table_codes(kState, columns, 1)->front())));
+    }
+    ++table.in_part;
+    out().element(format_kind_of(table_row_code(columns)));
+    std::size_t column = 0;
+    bool last_cell_holds = false;  // something in the last cell of the row so far
+    for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell), ++column) {
+        const bool holds = cmark_node_first_child(cell) != nullptr;
+        if (column < table.columns) {
+            out().element(format_kind_of(table_cell_code(static_cast<std::uint8_t>(column))));
+        } else {
+            // Cells past the last go into it after a bar, with spaces
+            // only between the bar and text: the cell's text neither
+            // starts nor ends with white space, which a reader drops.
+            out().text(last_cell_holds ? (holds ? " | " : " |") : (holds ? "| " : "|"));
+        }
+        last_cell_holds = (column >= table.columns && last_cell_holds) || holds;
+        quotes_ = 0;
+        inlines(cell);
+        close_tags(0);
+    }
 }
 
 // A table that would cost more than the text allows: each row a line, its
-// cells apart by tabs. The header row of one read on from a piece before
-// is that piece's, not read again.
-void MarkdownTreeReader::table_as_lines(cmark_node* node, std::size_t first, cmark_node* stop) {
-    std::size_t line = first;
-    for (cmark_node* row = cmark_node_first_child(node); row && row != stop; row = cmark_node_next(row), ++line) {
-        if (line < first_line_) {
-            if (line == first) ++line;
-            continue;
-        }
-        begin_line(line);
-        for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
-            if (cell != cmark_node_first_child(row)) out().text("\t");
-            quotes_ = 0;
-            inlines(cell);
-            close_tags(0);
-        }
-        end_line(line);
-        // The rule under the header row.
-        if (line == first) ++line;
+// cells apart by tabs.
+void MarkdownTreeReader::row_as_line(cmark_node* row, std::size_t line) {
+    begin_line(line);
+    for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
+        if (cell != cmark_node_first_child(row)) out().text("\t");
+        quotes_ = 0;
+        inlines(cell);
+        close_tags(0);
     }
+    end_line(line);
+}
+
+// The table's last row is read: a table of the document ends, and takes
+// its room.
+void MarkdownTreeReader::end_table() {
+    const OpenTable table = *open_table_;
+    open_table_.reset();
+    if (table.as_lines) return;
+    table_room_ -= std::min(table_room_, codes_of_table(table.rows, table.columns) * kTableCodeBytes);
+    out().element(format_kind_of(
+        table_off_code(static_cast<std::uint16_t>(table.in_part), static_cast<std::uint8_t>(table.columns))));
+    wrote_text_ = true;
+    after_table_ = true;
+    table_last_ = true;
 }
 
 // An attribute switched on waits for what it holds: one switched off again

@@ -37,6 +37,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,13 +70,22 @@ class MarkdownTreeReader {
     // The last paragraph read ends on a soft return: the next piece goes on
     // with its text, which starts with no marks (after a soft one none).
     void paragraph_goes_on() { paragraph_goes_on_ = true; }
-    // Whether a table goes as lines of cells, its codes costing more than
-    // the text allows them (more rows cost more).
-    bool table_goes_as_lines(cmark_node* table) const;
-    // Reads a table that goes as lines up to its row `stop` (not
-    // included), the rest read in the next piece after its header and
-    // delimiter rows again.
-    void read_table_until(cmark_node* table, cmark_node* stop);
+    // The most rows a table of as many columns as `table` may have and be
+    // a table of the document; one with more goes as lines of cells, its
+    // codes costing more than the text allows them.
+    std::size_t table_rows_room(cmark_node* table) const;
+    // Reads a table up to its row `stop` (not included), the rest read in
+    // the next piece after its header and delimiter rows again, whose row
+    // is left out there. The piece that starts the table tells whether it
+    // goes as lines (as all its rows decide). Inside the top-level block
+    // `top` (a quote or list holding it last), what comes before the table
+    // there is read first.
+    void read_table_until(cmark_node* top, cmark_node* table, cmark_node* stop, bool as_lines);
+    // A table read on from a piece before ended with it: the next piece
+    // holds none of its rows.
+    void end_open_table() {
+        if (open_table_) end_table();
+    }
 
   private:
     void block(cmark_node* node);
@@ -84,7 +94,11 @@ class MarkdownTreeReader {
     void code_block(cmark_node* node);
     void part_from_text(std::size_t line, cmark_node* node);
     void table(cmark_node* node);
-    void table_as_lines(cmark_node* node, std::size_t first, cmark_node* stop = nullptr);
+    void start_table(cmark_node* node, bool as_lines);
+    void table_rows(cmark_node* node, cmark_node* stop);
+    void table_row(cmark_node* row);
+    void row_as_line(cmark_node* row, std::size_t line);
+    void end_table();
     std::size_t table_codes_of(cmark_node* node) const;
     void left_out(cmark_node* node);
     std::size_t last_line_of(cmark_node* node) const;
@@ -118,6 +132,16 @@ class MarkdownTreeReader {
     bool wrote_text_ = false;         // a line of text written
     bool after_table_ = false;        // the next line is the first after a table
     bool table_last_ = false;         // the last text written is a table
+    // The table being read, which a piece may end inside of: whether it
+    // goes as lines, its columns, its rows read so far and those of its
+    // part (a table of the document holds up to kMostRows).
+    struct OpenTable {
+        bool as_lines = false;
+        std::size_t columns = 1;
+        std::size_t rows = 0;
+        std::size_t in_part = 0;
+    };
+    std::optional<OpenTable> open_table_;
     // Inside a block: the source line its text is on, its quote marks, the
     // attributes on (bold, italics, underline: how many times), the open
     // inline containers and links.

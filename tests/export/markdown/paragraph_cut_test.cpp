@@ -276,6 +276,9 @@ TEST(ParagraphCut, LongBlocksReadInSmallPiecesAsReadWhole) {
         {"a table with cells of all kinds", "| a | b |\n|:-|-:|\n",
          {"| x | y |", "x | y", "| *a* | `b` |", "| \\| | c | d |", "|", "| $x$ |"}},
         {"a table that ends", "| a | b |\n|---|---|\n", {"| x | y |", "| x | y |", "text", "", "- a"}},
+        // A piece may end before a table's header row, before its
+        // delimiter row is in the piece.
+        {"tables after blank lines", "", {"text\n\n| a | b |\n|-|-|\n| 1 | 2 |", "text\n\n\n| a |\n|-|\n"}},
     };
     for (const Shape& shape : shapes) {
         for (unsigned seed = 0; seed < 3; ++seed) {

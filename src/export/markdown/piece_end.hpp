@@ -1,0 +1,18 @@
+// Where a piece of a Markdown text read in pieces ends: once its weight (a
+// byte each, more for each punctuation byte and line end, which are what a
+// parsed tree's nodes are made of) reaches a budget, after the next line
+// end, else after a space, else at a character's start.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vt {
+
+// The weight of a text.
+std::size_t piece_weight_of(std::string_view text);
+
+// Where a piece from `at` of about `budget` weight ends.
+std::size_t piece_end(std::string_view text, std::size_t at, std::size_t budget);
+
+}  // namespace vt
