@@ -84,8 +84,8 @@ struct Attribute {
     std::uint8_t wp_attribute = 0;
     friend bool operator==(const Attribute&, const Attribute&) = default;
 };
-// An equation; copies share the preview, which is changed only through
-// `preview.edit()`.
+// An equation; copies share the preview (equal equations read from one
+// file share one), which is changed only through `preview.edit()`.
 struct Equation {
     SharedBox<EquationPreview> preview;
     friend bool operator==(const Equation&, const Equation&) = default;
