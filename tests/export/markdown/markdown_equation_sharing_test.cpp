@@ -1,7 +1,7 @@
 // Equations read from Markdown: one written again shares the preview built
 // the first time, and still reads as the equation built from its source
-// alone; a document of many short equations holds a preview for each
-// different source, however many times it is written.
+// alone; a document of many short equations holds a few bytes for each and
+// a preview for each different source, however many times it is written.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -70,6 +70,26 @@ TEST(MarkdownEquationSharing, EqualSourcesShareOnePreview) {
         EXPECT_EQ(equations, c.equations);
         EXPECT_EQ(sources.size(), c.sources);
         EXPECT_EQ(previews.size(), c.sources);
+    }
+}
+
+TEST(MarkdownEquationSharing, ManyShortEquationsHoldLittle) {
+    // A byte for an equation and one for the text after it, in a few
+    // stretches, the preview shared: a piece each would be 112 bytes an
+    // equation.
+    constexpr std::size_t kTimes = 20000;
+    for (const std::string unit : {"$a$ ", "$a$,", "$x^2$ ", "- $a$\n"}) {
+        SCOPED_TRACE(unit);
+        const Document document = import_markdown(repeated(unit, kTimes));
+        EXPECT_LE(document.elements.held_bytes(), kTimes * 4);
+        std::set<const EquationPreview*> previews;
+        document.elements.for_each_stored([&](std::size_t, const Element& element) {
+            if (const auto* equation = std::get_if<element_kind::Equation>(&element.kind)) {
+                previews.insert(&*equation->preview);
+            }
+            return true;
+        });
+        EXPECT_EQ(previews.size(), 1u);
     }
 }
 
