@@ -147,6 +147,17 @@ constexpr std::size_t kFirstPaletteCodes = std::size_t{1} << 10;
 constexpr std::size_t kLastPaletteCodes = std::size_t{1} << 16;
 constexpr std::size_t kFirstPaletteElements = 16;
 
+// The palette element that a palette stretch of `palette` used last among
+// its last bytes (built text after it included), if any.
+std::optional<std::size_t> last_used_entry(const store_detail::PlainSpan* span, const store_detail::Palette* palette) {
+    if (span == nullptr || span->origin != store_detail::kPaletteOrigin || span->palette != palette) return std::nullopt;
+    for (std::size_t back = 1; back <= std::min(span->length, kJoinedTextBytes + 1); ++back) {
+        const std::uint8_t byte = span->data[span->length - back];
+        if (byte >= 0x80) return std::size_t{byte} - 0x80u;
+    }
+    return std::nullopt;
+}
+
 // The coded byte that stands for an element, if any.
 std::optional<std::uint8_t> code_of(const Element& element) {
     if (element.run_group || element.origin != 0 || element.source_bytes.has_value()) return std::nullopt;
@@ -655,16 +666,20 @@ bool ElementStore::append_paletted(const Element& element) {
     }
     using store_detail::kPaletteOrigin;
     store_detail::PlainSpan* last = open_span();
-    // An equal element among the last ones added is used again.
+    // An equal element among the last ones added is used again. The one
+    // the stretch used last and the one added after it come first: elements
+    // mostly repeat or go round.
     std::optional<std::size_t> entry;
     if (palette_) {
         const std::vector<Element>& elements = palette_->elements;
-        const std::size_t from = elements.size() - std::min(elements.size(), kPaletteLookBack);
-        for (std::size_t i = elements.size(); i-- > from;) {
-            if (elements[i] == element) {
-                entry = i;
-                break;
+        if (const auto used = last_used_entry(last, palette_.get())) {
+            for (const std::size_t i : {*used + 1, *used}) {
+                if (!entry && i < elements.size() && elements[i] == element) entry = i;
             }
+        }
+        const std::size_t from = elements.size() - std::min(elements.size(), kPaletteLookBack);
+        for (std::size_t i = elements.size(); !entry && i-- > from;) {
+            if (elements[i] == element) entry = i;
         }
     }
     const Bytes* codes = palette_ ? &palette_->codes : nullptr;
