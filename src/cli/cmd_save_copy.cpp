@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "base/stream_text.hpp"
 #include "cli/load_input_document.hpp"
@@ -20,6 +22,8 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
     if (!loaded) return command_error(std::move(loaded.error()));
 
     Bytes bytes;
+    std::optional<WpFile> file;  // what the stretches of a WP file point into
+    std::optional<std::vector<ByteView>> stretches;
     std::string left_out;
     const bool markdown_output = is_markdown_path(output);
     if (markdown_output) {
@@ -33,12 +37,17 @@ CommandOutcome cmd_save_copy(const std::filesystem::path& input, const std::file
         // The document shares the file's buffer: let it go first, so that the
         // file's bytes are handed over instead of copied.
         loaded->document = Document{};
-        bytes = wp_file_bytes(std::move(*saved));
+        file = std::move(*saved);
+        // Written from the file's own stretches where it can be, without
+        // building the whole file once more.
+        stretches = wp_file_stretches(*file);
+        if (!stretches) bytes = wp_file_bytes(std::move(*file));
     }
+    if (!stretches) stretches = std::vector<ByteView>{ByteView(bytes)};
 
     // No expected bytes: the output name must be free. Its failures are
     // the output's, and say so.
-    if (auto written = save_with_backup(output, bytes, std::nullopt); !written) {
+    if (auto written = save_with_backup(output, Stretches(*stretches), std::nullopt); !written) {
         return command_error(with_path(output, written.error().message));
     }
     // Markdown read and Markdown written each have their note.

@@ -17,6 +17,7 @@
 #include "base/variant_index.hpp"
 #include "document/formatting/format_code.hpp"
 #include "document/model/boxed.hpp"
+#include "document/model/shared_box.hpp"
 #include "media/equation/equation_preview.hpp"
 #include "media/graphic/originals/original_image.hpp"
 
@@ -83,8 +84,10 @@ struct Attribute {
     std::uint8_t wp_attribute = 0;
     friend bool operator==(const Attribute&, const Attribute&) = default;
 };
+// An equation; copies share the preview (equal equations read from one
+// file share one), which is changed only through `preview.edit()`.
 struct Equation {
-    Boxed<EquationPreview> preview;
+    SharedBox<EquationPreview> preview;
     friend bool operator==(const Equation&, const Equation&) = default;
 };
 // A picture bound to a graphics box; the image shares its bytes and

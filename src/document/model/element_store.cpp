@@ -138,6 +138,26 @@ constexpr std::size_t kJoinedTextBytes = 16;
 constexpr std::size_t kFirstCodeBlock = std::size_t{1} << 12;
 constexpr std::size_t kLastCodeBlock = std::size_t{1} << 20;
 
+// Palette stretches: an element is looked for among this many added last
+// before it is added again; a palette's codes grow from the first size to
+// the last while they fill before its elements do, and its room for
+// elements from the first size to kPaletteElements while that fills first.
+constexpr std::size_t kPaletteLookBack = 32;
+constexpr std::size_t kFirstPaletteCodes = std::size_t{1} << 10;
+constexpr std::size_t kLastPaletteCodes = std::size_t{1} << 16;
+constexpr std::size_t kFirstPaletteElements = 16;
+
+// The palette element that a palette stretch of `palette` used last among
+// its last bytes (built text after it included), if any.
+std::optional<std::size_t> last_used_entry(const store_detail::PlainSpan* span, const store_detail::Palette* palette) {
+    if (span == nullptr || span->origin != store_detail::kPaletteOrigin || span->palette != palette) return std::nullopt;
+    for (std::size_t back = 1; back <= std::min(span->length, kJoinedTextBytes + 1); ++back) {
+        const std::uint8_t byte = span->data[span->length - back];
+        if (byte >= 0x80) return std::size_t{byte} - 0x80u;
+    }
+    return std::nullopt;
+}
+
 // The coded byte that stands for an element, if any.
 std::optional<std::uint8_t> code_of(const Element& element) {
     if (element.run_group || element.origin != 0 || element.source_bytes.has_value()) return std::nullopt;
@@ -215,6 +235,7 @@ ElementStore::ElementStore(ElementStore&& other) noexcept
       size_(other.size_),
       sources_(std::move(other.sources_)),
       code_block_(std::move(other.code_block_)),
+      palette_(std::move(other.palette_)),
       revision_(other.revision_),
       tracking_(std::move(other.tracking_)) {
     other.leaves_.clear();
@@ -230,6 +251,7 @@ ElementStore& ElementStore::operator=(const ElementStore& other) {
         size_ = other.size_;
         sources_ = other.sources_;
         code_block_.reset();
+        palette_.reset();
         revision_ = other.revision_;
         tracking_.reset();
     }
@@ -243,6 +265,7 @@ ElementStore& ElementStore::operator=(ElementStore&& other) noexcept {
         size_ = other.size_;
         sources_ = std::move(other.sources_);
         code_block_ = std::move(other.code_block_);
+        palette_ = std::move(other.palette_);
         revision_ = other.revision_;
         tracking_ = std::move(other.tracking_);
         other.leaves_.clear();
@@ -371,10 +394,9 @@ bool ElementStore::visit_pieces(std::size_t from, PieceVisit visit, void* contex
             const Piece& p = leaf.pieces[piece];
             if (const auto* span = std::get_if<store_detail::PlainSpan>(&p.value)) {
                 const std::size_t skip = index < from ? from - index : 0;
-                if (span->origin == store_detail::kCodedOrigin) {
+                if (span->origin >= store_detail::kCodedOrigin) {
                     for (std::size_t i = skip; i < span->length; ++i) {
-                        if (!visit(context, index + i, ByteView{}, 0,
-                                   &plain_element(span->data[i], store_detail::kCodedOrigin))) {
+                        if (!visit(context, index + i, ByteView{}, 0, &store_detail::span_element(*span, i))) {
                             return false;
                         }
                     }
@@ -471,7 +493,7 @@ void ElementStore::splice(std::size_t at, std::size_t count, std::vector<Piece> 
         const std::size_t offset = at - place.piece_start;
         if (offset > 0) {
             store_detail::PlainSpan& span = std::get<store_detail::PlainSpan>(leaf.pieces[piece].value);
-            const store_detail::PlainSpan tail{span.data + offset, span.length - offset, span.origin};
+            const store_detail::PlainSpan tail{span.data + offset, span.length - offset, span.origin, span.palette};
             span.length = offset;
             leaf.pieces.insert(leaf.pieces.begin() + static_cast<std::ptrdiff_t>(piece) + 1, Piece{tail});
             ++piece;
@@ -611,8 +633,116 @@ void ElementStore::append_piece(Piece piece) {
 }
 
 void ElementStore::push_back(Element element) {
-    if (const auto code = code_of(element); code && append_coded(ByteView(&*code, 1))) return;
+    // An element that a coded byte stands for goes on in a palette stretch
+    // being written, not to cut it; else into a coded stretch.
+    const auto* open = open_span();
+    const bool in_palette = open && open->origin == store_detail::kPaletteOrigin && open->palette == palette_.get() &&
+                            open->data + open->length == palette_->codes.data() + palette_->codes.size();
+    if (const auto code = code_of(element); code && !in_palette && append_coded(ByteView(&*code, 1))) return;
+    if (append_paletted(element)) return;
     append_piece(Piece{std::move(element)});
+}
+
+store_detail::PlainSpan* ElementStore::open_span() {
+    if (tracking_ || leaves_.empty() || leaves_.back().use_count() != 1 || leaves_.back()->pieces.empty()) {
+        return nullptr;
+    }
+    return std::get_if<store_detail::PlainSpan>(&leaves_.back()->pieces.back().value);
+}
+
+void ElementStore::grew_last(std::size_t count) {
+    leaves_.back()->count += count;
+    add_to_tree(leaves_.size() - 1, static_cast<std::ptrdiff_t>(count));
+    size_ += count;
+    edited();
+}
+
+bool ElementStore::append_paletted(const Element& element) {
+    // A nested document or a picture stays a piece: comparing those with
+    // the palette's elements could take long.
+    if (tracking_ || element.run_group || std::holds_alternative<element_kind::Subdocument>(element.kind) ||
+        std::holds_alternative<element_kind::Graphic>(element.kind)) {
+        return false;
+    }
+    using store_detail::kPaletteOrigin;
+    store_detail::PlainSpan* last = open_span();
+    // An equal element among the last ones added is used again. The one
+    // the stretch used last and the one added after it come first: elements
+    // mostly repeat or go round.
+    std::optional<std::size_t> entry;
+    if (palette_) {
+        const std::vector<Element>& elements = palette_->elements;
+        if (const auto used = last_used_entry(last, palette_.get())) {
+            for (const std::size_t i : {*used + 1, *used}) {
+                if (!entry && i < elements.size() && elements[i] == element) entry = i;
+            }
+        }
+        const std::size_t from = elements.size() - std::min(elements.size(), kPaletteLookBack);
+        for (std::size_t i = elements.size(); !entry && i-- > from;) {
+            if (elements[i] == element) entry = i;
+        }
+    }
+    const Bytes* codes = palette_ ? &palette_->codes : nullptr;
+    const bool continues = last && last->origin == kPaletteOrigin && last->palette == palette_.get() &&
+                           last->data + last->length == codes->data() + codes->size();
+    const bool joins = !continues && last && last->origin == kBuiltTextOrigin && last->length <= kJoinedTextBytes;
+    const std::size_t need = 1 + (joins ? last->length : 0);
+    const auto elements_full = [](const store_detail::Palette& palette) {
+        return palette.elements.size() >= std::min(palette.elements.capacity(), store_detail::kPaletteElements);
+    };
+    const bool room = palette_ && codes->capacity() - codes->size() >= need && (entry || !elements_full(*palette_));
+    if (!room) {
+        // A full palette gives way to a new one, which the stretches of this
+        // store keep alive. Its codes or its elements are made larger than
+        // the last one's, whichever that one ran out of.
+        std::size_t code_room = kFirstPaletteCodes;
+        std::size_t element_room = kFirstPaletteElements;
+        if (palette_) {
+            const bool out_of_elements = !entry && elements_full(*palette_);
+            code_room = out_of_elements ? codes->capacity() : std::min(kLastPaletteCodes, 2 * codes->capacity());
+            element_room = out_of_elements
+                               ? std::min(store_detail::kPaletteElements, 2 * palette_->elements.capacity())
+                               : palette_->elements.capacity();
+        }
+        palette_ = std::make_shared<store_detail::Palette>();
+        palette_->codes.reserve(std::max(need, code_room));
+        palette_->elements.reserve(element_room);
+        add_source(PlainSource(palette_, &palette_->codes));
+        entry.reset();
+    }
+    if (!entry) {
+        entry = palette_->elements.size();
+        palette_->elements.push_back(element);
+    }
+    Bytes& block = palette_->codes;
+    const std::uint8_t* start = block.data() + block.size();
+    if (joins) block.insert(block.end(), last->data, last->data + last->length);
+    block.push_back(static_cast<std::uint8_t>(0x80u + *entry));
+    if (continues && room) {
+        ++last->length;
+    } else if (joins) {
+        *last = store_detail::PlainSpan{start, last->length + 1, kPaletteOrigin, palette_.get()};
+    } else {
+        append_piece(Piece{store_detail::PlainSpan{start, 1, kPaletteOrigin, palette_.get()}});
+        return true;
+    }
+    grew_last(1);
+    return true;
+}
+
+bool ElementStore::continue_palette(ByteView bytes) {
+    store_detail::PlainSpan* last = open_span();
+    if (!last || !palette_ || last->origin != store_detail::kPaletteOrigin || last->palette != palette_.get()) {
+        return false;
+    }
+    Bytes& codes = palette_->codes;
+    if (last->data + last->length != codes.data() + codes.size() || codes.capacity() - codes.size() < bytes.size()) {
+        return false;
+    }
+    codes.insert(codes.end(), bytes.begin(), bytes.end());
+    last->length += bytes.size();
+    grew_last(bytes.size());
+    return true;
 }
 
 bool ElementStore::append_coded(ByteView bytes) {
@@ -653,6 +783,8 @@ bool ElementStore::append_coded(ByteView bytes) {
 
 void ElementStore::append_plain(const PlainSource& source, ByteView bytes, std::uint8_t origin) {
     if (bytes.empty()) return;
+    // Short built text after a palette stretch goes on in it.
+    if (origin == kBuiltTextOrigin && bytes.size() <= kJoinedTextBytes && continue_palette(bytes)) return;
     // Short built text after a coded stretch goes on in it.
     if (origin == kBuiltTextOrigin && bytes.size() <= kJoinedTextBytes && code_block_ && !tracking_ &&
         !leaves_.empty() && leaves_.back().use_count() == 1 && !leaves_.back()->pieces.empty()) {
@@ -694,7 +826,7 @@ Element ElementStore::take(std::size_t index) {
         Piece& piece = leaf.pieces[place.piece];
         if (auto* element = std::get_if<Element>(&piece.value)) return std::move(*element);
         const auto& span = std::get<store_detail::PlainSpan>(piece.value);
-        return Element(plain_element(span.data[index - place.piece_start], span.origin));
+        return Element(store_detail::span_element(span, index - place.piece_start));
     }();
     splice(index, 1, {}, false);
     return taken;
@@ -729,7 +861,7 @@ Element& ElementStore::modify(std::size_t index) {
     // A plain stretch is cut around the element, which is stored on its own.
     std::vector<Piece> own;
     const auto& span = std::get<store_detail::PlainSpan>(piece.value);
-    own.push_back(Piece{plain_element(span.data[index - place.piece_start], span.origin)});
+    own.push_back(Piece{store_detail::span_element(span, index - place.piece_start)});
     splice(index, 1, std::move(own), false);
     const Place now = place_of(index);
     Leaf& holder = *leaves_[now.leaf];
@@ -744,6 +876,7 @@ void ElementStore::clear() {
     tree_.clear();
     sources_.clear();
     code_block_.reset();
+    palette_.reset();
     size_ = 0;
     edited();
 }
@@ -841,7 +974,18 @@ std::optional<TrackedEdit> ElementStore::take_tracked() {
 
 std::size_t ElementStore::held_bytes() const {
     std::size_t bytes = leaves_.capacity() * sizeof(std::shared_ptr<Leaf>) + tree_.capacity() * sizeof(std::size_t);
-    for (const auto& leaf : leaves_) bytes += sizeof(Leaf) + 16 + leaf->pieces.capacity() * sizeof(Piece);
+    // The elements of the palettes that stretches point to, each counted once.
+    std::vector<const store_detail::Palette*> palettes;
+    for (const auto& leaf : leaves_) {
+        bytes += sizeof(Leaf) + 16 + leaf->pieces.capacity() * sizeof(Piece);
+        for (const Piece& piece : leaf->pieces) {
+            const auto* span = std::get_if<store_detail::PlainSpan>(&piece.value);
+            if (span && span->palette && std::ranges::find(palettes, span->palette) == palettes.end()) {
+                palettes.push_back(span->palette);
+                bytes += sizeof(store_detail::Palette) + span->palette->elements.capacity() * sizeof(Element);
+            }
+        }
+    }
     return bytes;
 }
 

@@ -9,7 +9,9 @@
 // printable ASCII character, a line feed's hard return or a carriage
 // return's soft return without kept bytes. Such an element is what
 // `plain_element` gives for the byte, so a plain stretch holds no element of
-// its own and no copy of its bytes.
+// its own and no copy of its bytes. Elements appended one by one with short
+// built text between them go into stretches the store codes itself, a byte
+// an element (kCodedOrigin, kPaletteOrigin).
 //
 // Leaves are shared between copies until one of them is edited (copy on
 // write), so copying a store costs one pointer per leaf. Finding an index
@@ -54,12 +56,29 @@ const Element* make_plain_elements();
 // instead of a piece each. Visits show them as the stored elements they
 // stand for.
 inline constexpr std::uint8_t kCodedOrigin = 3;
+// The origin of a stretch the store codes itself with a palette: a byte
+// below 0x80 is what it is in built text, 0x80 + n the n-th element of the
+// palette. Elements appended one by one that no coded byte stands for (an
+// equation, a tab code, a table cell's code) cost a byte each this way
+// rather than a piece each, and one element of the palette for all those
+// equal to it. Visits show them as the stored elements they stand for.
+inline constexpr std::uint8_t kPaletteOrigin = 4;
+inline constexpr std::size_t kPaletteElements = 0x80;
+// The elements of palette stretches and the bytes that stand for them.
+// Only the store writing it adds to it, past what stretches already use:
+// once written, an element or a byte never moves or changes, so copies of
+// the store read their stretches while it writes.
+struct Palette {
+    Bytes codes;
+    std::vector<Element> elements;
+};
 // A plain stretch: bytes of a shared source, read from a file of this
-// element origin.
+// element origin; a palette stretch also points to its palette.
 struct PlainSpan {
     const std::uint8_t* data;
     std::size_t length;
     std::uint8_t origin = 0;
+    const Palette* palette = nullptr;
 };
 }  // namespace store_detail
 
@@ -100,6 +119,16 @@ inline const Element& plain_element(std::uint8_t byte, std::uint8_t origin = 0) 
     static const Element* const table = store_detail::make_plain_elements();
     return table[std::size_t{origin <= store_detail::kCodedOrigin ? origin : 0u} * 256u + byte];
 }
+
+namespace store_detail {
+// The element that byte `i` of a stretch stands for.
+inline const Element& span_element(const PlainSpan& span, std::size_t i) {
+    const std::uint8_t byte = span.data[i];
+    if (span.origin != kPaletteOrigin) return plain_element(byte, span.origin);
+    if (byte < 0x80) return plain_element(byte, kCodedOrigin);
+    return span.palette->elements[byte - 0x80u];
+}
+}  // namespace store_detail
 
 // The bytes that plain stretches point into: shared, never changed.
 using PlainSource = std::shared_ptr<const Bytes>;
@@ -221,8 +250,8 @@ class ElementStore {
     // nothing when no edit was made.
     std::optional<TrackedEdit> take_tracked();
 
-    // Heap bytes held by the leaves and stored elements (the plain sources
-    // and elements' own payloads not counted).
+    // Heap bytes held by the leaves and stored elements, those of palettes
+    // included (the plain sources and elements' own payloads not counted).
     std::size_t held_bytes() const;
     // Pieces and leaves, for tests and measurements.
     std::size_t piece_count() const;
@@ -259,6 +288,18 @@ class ElementStore {
     // that takes in a short stretch of built text before it. Gives false
     // when nothing was appended (while tracking).
     bool append_coded(ByteView bytes);
+    // Appends an element to the last piece when it is a palette stretch
+    // ending where the store's palette ends, else as a new palette stretch
+    // that takes in a short stretch of built text before it. Gives false
+    // when nothing was appended (while tracking, or for a run member).
+    bool append_paletted(const Element& element);
+    // Appends built text to the last piece when it is a palette stretch
+    // that may grow by it; gives whether it did.
+    bool continue_palette(ByteView bytes);
+    // The last piece when it is a stretch this store may lengthen in place.
+    store_detail::PlainSpan* open_span();
+    // The last piece, a stretch, has grown by `count` elements.
+    void grew_last(std::size_t count);
     void rebuild_tree();
     void add_to_tree(std::size_t leaf, std::ptrdiff_t delta);
     void add_source(const PlainSource& source);
@@ -271,6 +312,9 @@ class ElementStore {
     // Where this store writes its coded bytes, past those its stretches
     // already hold; never shared with a copy, which starts its own.
     std::shared_ptr<Bytes> code_block_;
+    // Where this store adds palette elements; never shared with a copy
+    // either. Palettes are kept alive among the sources, by their codes.
+    std::shared_ptr<store_detail::Palette> palette_;
     std::uint64_t revision_;
     std::unique_ptr<Tracking> tracking_;
 };
@@ -391,7 +435,7 @@ struct ElementStore::Leaf {
 inline const Element& ElementStore::at_place(const Place& place, std::size_t index) const {
     const Piece& piece = leaves_[place.leaf]->pieces[place.piece];
     if (const auto* span = std::get_if<store_detail::PlainSpan>(&piece.value)) {
-        return plain_element(span->data[index - place.piece_start], span->origin);
+        return store_detail::span_element(*span, index - place.piece_start);
     }
     return *std::get_if<Element>(&piece.value);
 }

@@ -1,6 +1,7 @@
 #include "export/markdown/commonmark_arena.hpp"
 
 #include <cmark-gfm.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -57,14 +58,26 @@ Header& header_of(void* block) { return *reinterpret_cast<Header*>(static_cast<s
 
 }  // namespace
 
-std::unique_ptr<std::byte[]> CommonMarkSlabs::take() {
-    if (spare_.empty()) return std::make_unique_for_overwrite<std::byte[]>(kSlabBytes);
-    std::unique_ptr<std::byte[]> slab = std::move(spare_.back());
+void CommonMarkSlabUnmap::operator()(std::byte* slab) const noexcept { (void)::munmap(slab, kSlabBytes); }
+
+namespace {
+
+CommonMarkSlab new_slab() {
+    void* mapped = ::mmap(nullptr, kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    return CommonMarkSlab(static_cast<std::byte*>(mapped));
+}
+
+}  // namespace
+
+CommonMarkSlab CommonMarkSlabs::take() {
+    if (spare_.empty()) return new_slab();
+    CommonMarkSlab slab = std::move(spare_.back());
     spare_.pop_back();
     return slab;
 }
 
-void CommonMarkSlabs::keep(std::unique_ptr<std::byte[]> slab) noexcept {
+void CommonMarkSlabs::keep(CommonMarkSlab slab) noexcept {
     try {
         spare_.push_back(std::move(slab));
     } catch (const std::bad_alloc&) {
@@ -91,7 +104,7 @@ void* CommonMarkArena::allocate(std::size_t size) {
     if (size >= kLargeFrom) return allocate_large(size);
     const std::size_t need = kHeaderBytes + round_up(size);
     if (need > left_) {
-        auto slab = spare_ ? spare_->take() : std::make_unique_for_overwrite<std::byte[]>(kSlabBytes);
+        CommonMarkSlab slab = spare_ ? spare_->take() : new_slab();
         free_ = slab.get();
         left_ = kSlabBytes;
         slabs_.push_back(std::move(slab));

@@ -9,7 +9,9 @@
 // Parsing text in pieces, one arena after another, an arena hands its slabs
 // to the spare slabs it was given as it ends, and the next takes them from
 // there: the memory stays the process's own, instead of going back to the
-// system and being faulted in afresh for every piece.
+// system and being faulted in afresh for every piece. Each slab is a mapping
+// of its own, so that slabs dropped at last go back to the system whole,
+// whatever the C heap would make of freed blocks of their size.
 //
 // The library's allocator has no context of its own, so it reaches the arena
 // through the thread: while an ArenaScope lives, this thread's library calls
@@ -24,6 +26,12 @@ struct cmark_mem;
 
 namespace vt {
 
+// A slab, unmapped when dropped.
+struct CommonMarkSlabUnmap {
+    void operator()(std::byte* slab) const noexcept;
+};
+using CommonMarkSlab = std::unique_ptr<std::byte, CommonMarkSlabUnmap>;
+
 // Slabs an arena left, for the next to take; dropped with this store.
 class CommonMarkSlabs {
   public:
@@ -31,12 +39,12 @@ class CommonMarkSlabs {
     CommonMarkSlabs(const CommonMarkSlabs&) = delete;
     CommonMarkSlabs& operator=(const CommonMarkSlabs&) = delete;
 
-    std::unique_ptr<std::byte[]> take();
-    void keep(std::unique_ptr<std::byte[]> slab) noexcept;
+    CommonMarkSlab take();
+    void keep(CommonMarkSlab slab) noexcept;
     std::size_t count() const noexcept { return spare_.size(); }
 
   private:
-    std::vector<std::unique_ptr<std::byte[]>> spare_;
+    std::vector<CommonMarkSlab> spare_;
 };
 
 class CommonMarkArena {
@@ -63,7 +71,7 @@ class CommonMarkArena {
     void* allocate_large(std::size_t size);
 
     CommonMarkSlabs* spare_;
-    std::vector<std::unique_ptr<std::byte[]>> slabs_;
+    std::vector<CommonMarkSlab> slabs_;
     std::byte* free_ = nullptr;  // the unused rest of the newest slab
     std::size_t left_ = 0;
     Large* large_ = nullptr;     // the large blocks, newest first

@@ -38,9 +38,10 @@ void DocumentAppender::element(ElementKind kind) {
     document_.modified = true;
 }
 
-void DocumentAppender::equation(std::string_view source) {
+void DocumentAppender::equation(std::string&& source) {
     flush();
-    insert_equation_element(document_, document_.elements.size(), source);
+    document_.elements.push_back(Element(element_kind::Equation{equations_.preview(std::move(source))}));
+    document_.modified = true;
 }
 
 bool DocumentAppender::at_line_start() const {

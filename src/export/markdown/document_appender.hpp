@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "document/model/document.hpp"
+#include "export/markdown/recent_equations.hpp"
 
 namespace vt {
 
@@ -37,8 +38,9 @@ class DocumentAppender {
     // A soft return: a line end inside a paragraph.
     void soft_return();
     void element(ElementKind kind);
-    // An equation built from its source.
-    void equation(std::string_view source);
+    // An equation built from its source; one written again shares the
+    // preview built the first time.
+    void equation(std::string&& source);
     // True when nothing has been appended to an empty document yet or the
     // last element is a break of any kind.
     bool at_line_start() const;
@@ -63,6 +65,7 @@ class DocumentAppender {
     std::size_t copy_from_ = 0;
     // Filled only past the bytes the document already points to.
     std::shared_ptr<Bytes> block_;
+    RecentEquations equations_;
 };
 
 }  // namespace vt

@@ -1,14 +1,16 @@
-// Small elements appended one by one (attributes, breaks, characters
-// without kept bytes) and short built text between them are kept in few
-// pieces; whatever the store makes of them, it must give back the very
+// Elements appended one by one (attributes, breaks, characters without kept
+// bytes, equations, codes) and short built text between them are kept in
+// few pieces; whatever the store makes of them, it must give back the very
 // elements appended, in every way of reading and after edits and copies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/model/document.hpp"
+#include "document/model/edits.hpp"
 #include "document/model/text_attribute.hpp"
 
 namespace vt {
@@ -25,6 +27,7 @@ Element attribute(bool on, TextAttribute which) {
 }
 
 Step push(Element element) { return Step{std::move(element), {}}; }
+Element equation(const char* source) { return Element(equation_kind(equation_from_source(source))); }
 Step text(std::string text) { return Step{std::nullopt, std::move(text)}; }
 
 // Builds the store and the list it must equal.
@@ -84,6 +87,30 @@ TEST(ElementStoreCoded, GivesBackWhatWasAppended) {
     Element grouped(char_kind(U'y'));
     grouped.run_group = 4;
     const Element other_attribute(element_kind::Attribute{true, 16, 0x30});
+    const Element letter = equation("a");
+    const Element power = equation("x SUP 2");
+    Element kept_equation = equation("b");
+    kept_equation.source_bytes = SourceBytes{0xFF, 0x01};
+    Element grouped_equation = equation("c");
+    grouped_equation.run_group = 9;
+    Subdocument note;
+    note.kind = SubdocumentKind::Footnote;
+    note.document.elements.push_back(Element(char_kind(U'n')));
+    std::vector<Step> equations;
+    std::vector<Step> distinct;
+    std::vector<Step> list_lines;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        equations.push_back(push(i % 3 == 0 ? power : letter));
+        equations.push_back(text(i % 7 == 0 ? "\n" : " "));
+        if (i % 11 == 0) equations.push_back(push(bold_on));
+        if (i % 11 == 1) equations.push_back(push(bold_off));
+        distinct.push_back(push(equation(("x_" + std::to_string(i)).c_str())));
+        if (i % 5 != 0) distinct.push_back(text(","));
+        list_lines.push_back(text("-"));
+        list_lines.push_back(push(tab_code_element()));
+        list_lines.push_back(push(letter));
+        list_lines.push_back(text("\n"));
+    }
     std::vector<Step> words;
     for (std::size_t i = 0; i < 3000; ++i) {
         words.push_back(push(italics_on));
@@ -109,6 +136,19 @@ TEST(ElementStoreCoded, GivesBackWhatWasAppended) {
          {push(bold_on), push(kept_attribute), push(wp6_char), push(grouped), push(other_attribute),
           push(Element(char_kind(U'q'), SourceBytes{0x71})), text("q"), push(bold_off)}},
         {"many words", words},
+        {"equations between words", {text("a "), push(letter), text(" b "), push(letter), text(", "), push(power)}},
+        {"equations alone", {push(letter), push(letter), push(power), push(letter)}},
+        {"equations with attributes and breaks",
+         {push(letter), push(bold_on), text("x"), push(Element(break_kind(BreakKind::HardReturn))), push(bold_off),
+          push(letter), push(Element(char_kind(U'\u00e9'))), push(power)}},
+        {"equations that keep more, or are run members",
+         {push(letter), push(kept_equation), push(kept_equation), push(grouped_equation), text(" "), push(letter)}},
+        {"a note between equations",
+         {push(letter), text(" "), push(Element(subdocument_kind(note))), text(" "), push(letter)}},
+        {"long text between equations", {push(letter), text(std::string(100, 'w')), push(letter), text("x")}},
+        {"many equations", equations},
+        {"more different equations than a palette holds", distinct},
+        {"list lines", list_lines},
     };
     for (const auto& c : cases) {
         ElementStore store;
@@ -146,6 +186,39 @@ TEST(ElementStoreCoded, GivesBackWhatWasAppended) {
         list.clear();
         build(c.steps, store, list);
         expect_same(store, list, c.name + ", after clearing");
+    }
+}
+
+TEST(ElementStoreCoded, EquationsBetweenWordsTakeFewPieces) {
+    // The same equation again and again, or a few different ones, with
+    // text between: a byte or two for each, in a few pieces.
+    const Element letter = equation("a");
+    std::vector<Element> few;
+    for (const char* source : {"x", "y SUP 2", "alpha", "a SUB 1"}) few.push_back(equation(source));
+    struct Case {
+        const char* name;
+        std::function<Element(std::size_t)> element;
+        const char* between;
+    };
+    const std::vector<Case> cases{
+        {"one equation and spaces", [&](std::size_t) { return letter; }, " "},
+        {"one equation and commas", [&](std::size_t) { return letter; }, ","},
+        {"a few equations and line ends", [&](std::size_t i) { return few[i % few.size()]; }, "\n"},
+        {"tab codes and words", [](std::size_t) { return tab_code_element(); }, "word"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElementStore store;
+        std::vector<Element> list;
+        std::vector<Step> steps;
+        for (std::size_t i = 0; i < 10000; ++i) {
+            steps.push_back(push(c.element(i)));
+            steps.push_back(text(c.between));
+        }
+        build(steps, store, list);
+        expect_same(store, list, c.name);
+        EXPECT_LT(store.piece_count(), 100u);
+        EXPECT_LT(store.held_bytes(), 20000u);
     }
 }
 

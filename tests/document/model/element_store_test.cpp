@@ -70,14 +70,22 @@ void expect_same(const ElementStore& store, const std::vector<Element>& referenc
 }
 
 // Decoding keeps plain text as stretches of the file's bytes; token by token
-// it makes one stored element each. The two must read the same.
+// it makes an element each, none of them read from a stretch of the file.
+// The two must read the same.
 TEST(ElementStore, PlainStretchesReadAsTheElementsDecodingMakes) {
     std::mt19937 rng(5);
     const Bytes area = random_area(rng, 400);
     const Document stretched = decode_code_stream(area, {}, 0);
     const Document stored = decode_tokens(tokenize_codes(area), {}, 0);
     EXPECT_LT(stretched.elements.piece_count(), stretched.elements.size() / 3);
-    EXPECT_EQ(stored.elements.piece_count(), stored.elements.size());
+    std::size_t visited = 0;
+    stored.elements.for_each_piece(0, [&](std::size_t, ByteView plain, const Element* element) {
+        EXPECT_NE(element, nullptr);
+        EXPECT_TRUE(plain.empty());
+        ++visited;
+        return true;
+    });
+    EXPECT_EQ(visited, stored.elements.size());
     expect_same(stretched.elements, stored.elements.to_vector(), "decoded");
 }
 

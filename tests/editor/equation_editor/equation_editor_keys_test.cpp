@@ -105,6 +105,40 @@ TEST(EquationEditorKeys, StoringIsOneUndoStep) {
     EXPECT_EQ(run.document(), "ab[Equation: x+y][|]cd");
 }
 
+TEST(EquationEditorKeys, StoringOneOfEquationsSharingAPreviewLeavesTheOthers) {
+    // Equations read from a file share the preview of their source; the one
+    // edited gets its own, undo brings the old one back, and the others
+    // never change.
+    const auto without_cursor = [](std::string text) {
+        text.erase(text.find("[|]"), 3);
+        return text;
+    };
+    EditorRun run("a[|][Equation: x]b[Equation: x]c");
+    ElementStore& elements = run.state().document.document.elements;
+    const Element first = elements[1];
+    elements.replace(3, 1, std::span<const Element>(&first, 1));
+    const auto preview_at = [&](std::size_t index) -> const SharedBox<EquationPreview>& {
+        return std::get<element_kind::Equation>(run.state().document.document.elements[index].kind).preview;
+    };
+    ASSERT_TRUE(preview_at(1).shares_with(preview_at(3)));
+    const struct {
+        const char* keys;
+        const char* document;
+    } steps[] = {
+        {"<Alt-F9>e9<Backspace>y<F7>", "a[Equation: y]b[Equation: x]c"},
+        {"<Ctrl-z>", "a[Equation: x]b[Equation: x]c"},
+        {"<Ctrl-y>", "a[Equation: y]b[Equation: x]c"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        run.keys(step.keys);
+        (void)run.run();
+        EXPECT_EQ(without_cursor(run.document()), step.document);
+        EXPECT_EQ(preview_at(3)->source, "x");
+        EXPECT_EQ(*preview_at(3), equation_from_source("x"));
+    }
+}
+
 TEST(EquationEditorKeys, CancelLeavesTheDocumentAlone) {
     for (const char* cancel : {"<Esc>", "<F1>", "<Shift-F1>"}) {
         SCOPED_TRACE(cancel);

@@ -140,6 +140,7 @@ class Encoder {
         std::optional<SaveError> failure;
         elements_.for_each_piece_with_origin(0, [&](std::size_t index, ByteView plain, std::uint8_t origin,
                                                     const Element* element) {
+            reached_ = index;
             if (element == nullptr) {
                 // Plain elements are written as their kept bytes under both
                 // policies: they are reused, and none is checked or rewritten.
@@ -233,15 +234,32 @@ class Encoder {
     // the buffer stays where it is: a write that outgrows it stops that
     // first.
     void emit(ByteView bytes) {
+        const bool outgrows = bytes.size() > out_.capacity() - out_.size();
         if (ahead_) {
-            if (bytes.size() > out_.capacity() - out_.size()) {
+            if (outgrows) {
                 ahead_.reset();
             } else if (out_.size() >= report_at_) {
                 ahead_->reached(out_.size());
                 report_at_ = out_.size() + kReportEvery;
             }
         }
+        if (outgrows) grow(bytes.size());
         append(out_, bytes);
+    }
+
+    // Makes room for the stream as long as the elements written so far
+    // foretell, with an eighth to spare: a stream far longer than its
+    // elements (equations, each a box of a hundred bytes and more) moves to
+    // a new buffer while it is still short, rather than at each doubling,
+    // the last of which holds the old buffer and its copy, up to twice the
+    // stream, at once. Room not written is never touched. At most eight
+    // times what doubling gives, so that a long element early on foretells
+    // no more than that.
+    void grow(std::size_t need) {
+        const std::size_t doubled = std::max(2 * out_.capacity(), out_.size() + need);
+        const std::size_t done = std::max<std::size_t>(reached_, 1);
+        const std::size_t foretold = out_.size() / done * elements_.size() + out_.size() / 8;
+        reserve_large(out_, std::clamp(foretold, doubled, 8 * doubled));
     }
     void emit(std::initializer_list<std::uint8_t> bytes) { emit(ByteView(bytes.begin(), bytes.size())); }
 
@@ -463,6 +481,7 @@ class Encoder {
     std::optional<PagesAhead> ahead_;
     static constexpr std::size_t kReportEvery = std::size_t{1} << 20;
     std::size_t report_at_ = 0;
+    std::size_t reached_ = 0;  // the element being written
 };
 
 }  // namespace
