@@ -686,6 +686,11 @@ bool ElementStore::append_paletted(const Element& element) {
     const bool continues = last && last->origin == kPaletteOrigin && last->palette == palette_.get() &&
                            last->data + last->length == codes->data() + codes->size();
     const bool joins = !continues && last && last->origin == kBuiltTextOrigin && last->length <= kJoinedTextBytes;
+    // An element that keeps bytes of a file (a code decoded between
+    // stretches of the file's bytes) would take a piece all the same, and a
+    // palette element besides: it goes into a palette only to go on in a
+    // stretch or to take in the built text before it.
+    if (!continues && !joins && element.source_bytes.has_value()) return false;
     const std::size_t need = 1 + (joins ? last->length : 0);
     const auto elements_full = [](const store_detail::Palette& palette) {
         return palette.elements.size() >= std::min(palette.elements.capacity(), store_detail::kPaletteElements);

@@ -222,6 +222,28 @@ TEST(ElementStoreCoded, EquationsBetweenWordsTakeFewPieces) {
     }
 }
 
+TEST(ElementStoreCoded, CodesBetweenStretchesOfAFileStayPiecesOfTheirOwn) {
+    // Codes decoded between stretches of a file's bytes take a piece each
+    // whatever the store does: none is copied into a palette besides.
+    const auto file = std::make_shared<Bytes>(Bytes{'w', 'o', 'r', 'd', ' '});
+    ElementStore store;
+    std::vector<Element> list;
+    constexpr std::size_t kCodes = 5000;
+    for (std::size_t i = 0; i < kCodes; ++i) {
+        store.append_plain(file, ByteView(file->data(), file->size()));
+        for (const std::uint8_t b : *file) list.push_back(plain_element(b));
+        const auto low = static_cast<std::uint8_t>(i & 0xFF);
+        const auto high = static_cast<std::uint8_t>(i >> 8);
+        Element code(code_kind("Fn", {0xD0, low, high, 0xD0}), SourceBytes{0xD0, low, high, 0xD0});
+        store.push_back(code);
+        list.push_back(code);
+    }
+    expect_same(store, list, "codes between words");
+    EXPECT_EQ(store.piece_count(), 2 * kCodes);
+    // Two pieces of 56 bytes a code, and the leaves holding them.
+    EXPECT_LT(store.held_bytes(), kCodes * 120);
+}
+
 TEST(ElementStoreCoded, WordsBetweenAttributesTakeFewPieces) {
     ElementStore store;
     std::vector<Element> list;
