@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "base/utf8.hpp"
@@ -129,6 +130,59 @@ std::size_t quote_cut_line(cmark_node* quote, const SourceLines& lines) {
     return quoted_text(lines.line(line)) ? line : 0;
 }
 
+// The paragraph a block ends with: the block itself, or the last block of
+// the quotes and list items it ends with.
+cmark_node* last_paragraph(cmark_node* block) {
+    while (block) {
+        const cmark_node_type type = cmark_node_get_type(block);
+        if (type == CMARK_NODE_PARAGRAPH) return block;
+        if (type != CMARK_NODE_BLOCK_QUOTE && type != CMARK_NODE_LIST && type != CMARK_NODE_ITEM) return nullptr;
+        block = cmark_node_last_child(block);
+    }
+    return nullptr;
+}
+
+bool inside(cmark_node* node, cmark_node_type type) {
+    for (cmark_node* up = cmark_node_parent(node); up; up = cmark_node_parent(up)) {
+        if (cmark_node_get_type(up) == type) return true;
+    }
+    return false;
+}
+
+// How a line that does not start with paragraph text ends a paragraph
+// before it, whatever its container: not at all, or not surely (it may go
+// on with it: an underline, a delimiter row, an indented line), as a blank
+// line, as a block that interrupts it (a heading, a list item with text, a
+// rule of spaced marks, a list counting from 1), or as a quote's mark,
+// which goes on a paragraph in a quote and interrupts any other.
+enum class ParagraphEnd : std::uint8_t { kNone, kBlank, kBlock, kQuote };
+
+ParagraphEnd paragraph_end_at(std::string_view line) {
+    if (is_blank(line)) return ParagraphEnd::kBlank;
+    const char c = line[0];
+    if (c == '>') return ParagraphEnd::kQuote;
+    const auto space_at = [&](std::size_t at) { return at < line.size() && (line[at] == ' ' || line[at] == '\t'); };
+    const auto text_after = [&](std::size_t at) { return space_at(at) && !is_blank(line.substr(at)); };
+    if (c == '#') {
+        std::size_t marks = 0;
+        while (marks < line.size() && line[marks] == '#') ++marks;
+        return marks <= 6 && (marks == line.size() || space_at(marks)) ? ParagraphEnd::kBlock : ParagraphEnd::kNone;
+    }
+    if (c == '-' || c == '+' || c == '*') return text_after(1) ? ParagraphEnd::kBlock : ParagraphEnd::kNone;
+    if (c == '1' && line.size() > 1 && (line[1] == '.' || line[1] == ')')) {
+        return text_after(2) ? ParagraphEnd::kBlock : ParagraphEnd::kNone;
+    }
+    return ParagraphEnd::kNone;
+}
+
+// Whether a line of a paragraph ends it on a soft break: it ends in no
+// backslash and in no two spaces or tab (a single space the library drops).
+bool ends_softly(std::string_view line) {
+    if (line.empty() || line.back() == '\\' || line.back() == '\t' || line.ends_with("  ")) return false;
+    if (line.back() == ' ') line.remove_suffix(1);
+    return !line.empty() && line.back() != '\\';
+}
+
 class PieceReader {
   public:
     PieceReader(std::string_view text, MarkdownTreeReader& reader, std::size_t weight)
@@ -225,23 +279,18 @@ class PieceReader {
                 // last line, the rest going on after a soft return.
                 if (const std::size_t line = quote_cut_line(last, lines);
                     line > lead_lines + 1 && ends_as_paragraph(at + (lines.start(line) - lead))) {
-                    const std::size_t start = lines.start(line);
-                    const std::string_view head = std::string_view(buffer).substr(0, start);
-                    const CommonMarkDocument part(head, nullptr);
-                    cmark_node* quote = cmark_node_last_child(part.root());
-                    cmark_node* paragraph = quote ? cmark_node_last_child(quote) : nullptr;
-                    if (start > lead && paragraph && cmark_node_get_type(quote) == CMARK_NODE_BLOCK_QUOTE &&
-                        cmark_node_get_type(paragraph) == CMARK_NODE_PARAGRAPH && closes_everything(paragraph)) {
-                        const SourceLines head_lines(head);
-                        reader_.begin_piece(head_lines, lead_lines + 1);
-                        reader_.paragraph_goes_on();
-                        cmark_node* from = cmark_node_first_child(part.root());
-                        while (from && cmark_node_get_end_line(from) > 0 &&
-                               static_cast<std::size_t>(cmark_node_get_end_line(from)) <= lead_lines) {
-                            from = cmark_node_next(from);
-                        }
-                        reader_.read_blocks(from, nullptr);
-                        return at + (start - lead);
+                    if (const std::size_t next =
+                            end_in_paragraph(buffer, at, lead, lead_lines, lines.start(line), kOpenableClosers, true)) {
+                        return next;
+                    }
+                }
+                // So does a paragraph of plain lines, at the top or lazy in
+                // its quotes and list items.
+                std::string closers;
+                if (const std::size_t line = paragraph_cut_line(last, lines, at, lead, lead_lines, closers)) {
+                    if (const std::size_t next =
+                            end_in_paragraph(buffer, at, lead, lead_lines, lines.start(line), closers, false)) {
+                        return next;
                     }
                 }
             }
@@ -254,6 +303,15 @@ class PieceReader {
                 return end;
             }
             if (end < text_.size() && growth < kGrowths) continue;
+            // A paragraph cut anyway at a line end that the next line goes
+            // on goes on in the next piece after a soft return.
+            if (end < text_.size() && end > at && is_line_end(text_[end - 1]) && lines.count() > 0) {
+                cmark_node* paragraph = last_paragraph(last);
+                if (paragraph && cmark_node_get_end_line(paragraph) == static_cast<int>(lines.count()) &&
+                    ends_softly(lines.line(lines.count())) && starts_paragraph_text(line_at(end))) {
+                    reader_.paragraph_goes_on();
+                }
+            }
             reader_.read_blocks(first, nullptr);
             reader_.lines_before(lines.count() + 1);
             // A paragraph cut inside a line anyway: the white space before
@@ -271,6 +329,157 @@ class PieceReader {
             }
             return end;
         }
+    }
+
+    // Ends the piece before the line at `start` of the buffer, inside the
+    // paragraph the text before that line ends with, which the next piece
+    // goes on after a soft return: when that text, parsed alone, ends with
+    // the paragraph (the last block of its quote, with `in_quote`) on its
+    // last line, leaving nothing open that `closers` could close, and not
+    // starting with a label that a link definition could take on past it.
+    // Gives where the next piece starts, or 0.
+    std::size_t end_in_paragraph(std::string_view buffer, std::size_t at, std::size_t lead, std::size_t lead_lines,
+                                 std::size_t start, std::string_view closers, bool in_quote) {
+        if (start <= lead) return 0;
+        const std::string_view head = buffer.substr(0, start);
+        const CommonMarkDocument part(head, nullptr);
+        cmark_node* top = cmark_node_last_child(part.root());
+        if (!top) return 0;
+        cmark_node* paragraph = nullptr;
+        if (in_quote) {
+            paragraph = cmark_node_get_type(top) == CMARK_NODE_BLOCK_QUOTE ? cmark_node_last_child(top) : nullptr;
+        } else {
+            paragraph = last_paragraph(top);
+        }
+        if (!paragraph || cmark_node_get_type(paragraph) != CMARK_NODE_PARAGRAPH) return 0;
+        const SourceLines head_lines(head);
+        if (!in_quote) {
+            const int first = cmark_node_get_start_line(paragraph);
+            const int column = cmark_node_get_start_column(paragraph);
+            if (first <= 0 || static_cast<std::size_t>(first) <= lead_lines ||
+                cmark_node_get_end_line(paragraph) != static_cast<int>(head_lines.count()) || column <= 0) {
+                return 0;
+            }
+            const std::string_view line = head_lines.line(static_cast<std::size_t>(first));
+            const std::size_t at_column = static_cast<std::size_t>(column) - 1;
+            if (at_column >= line.size() || line[at_column] == '[') return 0;
+        }
+        if (!closes_everything(paragraph, closers)) return 0;
+        reader_.begin_piece(head_lines, lead_lines + 1);
+        reader_.paragraph_goes_on();
+        cmark_node* from = cmark_node_first_child(part.root());
+        while (from && cmark_node_get_end_line(from) > 0 &&
+               static_cast<std::size_t>(cmark_node_get_end_line(from)) <= lead_lines) {
+            from = cmark_node_next(from);
+        }
+        reader_.read_blocks(from, nullptr);
+        return at + (start - lead);
+    }
+
+    // The line a piece whose one block ends with a paragraph of more than
+    // one line may be cut before, in that paragraph, or 0, and the closers
+    // the rest of the paragraph holds: its last line, when it starts with
+    // text that could start no other block (the next piece reads it as a
+    // paragraph's first line), the line before ends on a soft break, and
+    // the lines from there on go on the paragraph as such lines up to a
+    // blank line or the end (no underline makes it a heading, no delimiter
+    // row a table), and, in a list item, no indented line after that blank
+    // goes on with the item.
+    std::size_t paragraph_cut_line(cmark_node* block, const SourceLines& lines, std::size_t at, std::size_t lead,
+                                   std::size_t lead_lines, std::string& closers) {
+        cmark_node* paragraph = last_paragraph(block);
+        if (!paragraph || cmark_node_get_end_line(paragraph) <= 0) return 0;
+        const std::size_t line = static_cast<std::size_t>(cmark_node_get_end_line(paragraph));
+        const std::size_t first = reader_.first_line_of(paragraph);
+        if (line != lines.count() || first >= line || first <= lead_lines || lines.start(line) <= lead) return 0;
+        if (!starts_paragraph_text(lines.line(line)) || !ends_softly(lines.line(line - 1))) return 0;
+        const std::size_t from = at + (lines.start(line) - lead);
+        const PlainRun& run = plain_run_from(from);
+        const bool ends = run.end_kind == ParagraphEnd::kBlank || run.end_kind == ParagraphEnd::kBlock ||
+                          (run.end_kind == ParagraphEnd::kQuote && !inside(paragraph, CMARK_NODE_BLOCK_QUOTE));
+        if (!ends || (inside(paragraph, CMARK_NODE_ITEM) && !run.leaves_items)) return 0;
+        closers.clear();
+        for (std::size_t which = 0; which < kOpenableClosers.size(); ++which) {
+            if (run.last_closer[which] > from) closers += kOpenableClosers[which];
+        }
+        return line;
+    }
+
+    // A run of lines that start with paragraph text, from the line at
+    // `from` on: how the line after it ends the paragraph (a blank one
+    // after the text's end), whether the first line after the blank ones
+    // there is no indented one, and where each closer stands last in it.
+    struct PlainRun {
+        std::size_t from = 0;
+        std::size_t end = 0;
+        ParagraphEnd end_kind = ParagraphEnd::kNone;
+        bool leaves_items = false;
+        std::array<std::size_t, kOpenableClosers.size()> last_closer{};
+    };
+
+    // The run of such lines the line at `from` is in, looked at once for
+    // all its cuts: the places asked for only move on.
+    const PlainRun& plain_run_from(std::size_t from) {
+        if (from >= run_.from && from < run_.end) return run_;
+        run_ = PlainRun{};
+        run_.from = from;
+        std::size_t at = from;
+        std::string_view line;
+        const auto next_line = [&] {
+            line = line_at(at);
+            const std::size_t end = at + line.size();
+            return std::min(text_.size(), end + (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n' ? 2 : 1));
+        };
+        while (at < text_.size()) {
+            const std::size_t next = next_line();
+            if (!starts_paragraph_text(line)) break;
+            at = next;
+        }
+        run_.end = std::max(at, from + 1);
+        find_closers(from, at, run_.last_closer);
+        run_.end_kind = at < text_.size() ? paragraph_end_at(line) : ParagraphEnd::kBlank;
+        run_.leaves_items = true;
+        if (run_.end_kind == ParagraphEnd::kBlank) {
+            while (at < text_.size()) {
+                at = next_line();
+                if (!is_blank(line)) {
+                    run_.leaves_items = line[0] != ' ' && line[0] != '\t';
+                    break;
+                }
+            }
+        }
+        return run_;
+    }
+
+    // Where each closer stands last in the text from `from` to `to`: a run
+    // of "*", "_" or "~" closes only where it is right-flanking; one that
+    // can only open (after white space, say) closes nothing left open.
+    void find_closers(std::size_t from, std::size_t to, std::array<std::size_t, kOpenableClosers.size()>& last) const {
+        last.fill(0);
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t which = kOpenableClosers.find(text_[k]);
+            if (which == std::string_view::npos) continue;
+            const char c = text_[k];
+            if (c != '*' && c != '_' && c != '~') {
+                last[which] = k + 1;
+                continue;
+            }
+            std::size_t run_end = k;
+            while (run_end < to && text_[run_end] == c) ++run_end;
+            const char32_t before = scalar_before(k);
+            const char32_t after = run_end < to && !is_line_end(text_[run_end]) ? scalar_at(run_end) : 0;
+            if (stars_may_close(before, after) && !(run_end == k + 1 && underscore_inside_word(text_, k))) {
+                last[which] = run_end;
+            }
+            k = run_end - 1;
+        }
+    }
+
+    // The line that starts at `at`, without its end.
+    std::string_view line_at(std::size_t at) const {
+        std::size_t end = at;
+        while (end < text_.size() && !is_line_end(text_[end])) ++end;
+        return text_.substr(at, end - at);
     }
 
     // Whether a table this piece starts goes as lines, as all its rows
@@ -326,27 +535,7 @@ class PieceReader {
             while (next_end < text_.size() && !is_line_end(text_[next_end])) ++next_end;
             line_checked_ = line_end;
             line_alone_ = is_blank(text_.substr(next, next_end - next));
-            // Where each closer stands last on the line. A run of "*", "_"
-            // or "~" closes only where it is right-flanking: one that can
-            // only open (after white space, say) closes nothing left open.
-            last_closer_.fill(0);
-            for (std::size_t k = end; k < line_end; ++k) {
-                const std::size_t which = kOpenableClosers.find(text_[k]);
-                if (which == std::string_view::npos) continue;
-                const char c = text_[k];
-                if (c != '*' && c != '_' && c != '~') {
-                    last_closer_[which] = k + 1;
-                    continue;
-                }
-                std::size_t run_end = k;
-                while (run_end < line_end && text_[run_end] == c) ++run_end;
-                const char32_t before = scalar_before(k);
-                const char32_t after = run_end < line_end ? scalar_at(run_end) : 0;
-                if (stars_may_close(before, after) && !(run_end == k + 1 && underscore_inside_word(text_, k))) {
-                    last_closer_[which] = run_end;
-                }
-                k = run_end - 1;
-            }
+            find_closers(end, line_end, last_closer_);
         }
         if (!line_alone_) return false;
         // The closers the rest of the line holds.
@@ -415,6 +604,7 @@ class PieceReader {
     std::size_t line_ends_ = 0;
     std::size_t line_ends_at_ = 0;
     std::size_t line_ends_before_ = 0;
+    PlainRun run_;                  // the run of plain lines last looked at
     std::size_t run_checked_ = 0;   // the end of the quote's run of lines last looked at
     bool run_ends_ = false;         // whether it ends its paragraph
     // The slabs of the pieces' arenas, kept for the next piece.

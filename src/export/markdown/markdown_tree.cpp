@@ -69,6 +69,16 @@ std::string_view trim_end(std::string_view line) {
     return line;
 }
 
+// Whether a line is a heading's underline: a run of "=" or "-" after white
+// space and quote marks only.
+bool is_underline(std::string_view line) {
+    line = trim_end(line);
+    if (line.empty() || (line.back() != '=' && line.back() != '-')) return false;
+    const char mark = line.back();
+    while (!line.empty() && line.back() == mark) line.remove_suffix(1);
+    return line.find_first_not_of(" \t>") == std::string_view::npos;
+}
+
 // Whether a line (after its marks) closes a fence of `length` characters
 // `c`.
 bool closes_fence(std::string_view line, char c, int length) {
@@ -332,8 +342,17 @@ void MarkdownTreeReader::paragraph(cmark_node* node, bool heading) {
     std::size_t last = last_line_of(node);
     if (heading && start > 0) {
         first = start;
-        const bool underlined = line_number(cmark_node_get_end_line(node)) > start;
-        last = underlined ? start + lines_in(node) : start;
+        last = start;
+        // An underlined heading's end is put on the line after its
+        // underline where one follows, and its start on the first of the
+        // link definitions before its text.
+        if (const std::size_t end = line_number(cmark_node_get_end_line(node)); end > start) {
+            const std::size_t least = start + lines_in(node);
+            last = end - 1 >= least && is_underline(lines_->line(end - 1)) ? end - 1
+                   : is_underline(lines_->line(end))                       ? std::max(end, least)
+                                                                           : least;
+            first = last - lines_in(node);
+        }
     }
     begin_line(first);
     quotes_ = quotes_around(node);

@@ -21,16 +21,18 @@ bool underscore_inside_word(std::string_view text, std::size_t at) {
 }
 
 // Whether a line may start with `rest` and be a paragraph's text whatever
-// follows: a letter, a character beyond ASCII, a dollar, a backslash; a
-// run of an emphasis or list character right before a letter or digit (no
-// list marker, no rule); digits before anything but "." and ")" (no list
-// marker); fewer than three backticks or tildes (no fence); "!" and "(";
-// "[" where its label's "]" comes before any other bracket or backslash and
-// no ":" follows it (no link reference definition).
+// follows: a letter, a character beyond ASCII, punctuation that starts no
+// block (a dollar, a backslash, quotation marks, "!", "(", ")" and the
+// like); a run of an emphasis or list character right before a letter or
+// digit (no list marker, no rule); digits before anything but "." and ")"
+// (no list marker); fewer than three backticks or tildes (no fence); "["
+// where its label's "]" comes before any other bracket or backslash and no
+// ":" follows it (no link reference definition).
 bool starts_paragraph_text(std::string_view rest) {
     if (rest.empty()) return false;
     const char c = rest[0];
-    if (is_ascii_letter(c) || static_cast<unsigned char>(c) >= 0x80 || c == '$' || c == '\\' || c == '!' || c == '(') {
+    static constexpr std::string_view kStartsNoBlock = "$\\!()\"'.,;?@%&/{}^";
+    if (is_ascii_letter(c) || static_cast<unsigned char>(c) >= 0x80 || kStartsNoBlock.find(c) != std::string_view::npos) {
         return true;
     }
     if (c == '[') {
@@ -57,7 +59,7 @@ namespace {
 // Whether plain text leaves something open that one of the closers could
 // close.
 bool leaves_open(std::string_view text, std::string_view closers_after) {
-    static constexpr std::string_view kOpeners = "*_~[`<$";
+    static constexpr std::string_view kOpeners = "*_~[`<$]";
     for (std::size_t at = text.find_first_of(kOpeners); at != std::string_view::npos;
          at = text.find_first_of(kOpeners, at + 1)) {
         if (underscore_inside_word(text, at)) continue;

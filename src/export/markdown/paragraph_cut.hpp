@@ -19,8 +19,10 @@ namespace vt {
 
 // The characters that may close what a character left as plain text
 // opens: "*", "_" and "~" themselves, "]" for "[", a backtick for a
-// backtick, ">" for "<", "$" for "$".
-inline constexpr std::string_view kOpenableClosers = "*_~]`>$";
+// backtick, ">" for "<", "$" for "$", and ")" for "]" (a bracket that ended
+// no link as far as the text went may end the label of one whose address
+// and title go on past it).
+inline constexpr std::string_view kOpenableClosers = "*_~]`>$)";
 
 // Whether the paragraph's inlines leave nothing open for text after them,
 // where that text holds only the closers named in `closers_after` (those

@@ -68,6 +68,8 @@ TEST(MarkdownImport, EveryRuleGivesItsElements) {
         {"a heading and a quote start blocks", "a\n# h\nb\n> q\nc", "a" + kBr + bold("h") + kBr + "b" + kBr + ">" + kTab + "q" + kSr + "c"},
         {"underlined headings", "Title\n=====\n\nSub\ntitle\n---\ntext",
          bold("Title") + kBr + kBr + bold("Sub" + kSr + "title") + kBr + "text"},
+        {"an underlined heading after a link definition", "[d]: /u\nTitle\n===\ntext\n\n[e]: /v\nSub\n---",
+         bold("Title") + kBr + "text" + kBr + kBr + bold("Sub")},
         {"inline HTML goes on", "a\n<u>b</u>", "a" + kSr + underline("b")},
         {"indented code keeps its lines", "a\n\n    x\n      y\n", "a" + kBr + kBr + "    x" + kBr + "      y" + kBr},
 

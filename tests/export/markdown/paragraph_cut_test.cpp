@@ -88,7 +88,7 @@ TEST(ParagraphCut, OnlyTreesWithEverythingClosedMayBeCut) {
         {"a closer_ waiting", false},
         {"an escaped \\* star", false},
         {"a [bracket", false},
-        {"a ]bracket", true},
+        {"a ]bracket", false},
         {"a `backtick", false},
         {"a $ dollar", false},
         {"a < sign", false},
@@ -127,6 +127,8 @@ TEST(ParagraphCut, TextLeftOpenIsClosedWhereNothingAfterCouldCloseIt) {
         {"~ a tilde", "*", true},
         {"~ a tilde", "~", false},
         {"raw <b>HTML</b>", "", false},
+        {"a ]bracket", "]*", true},
+        {"a ]bracket", ")", false},
     };
     for (const Case& c : cases) {
         const CommonMarkDocument document(c.text);
@@ -243,6 +245,66 @@ TEST(ParagraphCut, LinesLeftOpenReadInSmallPiecesAsReadWhole) {
         }
         const std::string whole = read_in_pieces(text, text.size() * 16);
         EXPECT_TRUE(read_in_pieces(text, 16000) == whole) << "seed " << seed << " " << pair.open;
+    }
+}
+
+// Paragraphs of many lines, drawn from a few, that a piece ends inside of:
+// spans, links and titles across lines, hard breaks, lines that could start
+// another block, lazy lines of quotes and list items, and what decides
+// how the paragraph ends (an underline, a delimiter row, an indented line
+// after a blank one that goes on with a list item).
+TEST(ParagraphCut, LongParagraphsReadInSmallPiecesAsReadWhole) {
+    // Lines that go on a paragraph: plain, with spans closed on the line or
+    // hard breaks, with spans across lines, with raw HTML (which no cut is
+    // made after); then lines that may start a block.
+    static const std::vector<std::string> lines = {
+        "plain words here", "*a* `b` [c](d) e", "\"quoted\" text", "'quote' more", ". dot", "(p) q", "x_y z",
+        "&amp; e", "@f g", "/h i", ")j k", "text\t", "soft ", "www.a.b c", "hard  ", "hard\\", "$x$ y",
+        "*a", "b*", "`c", "d`", "[l", "](u)", "[l](u \"t", "t\") x", "$x", "y$ z", "~~s", "s~~ t", "**b", "b** c",
+        "![i", "](j) k", "<b>x", "</b> y", "a <!-- b", "c --> d",
+        "    code", "| a |", "- item", "1. one", "# h", "> q", "=", "---"};
+    const std::size_t closed = 17;
+    const std::size_t across = 33;
+    const std::size_t without_blocks = 37;
+    struct Shape {
+        const char* name;
+        const char* head;
+        const char* tail;
+    };
+    const std::vector<Shape> shapes = {
+        {"at the top, to the end", "", ""},
+        {"at the top, to a blank line", "", "\n\nafter\n\n"},
+        {"underlined", "", "===\n\n"},
+        {"underlined with dashes", "", "---\n\n"},
+        {"before a delimiter row", "", "|-|\n\n"},
+        {"after a link definition", "[d]: /u\n\"title\n", "\n"},
+        {"starting with a label", "[d]: /u\n", "\n"},
+        {"lazy in a quote", "> a\n", "\n> b\n\n"},
+        {"lazy in a list item", "- a\n", "\n- b\n\n"},
+        {"lazy in a list item going on", "- a\n", "\n  more of the item\n\n"},
+        {"lazy in a nested item", "- a\n  > - b\n", "\n"},
+        {"carriage returns", "", "\r\n\r\n"},
+    };
+    for (const Shape& shape : shapes) {
+        for (unsigned seed = 0; seed < 8; ++seed) {
+            std::mt19937 random(seed);
+            // Plain lines, lines of spans closed on them, of spans across
+            // lines too, of raw HTML too, or any; now and then any.
+            const std::size_t pools[] = {1, closed, across, without_blocks, lines.size()};
+            std::uniform_int_distribution<std::size_t> pick(0, pools[seed % 5] - 1);
+            const std::string_view end = std::string_view(shape.name) == "carriage returns" ? "\r\n" : "\n";
+            std::string text;
+            for (int paragraph = 0; paragraph < 3; ++paragraph) {
+                text += shape.head;
+                for (int line = 0; line < 1500; ++line) {
+                    text += lines[line % 97 == 96 ? random() % lines.size() : pick(random)];
+                    text += end;
+                }
+                text += shape.tail;
+            }
+            const std::string whole = read_in_pieces(text, text.size() * 16);
+            EXPECT_TRUE(read_in_pieces(text, 2000) == whole) << shape.name << ", seed " << seed;
+        }
     }
 }
 
