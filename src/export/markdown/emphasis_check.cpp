@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/markdown/commonmark_document.hpp"
+#include "export/markdown/piece_end.hpp"
 
 namespace vt {
 
@@ -13,7 +14,9 @@ namespace {
 // The text is read in parts of at least this many bytes, cut where a block
 // starts at the left edge after an empty line (outside a fence), so that
 // the reader takes every paragraph as in the whole text; a part with no
-// such place is cut at a line end once it holds the most.
+// such place is cut at a line end once it holds the most. A part heavier
+// than the reader reads whole (one long line, say) is not parsed: its runs
+// are taken as misread.
 constexpr std::size_t kLeastPart = 16 * 1024;
 constexpr std::size_t kMostPart = 1024 * 1024;
 
@@ -171,7 +174,15 @@ std::vector<std::size_t> misread_stars(std::string_view markdown, std::span<cons
         if (end > s && (bare_inside || std::any_of(stars.begin() + static_cast<std::ptrdiff_t>(s),
                                                    stars.begin() + static_cast<std::ptrdiff_t>(end),
                                                    [](const WrittenStars& run) { return !run.plain; }))) {
-            check_part(markdown.substr(part_start, at - part_start), part_line, stars.subspan(s, end - s), misread);
+            const std::string_view part = markdown.substr(part_start, at - part_start);
+            if (piece_weight_of(part) > kMarkdownMostBlockWeight) {
+                // Heavier than a block the reader reads whole: it may be
+                // cut anywhere, so its runs are written as tags, which
+                // read the same in any pieces.
+                for (std::size_t k = s; k < end; ++k) misread.push_back(stars[k].opened_at);
+            } else {
+                check_part(part, part_line, stars.subspan(s, end - s), misread);
+            }
         }
         s = end;
         part_start = at;

@@ -18,9 +18,6 @@ namespace vt {
 
 namespace {
 
-// How many times a piece whose one block fills it doubles its budget: a
-// block of up to 16 Mi of weight is read whole.
-constexpr int kGrowths = 7;
 constexpr std::size_t kMostDefinitionBytes = std::size_t{64} << 10;
 // A piece weighs at least this many times the definitions read before it.
 constexpr std::size_t kDefinitionsShare = 4;
@@ -185,8 +182,8 @@ bool ends_softly(std::string_view line) {
 
 class PieceReader {
   public:
-    PieceReader(std::string_view text, MarkdownTreeReader& reader, std::size_t weight)
-        : text_(text), reader_(reader), weight_(weight) {}
+    PieceReader(std::string_view text, MarkdownTreeReader& reader, std::size_t weight, std::size_t most_weight)
+        : text_(text), reader_(reader), weight_(weight), most_weight_(std::max(weight, most_weight)) {}
 
     void read() {
         std::size_t at = 0;
@@ -204,12 +201,14 @@ class PieceReader {
             // The definitions are read again before every piece: a piece
             // is made heavy enough that they stay a small part of it.
             weight_ = std::max(weight_, kDefinitionsShare * piece_weight_of(definitions_));
+            most_weight_ = std::max(most_weight_, weight_);
         }
-        for (int growth = 0;; ++growth) {
-            const std::size_t end = piece_end(text_, at, weight_ << growth);
+        for (std::size_t budget = weight_;; budget = budget > most_weight_ / 2 ? most_weight_ : budget * 2) {
+            const std::size_t end = piece_end(text_, at, budget);
             std::string buffer = definitions_ + resume;
             const std::size_t lead = buffer.size();
             buffer += text_.substr(at, end - at);
+            if (hard_break_at_ >= at && hard_break_at_ < end) buffer.erase(lead + (hard_break_at_ - at), 1);
             std::replace(buffer.begin() + static_cast<std::ptrdiff_t>(lead), buffer.end(), '\0', '\xFF');
             const std::size_t lead_lines = line_count(std::string_view(buffer).substr(0, lead));
             const CommonMarkDocument document(buffer, &slabs_);
@@ -302,22 +301,38 @@ class PieceReader {
                 cut_at_ = end;
                 return end;
             }
-            if (end < text_.size() && growth < kGrowths) continue;
+            if (end < text_.size() && budget < most_weight_) continue;
             // A paragraph cut anyway at a line end that the next line goes
-            // on goes on in the next piece after a soft return.
+            // on goes on in the next piece after a soft return; one cut
+            // after a hard break ends on a hard return, read again without
+            // the break's backslash, which the library takes for text at a
+            // paragraph's end.
             if (end < text_.size() && end > at && is_line_end(text_[end - 1]) && lines.count() > 0) {
                 cmark_node* paragraph = last_paragraph(last);
-                if (paragraph && cmark_node_get_end_line(paragraph) == static_cast<int>(lines.count()) &&
-                    ends_softly(lines.line(lines.count())) && starts_paragraph_text(line_at(end))) {
-                    reader_.paragraph_goes_on();
+                if (paragraph && cmark_node_get_end_line(paragraph) == static_cast<int>(lines.count())) {
+                    const std::string_view line = lines.line(lines.count());
+                    const std::size_t kept = line.find_last_not_of('\\');
+                    const std::size_t backslashes = kept == std::string_view::npos ? line.size() : line.size() - kept - 1;
+                    const bool broken = hard_break_at_ != std::string_view::npos && hard_break_at_ >= at;
+                    if (broken) {
+                        // Read again, its hard return its own.
+                    } else if (ends_softly(line)) {
+                        if (starts_paragraph_text(line_at(end))) reader_.paragraph_goes_on();
+                    } else if (backslashes % 2 == 1 && lines.start(lines.count()) >= lead) {
+                        hard_break_at_ = at + (lines.start(lines.count()) - lead) + line.size() - 1;
+                        continue;
+                    }
                 }
             }
+            // A paragraph cut inside a line anyway: the tags open at the
+            // cut stay open, and the white space before the cut, which the
+            // library leaves out of its end, is put back.
+            const bool cut_in_line = end < text_.size() && end > at && !is_line_end(text_[end - 1]) && last &&
+                                     cmark_node_get_type(last) == CMARK_NODE_PARAGRAPH;
+            if (cut_in_line) reader_.tags_go_on();
             reader_.read_blocks(first, nullptr);
             reader_.lines_before(lines.count() + 1);
-            // A paragraph cut inside a line anyway: the white space before
-            // the cut, which the library leaves out of its end, is put back.
-            if (end < text_.size() && end > at && !is_line_end(text_[end - 1]) && last &&
-                cmark_node_get_type(last) == CMARK_NODE_PARAGRAPH) {
+            if (cut_in_line) {
                 std::size_t space = end;
                 while (space > at && (text_[space - 1] == ' ' || text_[space - 1] == '\t')) --space;
                 if (space < end && space > at && !is_line_end(text_[space - 1])) {
@@ -490,7 +505,7 @@ class PieceReader {
         const std::size_t room = reader_.table_rows_room(table);
         if (rows > room) return true;
         if (rows + lines_from(from) <= room) return false;
-        return rows + table_rows_ahead(text_, from, lead, room - rows, weight_, weight_ << kGrowths, &slabs_) > room;
+        return rows + table_rows_ahead(text_, from, lead, room - rows, weight_, most_weight_, &slabs_) > room;
     }
 
     // How many lines the text has from `from` on, or more (a CR LF pair
@@ -588,12 +603,16 @@ class PieceReader {
     std::string_view text_;
     MarkdownTreeReader& reader_;
     std::size_t weight_;
+    std::size_t most_weight_;
     std::string definitions_;
     bool definitions_read_ = false;
     // What the next piece reads before its own text: the opening of the
     // fence it goes on in, or the header and delimiter rows of its table.
     std::string resume_;
     std::size_t cut_at_ = 0;        // where the last piece ended inside a line
+    // The backslash of a hard break a piece cut anyway ends after, left out
+    // of its text.
+    std::size_t hard_break_at_ = std::string_view::npos;
     std::size_t line_checked_ = 0;  // the end of the line last looked at
     bool line_alone_ = false;       // whether it is a paragraph alone
     // One past where each of kOpenableClosers stands last on that line
@@ -613,8 +632,9 @@ class PieceReader {
 
 }  // namespace
 
-void read_markdown_pieces(std::string_view text, MarkdownTreeReader& reader, std::size_t piece_weight) {
-    PieceReader(text, reader, std::max<std::size_t>(piece_weight, 1)).read();
+void read_markdown_pieces(std::string_view text, MarkdownTreeReader& reader, std::size_t piece_weight,
+                          std::size_t most_weight) {
+    PieceReader(text, reader, std::max<std::size_t>(piece_weight, 1), most_weight).read();
 }
 
 }  // namespace vt

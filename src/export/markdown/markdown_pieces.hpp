@@ -15,9 +15,11 @@
 // line, after a soft return (the next piece's paragraph goes on with no
 // marks). The pieces' parses
 // reuse one another's arena slabs. A single block heavier
-// than a few budgets is read in pieces cut at line ends (within a line at a
-// space, or anywhere), its parts as blocks of their own; a fence cut so goes
-// on as a fence.
+// than the most a piece grows to is read in pieces cut at line ends (within
+// a line at a space, or anywhere but inside a tag, reference or escape),
+// its parts as blocks of their own, but for a paragraph that goes on with
+// its next line after a soft return, or with the rest of its line, the tags
+// open at the cut staying on; a fence cut so goes on as a fence.
 //
 // Link reference definitions reach across pieces: when the text takes more
 // than one piece, the lines that define links (a bracketed label and a
@@ -30,6 +32,7 @@
 #include <string_view>
 
 #include "export/markdown/markdown_tree.hpp"
+#include "export/markdown/piece_end.hpp"
 
 namespace vt {
 
@@ -37,8 +40,10 @@ namespace vt {
 inline constexpr std::size_t kMarkdownPieceWeight = std::size_t{1} << 17;
 
 // Reads the text (UTF-8; U+0000 allowed) into the reader, piece by piece,
-// each piece weighing about `piece_weight`.
+// each piece weighing about `piece_weight`, a block up to `most_weight`
+// read whole.
 void read_markdown_pieces(std::string_view text, MarkdownTreeReader& reader,
-                          std::size_t piece_weight = kMarkdownPieceWeight);
+                          std::size_t piece_weight = kMarkdownPieceWeight,
+                          std::size_t most_weight = kMarkdownMostBlockWeight);
 
 }  // namespace vt

@@ -364,7 +364,11 @@ void MarkdownTreeReader::paragraph(cmark_node* node, bool heading) {
     previous_content_ = {};
     if (heading) attribute(kBold, true);
     inlines(node);
-    close_tags(0);
+    if (std::exchange(tags_go_on_, false) && last == lines_->count()) {
+        tags_went_on_ = true;
+    } else {
+        close_tags(0);
+    }
     if (heading) attribute(kBold, false);
     if (paragraph_goes_on_ && last == lines_->count()) {
         out().soft_return();
@@ -658,8 +662,10 @@ void MarkdownTreeReader::html_tag(std::string_view tag) {
 
 void MarkdownTreeReader::inlines(cmark_node* leaf) {
     depth_ = 0;
-    tag_depth_ = {};
-    tags_open_ = {};
+    if (!std::exchange(tags_went_on_, false)) {
+        tag_depth_ = {};
+        tags_open_ = {};
+    }
     links_ = 0;
     link_ends_.clear();
     cmark_iter* iter = cmark_iter_new(leaf);

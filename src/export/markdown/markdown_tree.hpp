@@ -70,6 +70,10 @@ class MarkdownTreeReader {
     // The last paragraph read ends on a soft return: the next piece goes on
     // with its text, which starts with no marks (after a soft one none).
     void paragraph_goes_on() { paragraph_goes_on_ = true; }
+    // The last paragraph read ends where its line was cut anyway, inside
+    // whatever its tags ("<b>", "<i>", "<u>") had switched on: those stay
+    // on in the next piece, which goes on with that line.
+    void tags_go_on() { tags_go_on_ = true; }
     // The most rows a table of as many columns as `table` may have and be
     // a table of the document; one with more goes as lines of cells, its
     // codes costing more than the text allows them.
@@ -124,6 +128,8 @@ class MarkdownTreeReader {
     std::size_t first_line_ = 1;      // the piece's own first line
     bool paragraph_goes_on_ = false;  // the next paragraph's line goes on after a soft return
     bool paragraph_went_on_ = false;  // the first paragraph of this piece does
+    bool tags_go_on_ = false;         // the last paragraph's tags stay open
+    bool tags_went_on_ = false;       // and the next text's go on with them
     std::size_t next_line_ = 1;       // the first line no block has taken
     bool left_out_ = false;           // lines left out since the last line of text
     bool parting_ = false;            // a code block's edge since the last line of text

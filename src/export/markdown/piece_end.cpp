@@ -11,6 +11,9 @@ namespace {
 constexpr std::size_t kHeavyByte = 16;
 // How far past its budget a piece looks for a line end, then for a space.
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
+// How far back from a cut with no white space near a tag or character
+// reference is looked for.
+constexpr std::size_t kTokenReach = 64;
 
 constexpr std::array<std::uint8_t, 256> kWeights = [] {
     std::array<std::uint8_t, 256> weights{};
@@ -49,7 +52,17 @@ std::size_t piece_end(std::string_view text, std::size_t at, std::size_t budget)
     for (std::size_t k = reach; k > end; --k) {
         if (text[k - 1] == ' ') return k;
     }
+    // Anywhere, but not inside a tag, a character reference or an escape
+    // that stands near: before a "<" or "&" shortly before, or not right
+    // after an escaping backslash.
+    for (std::size_t k = end; k > at + 1 && end - k < kTokenReach; --k) {
+        if (text[k - 1] == '>' || text[k - 1] == ';') break;
+        if (text[k - 1] == '<' || text[k - 1] == '&') return k - 1;
+    }
     while (end < text.size() && is_continuation_byte(text[end])) ++end;
+    std::size_t backslashes = 0;
+    while (backslashes < end - at && text[end - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 1 && end - 1 > at) --end;
     return end;
 }
 

@@ -292,6 +292,12 @@ std::string wide_table(std::size_t columns) {
 }
 
 // Markdown read and written twice gives what it gave the first time.
+std::string repeated(std::string_view unit, std::size_t times) {
+    std::string text;
+    for (std::size_t k = 0; k < times; ++k) text += unit;
+    return text;
+}
+
 TEST(MarkdownRoundTrip, MarkdownWrittenTwiceIsTheSame) {
     const std::string inputs[] = {
         // A cell's white space at its edges, which the reader trims.
@@ -320,6 +326,10 @@ TEST(MarkdownRoundTrip, MarkdownWrittenTwiceIsTheSame) {
         // A star, italics switched on, then a tab: written as text, it
         // reads back as a mark, so it is written as one.
         "**&#9;*\n",
+        // A line heavier than the reader reads whole, of emphasis that is
+        // not plain: cut anywhere, its runs written as tags.
+        repeated("a*", 70000) + "\n",
+        repeated("*a**b* ", 2) + repeated("c_d_", 80000) + "\n",
     };
     for (const std::string& input : inputs) {
         const Document document = import_markdown(input);

@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "export/markdown/commonmark_document.hpp"
-#include "export/markdown/document_appender.hpp"
-#include "export/markdown/element_dump.hpp"
-#include "export/markdown/markdown_pieces.hpp"
-#include "export/markdown/markdown_tree.hpp"
 #include "export/markdown/paragraph_cut.hpp"
+#include "export/markdown/pieces_reading.hpp"
 
 namespace vt {
 namespace {
@@ -138,16 +135,7 @@ TEST(ParagraphCut, TextLeftOpenIsClosedWhereNothingAfterCouldCloseIt) {
     }
 }
 
-std::string read_in_pieces(std::string_view text, std::size_t weight) {
-    Document document;
-    {
-        DocumentAppender out(document);
-        MarkdownTreeReader reader(out, text.size());
-        read_markdown_pieces(text, reader, weight);
-        out.flush();
-    }
-    return test::dump_elements(document);
-}
+using test::read_in_pieces;
 
 // Lines longer than a piece reaches for a line end, of spans that close,
 // now and then a character that leaves something open, each line followed
@@ -199,6 +187,30 @@ TEST(ParagraphCut, ALineCutAnywayKeepsItsWhiteSpace) {
     const std::string cut = read_in_pieces(text, 1000);
     EXPECT_EQ(std::ranges::count(cut, ' '), std::ranges::count(whole, ' '));
     EXPECT_EQ(std::ranges::count(cut, 'a'), std::ranges::count(whole, 'a'));
+}
+
+// A line with no white space, heavier than a piece grows to, is cut
+// anywhere but inside a tag, a character reference or an escape, and what
+// its tags switched on stays on across the cut.
+TEST(ParagraphCut, ALineCutAnywhereKeepsItsTagsReferencesAndEscapes) {
+    static const std::vector<std::string> units = {"a<i>b</i>c", "<b>d&amp;<u>e\\*</u>", "f&#42;g\\\\h</b>",
+                                                   "<em>i&CounterClockwiseContourIntegral;</em>"};
+    std::string text;
+    for (std::size_t k = 0; k < 30000; ++k) text += units[k % units.size()];
+    text += "\n";
+    const std::string whole = read_in_pieces(text, text.size() * 16);
+    EXPECT_TRUE(read_in_pieces(text, 1000, 8000) == whole);
+}
+
+// A paragraph of lines that hard breaks end, heavier than a piece grows to,
+// is cut anyway at line ends: each cut keeps its hard break, whose
+// backslash the library would take for text at the end of a part.
+TEST(ParagraphCut, AParagraphCutAnywayKeepsItsHardBreaks) {
+    static const std::vector<std::string> lines = {"\\[WPChar 12:205] x\\", "y  ", "\\\\\\", "z\\\\  "};
+    std::string text;
+    for (std::size_t k = 0; k < 4000; ++k) text += lines[k % lines.size()] + "\n";
+    const std::string whole = read_in_pieces(text, text.size() * 16);
+    for (const std::size_t weight : {std::size_t{40}, std::size_t{1000}}) EXPECT_TRUE(read_in_pieces(text, weight, 2 * weight) == whole) << weight;
 }
 
 // Lines longer than a piece reaches for a line end, where something is left

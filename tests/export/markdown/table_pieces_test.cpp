@@ -20,6 +20,7 @@
 #include "export/markdown/markdown_tree.hpp"
 #include "export/markdown/source_lines.hpp"
 #include "export/markdown/table_pieces.hpp"
+#include "export/markdown/pieces_reading.hpp"
 
 namespace vt {
 namespace {
@@ -27,16 +28,7 @@ namespace {
 const std::string kTable3 = "\u27E8Table 3\u27E9";
 const std::string kTableOff = "\u27E8TableOff\u27E9";
 
-std::string read_in_pieces(std::string_view text, std::size_t weight) {
-    Document document;
-    {
-        DocumentAppender out(document);
-        MarkdownTreeReader reader(out, text.size());
-        read_markdown_pieces(text, reader, weight);
-        out.flush();
-    }
-    return test::dump_elements(document);
-}
+using test::read_in_pieces;
 
 std::string read_whole(std::string_view text) { return read_in_pieces(text, text.size() * 16 + 16); }
 
