@@ -99,7 +99,7 @@ Document with_equations(std::size_t page_count, std::size_t& first_equation) {
     Document document = pages_cached(page_count);
     ElementStore& elements = document.elements;
     const auto equation = [](std::size_t n) {
-        return Element(equation_kind(equation_from_source("x_" + std::to_string(n % 24) + " = {a+b} over 2")));
+        return Element(equation_kind(std::string("x_" + std::to_string(n % 24) + " = {a+b} over 2")));
     };
     const std::size_t length = elements.size();
     for (std::size_t page = page_count; page > 0; --page)

@@ -339,8 +339,7 @@ TEST(DocumentCommands, CreateDemoWritesTheDemonstrationDocument) {
         if (std::holds_alternative<element_kind::Equation>(kind)) {
             ASSERT_EQ(equation_at, elements.size()) << "one equation only";
             equation_at = i;
-            EXPECT_EQ(std::get<element_kind::Equation>(kind).preview->source,
-                      "x={-b plusminus sqrt {b^2-4ac}} over {2a}");
+            EXPECT_EQ(*std::get<element_kind::Equation>(kind).source, "x={-b plusminus sqrt {b^2-4ac}} over {2a}");
             continue;
         }
         std::string& text = equation_at == elements.size() ? before : after;

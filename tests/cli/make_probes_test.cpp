@@ -172,7 +172,7 @@ TEST(MakeProbes, TextProbesReadBackAsWritten) {
     std::vector<std::string> sources;
     for (const Element& element : probes.open("P005.WP").elements) {
         if (const auto* equation = std::get_if<element_kind::Equation>(&element.kind)) {
-            sources.push_back(equation->preview->source);
+            sources.push_back(*equation->source);
         }
     }
     EXPECT_EQ(sources,

@@ -93,12 +93,10 @@ std::expected<std::string, EquationBoxError> equation_box_source(ByteView box) {
     return std::unexpected(EquationBoxErrorKind::MissingNestedFunction);
 }
 
-std::expected<EquationPreview, EquationBoxError> equation_from_box(const CodeToken& token) {
+std::expected<std::string, EquationBoxError> equation_source_of_box(const CodeToken& token) {
     if (token.kind.tag != CodeTokenKindTag::VariableLength)
         return std::unexpected(EquationBoxErrorKind::NotEquationBox);
-    auto source = equation_box_source(token.bytes);
-    if (!source) return std::unexpected(source.error());
-    return equation_from_source(std::move(*source));
+    return equation_box_source(token.bytes);
 }
 
 std::expected<Bytes, EquationBoxError> rewrite_equation_box(std::string_view source, ByteView old_box) {

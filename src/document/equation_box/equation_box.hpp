@@ -17,7 +17,6 @@
 #include "base/bytes.hpp"
 #include "document/equation_box/equation_box_error.hpp"
 #include "document/wp5/stream/code_token.hpp"
-#include "media/equation/equation_preview.hpp"
 
 namespace vt {
 
@@ -43,9 +42,9 @@ bool is_equation_box(ByteView bytes);
 // is read as the nested function, and its outcome is final.
 std::expected<std::string, EquationBoxError> equation_box_source(ByteView box);
 
-// The equation of a box token (a well-formed DA 04 function): its source
-// made into a preview, whose parse problems are diagnostics, never errors.
-std::expected<EquationPreview, EquationBoxError> equation_from_box(const CodeToken& token);
+// The equation source of a box token (a well-formed DA 04 function); the
+// parse problems of the source are no errors here.
+std::expected<std::string, EquationBoxError> equation_source_of_box(const CodeToken& token);
 
 // The old box with its nested function replaced by one for the new source;
 // every other byte of the box (its number, the bytes around the nested

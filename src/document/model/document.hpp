@@ -56,7 +56,7 @@ inline ElementKind code_kind(std::string label, Bytes bytes) {
     return element_kind::Code{element_kind::KeptCode{std::move(label), std::move(bytes)}};
 }
 inline ElementKind format_kind_of(FormatCode code) { return element_kind::Format{std::move(code)}; }
-inline ElementKind equation_kind(EquationPreview preview) { return element_kind::Equation{std::move(preview)}; }
+inline ElementKind equation_kind(std::string source) { return element_kind::Equation{std::move(source)}; }
 inline ElementKind graphic_kind(OriginalImage image) { return element_kind::Graphic{std::move(image)}; }
 inline ElementKind subdocument_kind(Subdocument subdocument) {
     return element_kind::Subdocument{std::move(subdocument)};

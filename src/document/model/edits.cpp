@@ -102,7 +102,7 @@ void insert_element(Document& document, std::size_t index, ElementKind kind) {
 
 std::size_t insert_equation_element(Document& document, std::size_t index, std::string_view source) {
     const std::size_t at = clamp_index(document.elements, index);
-    insert_one(document, index, Element(equation_kind(equation_from_source(source))));
+    insert_one(document, index, Element(equation_kind(std::string(source))));
     return at;
 }
 

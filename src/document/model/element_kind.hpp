@@ -18,7 +18,6 @@
 #include "document/formatting/format_code.hpp"
 #include "document/model/boxed.hpp"
 #include "document/model/shared_box.hpp"
-#include "media/equation/equation_preview.hpp"
 #include "media/graphic/originals/original_image.hpp"
 
 namespace vt {
@@ -84,10 +83,14 @@ struct Attribute {
     std::uint8_t wp_attribute = 0;
     friend bool operator==(const Attribute&, const Attribute&) = default;
 };
-// An equation; copies share the preview (equal equations read from one
-// file share one), which is changed only through `preview.edit()`.
+// An equation, kept as its source alone: the preview (the tree to show and
+// the problems found reading the source, `equation_from_source`) is built
+// where the equation is drawn or exported, and not kept, as a tree takes
+// many times the bytes of its source. Copies share the source (equal
+// equations read from one file share one), which is changed only through
+// `source.edit()`.
 struct Equation {
-    SharedBox<EquationPreview> preview;
+    SharedBox<std::string> source;
     friend bool operator==(const Equation&, const Equation&) = default;
 };
 // A picture bound to a graphics box; the image shares its bytes and

@@ -179,7 +179,7 @@ std::string reveal_code_label(const Element& element) {
             [](const k::HardHyphen&) { return std::string("Hard Hyphen"); },
             [](const k::SoftHyphen&) { return std::string("S Hyphen"); },
             [](const k::Attribute& v) { return fmt::format("{} {}", text_attribute_name(v.attribute), on_off(v.on)); },
-            [](const k::Equation& v) { return fmt::format("Equation: {}", v.preview->source); },
+            [](const k::Equation& v) { return fmt::format("Equation: {}", *v.source); },
             [](const k::Graphic&) { return std::string("Figure: embedded WPG image"); },
             [](const k::UnmappedChar& v) { return fmt::format("Char {}/{}", v.number, v.set); },
             [](const k::Format& v) { return format_code_label(*v.code); },

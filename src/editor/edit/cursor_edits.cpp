@@ -130,10 +130,10 @@ std::optional<std::pair<std::size_t, std::string>> equation_source_at_cursor(con
     const auto equation_at = [&](std::size_t i) -> const element_kind::Equation* {
         return i < elements.size() ? std::get_if<element_kind::Equation>(&elements[i].kind) : nullptr;
     };
-    if (const auto* equation = equation_at(state.cursor)) return std::pair{state.cursor, equation->preview->source};
+    if (const auto* equation = equation_at(state.cursor)) return std::pair{state.cursor, *equation->source};
     if (state.cursor > 0) {
         if (const auto* equation = equation_at(state.cursor - 1)) {
-            return std::pair{state.cursor - 1, equation->preview->source};
+            return std::pair{state.cursor - 1, *equation->source};
         }
     }
     return std::nullopt;
@@ -143,7 +143,7 @@ BoxReplaceOutcome replace_box_element(Document& document, std::size_t index, std
     if (index >= document.elements.size()) return BoxReplaceOutcome::NoElement;
     const auto* equation = std::get_if<element_kind::Equation>(&document.elements[index].kind);
     if (equation == nullptr) return BoxReplaceOutcome::NotEquation;
-    if (equation->preview->source == source) return BoxReplaceOutcome::Stored;
+    if (*equation->source == source) return BoxReplaceOutcome::Stored;
     if (const auto run = document.elements[index].run_group) dissolve_run(document.elements, *run);
     Element& element = document.elements.modify(index);
     SourceBytes bytes;
@@ -151,7 +151,7 @@ BoxReplaceOutcome replace_box_element(Document& document, std::size_t index, std
         const ByteView old = element.source_bytes.view();
         if (auto rewritten = rewrite_equation_box(source, old)) bytes = SourceBytes(ByteView(*rewritten));
     }
-    element.kind = equation_kind(equation_from_source(source));
+    element.kind = equation_kind(std::string(source));
     element.source_bytes = std::move(bytes);
     element.run_group.reset();
     document.modified = true;

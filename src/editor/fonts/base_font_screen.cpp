@@ -12,7 +12,6 @@
 #include "editor/draw/status_row.hpp"
 #include "editor/objects/layout_cell_pixels.hpp"
 #include "editor/objects/viewport_tiles.hpp"
-#include "media/equation/equation_preview.hpp"
 #include "media/fonts/font_registry.hpp"
 
 namespace vt {
@@ -47,7 +46,7 @@ void draw_list(const mode::BaseFontList& list, std::uint16_t width, std::uint32_
 
 void draw_sample(EditorState& state, const RenderKey& key, TerminalOutput& out) {
     RasterWorker& worker = state.raster_worker;
-    queue_raster_job(worker, key, equation_from_source(""), std::nullopt);
+    queue_raster_job(worker, key, "", std::nullopt);
     const RenderState* render = render_state_of(worker, key);
     if (const auto* done = render != nullptr ? std::get_if<render_state::Done>(render) : nullptr) {
         draw_viewport_tiles(out, state, *done, 0, kSampleRow);

@@ -77,7 +77,7 @@ bool keeps_format_state(const FormatKind& kind) {
 
 // The render-key text of an equation or picture element.
 const std::string* object_key(const ElementKind& kind) {
-    if (const auto* equation = std::get_if<element_kind::Equation>(&kind)) return &equation->preview->source;
+    if (const auto* equation = std::get_if<element_kind::Equation>(&kind)) return &*equation->source;
     if (const auto* graphic = std::get_if<element_kind::Graphic>(&kind)) return &graphic->image->key();
     return nullptr;
 }

@@ -81,12 +81,12 @@ void queue_nearby_renders(EditorState& state, const ScreenLayout& layout, std::u
     for (const ElementKind& kind : nearby_render_jobs(open_document(state).elements, layout, top, rows)) {
         if (const auto* equation = std::get_if<element_kind::Equation>(&kind)) {
             queue_raster_job(state.raster_worker,
-                             object_render_key(equation->preview->source, cell->first, cell->second, colors),
-                             *equation->preview, std::nullopt);
+                             object_render_key(*equation->source, cell->first, cell->second, colors), *equation->source,
+                             std::nullopt);
         } else if (const auto* graphic = std::get_if<element_kind::Graphic>(&kind)) {
             queue_raster_job(state.raster_worker,
-                             object_render_key(graphic->image->key(), cell->first, cell->second, colors),
-                             equation_from_source(""), *graphic->image);
+                             object_render_key(graphic->image->key(), cell->first, cell->second, colors), "",
+                             *graphic->image);
         }
     }
 }

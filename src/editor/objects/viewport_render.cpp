@@ -1,7 +1,5 @@
 #include "editor/objects/viewport_render.hpp"
 
-#include "media/equation/equation_preview.hpp"
-
 namespace vt {
 
 RenderKey request_viewport_render(RasterWorker& worker, const std::string& source, std::uint16_t cell_width,
@@ -15,7 +13,7 @@ RenderKey request_viewport_render(RasterWorker& worker, const std::string& sourc
     key.cell_width = cell_width;
     key.cell_height = cell_height;
     key.colors = colors;
-    if (!worker.renders.contains(key)) (void)queue_raster_job(worker, key, equation_from_source(source), std::nullopt);
+    if (!worker.renders.contains(key)) (void)queue_raster_job(worker, key, source, std::nullopt);
     return key;
 }
 

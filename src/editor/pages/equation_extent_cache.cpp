@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "media/equation/equation_preview.hpp"
 #include "media/equation_raster/scene/render_equation.hpp"
 
 namespace vt {
@@ -23,15 +24,15 @@ ExtentCache& extent_cache() {
 
 }  // namespace
 
-double equation_extent_em(const EquationPreview& preview) {
+double equation_extent_em(const std::string& source) {
     ExtentCache& cache = extent_cache();
     const std::lock_guard guard(cache.lock);
-    if (const auto found = cache.extents.find(preview.source); found != cache.extents.end()) return found->second;
-    const auto measured = measure_equation(preview);
+    if (const auto found = cache.extents.find(source); found != cache.extents.end()) return found->second;
+    const auto measured = measure_equation(equation_from_source(source));
     ++cache.measurements;
     const double extent = measured ? measured->height : kUnmeasuredEquationEm;
     if (cache.extents.size() >= kEquationExtentCacheLimit) cache.extents.clear();
-    cache.extents.emplace(preview.source, extent);
+    cache.extents.emplace(source, extent);
     return extent;
 }
 

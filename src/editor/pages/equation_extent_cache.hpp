@@ -5,8 +5,7 @@
 #pragma once
 
 #include <cstddef>
-
-#include "media/equation/equation_preview.hpp"
+#include <string>
 
 namespace vt {
 
@@ -14,7 +13,9 @@ inline constexpr std::size_t kEquationExtentCacheLimit = 256;
 // The height of an equation that cannot be measured.
 inline constexpr double kUnmeasuredEquationEm = 2.0;
 
-double equation_extent_em(const EquationPreview& preview);
+// The height of the equation of this source, its preview built to measure
+// it when not cached.
+double equation_extent_em(const std::string& source);
 
 // For tests: the entries held and the measurements made so far.
 std::size_t equation_extent_cache_size();

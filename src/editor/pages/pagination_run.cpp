@@ -532,7 +532,7 @@ class Paginator {
         } else if (const auto* attribute = std::get_if<ek::Attribute>(&element.kind)) {
             style_ = apply_attribute_style(style_, attribute->attribute, attribute->on);
         } else if (const auto* equation = std::get_if<ek::Equation>(&element.kind)) {
-            step_block(h, equation_extent_em(*equation->preview) * size * 2.0, lh);
+            step_block(h, equation_extent_em(*equation->source) * size * 2.0, lh);
         } else if (const auto* graphic = std::get_if<ek::Graphic>(&element.kind)) {
             step_block(h, graphic->image->display_height() * kUnits, lh);
         } else if (const auto* format = std::get_if<ek::Format>(&element.kind)) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "editor/workers/equation_viewport.hpp"
+#include "media/equation/equation_preview.hpp"
 #include "media/equation_raster/scene/render_equation.hpp"
 #include "media/equation_raster/tiles/equation_tiles.hpp"
 #include "media/equation_raster/tiles/sample_tiles.hpp"
@@ -70,8 +71,8 @@ RasterResult render_raster_job(const RasterJob& job) {
             if (!tiles) return failure(key, tiles.error().message);
             return viewport_tiles(key, std::move(*tiles));
         }
-        auto tiles = render_equation_tiles(job.equation, key.cell_width, key.cell_height, colour, key.viewport_width,
-                                           key.viewport_height);
+        auto tiles = render_equation_tiles(equation_from_source(job.equation_source), key.cell_width, key.cell_height,
+                                           colour, key.viewport_width, key.viewport_height);
         if (!tiles) return failure(key, tiles.error().message());
         return viewport_tiles(key, std::move(*tiles));
     }
@@ -80,7 +81,8 @@ RasterResult render_raster_job(const RasterJob& job) {
         if (!image) return failure(key, image.error().message);
         return one_tile(key, std::move(*image));
     }
-    auto image = render_equation_image(job.equation, key.cell_width, key.cell_height, colour);
+    auto image =
+        render_equation_image(equation_from_source(job.equation_source), key.cell_width, key.cell_height, colour);
     if (!image) return failure(key, image.error().message());
     return one_tile(key, std::move(*image));
 }
@@ -123,7 +125,7 @@ bool serve_queued_raster_jobs(RasterWorkerEnds& ends) {
 
 void begin_render_frame(RasterWorker& worker) { ++worker.frame; }
 
-bool queue_raster_job(RasterWorker& worker, const RenderKey& key, const EquationPreview& equation,
+bool queue_raster_job(RasterWorker& worker, const RenderKey& key, const std::string& equation_source,
                       const std::optional<OriginalImage>& image) {
     if (const auto known = worker.renders.find(key); known != worker.renders.end()) {
         known->second.used = worker.frame;
@@ -140,7 +142,7 @@ bool queue_raster_job(RasterWorker& worker, const RenderKey& key, const Equation
         if (victim == worker.renders.end()) return false;
         worker.renders.erase(victim);
     }
-    if (worker.jobs->try_send(RasterJob{key, equation, image}) != SendResult::Sent) return false;
+    if (worker.jobs->try_send(RasterJob{key, equation_source, image}) != SendResult::Sent) return false;
     worker.renders.insert_or_assign(key, RenderEntry{render_state::Pending{}, worker.frame});
     return true;
 }

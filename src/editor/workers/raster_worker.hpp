@@ -20,7 +20,6 @@
 #include "editor/workers/render_key.hpp"
 #include "editor/workers/shown_viewport.hpp"
 #include "editor/workers/worker_thread.hpp"
-#include "media/equation/equation_preview.hpp"
 #include "media/equation_raster/tiles/cell_image_tile.hpp"
 #include "media/graphic/originals/original_image.hpp"
 #include "terminal/legacy_glyph/glyph_request.hpp"
@@ -50,7 +49,8 @@ using RenderState = std::variant<render_state::Pending, render_state::Done, rend
 
 struct RasterJob {
     RenderKey key;
-    EquationPreview equation;
+    // The equation's source; its preview is built by the worker.
+    std::string equation_source;
     std::optional<OriginalImage> image;
 };
 
@@ -115,7 +115,7 @@ void begin_render_frame(RasterWorker& worker);
 // the least recently used key that is neither Pending nor asked for in this
 // frame; with none such, or a full queue, nothing is queued or recorded.
 // True when a job went out.
-bool queue_raster_job(RasterWorker& worker, const RenderKey& key, const EquationPreview& equation,
+bool queue_raster_job(RasterWorker& worker, const RenderKey& key, const std::string& equation_source,
                       const std::optional<OriginalImage>& image);
 
 // Takes every result waiting; an error is also kept in `last_error`. True

@@ -11,6 +11,7 @@
 #include "export/latex/face_choice.hpp"
 #include "export/latex/fallback_faces.hpp"
 #include "export/latex/latex_tables.hpp"
+#include "media/equation/equation_preview.hpp"
 #include "media/fonts/font_registry.hpp"
 
 namespace vt {
@@ -37,7 +38,7 @@ void collect(const Document& document, std::set<std::string>& caveats) {
                 caveats.emplace(kCaveatAttributes);
             }
         } else if (const auto* equation = std::get_if<ek::Equation>(&element.kind)) {
-            if (!equation->preview->diagnostics.empty()) caveats.emplace(kCaveatEquation);
+            if (!equation_from_source(*equation->source).diagnostics.empty()) caveats.emplace(kCaveatEquation);
         } else if (std::holds_alternative<ek::UnmappedChar>(element.kind)) {
             caveats.emplace(kCaveatUnmapped);
         } else if (std::holds_alternative<ek::Code>(element.kind)) {

@@ -25,6 +25,7 @@
 #include "export/latex/nested_accents.hpp"
 #include "export/latex/tab_macros.hpp"
 #include "export/latex/word_breaks.hpp"
+#include "media/equation/equation_preview.hpp"
 #include "media/equation/latex/latex_writer.hpp"
 #include "media/fonts/font_registry.hpp"
 
@@ -675,7 +676,7 @@ class LatexWriter {
         // included: an equation never runs as LaTeX.
         body_ += "\\(\\displaystyle ";
         std::string math;
-        write_equation_latex(value.preview->root, math);
+        write_equation_latex(equation_from_source(*value.source).root, math);
         append_without_controls(body_, math);
         body_ += "\\)";
         visible_content();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/equation/equation_children.hpp"
+#include "media/equation/equation_preview.hpp"
 
 namespace vt {
 
@@ -31,7 +32,7 @@ bool document_has_accent_over_accents(const Document& document) {
         pending.pop_back();
         for (const Element& element : current->elements) {
             if (const auto* equation = std::get_if<element_kind::Equation>(&element.kind)) {
-                if (equation_has_accent_over_accents(equation->preview->root)) return true;
+                if (equation_has_accent_over_accents(equation_from_source(*equation->source).root)) return true;
             } else if (const auto* sub = std::get_if<element_kind::Subdocument>(&element.kind)) {
                 pending.push_back(&sub->subdocument->document);
             }

@@ -40,7 +40,7 @@ void DocumentAppender::element(ElementKind kind) {
 
 void DocumentAppender::equation(std::string&& source) {
     flush();
-    document_.elements.push_back(Element(element_kind::Equation{equations_.preview(std::move(source))}));
+    document_.elements.push_back(Element(element_kind::Equation{equations_.shared(std::move(source))}));
     document_.modified = true;
 }
 

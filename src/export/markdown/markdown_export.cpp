@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -689,13 +690,7 @@ class MarkdownWriter {
     // but white space, which would end the paragraph, is a "latex" fence
     // where it stands alone on its line, else written without that line.
     void write(const element_kind::Equation& equation) {
-        std::string latex;
-        if (auto retained = decode_latexhex(equation.preview->source)) {
-            latex = *retained;
-        } else {
-            write_equation_latex(equation.preview->root, latex);
-            latex = as_read_back(std::move(latex));
-        }
+        std::string latex = latex_of(equation);
         // A table's row is one line: there, LaTeX's comments go with its
         // line feeds.
         if (row_open_ || in_table_) latex = without_comments(latex);
@@ -1240,9 +1235,26 @@ class MarkdownWriter {
     std::size_t address_text_end_ = std::string::npos;
     std::size_t address_end_ = std::string::npos;
     bool address_fits_ = false;
+    // The LaTeX of an equation's source, that of the last one written again
+    // when the source is the one it shares.
+    std::string latex_of(const element_kind::Equation& equation) {
+        if (last_equation_ && last_equation_->shares_with(equation.source)) return last_latex_;
+        last_latex_.clear();
+        if (auto retained = decode_latexhex(*equation.source)) {
+            last_latex_ = *retained;
+        } else {
+            write_equation_latex(equation_from_source(*equation.source).root, last_latex_);
+            last_latex_ = as_read_back(std::move(last_latex_));
+        }
+        last_equation_ = equation.source;
+        return last_latex_;
+    }
+
     std::string out_;
     DraftLines draft_;
     std::size_t equation_end_ = std::string::npos;  // where the last equation ends
+    std::optional<SharedBox<std::string>> last_equation_;
+    std::string last_latex_;
     std::string pending_;                     // white space not written yet (kSoftFeed: a soft return)
     std::vector<std::uint8_t> wanted_;        // the attributes on, oldest first
     std::vector<OpenMarker> written_;         // the markers open in `out_`, oldest first

@@ -6,18 +6,15 @@
 
 namespace vt {
 
-SharedBox<EquationPreview> RecentEquations::preview(std::string&& source) {
-    if (source.size() > kLongestShared) return equation_from_source(std::move(source));
+SharedBox<std::string> RecentEquations::shared(std::string&& source) {
+    if (source.size() > kLongestShared) return SharedBox<std::string>(std::move(source));
     if (sets_.empty()) sets_.resize(kSets);
     Set& set = sets_[std::hash<std::string_view>{}(source) % kSets];
-    // A preview's source is the source it was built from.
-    const auto found = std::find_if(set.begin(), set.end(), [&](const auto& way) {
-        return way && (*way)->source == source;
-    });
+    const auto found = std::find_if(set.begin(), set.end(), [&](const auto& way) { return way && **way == source; });
     // The one used now moves to the front, the others one way back; a new
     // one pushes the last out.
     const auto last = found == set.end() ? set.end() - 1 : found;
-    if (found == set.end()) *last = SharedBox<EquationPreview>(equation_from_source(std::move(source)));
+    if (found == set.end()) *last = SharedBox<std::string>(std::move(source));
     std::rotate(set.begin(), last, last + 1);
     return *set.front();
 }

@@ -202,21 +202,22 @@ TEST(EquationBox, RewriteRefusals) {
     EXPECT_EQ(rewrite_equation_box("y", box).value(), box_for("y"));
 }
 
-TEST(EquationBox, TokenGivesAPreviewWithTheSource) {
+TEST(EquationBox, TokenGivesItsSource) {
     const Bytes box = box_for("x", 3);
     const auto tokens = tokenize_codes(box);
     ASSERT_EQ(tokens.size(), 1u);
-    const auto preview = equation_from_box(tokens[0]);
-    ASSERT_TRUE(preview.has_value());
-    EXPECT_EQ(preview->source, "x");
-    // Parse problems of the equation itself are diagnostics, not failures.
-    const auto odd = equation_from_box(tokenize_codes(box_for("{ x", 1))[0]);
+    const auto source = equation_source_of_box(tokens[0]);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_EQ(*source, "x");
+    // Parse problems of the equation itself are no failures.
+    const auto odd = equation_source_of_box(tokenize_codes(box_for("{ x", 1))[0]);
     ASSERT_TRUE(odd.has_value());
-    EXPECT_EQ(odd->source, "{ x");
+    EXPECT_EQ(*odd, "{ x");
 
     Bytes damaged = box;
     damaged.back() = 0xDB;  // closing gate differs: a malformed token
-    EXPECT_EQ(equation_from_box(tokenize_codes(damaged)[0]), std::unexpected(EquationBoxErrorKind::NotEquationBox));
+    EXPECT_EQ(equation_source_of_box(tokenize_codes(damaged)[0]),
+              std::unexpected(EquationBoxErrorKind::NotEquationBox));
 }
 
 }  // namespace

@@ -317,7 +317,7 @@ TEST(InsertElement, EveryInsertSetsModifiedAndClamps) {
     EXPECT_TRUE(d.modified);
     const auto* eq = std::get_if<element_kind::Equation>(&d.elements[1].kind);
     ASSERT_NE(eq, nullptr);
-    EXPECT_EQ(eq->preview->source, "x over y");
+    EXPECT_EQ(*eq->source, "x over y");
     EXPECT_FALSE(has_bytes_or_group(d.elements[1]));
 
     d.modified = false;

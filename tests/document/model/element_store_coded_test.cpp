@@ -27,7 +27,7 @@ Element attribute(bool on, TextAttribute which) {
 }
 
 Step push(Element element) { return Step{std::move(element), {}}; }
-Element equation(const char* source) { return Element(equation_kind(equation_from_source(source))); }
+Element equation(const char* source) { return Element(equation_kind(std::string(source))); }
 Step text(std::string text) { return Step{std::nullopt, std::move(text)}; }
 
 // Builds the store and the list it must equal.

@@ -105,7 +105,7 @@ TEST(RevealCodes, EveryLabelAndTextForm) {
         {Element(element_kind::Attribute{true, 8, 11}), "Double Underline On", ""},
         {Element(element_kind::Attribute{false, 15, 15}), "Small Caps Off", ""},
         {Element(element_kind::Attribute{false, 16, 40}), "Attribute Off", ""},
-        {Element(equation_kind(equation_from_source("x over y"))), "Equation: x over y", "\u25CA"},
+        {Element(equation_kind(std::string("x over y"))), "Equation: x over y", "\u25CA"},
         {graphic_element(), "Figure: embedded WPG image", "[Image]"},
         {Element(element_kind::UnmappedChar{12, 3}), "Char 3/12", "\uFFFD"},
         {Element(code_kind("Fn 8D", {0x8D})), "Fn 8D", ""},

@@ -99,7 +99,7 @@ TEST(DecodeDocument, Wpu8RecordsBecomeRunsEquationsOrCodes) {
     EXPECT_EQ(d.elements[3].source_bytes, ByteView(one));
     const auto* eq = std::get_if<element_kind::Equation>(&d.elements[4].kind);
     ASSERT_NE(eq, nullptr);
-    EXPECT_EQ(eq->preview->source, "\u03B1 over 2");
+    EXPECT_EQ(*eq->source, "\u03B1 over 2");
     EXPECT_FALSE(d.elements[4].run_group);
     const auto* bad = std::get_if<element_kind::Code>(&d.elements[5].kind);
     ASSERT_NE(bad, nullptr);
@@ -115,7 +115,7 @@ TEST(DecodeDocument, EquationBoxesDecodeOrStayCodes) {
     ASSERT_EQ(d.elements.size(), 2u);
     const auto* eq = std::get_if<element_kind::Equation>(&d.elements[0].kind);
     ASSERT_NE(eq, nullptr);
-    EXPECT_EQ(eq->preview->source, "x+1");
+    EXPECT_EQ(*eq->source, "x+1");
     EXPECT_TRUE(std::holds_alternative<element_kind::Code>(d.elements[1].kind));
 }
 

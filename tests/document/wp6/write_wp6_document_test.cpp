@@ -307,7 +307,7 @@ TEST(WriteWp6Document, ElementsWithoutAWp6FormFailWithTheirIndex) {
     Subdocument header;
     const std::vector<Case> cases = {
         {"code", code_kind("Fn 8D", {0x8D}), no_form},
-        {"equation", equation_kind(equation_from_source("x")), no_form},
+        {"equation", equation_kind(std::string("x")), no_form},
         {"header", subdocument_kind(header), no_form},
         {"decimal justification",
          format_kind_of(format_function_code(fk::Justification{JustificationValue::Decimal}).value()),

@@ -118,7 +118,7 @@ TEST(CursorEdits, EquationAtTheCursorAndStoringIt) {
     EXPECT_FALSE(document.modified);
     EXPECT_EQ(replace_box_element(document, 1, "y^3"), BoxReplaceOutcome::Stored);
     EXPECT_TRUE(document.modified);
-    EXPECT_EQ(std::get<element_kind::Equation>(document.elements[1].kind).preview->source, "y^3");
+    EXPECT_EQ(*std::get<element_kind::Equation>(document.elements[1].kind).source, "y^3");
 }
 
 TEST(CursorEdits, InTableAndFormatFromTheLayout) {

@@ -56,7 +56,7 @@ TEST(PtyEquationEditor, CreateStoreSaveAndReopen) {
     ASSERT_EQ(elements.size(), 9u);
     const auto* equation = std::get_if<element_kind::Equation>(&elements[6].kind);
     ASSERT_NE(equation, nullptr);
-    EXPECT_EQ(equation->preview->source, "pi r^2");
+    EXPECT_EQ(*equation->source, "pi r^2");
 
     // Reopened, the equation is there to edit again.
     PtySession session(kitty_in(dir));

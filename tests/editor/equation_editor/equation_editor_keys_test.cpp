@@ -117,10 +117,10 @@ TEST(EquationEditorKeys, StoringOneOfEquationsSharingAPreviewLeavesTheOthers) {
     ElementStore& elements = run.state().document.document.elements;
     const Element first = elements[1];
     elements.replace(3, 1, std::span<const Element>(&first, 1));
-    const auto preview_at = [&](std::size_t index) -> const SharedBox<EquationPreview>& {
-        return std::get<element_kind::Equation>(run.state().document.document.elements[index].kind).preview;
+    const auto source_at = [&](std::size_t index) -> const SharedBox<std::string>& {
+        return std::get<element_kind::Equation>(run.state().document.document.elements[index].kind).source;
     };
-    ASSERT_TRUE(preview_at(1).shares_with(preview_at(3)));
+    ASSERT_TRUE(source_at(1).shares_with(source_at(3)));
     const struct {
         const char* keys;
         const char* document;
@@ -134,8 +134,7 @@ TEST(EquationEditorKeys, StoringOneOfEquationsSharingAPreviewLeavesTheOthers) {
         run.keys(step.keys);
         (void)run.run();
         EXPECT_EQ(without_cursor(run.document()), step.document);
-        EXPECT_EQ(preview_at(3)->source, "x");
-        EXPECT_EQ(*preview_at(3), equation_from_source("x"));
+        EXPECT_EQ(*source_at(3), "x");
     }
 }
 

@@ -130,7 +130,7 @@ Element parse_token(std::string_view token) {
         code.raw = {0xDC, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDC};
         return format_element(std::move(code));
     }
-    if (token.starts_with("Equation: ")) return Element(equation_kind(equation_from_source(token.substr(10))));
+    if (token.starts_with("Equation: ")) return Element(equation_kind(std::string(token.substr(10))));
     if (token.starts_with("Unmapped ")) {
         const auto slash = token.find('/');
         return Element(element_kind::UnmappedChar{static_cast<std::uint8_t>(number(token.substr(9, slash - 9))),

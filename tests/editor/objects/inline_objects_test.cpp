@@ -126,8 +126,8 @@ TEST(InlineObjects, NearbyObjectsReachOneScreenUpAndTwoDown) {
     const ScreenLayout& layout = refresh_screen_layout(state);
     const auto jobs = nearby_render_jobs(state.document.document.elements, layout, 10, 5);
     ASSERT_EQ(jobs.size(), 16u);  // rows 5 to 20
-    EXPECT_EQ(std::get<element_kind::Equation>(jobs.front()).preview->source, "e5");
-    EXPECT_EQ(std::get<element_kind::Equation>(jobs.back()).preview->source, "e20");
+    EXPECT_EQ(*std::get<element_kind::Equation>(jobs.front()).source, "e5");
+    EXPECT_EQ(*std::get<element_kind::Equation>(jobs.back()).source, "e20");
 }
 
 TEST(KittySourceRect, HalfScrolledAndLeftCutBlocks) {

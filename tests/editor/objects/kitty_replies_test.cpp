@@ -57,7 +57,7 @@ TEST(KittyReplies, ARefusedImageIsSentAfreshOnceThenFails) {
     EXPECT_NE(failed->error.find("ENOENT"), std::string::npos);
     // No more transmissions, and the failed key is not queued again.
     EXPECT_EQ(r.draw().find("\x1b_G"), std::string::npos);
-    EXPECT_FALSE(queue_raster_job(r.state.raster_worker, r.key, equation_from_source("x"), std::nullopt));
+    EXPECT_FALSE(queue_raster_job(r.state.raster_worker, r.key, "x", std::nullopt));
 }
 
 TEST(KittyReplies, AnImageTheTerminalDropsIsSentAgainHoweverOftenItHappens) {

@@ -14,7 +14,7 @@ const ObjectColors kColors{GraphicsBackend::Kitty, Rgb{0, 0, 0}, Rgb{255, 255, 2
 RenderKey key_of(std::string text) { return object_render_key(std::move(text), 8, 16, kColors); }
 
 bool queue(RasterWorker& worker, const std::string& source) {
-    return queue_raster_job(worker, key_of(source), equation_from_source(source), std::nullopt);
+    return queue_raster_job(worker, key_of(source), source, std::nullopt);
 }
 
 bool is_pending(RasterWorker& worker, const std::string& source) {
@@ -84,7 +84,7 @@ TEST(RenderCache, ResultsBecomeDoneOrFailedAndTheErrorIsKept) {
     EXPECT_TRUE(queue(worker, "x^2"));
     RenderKey zero = key_of("y");
     zero.cell_width = 0;
-    ASSERT_TRUE(queue_raster_job(worker, zero, equation_from_source("y"), std::nullopt));
+    ASSERT_TRUE(queue_raster_job(worker, zero, "y", std::nullopt));
     EXPECT_FALSE(poll_raster_results(worker));
     ASSERT_TRUE(serve_queued_raster_jobs(ends));
     EXPECT_TRUE(poll_raster_results(worker));
@@ -106,7 +106,7 @@ TEST(RasterJobs, EachKindRendersItsOwnWay) {
     const auto picture = import_image(*png);
     ASSERT_TRUE(picture.has_value());
 
-    RasterJob object{object_render_key(picture->key(), 8, 16, kColors), equation_from_source(""), *picture};
+    RasterJob object{object_render_key(picture->key(), 8, 16, kColors), "", *picture};
     const RasterResult shown = render_raster_job(object);
     const auto* tiles = std::get_if<RenderTiles>(&shown.outcome);
     ASSERT_NE(tiles, nullptr);
@@ -117,7 +117,7 @@ TEST(RasterJobs, EachKindRendersItsOwnWay) {
     viewport.kind = RenderKind::Viewport;
     viewport.viewport_width = 320;
     viewport.viewport_height = 160;
-    const RasterResult fitted = render_raster_job(RasterJob{viewport, equation_from_source("a over b"), {}});
+    const RasterResult fitted = render_raster_job(RasterJob{viewport, "a over b", {}});
     ASSERT_TRUE(std::holds_alternative<RenderTiles>(fitted.outcome));
     EXPECT_FALSE(std::get<RenderTiles>(fitted.outcome)->empty());
 }

@@ -78,9 +78,7 @@ DocBuilder& DocBuilder::header(SubdocumentKind kind, std::uint8_t occurrence, Do
     sub.occurrence = occurrence;
     return element(subdocument_kind(std::move(sub)));
 }
-DocBuilder& DocBuilder::equation(std::string_view source) {
-    return element(equation_kind(equation_from_source(source)));
-}
+DocBuilder& DocBuilder::equation(std::string_view source) { return element(equation_kind(std::string(source))); }
 DocBuilder& DocBuilder::picture(std::uint16_t width, std::uint16_t height, std::uint8_t shade) {
     const Bytes pixels = {shade, 0, 0, 0, shade, 0, 0, 0, shade, shade, shade, 0};
     auto png = std::make_shared<const Bytes>(encode_rgb_png(pixels, 2, 2));

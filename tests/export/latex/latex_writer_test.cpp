@@ -12,6 +12,7 @@
 #include "export/latex/nested_accents.hpp"
 #include "export/latex/tab_macros.hpp"
 #include "export/latex/word_breaks.hpp"
+#include "media/equation/equation_preview.hpp"
 
 namespace vt {
 namespace {
@@ -432,9 +433,9 @@ TEST(LatexWriter, AccentOverTwoAccentsGetsItsPreambleLines) {
                           Case{"{{x HAT} TILDE} HAT", true}, Case{"x HAT HAT", false}, Case{"{a x HAT} HAT", false},
                           Case{"x HAT + y HAT", false}, Case{"x OVER y", false}}) {
         const Document document = DocBuilder().equation(c.source).build();
-        EXPECT_EQ(
-            equation_has_accent_over_accents(std::get<element_kind::Equation>(document.elements[0].kind).preview->root),
-            c.needs_lines)
+        EXPECT_EQ(equation_has_accent_over_accents(
+                      equation_from_source(*std::get<element_kind::Equation>(document.elements[0].kind).source).root),
+                  c.needs_lines)
             << c.source;
         const std::string text = export_latex(document);
         EXPECT_NE(text.find(c.needs_lines ? provided : plain), std::string::npos) << c.source;

@@ -27,7 +27,7 @@ struct Dumper {
         out += std::string("\u27E8") + kNames[static_cast<int>(b.kind)] + "\u27E9";
     }
     void operator()(const element_kind::Attribute& a) { out += attribute_dump(a); }
-    void operator()(const element_kind::Equation& e) { out += "\u27E8EQ " + e.preview->source + "\u27E9"; }
+    void operator()(const element_kind::Equation& e) { out += "\u27E8EQ " + *e.source + "\u27E9"; }
     void operator()(const element_kind::HardSpace&) { out += "\u27E8HardSpace\u27E9"; }
     void operator()(const element_kind::HardHyphen&) { out += "\u27E8HardHyphen\u27E9"; }
     void operator()(const element_kind::SoftHyphen&) { out += "\u27E8SoftHyphen\u27E9"; }

@@ -1,7 +1,7 @@
-// Equations read from Markdown: one written again shares the preview built
-// the first time, and still reads as the equation built from its source
+// Equations read from Markdown: one written again shares the source kept
+// the first time, and still reads as the equation made from its source
 // alone; a document of many short equations holds a few bytes for each and
-// a preview for each different source, however many times it is written.
+// a source for each different one, however many times it is written.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -30,7 +30,7 @@ std::string letters(std::string_view before, std::string_view after, std::size_t
     return out;
 }
 
-TEST(MarkdownEquationSharing, EqualSourcesShareOnePreview) {
+TEST(MarkdownEquationSharing, EqualSourcesShareOneBox) {
     constexpr std::size_t kTimes = 2000;
     struct Case {
         const char* name;
@@ -54,42 +54,42 @@ TEST(MarkdownEquationSharing, EqualSourcesShareOnePreview) {
         SCOPED_TRACE(c.name);
         const Document document = import_markdown(c.markdown);
         std::size_t equations = 0;
-        std::set<const EquationPreview*> previews;
+        std::set<const std::string*> shared;
         std::set<std::string> sources;
         for (const Element& element : document.elements) {
             const auto* equation = std::get_if<element_kind::Equation>(&element.kind);
             if (equation == nullptr) continue;
             ++equations;
-            previews.insert(&*equation->preview);
-            sources.insert(equation->preview->source);
+            shared.insert(&*equation->source);
+            sources.insert(*equation->source);
             // As the editor would make it from the source.
             Document alone;
-            insert_equation_element(alone, 0, equation->preview->source);
+            insert_equation_element(alone, 0, *equation->source);
             ASSERT_EQ(element, alone.elements[0]);
         }
         EXPECT_EQ(equations, c.equations);
         EXPECT_EQ(sources.size(), c.sources);
-        EXPECT_EQ(previews.size(), c.sources);
+        EXPECT_EQ(shared.size(), c.sources);
     }
 }
 
 TEST(MarkdownEquationSharing, ManyShortEquationsHoldLittle) {
     // A byte for an equation and one for the text after it, in a few
-    // stretches, the preview shared: a piece each would be 112 bytes an
+    // stretches, the source shared: a piece each would be 112 bytes an
     // equation.
     constexpr std::size_t kTimes = 20000;
     for (const std::string unit : {"$a$ ", "$a$,", "$x^2$ ", "- $a$\n"}) {
         SCOPED_TRACE(unit);
         const Document document = import_markdown(repeated(unit, kTimes));
         EXPECT_LE(document.elements.held_bytes(), kTimes * 4);
-        std::set<const EquationPreview*> previews;
+        std::set<const std::string*> shared;
         document.elements.for_each_stored([&](std::size_t, const Element& element) {
             if (const auto* equation = std::get_if<element_kind::Equation>(&element.kind)) {
-                previews.insert(&*equation->preview);
+                shared.insert(&*equation->source);
             }
             return true;
         });
-        EXPECT_EQ(previews.size(), 1u);
+        EXPECT_EQ(shared.size(), 1u);
     }
 }
 
@@ -97,9 +97,9 @@ TEST(MarkdownEquationSharing, EditingOneOfThemLeavesTheOthers) {
     Document document = import_markdown("$a$ $a$ $a$");
     const Document copy = document;
     Element& middle = document.elements.modify(2);
-    std::get<element_kind::Equation>(middle.kind).preview.edit().source = "b";
+    std::get<element_kind::Equation>(middle.kind).source.edit() = "b";
     const auto source_at = [](const Document& d, std::size_t i) {
-        return std::get<element_kind::Equation>(d.elements[i].kind).preview->source;
+        return *std::get<element_kind::Equation>(d.elements[i].kind).source;
     };
     EXPECT_EQ(source_at(document, 0), "a");
     EXPECT_EQ(source_at(document, 2), "b");

@@ -62,7 +62,7 @@ std::vector<std::string> kept(const Document& document) {
                 out.push_back(std::string(a->on ? "<on " : "<off ") + std::to_string(attribute) + ">");
             }
         } else if (const auto* e = std::get_if<element_kind::Equation>(&kind)) {
-            out.push_back("<equation " + equation_latex(*e->preview) + ">");
+            out.push_back("<equation " + equation_latex(equation_from_source(*e->source)) + ">");
         } else if (std::holds_alternative<element_kind::Graphic>(kind)) {
             for (const char byte : std::string_view(kImageOmittedText)) out.push_back(std::string(1, byte));
         } else if (const auto* u = std::get_if<element_kind::UnmappedChar>(&kind)) {

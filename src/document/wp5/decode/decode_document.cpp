@@ -126,7 +126,7 @@ class ElementDecoder {
         }
         const Wpu8Record& r = **record;
         if (r.kind == static_cast<std::uint8_t>(Wpu8Kind::EquationSource)) {
-            out_.emplace_back(equation_kind(equation_from_source(r.payload)), kept);
+            out_.emplace_back(equation_kind(r.payload), kept);
             return true;
         }
         if (r.kind != static_cast<std::uint8_t>(Wpu8Kind::Text)) return false;
@@ -192,8 +192,8 @@ class ElementDecoder {
                 break;
             case CodeTokenKindTag::VariableLength:
                 if (token.kind.code == 0xDA && token.kind.subcode == 4) {
-                    if (auto preview = equation_from_box(token)) {
-                        out_.emplace_back(equation_kind(std::move(*preview)), kept);
+                    if (auto source = equation_source_of_box(token)) {
+                        out_.emplace_back(equation_kind(std::move(*source)), kept);
                         return;
                     }
                 }

@@ -349,7 +349,7 @@ class Encoder {
             return false;
         }
         if (const auto* eq = std::get_if<element_kind::Equation>(&element.kind)) {
-            auto box = build_equation_function(eq->preview->source, boxes_.value());
+            auto box = build_equation_function(*eq->source, boxes_.value());
             if (!box) return std::unexpected(SaveError::equation_error(i, box.error()));
             const ByteView kept = element.source_bytes.view();
             if (element.source_bytes.has_value() && kept.size() >= 2 && kept[0] == 0xFE && kept[1] == 0xFE) {
@@ -408,7 +408,7 @@ class Encoder {
                 return i + 1;
             }
             case element_kind_index<k::Equation>(): {
-                const std::string& source = std::get<k::Equation>(element.kind).preview->source;
+                const std::string& source = *std::get<k::Equation>(element.kind).source;
                 if (policy_ == SavePolicy::UnicodeAndOriginals && needs_wpu8_equation(source)) {
                     auto record = write_wpu8(static_cast<std::uint8_t>(Wpu8Kind::EquationSource), source);
                     if (!record) return std::unexpected(SaveError::unicode_extension(i, record.error()));
