@@ -3,12 +3,13 @@
 // - odd: a document made from the bytes (random_document.hpp), exported;
 // - even: Markdown text (read as UTF-8, the way opening a Markdown file
 //   accepts it), imported, and that document exported.
-// Either way the export is read back, which must give the same document
-// apart from what Markdown leaves out (markdown_kept.hpp); and the Markdown
-// of what came back must write itself again byte for byte. Every import
-// gives only characters, hard and soft returns, tabs (the tab code the Tab
-// key inserts), properly nested bold, italics and underline, equations and
-// table codes.
+// Markdown text is also read in small pieces, which must give what reading
+// it whole gives. Either way the export is read back, which must give the
+// same document apart from what Markdown leaves out (markdown_kept.hpp); and
+// the Markdown of what came back must write itself again byte for byte.
+// Every import gives only characters, hard and soft returns, tabs (the tab
+// code the Tab key inserts), properly nested bold, italics and underline,
+// equations and table codes.
 //
 // An input of a zero byte and at most 32 more stands for those bytes
 // repeated to 64 KiB, and is only imported: long runs of one shape, where a
@@ -17,6 +18,7 @@
 // and a linear reading of 64 KiB (in this build up to 15 seconds on a busy
 // machine, for 64 KiB of short equations) does not.
 #include <cstdint>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,7 +31,10 @@
 #include "base/utf8.hpp"
 #include "document/model/edits.hpp"
 #include "export/markdown/markdown_export.hpp"
+#include "export/markdown/document_appender.hpp"
 #include "export/markdown/markdown_import.hpp"
+#include "export/markdown/markdown_pieces.hpp"
+#include "export/markdown/markdown_tree.hpp"
 
 namespace {
 
@@ -95,6 +100,21 @@ void check_round_trip(const Document& document, const std::string& markdown) {
     check(export_markdown(import_markdown(again)) == again, "the export read back writes other Markdown");
 }
 
+// The text read in pieces of about `weight`, a block that fills one read
+// whole however heavy: every place a piece then ends must be one where the
+// parts read as the whole text does.
+Document read_in_pieces(std::string_view text, std::size_t weight) {
+    Document document;
+    {
+        DocumentAppender out(document);
+        MarkdownTreeReader reader(out, text.size());
+        read_markdown_pieces(text, reader, weight, SIZE_MAX);
+        out.flush();
+    }
+    return document;
+}
+
+constexpr std::size_t kSmallPiece = 64;
 constexpr std::size_t kRepeatedSize = 64 * 1024;
 constexpr std::size_t kLongestRepeatedUnit = 32;
 
@@ -119,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!is_valid_utf8(text)) text = utf8_lossy(text);
     const Document document = import_markdown(text);
     check_imported(document);
+    check(read_in_pieces(text, kSmallPiece).elements == read_in_pieces(text, text.size() * 16 + 16).elements,
+          "read in small pieces, the text reads otherwise than whole");
     const std::string markdown = export_markdown(document);
     check_round_trip(document, markdown);
     check(export_markdown(import_markdown(markdown)) == markdown, "the program's own Markdown writes other Markdown");
