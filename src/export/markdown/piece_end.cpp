@@ -9,6 +9,9 @@ namespace vt {
 namespace {
 
 constexpr std::size_t kHeavyByte = 16;
+// An "@" costs the autolink extension a pass over the rest of its text,
+// which a piece dense with them pays for with the square of its size.
+constexpr std::size_t kAtSign = 128;
 // How far past its budget a piece looks for a line end, then for a space.
 constexpr std::size_t kLineEndReach = std::size_t{64} << 10;
 // How far back from a cut with no white space near a tag or character
@@ -20,7 +23,7 @@ constexpr std::array<std::uint8_t, 256> kWeights = [] {
     for (unsigned b = 0; b < 256; ++b) {
         const bool punctuation = (b >= 33 && b <= 47) || (b >= 58 && b <= 64) || (b >= 91 && b <= 96) ||
                                  (b >= 123 && b <= 126);
-        weights[b] = punctuation || b == '\n' || b == '\r' ? kHeavyByte : 1;
+        weights[b] = b == '@' ? kAtSign : punctuation || b == '\n' || b == '\r' ? kHeavyByte : 1;
     }
     return weights;
 }();
