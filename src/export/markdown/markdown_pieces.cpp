@@ -41,7 +41,7 @@ bool defines_link(std::string_view line) {
     return false;
 }
 
-// The lines that define links, each with its line feed, and a blank line.
+// The lines that define links, each with its line feed and a blank line.
 std::string definitions_of(std::string_view text) {
     std::string definitions;
     bool may_follow = true;  // the line before is blank, a definition, or none
@@ -51,13 +51,15 @@ std::string definitions_of(std::string_view text) {
         const std::string_view line = text.substr(at, end - at);
         at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         if (may_follow && defines_link(line) && definitions.size() + line.size() < kMostDefinitionBytes) {
+            // Each after a blank line: one that does not define a link (its
+            // address missing, say) is a paragraph, which would take the
+            // lines after it for its text.
             definitions += line;
-            definitions += '\n';
+            definitions += "\n\n";
             continue;
         }
         may_follow = is_blank(line);
     }
-    if (!definitions.empty()) definitions += '\n';
     return definitions;
 }
 

@@ -320,6 +320,19 @@ TEST(ParagraphCut, LongParagraphsReadInSmallPiecesAsReadWhole) {
     }
 }
 
+// The link definitions of a text read in pieces are read before every
+// piece, the first of a label deciding, however many go before it and
+// whichever of them define nothing.
+TEST(ParagraphCut, LinkDefinitionsReachEveryPiece) {
+    std::string text = "[bad]:\n\n[r]: /first\n\n[s]: /s \"title\n\n";
+    for (int k = 0; k < 3000; ++k) text += "a [link][r] and [s] here\n\n";
+    text += "[r]: /second\n[bad]: <\n\n";
+    for (int k = 0; k < 3000; ++k) text += "b [link][r] and [s] there\n\n";
+    const std::string whole = read_in_pieces(text, text.size() * 16);
+    EXPECT_NE(whole.find("(/first)"), std::string::npos);
+    EXPECT_TRUE(read_in_pieces(text, 2000) == whole);
+}
+
 // A long list, quote or table made of lines drawn from a few, each shape
 // with what could make a part read differently from the whole: gaps,
 // lazy lines, nesting, markers that change, spans and fences across lines.
